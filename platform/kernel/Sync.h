@@ -1,0 +1,58 @@
+#pragma once
+
+// Kernel synchronisation objects and the wait over them, with the semantics the system relies on:
+// - events: manual reset (stay set until reset) or auto reset (a wait that takes the event resets it);
+// - waitable timers: due at an absolute UTC time or after a relative time, optionally periodic;
+//   arming an armed timer replaces its schedule; an auto-reset timer is consumed by the wait that
+//   takes it, a manual-reset one stays signalled until it is armed again or cancelled;
+// - mutexes: recursive, owned by a thread, abandoned when the owner thread ends; a named mutex is
+//   shared by name within the process;
+// - thread handles (Thread.h), signalled when the thread ends.
+// Every function sets the calling thread's last error when it fails.
+
+#include "platform/kernel/Handle.h"
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace platform::kernel {
+
+// The calling thread's last error.
+std::uint32_t getLastError();
+void setLastError(std::uint32_t error);
+
+Handle createEvent(bool manualReset, bool initiallySet);
+bool setEvent(Handle event);
+bool resetEvent(Handle event);
+
+Handle createWaitableTimer(bool manualReset);
+// Due at an absolute UTC time (a FILETIME value); period in milliseconds, 0 for a single firing.
+bool setWaitableTimerAt(Handle timer, std::int64_t dueUtcFileTime, std::int32_t periodMs);
+// Due after a relative time from now.
+bool setWaitableTimerIn(Handle timer, std::chrono::nanoseconds due, std::int32_t periodMs);
+bool cancelWaitableTimer(Handle timer);
+
+// Creates a mutex, or opens the existing one of the same name (last error ERROR_ALREADY_EXISTS;
+// the initial ownership is then not taken). An empty name makes an unnamed mutex.
+Handle createMutex(bool initialOwner, std::wstring_view name = {});
+// Releases one level of ownership; fails with ERROR_NOT_OWNER unless the caller owns the mutex.
+bool releaseMutex(Handle mutex);
+
+// Waits until one of the objects is signalled or the time-out (milliseconds, INFINITE for none)
+// has passed. Returns WAIT_OBJECT_0 + i for the lowest signalled index i, WAIT_ABANDONED_0 + i
+// when that object is a mutex whose owner ended without releasing it (the caller now owns it),
+// WAIT_TIMEOUT, or WAIT_FAILED with the last error set (ERROR_INVALID_HANDLE for a handle that is
+// not open, ERROR_INVALID_PARAMETER for an empty or oversized set). A time-out of 0 polls. An
+// auto-reset object is consumed only by the wait that returns it.
+std::uint32_t waitForMultipleObjects(std::span<const Handle> handles, std::uint32_t timeoutMs);
+std::uint32_t waitForSingleObject(Handle handle, std::uint32_t timeoutMs);
+
+// The most objects one wait takes.
+inline constexpr std::size_t kMaximumWaitObjects = 64;
+
+// Suspends the calling thread for the given time on the platform clock.
+void sleep(std::uint32_t milliseconds);
+
+} // namespace platform::kernel

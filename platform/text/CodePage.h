@@ -1,0 +1,24 @@
+#pragma once
+
+// Text conversions. Wide text is std::wstring (UTF-32 on this platform); the "ANSI code page" of
+// the system's narrow text is UTF-8; the registry and the dongle's string descriptors hold UTF-16.
+// Bytes that are not valid UTF-8 become U+FFFD; unpaired surrogates likewise.
+
+#include <string>
+#include <string_view>
+
+namespace platform::text {
+
+std::wstring ansiToWide(std::string_view text);
+std::string wideToAnsi(std::wstring_view text);
+std::u16string wideToUtf16(std::wstring_view text);
+std::wstring utf16ToWide(std::u16string_view text);
+
+// Case conversion and comparison of wide text as the system's case-insensitive names need them
+// (registry names, window classes, message names, environment variables): simple one-to-one
+// upper-casing, independent of the C locale.
+std::wstring toUpper(std::wstring_view text);
+bool equalsIgnoreCase(std::wstring_view a, std::wstring_view b);
+int compareIgnoreCase(std::wstring_view a, std::wstring_view b);
+
+} // namespace platform::text

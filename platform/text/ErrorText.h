@@ -1,0 +1,14 @@
+#pragma once
+
+// The English texts of the Windows error numbers that the system shows or logs. Each text ends in a
+// carriage return and a line feed, as the system's own texts do; inserts such as "%1" are kept.
+
+#include <cstdint>
+#include <string>
+
+namespace platform::text {
+
+// The text for an error number, or an empty string when the number has none.
+std::wstring errorText(std::uint32_t code);
+
+} // namespace platform::text
