@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,12 @@ bool isWindow(WindowHandle window);
 // The owner thread's id, 0 when the handle is not a window.
 std::uint32_t getWindowThreadId(WindowHandle window);
 std::wstring getWindowClassName(WindowHandle window);
+
+// Raised when a window object cannot make its window (the resource exception of the window classes).
+class WindowCreationError : public std::runtime_error {
+public:
+    explicit WindowCreationError(std::wstring_view className);
+};
 
 // A message-only window owned by this object: registers its class when needed, creates the window
 // on the constructing thread and destroys it with the object.

@@ -1,0 +1,244 @@
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/Sync.h"
+#include "platform/kernel/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace platform;
+using namespace platform::kernel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Every test runs on a manual clock: time moves only when the test says so.
+class SyncTest : public ::testing::Test {
+protected:
+    std::shared_ptr<ManualClock> _clock = std::make_shared<ManualClock>();
+    ScopedClock _scoped{_clock};
+};
+
+std::uint32_t waitAny(std::initializer_list<Handle> handles, std::uint32_t timeoutMs = 0)
+{
+    return waitForMultipleObjects(std::span<const Handle>(handles.begin(), handles.size()), timeoutMs);
+}
+
+} // namespace
+
+TEST_F(SyncTest, LowestSignalledIndexWinsAndAutoResetIsConsumedOnce)
+{
+    UniqueHandle manual(createEvent(true, false));
+    UniqueHandle autoA(createEvent(false, true));
+    UniqueHandle autoB(createEvent(false, true));
+
+    EXPECT_EQ(WAIT_OBJECT_0 + 1, waitAny({manual.get(), autoA.get(), autoB.get()}));
+    // autoA was consumed by that wait; autoB is next.
+    EXPECT_EQ(WAIT_OBJECT_0 + 2, waitAny({manual.get(), autoA.get(), autoB.get()}));
+    EXPECT_EQ(WAIT_TIMEOUT, waitAny({manual.get(), autoA.get(), autoB.get()}));
+
+    ASSERT_TRUE(setEvent(manual.get()));
+    EXPECT_EQ(WAIT_OBJECT_0, waitAny({manual.get(), autoA.get()}));
+    EXPECT_EQ(WAIT_OBJECT_0, waitAny({manual.get(), autoA.get()}));  // manual reset stays set
+    ASSERT_TRUE(resetEvent(manual.get()));
+    EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(manual.get(), 0));
+}
+
+TEST_F(SyncTest, AutoResetEventReleasesExactlyOneOfManyWaiters)
+{
+    UniqueHandle event(createEvent(false, false));
+    std::atomic<int> released{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 4; ++i)
+        waiters.emplace_back([&] {
+            if (waitForSingleObject(event.get(), INFINITE) == WAIT_OBJECT_0)
+                ++released;
+        });
+    std::this_thread::sleep_for(20ms);
+    setEvent(event.get());
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(1, released.load());
+    // Setting an event that is already set changes nothing, so release the others one by one.
+    for (int expected = 2; expected <= 4; ++expected) {
+        setEvent(event.get());
+        for (int spin = 0; spin < 200 && released.load() < expected; ++spin)
+            std::this_thread::sleep_for(5ms);
+        EXPECT_EQ(expected, released.load());
+    }
+    for (auto& t : waiters)
+        t.join();
+    EXPECT_EQ(4, released.load());
+}
+
+TEST_F(SyncTest, TimeoutFollowsTheInstalledClock)
+{
+    UniqueHandle event(createEvent(true, false));
+    std::atomic<std::uint32_t> result{0xDEAD};
+    std::thread waiter([&] { result = waitForSingleObject(event.get(), 30000); });
+
+    std::this_thread::sleep_for(20ms);
+    _clock->advance(29999ms);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(0xDEADu, result.load()) << "the wait ended before its time-out";
+    _clock->advance(1ms);
+    waiter.join();
+    EXPECT_EQ(WAIT_TIMEOUT, result.load());
+}
+
+TEST_F(SyncTest, ClosedOrUnknownHandleFailsWithInvalidHandle)
+{
+    const Handle event = createEvent(true, true);
+    ASSERT_TRUE(closeHandle(event));
+    setLastError(0);
+    EXPECT_EQ(WAIT_FAILED, waitForSingleObject(event, 0));
+    EXPECT_EQ(ERROR_INVALID_HANDLE, getLastError());
+    EXPECT_FALSE(closeHandle(event));
+    EXPECT_FALSE(setEvent(event));
+    EXPECT_EQ(WAIT_FAILED, waitForSingleObject(Handle(), 0));
+    EXPECT_EQ(ERROR_INVALID_HANDLE, getLastError());
+
+    // A handle closed while another thread waits on it makes that wait fail.
+    const Handle closing = createEvent(true, false);
+    std::atomic<std::uint32_t> result{0};
+    std::thread waiter([&] { result = waitForSingleObject(closing, INFINITE); });
+    std::this_thread::sleep_for(20ms);
+    closeHandle(closing);
+    waiter.join();
+    EXPECT_EQ(WAIT_FAILED, result.load());
+}
+
+TEST_F(SyncTest, EmptyWaitSetIsRejected)
+{
+    EXPECT_EQ(WAIT_FAILED, waitForMultipleObjects({}, 0));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, getLastError());
+}
+
+TEST_F(SyncTest, PeriodicTimerFiresOncePerPeriodAndRearmingReplacesTheSchedule)
+{
+    UniqueHandle timer(createWaitableTimer(false));
+    ASSERT_TRUE(setWaitableTimerIn(timer.get(), 8s, 8000));
+    EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(timer.get(), 0));
+    _clock->advance(8s);
+    EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(timer.get(), 0));
+    EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(timer.get(), 0)) << "an auto-reset timer is consumed";
+    _clock->advance(4s);
+    EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(timer.get(), 0));
+
+    // Re-arming at 12 s: the next firing is one full period later, at 20 s, not at 16 s.
+    ASSERT_TRUE(setWaitableTimerIn(timer.get(), 8s, 8000));
+    _clock->advance(4s);
+    EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(timer.get(), 0));
+    _clock->advance(4s);
+    EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(timer.get(), 0));
+
+    // Missed periods give one firing, and the schedule keeps its grid.
+    _clock->advance(30s);  // now 50 s; due times were 28, 36, 44 -> one firing, next at 52 s
+    EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(timer.get(), 0));
+    EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(timer.get(), 0));
+    _clock->advance(2s);
+    EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(timer.get(), 0));
+
+    ASSERT_TRUE(cancelWaitableTimer(timer.get()));
+    _clock->advance(60s);
+    EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(timer.get(), 0));
+}
+
+TEST_F(SyncTest, AbsoluteDueTimeAndOneShotTimer)
+{
+    UniqueHandle timer(createWaitableTimer(false));
+    const std::int64_t nowUtc = platform::kernel::clock().utcTicks();
+    ASSERT_TRUE(setWaitableTimerAt(timer.get(), nowUtc + 5 * 10000000LL, 0));
+    _clock->advance(4999ms);
+    EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(timer.get(), 0));
+    _clock->advance(1ms);
+    EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(timer.get(), 0));
+    _clock->advance(60s);
+    EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(timer.get(), 0)) << "a one-shot timer fires once";
+}
+
+TEST_F(SyncTest, WaitWakesWhenATimerInTheSetComesDue)
+{
+    UniqueHandle terminate(createEvent(true, false));
+    UniqueHandle timer(createWaitableTimer(false));
+    setWaitableTimerIn(timer.get(), 8s, 8000);
+    std::atomic<std::uint32_t> result{0xDEAD};
+    std::thread waiter([&] { result = waitAny({terminate.get(), timer.get()}, INFINITE); });
+    std::this_thread::sleep_for(20ms);
+    _clock->advance(8s);
+    waiter.join();
+    EXPECT_EQ(WAIT_OBJECT_0 + 1, result.load());
+
+    // Both signalled: the terminate event, listed first, wins over the timer.
+    _clock->advance(8s);
+    setEvent(terminate.get());
+    EXPECT_EQ(WAIT_OBJECT_0, waitAny({terminate.get(), timer.get()}));
+}
+
+TEST_F(SyncTest, MutexIsRecursiveOwnedAndAbandonedWhenItsOwnerEnds)
+{
+    UniqueHandle mutex(createMutex(false));
+    EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(mutex.get(), 0));
+    EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(mutex.get(), 0));  // recursive
+
+    std::uint32_t otherResult = 0;
+    std::thread([&] { otherResult = waitForSingleObject(mutex.get(), 0); }).join();
+    EXPECT_EQ(WAIT_TIMEOUT, otherResult);
+
+    EXPECT_TRUE(releaseMutex(mutex.get()));
+    EXPECT_TRUE(releaseMutex(mutex.get()));
+    EXPECT_FALSE(releaseMutex(mutex.get()));
+    EXPECT_EQ(ERROR_NOT_OWNER, getLastError());
+
+    // A thread takes it and ends without releasing it.
+    std::thread([&] { EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(mutex.get(), 0)); }).join();
+    EXPECT_EQ(WAIT_ABANDONED_0, waitForSingleObject(mutex.get(), 0));
+    EXPECT_TRUE(releaseMutex(mutex.get()));
+    EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(mutex.get(), 0)) << "abandonment is reported once";
+    releaseMutex(mutex.get());
+}
+
+TEST_F(SyncTest, NamedMutexIsSharedByNameWithinTheProcess)
+{
+    UniqueHandle first(createMutex(false, L"message queue mutex"));
+    EXPECT_EQ(ERROR_SUCCESS, getLastError());
+    UniqueHandle second(createMutex(false, L"Message Queue Mutex"));
+    EXPECT_EQ(ERROR_ALREADY_EXISTS, getLastError());
+    ASSERT_NE(first.get(), second.get());
+
+    ASSERT_EQ(WAIT_OBJECT_0, waitForSingleObject(first.get(), 0));
+    std::uint32_t otherResult = 0;
+    std::thread([&] { otherResult = waitForSingleObject(second.get(), 0); }).join();
+    EXPECT_EQ(WAIT_TIMEOUT, otherResult) << "both handles name one mutex";
+    releaseMutex(first.get());
+
+    UniqueHandle unnamed(createMutex(false));
+    std::thread([&] { otherResult = waitForSingleObject(unnamed.get(), 0); }).join();
+    EXPECT_EQ(WAIT_OBJECT_0, otherResult);
+}
+
+TEST_F(SyncTest, SleepReadsTheClock)
+{
+    std::atomic<bool> woke{false};
+    std::thread sleeper([&] {
+        platform::kernel::sleep(30000);
+        woke = true;
+    });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(woke.load());
+    _clock->advance(30s);
+    sleeper.join();
+    EXPECT_TRUE(woke.load());
+}
+
+TEST(ScaledClockTest, LongTimeoutsPassQuickly)
+{
+    ScopedClock scoped(std::make_shared<ScaledClock>(1000.0));
+    UniqueHandle event(createEvent(true, false));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(event.get(), 5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+}

@@ -1,0 +1,113 @@
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/Sync.h"
+#include "platform/kernel/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace platform;
+using namespace platform::kernel;
+using namespace std::chrono_literals;
+
+TEST(ThreadTest, HandleIsSignalledWithTheExitCodeWhenTheRoutineReturns)
+{
+    UniqueHandle go(createEvent(true, false));
+    std::uint32_t id = 0;
+    std::atomic<std::uint32_t> seenId{0};
+    UniqueHandle thread(createThread(
+        [&] {
+            seenId = currentThreadId();
+            waitForSingleObject(go.get(), INFINITE);
+            return 42u;
+        },
+        false, &id));
+    ASSERT_TRUE(thread);
+    EXPECT_NE(0u, id);
+    EXPECT_EQ(id, getThreadId(thread.get()));
+
+    std::uint32_t code = 0;
+    EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(thread.get(), 0));
+    ASSERT_TRUE(getExitCodeThread(thread.get(), &code));
+    EXPECT_EQ(STILL_ACTIVE, code);
+
+    setEvent(go.get());
+    EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(thread.get(), INFINITE));
+    ASSERT_TRUE(getExitCodeThread(thread.get(), &code));
+    EXPECT_EQ(42u, code);
+    EXPECT_EQ(id, seenId.load());
+    EXPECT_NE(id, currentThreadId());
+}
+
+TEST(ThreadTest, SuspendedThreadStartsOnlyWhenResumed)
+{
+    std::atomic<bool> ran{false};
+    UniqueHandle thread(createThread(
+        [&] {
+            ran = true;
+            return 0u;
+        },
+        true));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(ran.load());
+    EXPECT_EQ(1, suspendThread(thread.get()));
+    EXPECT_EQ(2, resumeThread(thread.get()));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(ran.load());
+    EXPECT_EQ(1, resumeThread(thread.get()));
+    EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(thread.get(), INFINITE));
+    EXPECT_TRUE(ran.load());
+    EXPECT_EQ(-1, resumeThread(Handle()));
+}
+
+TEST(ThreadTest, TerminatedThreadCountsAsEndedAndAbandonsItsMutex)
+{
+    UniqueHandle mutex(createMutex(false));
+    UniqueHandle owned(createEvent(true, false));
+    UniqueHandle never(createEvent(true, false));
+    UniqueHandle thread(createThread(
+        [&] {
+            waitForSingleObject(mutex.get(), INFINITE);
+            setEvent(owned.get());
+            waitForSingleObject(never.get(), INFINITE);  // ignores everything
+            return 0u;
+        },
+        false));
+    waitForSingleObject(owned.get(), INFINITE);
+    ASSERT_TRUE(terminateThread(thread.get(), 7));
+    EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(thread.get(), 0));
+    std::uint32_t code = 0;
+    getExitCodeThread(thread.get(), &code);
+    EXPECT_EQ(7u, code);
+    EXPECT_EQ(WAIT_ABANDONED_0, waitForSingleObject(mutex.get(), 0));
+    releaseMutex(mutex.get());
+    setEvent(never.get());  // lets the system thread run out
+}
+
+TEST(ThreadTest, PriorityIsKeptAndCheckedAndLastErrorIsPerThread)
+{
+    UniqueHandle go(createEvent(true, false));
+    UniqueHandle thread(createThread(
+        [&] {
+            setLastError(5);
+            waitForSingleObject(go.get(), INFINITE);
+            return getLastError();
+        },
+        false));
+    setLastError(0);
+    EXPECT_TRUE(setThreadPriority(thread.get(), 2));
+    EXPECT_EQ(2, getThreadPriority(thread.get()));
+    EXPECT_FALSE(setThreadPriority(thread.get(), 7));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, getLastError());
+    setLastError(0);
+    setEvent(go.get());
+    waitForSingleObject(thread.get(), INFINITE);
+    std::uint32_t code = 0;
+    getExitCodeThread(thread.get(), &code);
+    EXPECT_EQ(5u, code);
+    EXPECT_EQ(0u, getLastError());
+    EXPECT_EQ(THREAD_PRIORITY_ERROR_RETURN, getThreadPriority(Handle()));
+}
