@@ -1,0 +1,81 @@
+#pragma once
+
+// Helpers of the system tests: environment variables set for one test and restored after it, and
+// a temporary folder removed after it.
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace platform::system::testing {
+
+// Sets or unsets variables; the destructor restores every one as it was, in reverse order.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment() = default;
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+    ~ScopedEnvironment()
+    {
+        for (auto it = _saved.rbegin(); it != _saved.rend(); ++it) {
+            if (it->second)
+                ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                ::unsetenv(it->first.c_str());
+        }
+    }
+
+    void set(const std::string& name, const std::string& value)
+    {
+        save(name);
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    void unset(const std::string& name)
+    {
+        save(name);
+        ::unsetenv(name.c_str());
+    }
+
+private:
+    void save(const std::string& name)
+    {
+        const char* value = std::getenv(name.c_str());
+        _saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
+};
+
+// A new empty folder under the system's temporary folder, removed with its contents at the end.
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ormid-system-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            _path = pattern;
+        EXPECT_FALSE(_path.empty()) << "cannot create a temporary folder";
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    ~TemporaryFolder()
+    {
+        std::error_code error;
+        std::filesystem::permissions(_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
+        std::filesystem::remove_all(_path, error);
+    }
+
+    const std::filesystem::path& path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
+} // namespace platform::system::testing
