@@ -7,7 +7,11 @@
 // Numbers never depend on the C locale: the decimal point is always ".".
 //
 // Arguments are typed (FormatArg), so a format whose conversions do not fit its arguments is
-// detected: such a format "cannot be measured" and yields no text at all.
+// detected: such a format "cannot be measured" and yields no text at all. So does a format with an
+// unknown conversion, "%n", too few arguments, or a width or precision above 1,048,576. Narrow
+// and wide text arguments are accepted by every string conversion and converted (UTF-8); integer
+// conversions take integers (and pointers), floating ones only floating values, "%c" an integer.
+// "%e" writes at least three exponent digits ("1.000000e+000"), as the system's runtime does.
 
 #include <array>
 #include <cstdint>
