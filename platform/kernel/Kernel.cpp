@@ -180,6 +180,8 @@ std::uint32_t waitForMultipleObjects(std::span<const Handle> handles, std::uint3
 
     std::vector<detail::Object*> objects(handles.size());
     for (;;) {
+        // A thread suspended while it waits takes nothing until it is resumed.
+        k.waitWhileSuspended(guard, self);
         for (std::size_t i = 0; i < handles.size(); ++i) {
             const auto it = k.handles.find(handles[i].value());
             if (it == k.handles.end()) {
@@ -239,6 +241,7 @@ void sleep(std::uint32_t milliseconds)
     const auto deadline = clock().now() + std::chrono::milliseconds(milliseconds);
     while (clock().now() < deadline)
         k.waitChange(guard, &deadline);
+    k.waitWhileSuspended(guard, self);
 }
 
 } // namespace platform::kernel

@@ -4,7 +4,10 @@
 #include "platform/kernel/KernelState.h"
 #include "platform/kernel/Sync.h"
 
+#include <pthread.h>
+
 #include <atomic>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -169,6 +172,13 @@ bool getExitCodeThread(Handle thread, std::uint32_t* exitCode)
     if (exitCode)
         *exitCode = object->ended ? object->exitCode : STILL_ACTIVE;
     return true;
+}
+
+void setCurrentThreadName(std::string_view name)
+{
+    // Linux keeps at most 15 characters.
+    const std::string shortName(name.substr(0, 15));
+    pthread_setname_np(pthread_self(), shortName.c_str());
 }
 
 int getThreadPriority(Handle thread)

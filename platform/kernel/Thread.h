@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 namespace platform::kernel {
 
@@ -33,6 +34,9 @@ std::int32_t resumeThread(Handle thread);
 bool terminateThread(Handle thread, std::uint32_t exitCode);
 // STILL_ACTIVE while the thread runs.
 bool getExitCodeThread(Handle thread, std::uint32_t* exitCode);
+
+// Names the calling thread for debuggers and system tools (cut to what the host system allows).
+void setCurrentThreadName(std::string_view name);
 
 // Priorities as the system names them (-15, -2 to 2, 15). They are kept and reported; scheduling
 // is left to the host system.

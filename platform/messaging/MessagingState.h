@@ -41,6 +41,8 @@ State& state();
 
 // The queue of a thread, or null when it has none.
 std::shared_ptr<ThreadQueue> queueOf(std::uint32_t threadId);
+// The calling thread's queue, created when it has none.
+std::shared_ptr<ThreadQueue> ownQueue();
 // The window's entry, or null when the handle is not a window.
 std::shared_ptr<WindowEntry> windowOf(WindowHandle window);
 // Drops the messages queued for a window (their payloads are freed).

@@ -72,6 +72,17 @@ std::shared_ptr<WindowEntry> windowOf(WindowHandle window)
     return it == s.windows.end() ? nullptr : it->second;
 }
 
+std::shared_ptr<ThreadQueue> ownQueue()
+{
+    const std::uint32_t self = kernel::currentThreadId();
+    auto& s = state();
+    std::lock_guard guard(s.lock);
+    auto& queue = s.queues[self];
+    if (!queue)
+        queue = std::make_shared<ThreadQueue>();
+    return queue;
+}
+
 void purgeWindowMessages(std::uint32_t threadId, WindowHandle window)
 {
     const auto queue = queueOf(threadId);
@@ -95,18 +106,8 @@ void purgeWindowMessages(std::uint32_t threadId, WindowHandle window)
 
 namespace {
 
+using detail::ownQueue;
 using detail::state;
-
-std::shared_ptr<detail::ThreadQueue> ownQueue()
-{
-    const std::uint32_t self = kernel::currentThreadId();
-    auto& s = state();
-    std::lock_guard guard(s.lock);
-    auto& queue = s.queues[self];
-    if (!queue)
-        queue = std::make_shared<detail::ThreadQueue>();
-    return queue;
-}
 
 bool post(std::uint32_t threadId, Message message)
 {

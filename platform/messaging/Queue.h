@@ -1,6 +1,7 @@
 #pragma once
 
-// Per-thread message queues. A thread's queue is created by its first peekMessage or getMessage;
+// Per-thread message queues. A thread's queue is created by its first peekMessage or getMessage
+// (or its first window);
 // posting to a thread without a queue fails with ERROR_INVALID_THREAD_ID, and to a window that is
 // not (or no longer) a window with ERROR_INVALID_WINDOW_HANDLE. Messages are delivered in posting
 // order. A queue and the messages in it are freed when its thread ends.

@@ -42,6 +42,8 @@ bool registerWindowClass(std::wstring_view className)
 WindowHandle createMessageWindow(std::wstring_view className)
 {
     const std::uint32_t self = kernel::currentThreadId();
+    // A thread that owns a window owns a message queue.
+    detail::ownQueue();
     auto& s = state();
     std::lock_guard guard(s.lock);
     if (s.classes.count(text::toUpper(className)) == 0) {

@@ -1,0 +1,34 @@
+#include "foundation/logging/Log.h"
+
+#include "foundation/logging/LogBeacon.h"
+
+#include "platform/text/ErrorText.h"
+
+namespace kem::windows::logging {
+
+void logMessageV(std::wstring_view format, std::span<const platform::text::FormatArg> args,
+                 const LogVerbosity& verbosity, std::string_view context)
+{
+    LogBeacon* beacon = activeLogBeacon.load();
+    if (!beacon)
+        return;
+    const auto text = platform::text::formatWide(format, args);
+    if (!text)
+        return;
+    beacon->post(verbosity, *text, context);
+}
+
+void logSystemError(const std::uint32_t& error, std::string_view context)
+{
+    LogBeacon* beacon = activeLogBeacon.load();
+    if (!beacon)
+        return;
+    std::wstring text = platform::text::errorText(error);
+    if (text.empty())
+        return;
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
+        text.pop_back();
+    beacon->post(LogVerbosity::Error, text, context);
+}
+
+} // namespace kem::windows::logging

@@ -1,0 +1,216 @@
+#include "foundation/threading/ThreadImpl.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/Sync.h"
+#include "platform/kernel/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace kem::windows::system::threading;
+namespace k = platform::kernel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// An adapter of the common shape: a terminate event, a body that waits for it.
+class TestAdapter : public IBasicThreadAdapter {
+public:
+    static constexpr const char* className = "TestAdapter";
+
+    // Set before create.
+    bool failInit = false;
+    std::uint32_t initError = 0;
+    bool ignoreShutdown = false;
+
+    std::atomic<int> initCalls{0};
+    std::atomic<int> exitCalls{0};
+    std::atomic<int> runCalls{0};
+    std::atomic<void*> parameter{nullptr};
+    IThread* owner = nullptr;
+    k::UniqueHandle terminate;
+    // One release event per run, so that each body can be let go on its own.
+    k::UniqueHandle releases[3] = {k::UniqueHandle(k::createEvent(true, false)),
+                                   k::UniqueHandle(k::createEvent(true, false)),
+                                   k::UniqueHandle(k::createEvent(true, false))};
+
+    bool initThread(ThreadStartRecord& start) override
+    {
+        ++initCalls;
+        owner = start.owner;
+        parameter = start.parameter;
+        if (failInit) {
+            k::setLastError(initError);
+            return false;
+        }
+        terminate.reset(k::createEvent(true, false));
+        return true;
+    }
+    void exitThread() override
+    {
+        ++exitCalls;
+        terminate.reset();
+    }
+    void notifyShutdown() override
+    {
+        if (!ignoreShutdown)
+            k::setEvent(terminate.get());
+    }
+    std::uint32_t run() override
+    {
+        const int run = runCalls++;
+        owner->setState(ThreadState::Wait);
+        const k::Handle waits[] = {terminate.get(), releases[run].get()};
+        k::waitForMultipleObjects(waits, platform::INFINITE);
+        return 7;
+    }
+};
+
+bool eventually(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 400; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return condition();
+}
+
+} // namespace
+
+TEST(ThreadImplTest, CreateRunsTheAdapterAndShutdownStopsIt)
+{
+    ThreadImpl<TestAdapter> thread;
+    int parameter = 0;
+    EXPECT_EQ(0u, thread.create("Worker", &parameter));
+    EXPECT_EQ(&parameter, thread.getAdapter()->parameter.load());
+    EXPECT_NE(0u, thread.getThreadId());
+    EXPECT_TRUE(thread.getHandle());
+    EXPECT_EQ("Worker", thread.getName());
+    EXPECT_TRUE(eventually([&] { return thread.getState() == ThreadState::Wait; }));
+
+    EXPECT_EQ(platform::ERROR_ALREADY_INITIALIZED, thread.create("Worker", nullptr));
+
+    EXPECT_TRUE(thread.shutdown(2000));
+    EXPECT_EQ(ThreadState::Stopped, thread.getState());
+    EXPECT_EQ(0u, thread.getThreadId());
+    EXPECT_FALSE(thread.getHandle());
+    EXPECT_EQ("", thread.getName());
+    EXPECT_EQ(7u, thread.getExitCode());
+    EXPECT_EQ(1, thread.getAdapter()->exitCalls.load());
+    EXPECT_FALSE(thread.shutdown(2000)) << "no thread any more";
+}
+
+TEST(ThreadImplTest, BodyThatEndsByItselfLeavesTheObjectEmpty)
+{
+    ThreadImpl<TestAdapter> thread;
+    ASSERT_EQ(0u, thread.create("Short", nullptr));
+    k::setEvent(thread.getAdapter()->releases[0].get());
+    EXPECT_TRUE(eventually([&] { return thread.getThreadId() == 0; }));
+    EXPECT_EQ(ThreadState::Stopped, thread.getState());
+    EXPECT_EQ(7u, thread.getExitCode());
+    EXPECT_FALSE(thread.getHandle());
+    // And it can run again.
+    EXPECT_EQ(0u, thread.create("Short", nullptr));
+    EXPECT_TRUE(thread.shutdown(2000));
+}
+
+TEST(ThreadImplTest, FailedInitialisationReturnsTheAdaptersError)
+{
+    struct Case {
+        std::uint32_t lastError;
+        std::uint32_t expected;
+    };
+    for (const Case c : {Case{5, 5}, Case{0, 0xFFFFFFFFu}}) {
+        ThreadImpl<TestAdapter> thread;
+        thread.getAdapter()->failInit = true;
+        thread.getAdapter()->initError = c.lastError;
+        EXPECT_EQ(c.expected, thread.create("Failing", nullptr));
+        EXPECT_EQ(ThreadState::Stopped, thread.getState());
+        EXPECT_FALSE(thread.getHandle());
+        EXPECT_EQ(0u, thread.getThreadId());
+        EXPECT_EQ(1, thread.getAdapter()->exitCalls.load());
+        EXPECT_EQ(0, thread.getAdapter()->runCalls.load());
+    }
+}
+
+TEST(ThreadImplTest, SuspendedCreationIsResumedByShutdown)
+{
+    ThreadImpl<TestAdapter> thread;
+    ASSERT_EQ(0u, thread.create("Suspended", nullptr, CREATE_SUSPENDED));
+    EXPECT_EQ(ThreadState::Suspended, thread.getState());
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(0, thread.getAdapter()->runCalls.load()) << "the body must not run while suspended";
+    EXPECT_TRUE(thread.shutdown(2000));
+    EXPECT_EQ(ThreadState::Stopped, thread.getState());
+    EXPECT_EQ(1, thread.getAdapter()->exitCalls.load());
+}
+
+TEST(ThreadImplTest, SuspendAndResumeReportCountsAndStates)
+{
+    ThreadImpl<TestAdapter> thread;
+    EXPECT_EQ(-1, thread.suspend());
+    EXPECT_EQ(-1, thread.resume());
+    ASSERT_EQ(0u, thread.create("Counted", nullptr));
+    EXPECT_EQ(0, thread.suspend());
+    EXPECT_EQ(ThreadState::Suspended, thread.getState());
+    EXPECT_EQ(1, thread.suspend());
+    EXPECT_EQ(2, thread.resume());
+    EXPECT_EQ(ThreadState::Suspended, thread.getState());
+    EXPECT_EQ(1, thread.resume());
+    EXPECT_EQ(ThreadState::Run, thread.getState());
+    EXPECT_TRUE(thread.shutdown(2000));
+}
+
+TEST(ThreadImplTest, PriorityAndIdWithoutAThread)
+{
+    ThreadImpl<TestAdapter> thread;
+    int priority = 99;
+    EXPECT_EQ(platform::ERROR_INVALID_HANDLE, thread.getPriority(priority));
+    EXPECT_EQ(platform::ERROR_INVALID_HANDLE, thread.setPriority(1));
+    EXPECT_EQ(0u, thread.getThreadId());
+    thread.setState(ThreadState::Run);
+    EXPECT_EQ(ThreadState::Stopped, thread.getState()) << "no thread: setState does nothing";
+
+    ASSERT_EQ(0u, thread.create("Prio", nullptr));
+    EXPECT_EQ(1u, thread.setPriority(2)) << "1 means success here";
+    EXPECT_EQ(0u, thread.getPriority(priority));
+    EXPECT_EQ(2, priority);
+    EXPECT_EQ(0u, thread.setPriority(9));
+    EXPECT_TRUE(thread.shutdown(2000));
+}
+
+TEST(ThreadImplTest, AThreadThatIgnoresShutdownIsAbandonedAndCannotTouchTheNextOne)
+{
+    k::ScopedClock fast(std::make_shared<k::ScaledClock>(100.0));
+    ThreadImpl<TestAdapter> thread;
+    TestAdapter& adapter = *thread.getAdapter();
+    adapter.ignoreShutdown = true;
+    ASSERT_EQ(0u, thread.create("Stubborn", nullptr));
+    const std::uint32_t oldId = thread.getThreadId();
+    EXPECT_TRUE(eventually([&] { return adapter.runCalls.load() == 1; }));
+
+    EXPECT_TRUE(thread.shutdown(2000));  // 20 ms of real time
+    EXPECT_EQ(ThreadState::Stopped, thread.getState());
+    EXPECT_FALSE(thread.getHandle());
+
+    // The object is usable again.
+    adapter.ignoreShutdown = false;
+    ASSERT_EQ(0u, thread.create("Next", nullptr));
+    const std::uint32_t newId = thread.getThreadId();
+    EXPECT_NE(oldId, newId);
+    EXPECT_TRUE(eventually([&] { return adapter.runCalls.load() == 2; }));
+
+    // The abandoned body now ends: it must neither reset nor restate the new thread.
+    k::setEvent(adapter.releases[0].get());
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(newId, thread.getThreadId());
+    EXPECT_TRUE(thread.getHandle());
+    EXPECT_EQ(ThreadState::Wait, thread.getState());
+    EXPECT_EQ(0, adapter.exitCalls.load()) << "the abandoned body must not run the adapter's end";
+    EXPECT_TRUE(thread.shutdown(2000));
+    EXPECT_EQ(1, adapter.exitCalls.load());
+}
