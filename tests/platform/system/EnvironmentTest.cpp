@@ -1,13 +1,13 @@
 #include "platform/system/Environment.h"
 
-#include "SystemTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace platform::system {
 namespace {
 
-using testing::ScopedEnvironment;
+using ormid::testing::ScopedEnvironment;
 
 TEST(EnvironmentTest, NamesMatchWithoutRegardToCase)
 {

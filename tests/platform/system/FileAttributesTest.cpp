@@ -4,7 +4,7 @@
 #include "platform/system/FileErrors.h"
 #include "platform/text/CodePage.h"
 
-#include "SystemTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <cerrno>
 #include <fstream>
@@ -31,7 +31,7 @@ protected:
         return getFileAttributes(wide(path), attributes);
     }
 
-    testing::TemporaryFolder _folder;
+    ormid::testing::TemporaryFolder _folder;
 };
 
 TEST_F(FileAttributesTest, FolderIsDirectory)

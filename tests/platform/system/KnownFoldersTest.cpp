@@ -2,14 +2,14 @@
 
 #include "platform/text/CodePage.h"
 
-#include "SystemTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace platform::system {
 namespace {
 
-using testing::ScopedEnvironment;
+using ormid::testing::ScopedEnvironment;
 
 TEST(KnownFoldersTest, CommonAppDataIsTheVariableWhenSet)
 {

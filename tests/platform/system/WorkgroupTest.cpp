@@ -1,6 +1,6 @@
 #include "platform/system/Workgroup.h"
 
-#include "SystemTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SambaWorkgroupFileTest, ReadsTheFileOrGivesEmpty)
 {
-    testing::TemporaryFolder folder;
+    ormid::testing::TemporaryFolder folder;
     const auto file = folder.path() / "smb.conf";
     std::ofstream(file) << "[global]\n   workgroup = QWN\n";
 

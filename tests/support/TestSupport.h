@@ -1,6 +1,6 @@
 #pragma once
 
-// Helpers of the system tests: environment variables set for one test and restored after it, and
+// Test helpers shared by every suite: environment variables set for one test and restored after it, and
 // a temporary folder removed after it.
 
 #include <cstdlib>
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform::system::testing {
+namespace ormid::testing {
 
 // Sets or unsets variables; the destructor restores every one as it was, in reverse order.
 class ScopedEnvironment {
@@ -78,4 +78,4 @@ private:
     std::filesystem::path _path;
 };
 
-} // namespace platform::system::testing
+} // namespace ormid::testing

@@ -1,0 +1,65 @@
+#include "dongle/TransmitterConfig.h"
+
+template <typename Body>
+TransmitterConfig TransmitterConfig::fromBody(const Body& body)
+{
+    TransmitterConfig config;
+    config.assignWireFields(body);
+    config.serialNumber = body.serialNumber;
+    config.associated = body.associated != 0;
+    config.normalize();
+    return config;
+}
+
+TransmitterModel TransmitterConfig::getFamily() const
+{
+    if (const TransmitterModel* model = findModelBySeries(family))
+        return *model;
+    TransmitterModel blank;
+    blank.code = family;
+    return blank;
+}
+
+BatteryChemistry TransmitterConfig::getBatteryChemistry() const
+{
+    const BatteryChemistry* chemistry = BatteryChemistry::find(static_cast<int>(config_bits::chemistry(configBits)));
+    return chemistry ? *chemistry : BatteryChemistry::Unknown;
+}
+
+std::uint16_t TransmitterConfig::getBatteryChemistryId() const
+{
+    return static_cast<std::uint16_t>(getBatteryChemistry().id);
+}
+
+void TransmitterConfig::setBatteryChemistry(const std::uint16_t& id)
+{
+    configBits = (configBits & ~config_bits::chemistryMask)
+        | ((static_cast<std::uint32_t>(id) << config_bits::chemistryShift) & config_bits::chemistryMask);
+}
+
+std::uint16_t TransmitterConfig::getBatteryCount() const
+{
+    return config_bits::batteryCount(configBits);
+}
+
+void TransmitterConfig::setBatteryCount(const std::uint16_t& count)
+{
+    configBits = (configBits & ~config_bits::batteryCountMask)
+        | ((static_cast<std::uint32_t>(count) << config_bits::batteryCountShift) & config_bits::batteryCountMask);
+}
+
+DeviceChannel TransmitterConfig::getChannel() const
+{
+    const DeviceChannel* channel = findDeviceChannelByFrequency(frequency);
+    return channel ? *channel : DeviceChannel();
+}
+
+TransmitterConfig TransmitterConfig::fromWire26(const WireRecord26& body)
+{
+    return fromBody(body);
+}
+
+TransmitterConfig TransmitterConfig::fromWire30(const WireRecord30& body)
+{
+    return fromBody(body);
+}

@@ -1,0 +1,291 @@
+#include "dongle/WireProtocol.h"
+
+#include "dongle/KorrinConfig.h"
+#include "dongle/TransmitterConfig.h"
+#include "dongle/TransmitterLog.h"
+#include "dongle/WireRecord.h"
+#include "foundation/system/FormatString.h"
+
+#include <type_traits>
+
+using kem::windows::system::formatString;
+
+namespace wire {
+
+namespace {
+
+constexpr std::uint8_t dongleClass = 0x01;
+constexpr std::uint8_t transmitterClass = 0x02;
+constexpr std::uint32_t dceQueryCommand = 0x01;
+constexpr std::uint32_t dceEnableBootloaderCommand = 0x02;
+constexpr std::uint32_t dteListQueryCommand = 0x04;
+constexpr std::uint32_t dceSerialNumberSaveCommand = 0x08;
+constexpr std::uint32_t dteSaveCommand = 0x10;
+constexpr std::uint8_t dceResetByte = 0x05;
+constexpr std::uint8_t stringDescriptorType = 0x03;
+
+constexpr std::size_t shortRecordSize = 28;
+constexpr std::size_t longRecordSize = 32;
+constexpr std::size_t dceQueryReplySize = 6;
+constexpr std::size_t dteSaveReplySize = 1;
+
+// Repairs of an invalid configuration: bits 1-3 and 12, 14, 15 cleared (the long body also clears
+// the chemistry bits 10-11), then the Korrin radio and a battery count of 2 set.
+constexpr std::uint16_t repairFamily = 300;
+constexpr std::uint16_t repairClearShort = 0xD00E;
+constexpr std::uint16_t repairClearLong = 0xDC0E;
+constexpr std::uint16_t repairSet = 0x2001;
+constexpr std::uint16_t invalidChemistry = 3;
+
+Bytes request(std::uint8_t requestClass, std::uint32_t command)
+{
+    Bytes bytes{requestClass};
+    appendU32(bytes, command);
+    return bytes;
+}
+
+LogLine line(LogLevel level, std::wstring text)
+{
+    return LogLine::message(level, std::move(text));
+}
+
+template <typename Link>
+Bytes saveRequest(std::uint16_t serialNumber, const BasicTransmitterConfig<Link>& config)
+{
+    Bytes bytes = request(transmitterClass, dteSaveCommand);
+    appendU16(bytes, 0);
+    appendU16(bytes, serialNumber);
+    config.serialize(bytes);
+    return bytes;
+}
+
+Outcome checkSave(bool given, bool valid)
+{
+    Outcome outcome;
+    if (!given)
+        outcome.log.push_back(line(LogLevel::Error, L"Invalid parameter.\n"));
+    else if (!valid)
+        outcome.log.push_back(line(LogLevel::Error, L"Invalid transmitter configuration detected"));
+    else
+        return outcome;
+    outcome.result = result::invalidParameter;
+    outcome.log.push_back(LogLine::systemTextOf(result::invalidParameter));
+    return outcome;
+}
+
+// One record of a transmitter-list reply, from its body to the record kept.
+template <typename Record, typename Body>
+void takeRecord(DTEList<Record>& list, Body body)
+{
+    constexpr bool longBody = std::is_same_v<Body, WireRecord30>;
+    using Link = typename Record::Link;
+    if constexpr (Link::skipsEmptySlots) {
+        if (body.associated == 0 || body.serialNumber == 0) {
+            list.log.push_back(line(LogLevel::Debug3, L"Empty record detected - Skipping"));
+            return;
+        }
+    }
+
+    const auto fromBody = [](const Body& from) {
+        if constexpr (longBody)
+            return Record::fromWire30(from);
+        else
+            return Record::fromWire26(from);
+    };
+    // Newer transmitters (firmware 0.0021 on) are taken as valid.
+    bool check = true;
+    if constexpr (longBody)
+        check = body.firmwareRevision < longRecordFirmware;
+    if (check && !fromBody(body).isValid()) {
+        list.log.push_back(line(LogLevel::Warning, L"INVALID CONFIGURATION DETECTED"));
+        body.family = repairFamily;
+        body.configBits = static_cast<std::uint16_t>((body.configBits & ~(longBody ? repairClearLong : repairClearShort)) | repairSet);
+    }
+    if (body.associated != 0 && config_bits::chemistry(body.configBits) == invalidChemistry) {
+        list.log.push_back(line(LogLevel::Warning, formatString(L"Invalid battery chemistry detected, [%d].\n",
+                                                                static_cast<int>(invalidChemistry))));
+        body.configBits = static_cast<std::uint16_t>(body.configBits & ~config_bits::chemistryMask);
+    }
+
+    const Record config = fromBody(body);
+    const LogLines described = polledTransmitterLog(body.serialNumber, body.associated != 0, config, Body::size);
+    list.log.insert(list.log.end(), described.begin(), described.end());
+    list.transmitters.emplace(body.serialNumber, config);
+}
+
+} // namespace
+
+Bytes dceQueryRequest()
+{
+    return request(dongleClass, dceQueryCommand);
+}
+
+Bytes dceEnableBootloaderRequest()
+{
+    return request(dongleClass, dceEnableBootloaderCommand);
+}
+
+Bytes dteListQueryRequest()
+{
+    return request(dongleClass, dteListQueryCommand);
+}
+
+Bytes dceSerialNumberSaveRequest(std::string_view serialNumber)
+{
+    Bytes bytes = request(dongleClass, dceSerialNumberSaveCommand);
+    bytes.push_back(static_cast<std::uint8_t>(2 + 2 * serialNumber.size()));
+    bytes.push_back(stringDescriptorType);
+    for (const char c : serialNumber) {
+        bytes.push_back(static_cast<std::uint8_t>(c));
+        bytes.push_back(0);
+    }
+    return bytes;
+}
+
+Bytes dteSaveRequest(std::uint16_t serialNumber, const TransmitterConfig& config)
+{
+    return saveRequest(serialNumber, config);
+}
+
+Bytes dteSaveRequest(std::uint16_t serialNumber, const KorrinConfig& config)
+{
+    return saveRequest(serialNumber, config);
+}
+
+Bytes dceResetRequest()
+{
+    return Bytes{dceResetByte};
+}
+
+bool isBootloaderDongle(std::string_view serialNumber, float firmwareRevision)
+{
+    return serialNumber == "00000" && firmwareRevision == -1.0f;
+}
+
+bool usesLongRecords(std::string_view serialNumber, float firmwareRevision)
+{
+    return firmwareRevision >= longRecordFirmware || isBootloaderDongle(serialNumber, firmwareRevision);
+}
+
+std::size_t dteRecordSize(std::string_view serialNumber, float firmwareRevision)
+{
+    return usesLongRecords(serialNumber, firmwareRevision) ? longRecordSize : shortRecordSize;
+}
+
+std::optional<float> unqueriedFirmwareRevision(std::string_view serialNumber)
+{
+    if (serialNumber == "99999")
+        return 0.002f;
+    if (serialNumber.ends_with('~'))
+        return 0.0f;
+    return std::nullopt;
+}
+
+template <typename Record>
+DTEList<Record> splitDTEList(std::span<const std::uint8_t> reply, std::string_view dongleSerial, float dongleFirmware)
+{
+    DTEList<Record> list;
+    const bool longBody = usesLongRecords(dongleSerial, dongleFirmware);
+    const std::size_t recordSize = longBody ? longRecordSize : shortRecordSize;
+
+    if (reply.size() % recordSize == 1)
+        reply = reply.subspan(1);
+    list.log.push_back(line(LogLevel::Debug4, formatString(L"Buffer size [%d] should be [%d] records",
+                                                          static_cast<int>(reply.size()),
+                                                          static_cast<int>(reply.size() / recordSize))));
+    if (reply.empty() || reply.size() % recordSize != 0) {
+        list.log.push_back(line(LogLevel::Error, L"Unknown buffer length detected."));
+        return list;
+    }
+    list.accepted = true;
+
+    WireReader reader(reply);
+    std::int8_t index = 0;
+    std::int8_t count = 0;
+    do {
+        std::uint8_t byte = 0;
+        reader.readU8(byte);
+        index = static_cast<std::int8_t>(byte);
+        reader.readU8(byte);
+        count = static_cast<std::int8_t>(byte);
+        list.log.push_back(line(LogLevel::Debug4, formatString(L"Extracting record from stream, [%d] of [%d].",
+                                                              static_cast<int>(index), static_cast<int>(count))));
+        if (longBody)
+            takeRecord(list, readWireRecord30(reader));
+        else
+            takeRecord(list, readWireRecord26(reader));
+    } while (index < count && reader.remaining() >= recordSize);
+    return list;
+}
+
+template DTEList<TransmitterConfig> splitDTEList(std::span<const std::uint8_t>, std::string_view, float);
+template DTEList<KorrinConfig> splitDTEList(std::span<const std::uint8_t>, std::string_view, float);
+
+DCEQueryReply readDCEQueryReply(std::span<const std::uint8_t> reply)
+{
+    DCEQueryReply decoded;
+    if (reply.size() != dceQueryReplySize) {
+        decoded.result = result::readFault;
+        decoded.log.push_back(line(LogLevel::Error, formatString(L"Read Failed.  Unexpected results.  Expected %d byte, received [%d].",
+                                                                static_cast<int>(dceQueryReplySize), static_cast<int>(reply.size()))));
+        return decoded;
+    }
+    WireReader reader(reply);
+    std::uint16_t unused = 0;
+    reader.readU16(unused);
+    reader.readFloat(decoded.firmwareRevision);
+    return decoded;
+}
+
+Outcome readDTESaveReply(std::span<const std::uint8_t> reply)
+{
+    Outcome outcome;
+    if (reply.size() != dteSaveReplySize) {
+        outcome.result = result::readFault;
+        outcome.log.push_back(line(LogLevel::Error, formatString(L"Read Failed.  Unexpected results.  Expected %d byte, received [%d].",
+                                                                static_cast<int>(dteSaveReplySize), static_cast<int>(reply.size()))));
+        return outcome;
+    }
+    const std::uint8_t code = reply[0];
+    switch (code) {
+    case 1: return outcome;
+    case 0: outcome.result = result::writeFault; break;
+    case 2: outcome.result = result::saveRefused; break;
+    default: outcome.result = result::readFault; break;
+    }
+    outcome.log.push_back(line(LogLevel::Error, formatString(L"Operation Failed.  Return code [%d].", static_cast<int>(code))));
+    return outcome;
+}
+
+Outcome transferOutcome(Transfer transfer, const TransferResult& transferResult)
+{
+    Outcome outcome;
+    if (transferResult.status == 0)
+        return outcome;
+
+    const bool write = transfer == Transfer::Write;
+    outcome.result = write ? result::writeFault : result::readFault;
+    if (transferResult.status == systemErrorStatus) {
+        if (transferResult.systemError == platform::WAIT_TIMEOUT && transfer != Transfer::DCEQueryRead)
+            outcome.result = result::timeout;
+        outcome.log.push_back(line(LogLevel::Error, formatString(write ? L"Write Failed [%d]." : L"Read Failed [%d].",
+                                                                static_cast<int>(transferResult.systemError))));
+        outcome.log.push_back(LogLine::systemTextOf(transferResult.systemError));
+    } else {
+        outcome.log.push_back(line(LogLevel::Error, formatString(write ? L"Write Failed -- %s." : L"Read Failed -- %s.",
+                                                                transferResult.statusText)));
+    }
+    return outcome;
+}
+
+Outcome checkSaveConfiguration(const TransmitterConfig* config)
+{
+    return checkSave(config != nullptr, config && config->isValid());
+}
+
+Outcome checkSaveConfiguration(const KorrinConfig* config)
+{
+    return checkSave(config != nullptr, config && config->isValid());
+}
+
+} // namespace wire

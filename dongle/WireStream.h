@@ -1,0 +1,37 @@
+#pragma once
+
+// Big-endian byte-stream helpers of the radio wire protocol. Floats travel as the four bytes of
+// their IEEE 754 single-precision bit pattern, most significant first.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace wire {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Reads values from the front of a byte sequence; each read consumes the bytes it takes. A read
+// for which too few bytes are left leaves its target unchanged, consumes nothing and returns false.
+class WireReader {
+public:
+    explicit WireReader(std::span<const std::uint8_t> bytes) : _bytes(bytes) {}
+
+    std::size_t remaining() const { return _bytes.size() - _offset; }
+
+    bool readU8(std::uint8_t& target);
+    bool readU16(std::uint16_t& target);
+    bool readU32(std::uint32_t& target);
+    bool readFloat(float& target);
+
+private:
+    std::span<const std::uint8_t> _bytes;
+    std::size_t _offset = 0;
+};
+
+void appendU16(Bytes& bytes, std::uint16_t value);
+void appendU32(Bytes& bytes, std::uint32_t value);
+void appendFloat(Bytes& bytes, float value);
+
+} // namespace wire
