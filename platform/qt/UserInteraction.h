@@ -131,8 +131,6 @@ struct FileDialogRequest {
 struct FolderRequest {
     std::wstring title;
     std::wstring initialFolder;
-    // The chooser does not offer folders above this one; empty: the whole file system.
-    std::wstring rootFolder;
 };
 
 // ---- shell actions ----
