@@ -1,0 +1,387 @@
+#pragma once
+
+// Snap docking: a tool window (the snapper, TSnapWnd<T>) docks to a side of a main window (the
+// parent, TSnapFrameWnd<T>) when the user drags it close enough, and travels with the parent while
+// docked. The two sides talk only through six registered messages, delivered as Qt events: "sent"
+// messages are handled before the send returns, "posted" ones when the event loop runs.
+//
+// Rectangles are window rectangles (the frame included, right and bottom exclusive). The window
+// manager's borders count as zero: the window manager draws no invisible borders around the
+// frame geometry that Qt reports, so no offsets are added to the rectangles.
+
+#include "platform/messaging/Message.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMoveEvent>
+#include <QPoint>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The side of the parent a snapper is docked at.
+enum DockSide : int {
+    DockNone = 0,
+    DockTop = 1,     // above the parent
+    DockLeft = 2,
+    DockRight = 4,
+    DockBottom = 8,  // below the parent
+};
+
+// The registered messages of snap docking.
+extern const platform::messaging::MessageId WM_SET_PARENTHWND;  // parent -> snapper, sent
+extern const platform::messaging::MessageId WM_DOCK_STATUS;     // snapper -> parent, posted
+extern const platform::messaging::MessageId WM_REMOVE_SNAPPER;  // snapper -> parent, posted
+extern const platform::messaging::MessageId WM_PARENT_MOVING;   // parent -> docked snapper, sent
+extern const platform::messaging::MessageId WM_PARENT_MOVED;    // parent -> every snapper, posted
+extern const platform::messaging::MessageId WM_NOTIFY_DOCK;     // snapper -> itself, posted
+
+// A window rectangle in screen co-ordinates; right and bottom are exclusive.
+struct WindowRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    friend bool operator==(const WindowRect&, const WindowRect&) = default;
+};
+
+// The window rectangle of a widget's window, frame included.
+WindowRect windowRect(const QWidget& widget);
+
+// One of the six messages.
+//   WM_SET_PARENTHWND  window = the parent
+//   WM_DOCK_STATUS     window = the snapper, lParam = docked (0/1) | side << 16
+//   WM_REMOVE_SNAPPER  window = the snapper
+//   WM_PARENT_MOVING   wParam = side, rect = the parent's rectangle
+//   WM_PARENT_MOVED    nothing
+//   WM_NOTIFY_DOCK     wParam = docked (0/1), lParam = side
+class SnapMessage : public QEvent {
+public:
+    static QEvent::Type eventType();
+
+    SnapMessage(platform::messaging::MessageId id, QWidget* window = nullptr, std::intptr_t wParam = 0,
+                std::intptr_t lParam = 0, WindowRect rect = {});
+
+    platform::messaging::MessageId id() const { return _id; }
+    // The window the message names, as an identity (it may be destroyed by the time the message
+    // arrives); null when it names none.
+    const QWidget* windowHandle() const { return _handle; }
+    // The same window while it exists; null once it is destroyed.
+    QWidget* window() const { return _window.data(); }
+    std::intptr_t wParam() const { return _wParam; }
+    std::intptr_t lParam() const { return _lParam; }
+    const WindowRect& rect() const { return _rect; }
+
+private:
+    platform::messaging::MessageId _id;
+    const QWidget* _handle;
+    QPointer<QWidget> _window;
+    std::intptr_t _wParam;
+    std::intptr_t _lParam;
+    WindowRect _rect;
+};
+
+// Handles the message before returning; nothing when the target is null.
+void sendSnapMessage(QWidget* target, SnapMessage& message);
+// Queues the message for the target's event loop; nothing when the target is null.
+void postSnapMessage(QWidget* target, std::unique_ptr<SnapMessage> message);
+
+// ---- The geometry, over given rectangles ----
+
+struct DockState {
+    bool docked = false;
+    int side = DockNone;
+    friend bool operator==(const DockState&, const DockState&) = default;
+};
+
+struct SnapCheckResult {
+    DockState state;
+    // The docked state changed, so the parent is told the new status.
+    bool statusChanged = false;
+};
+
+// The snap check of a snapper at `own` against its parent at `parent`: farther than the snap
+// distance from every edge undocks a docked snapper; within it, an undocked snapper docks at the
+// nearest side (ties: right, left, bottom, top) when it overlaps that side's span as the rule
+// takes it (for the right and left sides its top or bottom within parent.top - distance ...
+// parent.bottom - distance; for the bottom and top sides its left or right within parent.left -
+// distance ... parent.right - distance). The check itself never moves a window.
+SnapCheckResult snapCheck(const WindowRect& parent, const WindowRect& own, int snapDistance, DockState current);
+
+// Where the snapper's top-left corner goes when it is placed at a side of the parent; nothing for
+// a value that is not a side.
+std::optional<QPoint> dockedPosition(int side, const WindowRect& parent, const WindowRect& own);
+
+struct BorderMetrics {
+    int borderWidth = 5;
+    int snapDistance = 10;
+};
+
+// The border width and snap distance: without composition a border of 5 and a distance of 10;
+// with it the padded border width (the stored text in twips, negative, converted to pixels; 5
+// when there is none) and a distance of that width + 10.
+BorderMetrics borderMetrics(bool compositionEnabled, const std::optional<std::wstring>& paddedBorderWidth);
+
+// ---- The parent side ----
+
+// A window that keeps the set of windows that may snap to it and moves the docked ones with it.
+template <typename T>
+class TSnapFrameWnd : public T {
+public:
+    struct SnapperState {
+        std::uint16_t docked = 0;
+        std::uint16_t side = 0;
+    };
+
+    using T::T;
+
+    // Registers a window that may snap to this one (ignored unless it is a window); a window newly
+    // registered is told its parent.
+    void addSnapper(QWidget* window)
+    {
+        if (!window)
+            return;
+        auto it = _snappers.find(window);
+        if (it != _snappers.end() && it->second.window)
+            return;
+        // A handle whose window is gone names a new window now.
+        _snappers[window] = Entry{window, {}};
+        SnapMessage message(WM_SET_PARENTHWND, this);
+        sendSnapMessage(window, message);
+    }
+
+    // The state the parent holds for a registered snapper; nothing when it is not registered.
+    std::optional<SnapperState> snapperState(const QWidget* window) const
+    {
+        const auto it = _snappers.find(window);
+        if (it == _snappers.end())
+            return std::nullopt;
+        return it->second.state;
+    }
+
+    std::size_t snapperCount() const { return _snappers.size(); }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != SnapMessage::eventType())
+            return T::event(e);
+        const auto& message = static_cast<const SnapMessage&>(*e);
+        if (message.id() == WM_DOCK_STATUS) {
+            const auto it = _snappers.find(message.windowHandle());
+            if (it != _snappers.end() && message.window() && it->second.window == message.window()) {
+                it->second.state.docked = static_cast<std::uint16_t>(message.lParam() & 0xFFFF);
+                it->second.state.side = static_cast<std::uint16_t>((message.lParam() >> 16) & 0xFFFF);
+            }
+        } else if (message.id() == WM_REMOVE_SNAPPER) {
+            const auto it = _snappers.find(message.windowHandle());
+            // A handle that names a live window again belongs to a newer snapper.
+            if (it != _snappers.end() && (!it->second.window || it->second.window == message.window()))
+                _snappers.erase(it);
+        }
+        return true;
+    }
+
+    void moveEvent(QMoveEvent* e) override
+    {
+        T::moveEvent(e);
+        parentChanged();
+    }
+
+    void resizeEvent(QResizeEvent* e) override
+    {
+        T::resizeEvent(e);
+        parentChanged();
+    }
+
+private:
+    struct Entry {
+        QPointer<QWidget> window;
+        SnapperState state;
+    };
+
+    void parentChanged()
+    {
+        notifyMoving(windowRect(*this));
+        notifyMoved();
+    }
+
+    void prune()
+    {
+        for (auto it = _snappers.begin(); it != _snappers.end();)
+            it = it->second.window ? std::next(it) : _snappers.erase(it);
+    }
+
+    void notifyMoving(const WindowRect& rect)
+    {
+        if (_snappers.empty())
+            return;
+        prune();
+        // A snapper may leave the map while it handles the message.
+        std::vector<std::pair<QPointer<QWidget>, std::uint16_t>> docked;
+        for (const auto& [handle, entry] : _snappers)
+            if (entry.state.docked != 0)
+                docked.emplace_back(entry.window, entry.state.side);
+        for (auto& [window, side] : docked) {
+            SnapMessage message(WM_PARENT_MOVING, nullptr, side, 0, rect);
+            sendSnapMessage(window.data(), message);
+        }
+    }
+
+    void notifyMoved()
+    {
+        if (_snappers.empty())
+            return;
+        prune();
+        for (const auto& [handle, entry] : _snappers)
+            postSnapMessage(entry.window.data(), std::make_unique<SnapMessage>(WM_PARENT_MOVED));
+    }
+
+    std::map<const QWidget*, Entry> _snappers;
+};
+
+// ---- The snapping side ----
+
+// A window that docks to a side of its parent when dragged close to it and follows the parent
+// while docked. Its owner may dock it directly: set `docked` and `side`, then postDockStatus.
+template <typename T>
+class TSnapWnd : public T {
+public:
+    template <typename... Args>
+    explicit TSnapWnd(Args&&... args) : T(std::forward<Args>(args)...)
+    {
+        initBorderMetrics();
+        // The window manager does not tell when the user lets go of a dragged window: the drag
+        // counts as ended once the window has stopped moving for a moment.
+        _dragSettled.setSingleShot(true);
+        _dragSettled.setInterval(kDragSettleMs);
+        QObject::connect(&_dragSettled, &QTimer::timeout, this, [this] { exitSizeMove(); });
+    }
+
+    ~TSnapWnd() override
+    {
+        if (parentWnd)
+            postSnapMessage(parentWnd.data(), std::make_unique<SnapMessage>(WM_REMOVE_SNAPPER, this));
+    }
+
+    // Places the window at its side of the parent (activating it) and tells the parent its state.
+    void postDockStatus()
+    {
+        place(side, true);
+        postSnapMessage(parentWnd.data(),
+                        std::make_unique<SnapMessage>(WM_DOCK_STATUS, this, 0, dockStatusParam()));
+    }
+
+    // The border width and snap distance of this platform: no composited borders.
+    void initBorderMetrics()
+    {
+        compositionEnabled = 0;
+        const BorderMetrics metrics = borderMetrics(false, std::nullopt);
+        borderWidth = metrics.borderWidth;
+        snapDistance = metrics.snapDistance;
+    }
+
+    // The end of a drag: a docked window goes to its side of the parent.
+    void exitSizeMove()
+    {
+        _dragSettled.stop();
+        if (docked)
+            place(side, true);
+    }
+
+    QPointer<QWidget> parentWnd;
+    int docked = 0;
+    int snapDistance = 10;
+    int borderWidth = 5;
+    int side = DockNone;
+    int compositionEnabled = 0;
+
+protected:
+    // The docked state after every snap check (the WM_NOTIFY_DOCK the window posts to itself).
+    virtual void dockNotified(bool isDocked, int dockSide) {}
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() != SnapMessage::eventType())
+            return T::event(e);
+        const auto& message = static_cast<const SnapMessage&>(*e);
+        if (message.id() == WM_SET_PARENTHWND) {
+            if (message.window())
+                parentWnd = message.window();
+        } else if (message.id() == WM_PARENT_MOVED) {
+            runSnapCheck();
+        } else if (message.id() == WM_PARENT_MOVING) {
+            place(static_cast<int>(message.wParam()), false);
+        } else if (message.id() == WM_NOTIFY_DOCK) {
+            dockNotified(message.wParam() != 0, static_cast<int>(message.lParam()));
+        }
+        return true;
+    }
+
+    void moveEvent(QMoveEvent* e) override
+    {
+        T::moveEvent(e);
+        // A move to where the window was placed is no drag of the user's.
+        if (!_placedAt || *_placedAt != this->pos())
+            _dragSettled.start();
+        runSnapCheck();
+    }
+
+private:
+    static constexpr int kDragSettleMs = 300;
+
+    std::intptr_t dockStatusParam() const
+    {
+        return static_cast<std::intptr_t>((docked ? 1 : 0) | (side << 16));
+    }
+
+    void runSnapCheck()
+    {
+        if (!parentWnd)
+            return;
+        const SnapCheckResult result =
+            snapCheck(windowRect(*parentWnd), windowRect(*this), snapDistance, DockState{docked != 0, side});
+        docked = result.state.docked ? 1 : 0;
+        side = result.state.side;
+        if (result.statusChanged)
+            postSnapMessage(parentWnd.data(),
+                            std::make_unique<SnapMessage>(WM_DOCK_STATUS, this, 0, dockStatusParam()));
+        postSnapMessage(this, std::make_unique<SnapMessage>(WM_NOTIFY_DOCK, nullptr, docked, side));
+    }
+
+    // Moves the window to a side of the parent's current rectangle, on top and shown.
+    void place(int dockSide, bool activate)
+    {
+        if (!parentWnd)
+            return;
+        const auto position = dockedPosition(dockSide, windowRect(*parentWnd), windowRect(*this));
+        if (!position)
+            return;
+        _placedAt = *position;
+        this->move(*position);
+        if (!this->isVisible()) {
+            const bool showWithoutActivating = this->testAttribute(Qt::WA_ShowWithoutActivating);
+            this->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+            this->show();
+            this->setAttribute(Qt::WA_ShowWithoutActivating, showWithoutActivating);
+        }
+        this->raise();
+        if (activate)
+            this->activateWindow();
+    }
+
+    QTimer _dragSettled;
+    std::optional<QPoint> _placedAt;
+};
