@@ -1,0 +1,427 @@
+#include "platform/registry/RegistryStore.h"
+
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/Time.h"
+#include "platform/system/FileErrors.h"
+#include "platform/text/CodePage.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace platform::registry {
+
+namespace {
+
+// How long a write waits for another connection's transaction before it gives up.
+constexpr int kBusyTimeoutMs = 10000;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS registry_keys("
+    "  id INTEGER PRIMARY KEY,"
+    "  parent INTEGER NOT NULL,"
+    "  name TEXT NOT NULL,"
+    "  fold TEXT NOT NULL,"
+    "  class TEXT NOT NULL,"
+    "  written INTEGER NOT NULL,"
+    "  UNIQUE(parent, fold));"
+    "CREATE TABLE IF NOT EXISTS registry_values("
+    "  id INTEGER PRIMARY KEY,"
+    "  key INTEGER NOT NULL,"
+    "  name TEXT NOT NULL,"
+    "  fold TEXT NOT NULL,"
+    "  type INTEGER NOT NULL,"
+    "  data BLOB NOT NULL,"
+    "  UNIQUE(key, fold));";
+
+// The prepared statements, by index.
+enum StatementIndex {
+    kInsertRoot,
+    kChild,
+    kInsertKey,
+    kTouchKey,
+    kKeyRow,
+    kCountKeys,
+    kCountValues,
+    kSubKeyAt,
+    kValueAt,
+    kReadValue,
+    kWriteValue,
+    kStatementCount
+};
+
+std::string utf8(std::wstring_view text) { return text::wideToAnsi(text); }
+std::string folded(std::wstring_view name) { return text::wideToAnsi(text::toUpper(name)); }
+
+std::wstring columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? text::ansiToWide(std::string_view(text, sqlite3_column_bytes(statement, column))) : std::wstring();
+}
+
+std::vector<std::uint8_t> columnBytes(sqlite3_stmt* statement, int column)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    return bytes ? std::vector<std::uint8_t>(bytes, bytes + size) : std::vector<std::uint8_t>();
+}
+
+} // namespace
+
+std::uint32_t errorFromSqlite(int result)
+{
+    switch (result & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return ERROR_SUCCESS;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return system::ERROR_BUSY;
+    case SQLITE_NOMEM:
+        return ERROR_OUTOFMEMORY;
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+        return ERROR_ACCESS_DENIED;
+    case SQLITE_FULL:
+        return system::ERROR_DISK_FULL;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return ERROR_BADDB;
+    default:
+        return ERROR_REGISTRY_IO_FAILED;
+    }
+}
+
+// A prepared statement in use: bound on the way in, reset on the way out.
+class RegistryStore::Statement {
+public:
+    Statement(RegistryStore& store, int index, const char* sql) : _statement(store.prepared(index, sql)) {}
+    ~Statement()
+    {
+        if (_statement) {
+            sqlite3_reset(_statement);
+            sqlite3_clear_bindings(_statement);
+        }
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool valid() const { return _statement != nullptr; }
+    sqlite3_stmt* get() const { return _statement; }
+
+    Statement& bind(int index, std::int64_t value)
+    {
+        sqlite3_bind_int64(_statement, index, value);
+        return *this;
+    }
+    Statement& bind(int index, const std::string& text)
+    {
+        sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bind(int index, std::span<const std::uint8_t> bytes)
+    {
+        if (bytes.empty())
+            sqlite3_bind_zeroblob(_statement, index, 0);  // an empty blob, not NULL
+        else
+            sqlite3_bind_blob(_statement, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+
+    // SQLITE_ROW, SQLITE_DONE or an error.
+    int step() { return _statement ? sqlite3_step(_statement) : SQLITE_MISUSE; }
+
+private:
+    sqlite3_stmt* _statement;
+};
+
+// An immediate (writing) or deferred (reading) transaction, rolled back unless committed.
+class RegistryStore::Transaction {
+public:
+    Transaction(RegistryStore& store, bool write)
+        : _store(store), _result(store.execute(write ? "BEGIN IMMEDIATE" : "BEGIN"))
+    {
+    }
+    ~Transaction()
+    {
+        if (_result == ERROR_SUCCESS && !_committed)
+            _store.execute("ROLLBACK");
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    std::uint32_t result() const { return _result; }
+    std::uint32_t commit()
+    {
+        const std::uint32_t result = _store.execute("COMMIT");
+        _committed = result == ERROR_SUCCESS;
+        return result;
+    }
+
+private:
+    RegistryStore& _store;
+    std::uint32_t _result;
+    bool _committed = false;
+};
+
+std::uint32_t RegistryStore::open(const std::string& path, std::unique_ptr<RegistryStore>& store)
+{
+    store.reset();
+    const std::filesystem::path file(path);
+    if (file.has_parent_path()) {
+        std::error_code error;
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (error)
+            return system::errorFromErrno(error.value());
+    }
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                       nullptr);
+    if (opened != SQLITE_OK) {
+        sqlite3_close(db);
+        return errorFromSqlite(opened);
+    }
+    std::unique_ptr<RegistryStore> opening(new RegistryStore(path, db));
+    if (const std::uint32_t result = opening->initialise())
+        return result;
+    store = std::move(opening);
+    return ERROR_SUCCESS;
+}
+
+RegistryStore::RegistryStore(std::string path, sqlite3* db)
+    : _path(std::move(path)), _db(db), _statements(kStatementCount, nullptr)
+{
+}
+
+RegistryStore::~RegistryStore()
+{
+    for (sqlite3_stmt* statement : _statements)
+        sqlite3_finalize(statement);
+    sqlite3_close(_db);
+}
+
+std::uint32_t RegistryStore::execute(const char* sql)
+{
+    return errorFromSqlite(sqlite3_exec(_db, sql, nullptr, nullptr, nullptr));
+}
+
+sqlite3_stmt* RegistryStore::prepared(int index, const char* sql)
+{
+    sqlite3_stmt*& statement = _statements[static_cast<std::size_t>(index)];
+    if (!statement && sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+        statement = nullptr;
+    return statement;
+}
+
+std::uint32_t RegistryStore::initialise()
+{
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    // Write-ahead logging lets readers and one writer work at once; each commit stays atomic.
+    if (const std::uint32_t result = execute("PRAGMA journal_mode=WAL"))
+        return result;
+    if (const std::uint32_t result = execute("PRAGMA synchronous=NORMAL"))
+        return result;
+    std::lock_guard guard(_lock);
+    Transaction transaction(*this, true);
+    if (transaction.result())
+        return transaction.result();
+    if (const std::uint32_t result = execute(kSchema))
+        return result;
+    {
+        Statement root(*this, kInsertRoot,
+                       "INSERT OR IGNORE INTO registry_keys(id, parent, name, fold, class, written) "
+                       "VALUES(1, 0, '', '', '', ?1)");
+        root.bind(1, kernel::getSystemTimeAsFileTime());
+        if (root.step() != SQLITE_DONE)
+            return errorFromSqlite(sqlite3_errcode(_db));
+    }
+    return transaction.commit();
+}
+
+std::uint32_t RegistryStore::childOf(KeyId parent, const std::wstring& name, KeyId& child)
+{
+    Statement statement(*this, kChild, "SELECT id FROM registry_keys WHERE parent = ?1 AND fold = ?2");
+    statement.bind(1, parent).bind(2, folded(name));
+    const int stepped = statement.step();
+    if (stepped == SQLITE_ROW) {
+        child = sqlite3_column_int64(statement.get(), 0);
+        return ERROR_SUCCESS;
+    }
+    return stepped == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : errorFromSqlite(stepped);
+}
+
+std::uint32_t RegistryStore::findKey(KeyId parent, std::span<const std::wstring> names, KeyId& key)
+{
+    std::lock_guard guard(_lock);
+    Transaction transaction(*this, false);
+    if (transaction.result())
+        return transaction.result();
+    KeyId current = parent;
+    for (const std::wstring& name : names) {
+        if (const std::uint32_t result = childOf(current, name, current))
+            return result;
+    }
+    key = current;
+    return ERROR_SUCCESS;
+}
+
+std::uint32_t RegistryStore::createKey(KeyId parent, std::span<const std::wstring> names, std::wstring_view className,
+                                       KeyId& key, bool& created)
+{
+    std::lock_guard guard(_lock);
+    Transaction transaction(*this, true);
+    if (transaction.result())
+        return transaction.result();
+    const std::int64_t now = kernel::getSystemTimeAsFileTime();
+    KeyId current = parent;
+    created = false;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::uint32_t found = childOf(current, names[i], current);
+        if (found == ERROR_SUCCESS) {
+            created = false;
+            continue;
+        }
+        if (found != ERROR_FILE_NOT_FOUND)
+            return found;
+        const bool last = i + 1 == names.size();
+        {
+            Statement insert(*this, kInsertKey,
+                             "INSERT INTO registry_keys(parent, name, fold, class, written) VALUES(?1, ?2, ?3, ?4, ?5)");
+            insert.bind(1, current).bind(2, utf8(names[i])).bind(3, folded(names[i]));
+            insert.bind(4, last ? utf8(className) : std::string()).bind(5, now);
+            if (insert.step() != SQLITE_DONE)
+                return errorFromSqlite(sqlite3_errcode(_db));
+        }
+        {
+            // A new sub-key counts as a write of its parent.
+            Statement touch(*this, kTouchKey, "UPDATE registry_keys SET written = ?1 WHERE id = ?2");
+            touch.bind(1, now).bind(2, current);
+            if (touch.step() != SQLITE_DONE)
+                return errorFromSqlite(sqlite3_errcode(_db));
+        }
+        current = sqlite3_last_insert_rowid(_db);
+        created = true;
+    }
+    if (const std::uint32_t result = transaction.commit())
+        return result;
+    key = current;
+    return ERROR_SUCCESS;
+}
+
+std::uint32_t RegistryStore::keyInfo(KeyId key, KeyInfo& info)
+{
+    std::lock_guard guard(_lock);
+    Transaction transaction(*this, false);
+    if (transaction.result())
+        return transaction.result();
+    KeyInfo read;
+    {
+        Statement row(*this, kKeyRow, "SELECT class, written FROM registry_keys WHERE id = ?1");
+        row.bind(1, key);
+        const int stepped = row.step();
+        if (stepped != SQLITE_ROW)
+            return stepped == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : errorFromSqlite(stepped);
+        read.className = columnText(row.get(), 0);
+        read.lastWriteTime = sqlite3_column_int64(row.get(), 1);
+    }
+    const auto count = [this, key](int index, const char* sql, std::uint32_t& out) {
+        Statement statement(*this, index, sql);
+        statement.bind(1, key);
+        const int stepped = statement.step();
+        if (stepped != SQLITE_ROW)
+            return errorFromSqlite(stepped);
+        out = static_cast<std::uint32_t>(sqlite3_column_int64(statement.get(), 0));
+        return ERROR_SUCCESS;
+    };
+    if (const std::uint32_t result =
+            count(kCountKeys, "SELECT count(*) FROM registry_keys WHERE parent = ?1", read.subKeys))
+        return result;
+    if (const std::uint32_t result =
+            count(kCountValues, "SELECT count(*) FROM registry_values WHERE key = ?1", read.values))
+        return result;
+    info = std::move(read);
+    return ERROR_SUCCESS;
+}
+
+std::uint32_t RegistryStore::subKeyAt(KeyId key, std::uint32_t index, std::wstring& name, std::wstring* className,
+                                      std::int64_t* lastWriteTime)
+{
+    std::lock_guard guard(_lock);
+    Statement statement(*this, kSubKeyAt,
+                        "SELECT name, class, written FROM registry_keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2");
+    statement.bind(1, key).bind(2, static_cast<std::int64_t>(index));
+    const int stepped = statement.step();
+    if (stepped != SQLITE_ROW)
+        return stepped == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : errorFromSqlite(stepped);
+    name = columnText(statement.get(), 0);
+    if (className)
+        *className = columnText(statement.get(), 1);
+    if (lastWriteTime)
+        *lastWriteTime = sqlite3_column_int64(statement.get(), 2);
+    return ERROR_SUCCESS;
+}
+
+std::uint32_t RegistryStore::valueAt(KeyId key, std::uint32_t index, std::wstring& name, std::uint32_t* type,
+                                     std::vector<std::uint8_t>* data)
+{
+    std::lock_guard guard(_lock);
+    Statement statement(*this, kValueAt,
+                        "SELECT name, type, data FROM registry_values WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
+    statement.bind(1, key).bind(2, static_cast<std::int64_t>(index));
+    const int stepped = statement.step();
+    if (stepped != SQLITE_ROW)
+        return stepped == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : errorFromSqlite(stepped);
+    name = columnText(statement.get(), 0);
+    if (type)
+        *type = static_cast<std::uint32_t>(sqlite3_column_int64(statement.get(), 1));
+    if (data)
+        *data = columnBytes(statement.get(), 2);
+    return ERROR_SUCCESS;
+}
+
+std::uint32_t RegistryStore::readValue(KeyId key, std::wstring_view name, std::uint32_t& type,
+                                       std::vector<std::uint8_t>& data)
+{
+    std::lock_guard guard(_lock);
+    Statement statement(*this, kReadValue, "SELECT type, data FROM registry_values WHERE key = ?1 AND fold = ?2");
+    statement.bind(1, key).bind(2, folded(name));
+    const int stepped = statement.step();
+    if (stepped != SQLITE_ROW)
+        return stepped == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : errorFromSqlite(stepped);
+    type = static_cast<std::uint32_t>(sqlite3_column_int64(statement.get(), 0));
+    data = columnBytes(statement.get(), 1);
+    return ERROR_SUCCESS;
+}
+
+std::uint32_t RegistryStore::writeValue(KeyId key, std::wstring_view name, std::uint32_t type,
+                                        std::span<const std::uint8_t> data)
+{
+    std::lock_guard guard(_lock);
+    Transaction transaction(*this, true);
+    if (transaction.result())
+        return transaction.result();
+    {
+        Statement touch(*this, kTouchKey, "UPDATE registry_keys SET written = ?1 WHERE id = ?2");
+        touch.bind(1, kernel::getSystemTimeAsFileTime()).bind(2, key);
+        if (touch.step() != SQLITE_DONE)
+            return errorFromSqlite(sqlite3_errcode(_db));
+        if (sqlite3_changes(_db) == 0)
+            return ERROR_FILE_NOT_FOUND;
+    }
+    {
+        // A value written again keeps the name it was created with.
+        Statement write(*this, kWriteValue,
+                        "INSERT INTO registry_values(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+                        "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+        write.bind(1, key).bind(2, utf8(name)).bind(3, folded(name)).bind(4, static_cast<std::int64_t>(type));
+        write.bind(5, data);
+        if (write.step() != SQLITE_DONE)
+            return errorFromSqlite(sqlite3_errcode(_db));
+    }
+    return transaction.commit();
+}
+
+} // namespace platform::registry
