@@ -1,0 +1,16 @@
+#include "configurator/controls/SliderCtrlEx.h"
+
+#include <QStyleOptionSlider>
+#include <QStylePainter>
+
+void SliderCtrlEx::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    if (tickPosition() != NoTicks)
+        option.subControls |= QStyle::SC_SliderTickmarks;
+    option.state &= ~QStyle::State_HasFocus;
+    painter.drawComplexControl(QStyle::CC_Slider, option);
+}

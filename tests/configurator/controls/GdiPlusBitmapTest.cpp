@@ -1,0 +1,66 @@
+#include "configurator/controls/CGdiPlusBitmap.h"
+
+#include "platform/qt/ResourceImages.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+namespace {
+
+using platform::qt::ResourceType;
+
+QByteArray pngOf(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class GdiPlusBitmapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::qt::registerResourceData(ResourceType::Png, kGood, pngOf(QSize(12, 7), Qt::red));
+        platform::qt::registerResourceData(ResourceType::Png, kNotPng, QByteArray("GIF89a not a png"));
+        platform::qt::registerResourceData(ResourceType::Png, kEmpty, QByteArray());
+        platform::qt::registerResourceData(ResourceType::Icon, kIconOnly, pngOf(QSize(4, 4), Qt::blue));
+    }
+    void TearDown() override
+    {
+        platform::qt::unregisterResource(ResourceType::Png, kGood);
+        platform::qt::unregisterResource(ResourceType::Png, kNotPng);
+        platform::qt::unregisterResource(ResourceType::Png, kEmpty);
+        platform::qt::unregisterResource(ResourceType::Icon, kIconOnly);
+    }
+
+    static constexpr int kGood = 64001, kNotPng = 64002, kEmpty = 64003, kIconOnly = 64004, kMissing = 64005;
+};
+
+TEST_F(GdiPlusBitmapTest, LoadsAPngResourceAndKeepsItsBytes)
+{
+    CGdiPlusBitmapResource bitmap;
+    ASSERT_TRUE(bitmap.Load(kGood));
+    EXPECT_FALSE(bitmap.empty());
+    EXPECT_EQ(bitmap.size(), QSize(12, 7));
+    EXPECT_EQ(bitmap.bitmap().pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_EQ(bitmap.data(), platform::qt::resourceData(ResourceType::Png, kGood).value());
+}
+
+TEST_F(GdiPlusBitmapTest, FailedLoadHoldsNothingEvenAfterAGoodOne)
+{
+    for (const int id : {kNotPng, kEmpty, kIconOnly, kMissing}) {
+        CGdiPlusBitmapResource bitmap(kGood);
+        ASSERT_FALSE(bitmap.empty());
+        EXPECT_FALSE(bitmap.Load(id)) << id;
+        EXPECT_TRUE(bitmap.empty()) << id;
+        EXPECT_TRUE(bitmap.data().isEmpty()) << id;
+        EXPECT_EQ(bitmap.size(), QSize()) << id;
+    }
+}
+
+} // namespace
