@@ -141,10 +141,9 @@ std::uint32_t RegistryKey::enumKeys(std::vector<RegKey>& keys) const
     return platform::ERROR_SUCCESS;
 }
 
-std::uint32_t RegistryKey::enumValues(std::vector<RegValue>& values) const
+std::uint32_t RegistryKey::enumValueNames(std::vector<std::wstring>& names) const
 {
-    logMessage("kem::windows::system::RegistryKey::enumValues", LogVerbosity::Debug1, L" ");
-    values.clear();
+    names.clear();
     RegKey current;
     if (const std::uint32_t error = queryInfo(current))
         return error;
@@ -152,6 +151,19 @@ std::uint32_t RegistryKey::enumValues(std::vector<RegValue>& values) const
         std::wstring name;
         if (const std::uint32_t error = reg::enumValue(*_handle, i, name))
             return error;
+        names.push_back(std::move(name));
+    }
+    return platform::ERROR_SUCCESS;
+}
+
+std::uint32_t RegistryKey::enumValues(std::vector<RegValue>& values) const
+{
+    logMessage("kem::windows::system::RegistryKey::enumValues", LogVerbosity::Debug1, L" ");
+    values.clear();
+    std::vector<std::wstring> names;
+    if (const std::uint32_t error = enumValueNames(names))
+        return error;
+    for (const std::wstring& name : names) {
         RegValue value;
         if (const std::uint32_t error = queryValue(name, value))
             return error;

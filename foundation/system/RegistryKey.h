@@ -34,7 +34,9 @@ public:
     std::uint32_t queryInfo(RegKey& key) const;
     // The description of every direct sub-key, in the registry's order.
     std::uint32_t enumKeys(std::vector<RegKey>& keys) const;
-    // Every value of the current key with its data.
+    // The names of the current key's values, in the registry's order.
+    std::uint32_t enumValueNames(std::vector<std::wstring>& names) const;
+    // Every value of the current key with its data; the first failure ends it.
     std::uint32_t enumValues(std::vector<RegValue>& values) const;
     // 1804 for a value of a type the value-type table does not know.
     std::uint32_t queryValue(std::wstring_view name, RegValue& value) const;

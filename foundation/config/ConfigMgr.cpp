@@ -1,0 +1,251 @@
+#include "foundation/config/ConfigMgr.h"
+
+#include "foundation/config/ConfigDefault.h"
+#include "foundation/logging/Log.h"
+#include "foundation/system/RegKey.h"
+#include "foundation/system/RegistryKey.h"
+#include "platform/kernel/Errors.h"
+#include "platform/messaging/Queue.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace kem::windows::config {
+
+namespace msg = platform::messaging;
+using logging::logMessage;
+using logging::LogVerbosity;
+using system::RegAccessRights;
+using system::RegistryKey;
+using system::RegKey;
+using system::RegKeyPath;
+using system::RegRootKeys;
+using system::RegValue;
+using system::RegValueTypes;
+
+namespace {
+
+constexpr const char* kLoadContext = "kem::windows::config::ConfigMgr::load";
+constexpr const char* kSaveContext = "kem::windows::config::ConfigMgr::save";
+
+using Change = std::pair<std::wstring, ConfigValue>;
+
+// Keeps the first failure of a sequence of steps.
+struct FirstError {
+    std::uint32_t error = platform::ERROR_SUCCESS;
+    void keep(std::uint32_t result)
+    {
+        if (error == platform::ERROR_SUCCESS)
+            error = result;
+    }
+};
+
+// Reads one key's values and, depth first, its sub-keys into the store.
+class KeyLoader {
+public:
+    KeyLoader(ConfigMgr& store, const RegistryKey& root, RegKeyPath rootPath)
+        : _store(store), _root(root), _rootPath(std::move(rootPath))
+    {
+    }
+
+    std::uint32_t load(const RegKeyPath& path)
+    {
+        RegistryKey key = _root;
+        if (const std::uint32_t error = key.open(RegAccessRights::KEY_ALL_ACCESS, path))
+            return error;
+        FirstError result;
+        std::vector<std::wstring> names;
+        result.keep(key.enumValueNames(names));
+        const std::wstring prefix = storePrefix(path);
+        for (const std::wstring& name : names)
+            result.keep(loadValue(key, prefix + name, name));
+
+        std::vector<RegKey> subKeys;
+        if (const std::uint32_t error = key.enumKeys(subKeys)) {
+            logMessage(kLoadContext, LogVerbosity::Warning, L"Unable to read the sub-keys of [%s] [%d].",
+                       path.fullPath(), error);
+            result.keep(error);
+        }
+        for (const RegKey& subKey : subKeys) {
+            const std::uint32_t error = load(subKey.path);
+            if (error)
+                logMessage(kLoadContext, LogVerbosity::Warning, L"Unable to read [%s] [%d].", subKey.path.fullPath(),
+                           error);
+            result.keep(error);
+        }
+        return result.error;
+    }
+
+private:
+    // The dotted form of the key's path below the root, with the dot before the value's name.
+    std::wstring storePrefix(const RegKeyPath& path) const
+    {
+        std::wstring prefix = RegKeyPath::relativePath(_rootPath, path);
+        if (prefix.empty())
+            return prefix;
+        for (wchar_t& c : prefix)
+            if (c == L'\\')
+                c = L'.';
+        return prefix + L'.';
+    }
+
+    std::uint32_t loadValue(const RegistryKey& key, const std::wstring& storeKey, const std::wstring& name)
+    {
+        RegValue value;
+        std::uint32_t error = key.queryValue(name, value);
+        std::wstring text;
+        if (!error && !value.getString(text))
+            error = platform::ERROR_INVALID_DATA;
+        if (!error)
+            error = _store.parseValue(storeKey, text, false);
+        if (error) {
+            logMessage(kLoadContext, LogVerbosity::Warning, L"Skipped the stored value of [%s] [%d].", storeKey, error);
+            return error;
+        }
+        keepDeclaredType(storeKey);
+        return platform::ERROR_SUCCESS;
+    }
+
+    // A stored value of another type than its declared default would break every reader of the key.
+    void keepDeclaredType(const std::wstring& storeKey)
+    {
+        const ConfigDefault* declared = ConfigDefault::findByKey(storeKey);
+        if (!declared)
+            return;
+        ConfigValue fallback;
+        if (parseValueText(declared->defaultText(), fallback))
+            return;
+        if (fallback.which() == _store.entries().at(storeKey).value.which())
+            return;
+        logMessage(kLoadContext, LogVerbosity::Warning, L"The stored value of [%s] has the wrong type; using [%s].",
+                   storeKey, declared->defaultText());
+        _store.parseValue(storeKey, declared->defaultText(), declared->temporary);
+    }
+
+    ConfigMgr& _store;
+    const RegistryKey& _root;
+    RegKeyPath _rootPath;
+};
+
+} // namespace
+
+msg::MessageId notifyConfigChangeMessage()
+{
+    static const msg::MessageId id =
+        msg::registerMessage(L"WM_NOTIFY_CONFIGCHANGE-{95E4B830-E1AB-47F3-9677-580C7128D1BB}");
+    return id;
+}
+
+ConfigNotificationWnd::ConfigNotificationWnd() : _window(L"ConfigNotificationWnd")
+{
+    _window.on(notifyConfigChangeMessage(), [this](msg::Message& message) { return onNotifyConfigChange(message); });
+}
+
+ConfigNotificationWnd::~ConfigNotificationWnd()
+{
+    _signal.disconnect_all_slots();
+    _window.destroy();
+}
+
+std::intptr_t ConfigNotificationWnd::onNotifyConfigChange(msg::Message& message)
+{
+    if (const auto change = message.payload.take<Change>())
+        _signal(change->first, change->second);
+    return 0;
+}
+
+ConfigMgr& ConfigMgr::instance()
+{
+    static ConfigMgr store;
+    return store;
+}
+
+ConfigMgr::ConfigMgr() : _window(std::make_unique<ConfigNotificationWnd>()) {}
+
+ConfigMgr::~ConfigMgr()
+{
+    _window->destroyWindow();
+    _window.reset();
+}
+
+boost::signals2::connection ConfigMgr::connect(const ConfigChangeSignal::slot_type& slot)
+{
+    return _window->signal().connect(slot);
+}
+
+void ConfigMgr::disconnectAll() { _window->signal().disconnect_all_slots(); }
+
+bool ConfigMgr::notifyChange(const std::wstring& key, const ConfigValue& value)
+{
+    if (_window->signal().num_slots() == 0)
+        return false;
+    auto change = std::make_unique<Change>(key, value);
+    const auto wParam = reinterpret_cast<std::uintptr_t>(&change->first);
+    const auto lParam = reinterpret_cast<std::intptr_t>(&change->second);
+    // A change that cannot be posted is freed with the message.
+    return msg::postMessage(_window->handle(), notifyConfigChangeMessage(), wParam, lParam,
+                            msg::Payload(std::move(change)));
+}
+
+std::uint32_t ConfigMgr::parseValue(const std::wstring& key, const std::wstring& text, bool temporary)
+{
+    ConfigValue value;
+    if (const std::uint32_t error = parseValueText(text, value))
+        return error;
+    _entries[key] = ConfigEntry{temporary, std::move(value)};
+    return platform::ERROR_SUCCESS;
+}
+
+std::uint32_t ConfigMgr::load(const std::wstring& rootPath)
+{
+    logMessage(kLoadContext, LogVerbosity::Debug1, L" ");
+    _entries.clear();
+    RegistryKey root;
+    if (const std::uint32_t error = root.connect(L"", RegRootKeys::HKEY_CURRENT_USER))
+        return error;
+    const RegKeyPath path(rootPath);
+    return KeyLoader(*this, root, path).load(path);
+}
+
+std::uint32_t ConfigMgr::save(const std::wstring& rootPath) const
+{
+    logMessage(kSaveContext, LogVerbosity::Debug1, L" ");
+    RegistryKey root;
+    if (const std::uint32_t error = root.connect(L"", RegRootKeys::HKEY_CURRENT_USER))
+        return error;
+
+    FirstError result;
+    RegKey tree{RegKeyPath(rootPath)};
+    for (const auto& [key, entry] : _entries) {
+        if (entry.temporary)
+            continue;
+        const std::size_t dot = key.rfind(L'.');
+        const std::wstring name = dot == std::wstring::npos ? key : key.substr(dot + 1);
+        RegKey* node = &tree;
+        try {
+            std::size_t start = 0;
+            while (dot != std::wstring::npos && start <= dot) {
+                const std::size_t end = key.find(L'.', start);
+                const std::wstring component = key.substr(start, end - start);
+                RegKey* child = node->subKey(component);
+                node = child ? child : RegKey::addKey(RegKey(), *node, component);
+                start = end + 1;
+            }
+        } catch (const std::invalid_argument&) {
+            logMessage(kSaveContext, LogVerbosity::Error, L"Not saved: [%s] names a key with a backslash.", key);
+            result.keep(platform::ERROR_INVALID_NAME);
+            continue;
+        }
+        if (node->value(name))
+            continue;
+        RegValue value(name);
+        value.setString(formatValueText(entry.value));
+        node->values.push_back(std::move(value));
+    }
+    result.keep(root.createTree(tree));
+    if (result.error)
+        logMessage(kSaveContext, LogVerbosity::Error, L"Saving the settings failed [%d].", result.error);
+    return result.error;
+}
+
+} // namespace kem::windows::config

@@ -1,0 +1,127 @@
+#pragma once
+
+// The program's settings: typed values under dotted keys ("Debug.LogLocation"), with a change
+// notice delivered on the thread that created the store (the UI thread), and persistence in the
+// registry as one REG_SZ value text per key below a root key of HKEY_CURRENT_USER: the text after
+// the last dot names the value, each dot before it a further sub-key ("Vexa.Messaging.WriteTimeout"
+// is the value "WriteTimeout" of the sub-key "Messaging" of the sub-key "Vexa").
+//
+// The store takes no lock: it is used on the UI thread, and by a worker only while the thread that
+// starts it waits. A program without persistence (Vexa) simply never loads or saves; its settings
+// live for the run.
+
+#include "foundation/config/ConfigValue.h"
+#include "platform/messaging/Message.h"
+#include "platform/messaging/Window.h"
+
+#include <boost/signals2.hpp>
+#include <boost/variant/get.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace kem::windows::config {
+
+struct ConfigEntry {
+    bool temporary = false;  // never saved
+    ConfigValue value;
+};
+
+// The change signal: key and new value.
+using ConfigChangeSignal = boost::signals2::signal<void(const std::wstring&, const ConfigValue&)>;
+
+// The registered message that carries a change: a heap key and value, owned by the receiver.
+platform::messaging::MessageId notifyConfigChangeMessage();
+
+// The hidden window that turns posted changes into the change signal on its thread.
+class ConfigNotificationWnd {
+public:
+    ConfigNotificationWnd();
+    ~ConfigNotificationWnd();
+    ConfigNotificationWnd(const ConfigNotificationWnd&) = delete;
+    ConfigNotificationWnd& operator=(const ConfigNotificationWnd&) = delete;
+
+    platform::messaging::WindowHandle handle() const { return _window.handle(); }
+    ConfigChangeSignal& signal() { return _signal; }
+    void destroyWindow() { _window.destroy(); }
+
+    // Emits the signal with the posted key and value; always 0.
+    std::intptr_t onNotifyConfigChange(platform::messaging::Message& message);
+
+private:
+    platform::messaging::MessageWindow _window;
+    ConfigChangeSignal _signal;
+};
+
+template <typename T>
+concept ConfigValueAlternative = std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, double> ||
+                                 std::is_same_v<T, std::wstring>;
+
+class ConfigMgr {
+public:
+    using Entries = std::map<std::wstring, ConfigEntry>;
+
+    // The program's store, made by the first call (on the UI thread) and destroyed at exit.
+    static ConfigMgr& instance();
+
+    // A store of its own, whose notices go to the constructing thread.
+    ConfigMgr();
+    virtual ~ConfigMgr();
+    ConfigMgr(const ConfigMgr&) = delete;
+    ConfigMgr& operator=(const ConfigMgr&) = delete;
+
+    // False, leaving `value` alone, when the key is not held; throws boost::bad_get when the
+    // entry holds another type.
+    template <ConfigValueAlternative T>
+    bool get(const std::wstring& key, T& value) const
+    {
+        const auto it = _entries.find(key);
+        if (it == _entries.end())
+            return false;
+        value = boost::get<T>(it->second.value);
+        return true;
+    }
+
+    // Stores the value (a set entry is never temporary) and announces the change; always true.
+    template <ConfigValueAlternative T>
+    bool set(const std::wstring& key, const T& value)
+    {
+        ConfigEntry& entry = _entries[key];
+        entry.temporary = false;
+        entry.value = value;
+        notifyChange(key, entry.value);
+        return true;
+    }
+
+    bool contains(const std::wstring& key) const { return _entries.count(key) != 0; }
+    const Entries& entries() const { return _entries; }
+
+    boost::signals2::connection connect(const ConfigChangeSignal::slot_type& slot);
+    // Drops every subscriber of the change signal.
+    void disconnectAll();
+
+    // Posts the change to the notification window when someone listens; the post's result.
+    bool notifyChange(const std::wstring& key, const ConfigValue& value);
+
+    // Stores the value of a value text under the key (no notice); 13 for a text that does not parse.
+    std::uint32_t parseValue(const std::wstring& key, const std::wstring& text, bool temporary);
+
+    // Replaces the entries with the values stored below HKEY_CURRENT_USER\rootPath. A value that
+    // cannot be read, is not REG_SZ or does not parse is skipped (and logged), and so is a sub-key
+    // that cannot be read; everything else is loaded. A value whose type differs from its declared
+    // default's takes the default. Returns 0 or the first error (2 when the root key is missing).
+    std::uint32_t load(const std::wstring& rootPath);
+
+    // Writes every entry that is not temporary below HKEY_CURRENT_USER\rootPath. Nothing is
+    // deleted. Returns 0 or the first failure; what can be written is written.
+    std::uint32_t save(const std::wstring& rootPath) const;
+
+private:
+    std::unique_ptr<ConfigNotificationWnd> _window;
+    Entries _entries;
+};
+
+} // namespace kem::windows::config
