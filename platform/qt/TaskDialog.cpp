@@ -253,6 +253,7 @@ void TaskDialog::setExpanded(bool expanded)
     _details->setVisible(expanded);
     _expander->setText(QString::fromStdWString(expanded ? _request.expandedControlText
                                                         : _request.collapsedControlText));
+    _expander->setIcon(style()->standardIcon(expanded ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
     adjustSize();
 }
 
