@@ -44,7 +44,8 @@ void UiThreadBridge::drain()
 {
     // Cleared first: a post that arrives while draining schedules another drain.
     _scheduled = false;
-    messaging::dispatchPendingMessages();
+    if (messaging::dispatchPendingMessages() > 0)
+        emit dispatched();
 }
 
 } // namespace platform::qt

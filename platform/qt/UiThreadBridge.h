@@ -22,6 +22,10 @@ public:
 
     std::uint32_t threadId() const { return _threadId; }
 
+signals:
+    // After a drain that dispatched at least one message.
+    void dispatched();
+
 private:
     struct Link;
     void drain();

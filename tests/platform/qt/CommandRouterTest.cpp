@@ -1,0 +1,219 @@
+#include "platform/qt/CommandRouter.h"
+#include "platform/qt/UiThreadBridge.h"
+
+#include "platform/messaging/Queue.h"
+#include "platform/messaging/Window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace platform::qt;
+
+namespace {
+
+// A view, a frame and the application, offered commands in that order.
+class CommandRouterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        router.setRoute([this] { return std::vector<CommandTarget*>{activeView, &frame, &app}; });
+    }
+
+    CommandRouter router;
+    CommandMap view;
+    CommandMap frame;
+    CommandMap app;
+    CommandTarget* activeView = &view;
+    std::vector<std::string> ran;
+};
+
+TEST_F(CommandRouterTest, FirstTargetOnTheRouteWithAHandlerRunsTheCommand)
+{
+    view.on(32783, [&] { ran.push_back("view"); });
+    frame.on(32783, [&] { ran.push_back("frame"); });
+    frame.on(32774, [&] { ran.push_back("frame"); });
+    app.on(32774, [&] { ran.push_back("app"); });
+    app.on(57664, [&] { ran.push_back("app"); });
+
+    EXPECT_TRUE(router.execute(32783));
+    EXPECT_TRUE(router.execute(32774));
+    EXPECT_TRUE(router.execute(57664));
+    EXPECT_FALSE(router.execute(32775));
+    EXPECT_EQ(ran, (std::vector<std::string>{"view", "frame", "app"}));
+
+    // Another view in the pane: its handlers are no longer on the route.
+    CommandMap other;
+    activeView = &other;
+    EXPECT_TRUE(router.execute(32783));
+    EXPECT_EQ(ran.back(), "frame");
+}
+
+TEST_F(CommandRouterTest, UpdateRulesDecideEnableAndCheck)
+{
+    bool connected = false;
+    bool automatic = true;
+    frame.on(32774, [] {});
+    frame.onUpdate(32774, [&](CommandUi& ui) { ui.enable(connected); });
+    frame.on(32780, [] {});
+    frame.onUpdate(32780, [&](CommandUi& ui) {
+        ui.enable(connected);
+        ui.setCheck(automatic ? 1 : 0);
+    });
+    app.on(57664, [] {});
+    frame.onUpdate(32771, [](CommandUi& ui) { ui.setCheck(1); });  // a rule without a handler
+
+    struct Case {
+        int id;
+        bool connected;
+        bool enabled;
+        std::optional<int> checked;
+    };
+    const Case cases[] = {
+        {32774, false, false, std::nullopt}, {32774, true, true, std::nullopt}, {32780, false, false, 1},
+        {32780, true, true, 1},              {57664, false, true, std::nullopt}, // handler without a rule
+        {32775, true, false, std::nullopt},  // neither: disabled
+        {32771, false, true, 1},             // a rule that does not speak of enabling leaves it enabled
+    };
+    for (const Case& c : cases) {
+        connected = c.connected;
+        QAction* action = router.action(c.id);
+        router.updateCommands();
+        EXPECT_EQ(action->isEnabled(), c.enabled) << c.id << " connected " << c.connected;
+        if (c.checked) {
+            EXPECT_TRUE(action->isCheckable()) << c.id;
+            EXPECT_EQ(action->isChecked(), *c.checked == 1) << c.id;
+        }
+    }
+    automatic = false;
+    router.updateCommands();
+    EXPECT_FALSE(router.action(32780)->isChecked());
+}
+
+TEST_F(CommandRouterTest, TheFirstRuleOnTheRouteWins)
+{
+    view.onUpdate(32779, [](CommandUi& ui) { ui.enable(false); });
+    frame.onUpdate(32779, [](CommandUi& ui) { ui.enable(true); });
+    frame.on(32779, [] {});
+    CommandUi ui(32779);
+    router.update(ui);
+    EXPECT_EQ(ui.enabled(), std::optional<bool>(false));
+}
+
+TEST_F(CommandRouterTest, TriggeredActionsAndAcceleratorsExecute)
+{
+    bool enabled = true;
+    int runs = 0;
+    frame.on(57670, [&] { ++runs; });
+    frame.onUpdate(57670, [&](CommandUi& ui) { ui.enable(enabled); });
+    router.action(57670)->trigger();
+    EXPECT_EQ(runs, 1);
+
+    EXPECT_TRUE(router.executeIfEnabled(57670));
+    enabled = false;
+    EXPECT_FALSE(router.executeIfEnabled(57670)) << "a disabled command's accelerator does nothing";
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(CommandRouterTest, MenuIsUpdatedWhenItOpens)
+{
+    bool connected = false;
+    frame.on(32773, [] {});
+    frame.onUpdate(32773, [&](CommandUi& ui) { ui.enable(!connected); });
+    frame.on(32774, [] {});
+    frame.onUpdate(32774, [&](CommandUi& ui) { ui.enable(connected); });
+
+    QMenuBar bar;
+    buildMenu(bar, {{0, L"&Vexa", {{32773, L"&Connect"}, {32774, L"&Disconnect"}, menuSeparator(), {32775, L"&Refresh Devices"}}}},
+              router);
+    QMenu* vexa = menuPopup(bar, 0);
+    ASSERT_NE(vexa, nullptr);
+    EXPECT_EQ(menuItemText(bar, 0), L"&Vexa");
+    EXPECT_EQ(menuItemCount(*vexa), 4);
+    EXPECT_EQ(menuItemText(*vexa, 2), L"");
+
+    emit vexa->aboutToShow();
+    EXPECT_TRUE(router.action(32773)->isEnabled());
+    EXPECT_FALSE(router.action(32774)->isEnabled());
+    EXPECT_FALSE(router.action(32775)->isEnabled()) << "no handler anywhere";
+
+    connected = true;
+    emit vexa->aboutToShow();
+    EXPECT_FALSE(router.action(32773)->isEnabled());
+    EXPECT_TRUE(router.action(32774)->isEnabled());
+}
+
+TEST_F(CommandRouterTest, UpdatesFollowDispatchedNotifications)
+{
+    using namespace platform::messaging;
+    bool connected = false;
+    frame.on(32774, [] {});
+    frame.onUpdate(32774, [&](CommandUi& ui) { ui.enable(connected); });
+    QAction* disconnect = router.action(32774);
+    router.updateCommands();
+    ASSERT_FALSE(disconnect->isEnabled());
+
+    UiThreadBridge bridge;
+    router.followNotifications(bridge);
+    registerWindowClass(L"CommandRouterTestWnd");
+    const WindowHandle window = createMessageWindow(L"CommandRouterTestWnd");
+    setMessageHandler(window, WM_USER + 7, [&](Message&) {
+        connected = true;  // a notification changes the link's state
+        return std::intptr_t{0};
+    });
+    postMessage(window, WM_USER + 7, 0, 0);
+    for (int i = 0; i < 100 && !disconnect->isEnabled(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(disconnect->isEnabled());
+    destroyWindow(window);
+}
+
+TEST_F(CommandRouterTest, BoundControlsWithoutARuleAreLeftAlone)
+{
+    frame.onUpdate(1811, [](CommandUi& ui) { ui.setText(L"12.5 km"); });
+    frame.onUpdate(1505, [](CommandUi& ui) {
+        ui.enable(false);
+        ui.setCheck(1);
+    });
+    QLabel range;
+    QCheckBox korrin;
+    QLabel untouched(QStringLiteral("Static"));
+    router.bindControl(1811, &range);
+    router.bindControl(1505, &korrin);
+    router.bindControl(1812, &untouched);
+    router.updateCommands();
+    EXPECT_EQ(range.text(), QStringLiteral("12.5 km"));
+    EXPECT_FALSE(korrin.isEnabled());
+    EXPECT_TRUE(korrin.isChecked());
+    EXPECT_TRUE(untouched.isEnabled());
+    EXPECT_EQ(untouched.text(), QStringLiteral("Static"));
+}
+
+TEST_F(CommandRouterTest, PopupsAreInsertedAndRemovedByPosition)
+{
+    QMenuBar bar;
+    buildMenu(bar, {{0, L"&File", {{57665, L"E&xit"}}}, {0, L"&View", {{32771, L"&Trace Output"}, {32772, L"&Settings"}}},
+                    {0, L"&Help", {{57670, L"&Help"}}}},
+              router);
+    QMenu* admin = insertPopup(bar, 2, L"&Administrator", {{32778, L"Set &Vexa Configuration"}}, router);
+    ASSERT_NE(admin, nullptr);
+    EXPECT_EQ(menuItemText(bar, 2), L"&Administrator");
+    EXPECT_EQ(menuItemText(bar, 3), L"&Help");
+    EXPECT_EQ(menuItemText(*admin, 0), L"Set &Vexa Configuration");
+
+    EXPECT_TRUE(deleteMenuCommand(bar, 32771));
+    EXPECT_EQ(menuItemCount(*menuPopup(bar, 1)), 1);
+    EXPECT_FALSE(deleteMenuCommand(bar, 32771));
+
+    EXPECT_TRUE(removeMenuItem(bar, 2));
+    EXPECT_EQ(menuItemText(bar, 2), L"&Help");
+    EXPECT_FALSE(removeMenuItem(bar, 7));
+}
+
+} // namespace
