@@ -1,0 +1,65 @@
+#pragma once
+
+// The process's trace console: a window of its own that shows lines of text, each written in the
+// colours of a 16-bit character attribute (bits 0-3 the foreground, 4-7 the background; bit 3 and
+// bit 7 the bright halves of the palette). A process has at most one console; it lives from
+// allocate() to release() and belongs to the UI thread.
+
+#include <QColor>
+#include <QPlainTextEdit>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform::qt {
+
+class TraceConsoleWindow : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    TraceConsoleWindow();
+
+    // Appends text in the colours of the attribute; "\n" ends a line.
+    void write(std::wstring_view text, std::uint16_t attribute);
+    void setCursorShown(bool shown);
+    bool cursorShown() const { return _cursorShown; }
+    // Takes the close button away; the user can no longer close the window.
+    void removeCloseButton();
+    bool closeButtonRemoved() const { return _closeRemoved; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool _cursorShown = true;
+    bool _closeRemoved = false;
+};
+
+namespace console {
+
+// The colour of a palette index 0-15 (0 black ... 7 white, 8-15 their bright forms).
+QColor paletteColour(int index);
+
+// Opens this process's console window; false, with ERROR_ACCESS_DENIED as the thread's last error,
+// when the process has one already.
+bool allocate();
+// Closes the console; false, with ERROR_INVALID_HANDLE, when there is none.
+bool release();
+bool exists();
+// The console's window; null when there is none.
+TraceConsoleWindow* window();
+
+bool setTitle(std::wstring_view title);
+// The title; empty when there is no console.
+std::wstring title();
+// The attribute of later writes; the console keeps it until it is set again.
+bool setTextAttribute(std::uint16_t attribute);
+std::uint16_t textAttribute();
+// Writes the text in the current attribute; false when there is no console. May be called on any
+// thread: the text reaches the window through the UI thread's event loop.
+bool write(std::wstring_view text);
+bool setCursorVisible(bool visible);
+bool cursorVisible();
+
+} // namespace console
+} // namespace platform::qt

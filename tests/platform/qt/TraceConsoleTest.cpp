@@ -1,0 +1,107 @@
+#include "platform/qt/TraceConsole.h"
+
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/Sync.h"
+
+#include <QCoreApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using namespace platform::qt;
+
+namespace {
+
+// Each test starts and ends without a console.
+class TraceConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(console::exists()); }
+    void TearDown() override { console::release(); }
+};
+
+// The foreground and background of the character at a position of the console's text.
+std::pair<QColor, QColor> coloursAt(int position)
+{
+    QTextCursor cursor(console::window()->document());
+    cursor.setPosition(position + 1);
+    const QTextCharFormat format = cursor.charFormat();
+    return {format.foreground().color(), format.background().color()};
+}
+
+TEST_F(TraceConsoleTest, OneConsolePerProcess)
+{
+    EXPECT_TRUE(console::allocate());
+    ASSERT_NE(console::window(), nullptr);
+    EXPECT_TRUE(console::window()->isVisible());
+    platform::kernel::setLastError(0);
+    EXPECT_FALSE(console::allocate());
+    EXPECT_EQ(platform::kernel::getLastError(), platform::ERROR_ACCESS_DENIED);
+
+    EXPECT_TRUE(console::release());
+    EXPECT_EQ(console::window(), nullptr);
+    EXPECT_FALSE(console::release());
+    EXPECT_FALSE(console::write(L"nowhere\n"));
+    EXPECT_FALSE(console::setTitle(L"nowhere"));
+    EXPECT_TRUE(console::allocate()) << "a released console can be allocated again";
+}
+
+TEST_F(TraceConsoleTest, LinesTakeTheColoursOfTheAttribute)
+{
+    ASSERT_TRUE(console::allocate());
+    ASSERT_TRUE(console::setTextAttribute(14));  // bright yellow on black
+    console::write(L"warning\n");
+    ASSERT_TRUE(console::setTextAttribute(0x1C));  // bright red on blue
+    console::write(L"error\r\n");
+    console::write(L"still red");
+
+    EXPECT_EQ(console::textAttribute(), 0x1C);
+    EXPECT_EQ(console::window()->toPlainText(), QStringLiteral("warning\nerror\nstill red"));
+    EXPECT_EQ(coloursAt(0), std::make_pair(QColor(255, 255, 0), QColor(0, 0, 0)));
+    EXPECT_EQ(coloursAt(8), std::make_pair(QColor(255, 0, 0), QColor(0, 0, 128)));
+    EXPECT_EQ(coloursAt(14), std::make_pair(QColor(255, 0, 0), QColor(0, 0, 128)));
+}
+
+TEST_F(TraceConsoleTest, PaletteHasDarkAndBrightHalves)
+{
+    const std::pair<int, QColor> entries[] = {{1, QColor(0, 0, 128)},     {7, QColor(192, 192, 192)}, {8, QColor(128, 128, 128)},
+                                              {9, QColor(0, 0, 255)},     {10, QColor(0, 255, 0)},    {11, QColor(0, 255, 255)},
+                                              {12, QColor(255, 0, 0)},    {15, QColor(255, 255, 255)}};
+    for (const auto& [index, colour] : entries)
+        EXPECT_EQ(console::paletteColour(index), colour) << index;
+}
+
+TEST_F(TraceConsoleTest, TitleCursorAndCloseButton)
+{
+    ASSERT_TRUE(console::allocate());
+    EXPECT_TRUE(console::setTitle(L"Configurator Trace Output"));
+    EXPECT_EQ(console::title(), L"Configurator Trace Output");
+    EXPECT_EQ(console::window()->windowTitle(), QStringLiteral("Configurator Trace Output"));
+
+    EXPECT_TRUE(console::cursorVisible());
+    console::setCursorVisible(false);
+    EXPECT_FALSE(console::cursorVisible());
+    EXPECT_EQ(console::window()->cursorWidth(), 0);
+
+    TraceConsoleWindow* window = console::window();
+    window->removeCloseButton();
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(window->close()) << "the user cannot close it";
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(TraceConsoleTest, WritesFromAnotherThreadArriveThroughTheEventLoop)
+{
+    ASSERT_TRUE(console::allocate());
+    console::setTextAttribute(10);
+    std::thread worker([] { console::write(L"from a worker\n"); });
+    worker.join();
+    for (int i = 0; i < 100 && console::window()->toPlainText().isEmpty(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(console::window()->toPlainText(), QStringLiteral("from a worker\n"));
+    EXPECT_EQ(coloursAt(0).first, QColor(0, 255, 0));
+}
+
+} // namespace
