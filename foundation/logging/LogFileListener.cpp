@@ -1,0 +1,184 @@
+#include "foundation/logging/LogFileListener.h"
+
+#include "foundation/system/FormatString.h"
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/Time.h"
+#include "platform/system/Environment.h"
+#include "platform/system/FileAttributes.h"
+#include "platform/system/FileErrors.h"
+#include "platform/system/Paths.h"
+#include "platform/text/CodePage.h"
+
+#include <cerrno>
+#include <ctime>
+#include <string_view>
+
+namespace kem::windows::logging {
+
+namespace sys = platform::system;
+using system::threading::ThreadState;
+
+namespace {
+
+constexpr std::uint32_t kStopLimitMs = 2000;
+
+bool sameSecond(const SYSTEMTIME& a, const SYSTEMTIME& b)
+{
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+           a.second == b.second;
+}
+
+// Appends the text in the ANSI code page with every line feed written as CR LF, as a text-mode
+// stream writes it.
+void appendTextMode(std::string& out, std::wstring_view text)
+{
+    const std::string narrow = platform::text::wideToAnsi(text);
+    for (const char c : narrow) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+}
+
+} // namespace
+
+LogFileListener::~LogFileListener()
+{
+    stopWriter();
+    close();
+}
+
+std::uint32_t LogFileListener::open(const std::wstring& folder, const std::wstring& baseName)
+{
+    if (_stream.is_open())
+        return platform::ERROR_INVALID_PARAMETER;
+    std::wstring path = folder;
+    if (path.find(L'%') != std::wstring::npos)
+        path = sys::expandEnvironmentStrings(path);
+    if (path.find(L'%') != std::wstring::npos)
+        return platform::ERROR_INVALID_NAME;
+    std::uint32_t attributes = 0;
+    if (const std::uint32_t error = sys::getFileAttributes(path, attributes))
+        return error;
+    if (!(attributes & sys::FILE_ATTRIBUTE_DIRECTORY))
+        return platform::ERROR_INVALID_NAME;
+
+    const std::string file = sys::toNativePath(sys::joinPath(path, baseName + L".log"));
+    errno = 0;
+    _stream.open(file, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!_stream.is_open()) {
+        const std::uint32_t error = sys::fileErrorFromErrno(errno, file);
+        _stream.clear();
+        return error ? error : platform::ERROR_ACCESS_DENIED;
+    }
+    writeHeader();
+    onLog(LogVerbosity::Information, platform::kernel::getLocalTime(), L"kem::windows::logging::LogFileListener::open",
+          L"Log file opened");
+    return platform::ERROR_SUCCESS;
+}
+
+std::uint32_t LogFileListener::close()
+{
+    const std::uint32_t detached = detach();
+    if (!_stream.is_open())
+        return detached;
+    // The writer must be gone before the stream closes, and the closing line must not be queued.
+    stopWriter();
+    onLog(LogVerbosity::Information, platform::kernel::getLocalTime(), L"kem::windows::logging::LogFileListener::close",
+          L"Log file closed");
+    _stream.close();
+    _stream.clear();
+    return platform::ERROR_SUCCESS;
+}
+
+void LogFileListener::writeHeader()
+{
+    static constexpr std::string_view kHeader = "Date|Time|Verbosity|Context|Message\r\n";
+    _stream.write(kHeader.data(), static_cast<std::streamsize>(kHeader.size()));
+    _stream.flush();
+}
+
+const std::string& LogFileListener::dateTimeText(const SYSTEMTIME& time)
+{
+    if (!_cachedText.empty() && sameSecond(time, _cachedTime))
+        return _cachedText;
+    std::time_t value = 0;
+    if (time.year >= 1900) {
+        std::tm fields{};
+        fields.tm_year = time.year - 1900;
+        fields.tm_mon = time.month - 1;
+        fields.tm_mday = time.day;
+        fields.tm_hour = time.hour;
+        fields.tm_min = time.minute;
+        fields.tm_sec = time.second;
+        fields.tm_isdst = -1;  // daylight saving as the C library decides
+        value = std::mktime(&fields);
+    }
+    std::tm local{};
+    localtime_r(&value, &local);
+    _cachedText = system::formatString("%02d/%02d/%04d|%02d:%02d:%02d", local.tm_mon + 1, local.tm_mday,
+                                       local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+    _cachedTime = time;
+    return _cachedText;
+}
+
+std::string LogFileListener::formatLine(const LogVerbosity& verbosity, SYSTEMTIME time, const wchar_t* context,
+                                        const wchar_t* message)
+{
+    std::string line = dateTimeText(time);
+    line += system::formatString(".%03d|%d|", static_cast<int>(time.milliseconds), verbosity.value);
+    appendTextMode(line, context ? context : L"");
+    line += '|';
+    appendTextMode(line, message ? message : L"");
+    line += "\r\n";
+    return line;
+}
+
+void LogFileListener::onLog(const LogVerbosity& verbosity, SYSTEMTIME time, const wchar_t* context,
+                            const wchar_t* message)
+{
+    if (!_stream.is_open() || !passes(verbosity))
+        return;
+    const std::string line = formatLine(verbosity, time, context, message);
+    if (_background) {
+        if (_writer.getState() != ThreadState::Stopped && _writer.getAdapter()->enqueue(line))
+            return;
+        // The writer has ended on its own: write what it left, then this line, here.
+        stopWriter();
+    }
+    _stream.write(line.data(), static_cast<std::streamsize>(line.size()));
+    _stream.flush();
+}
+
+std::uint32_t LogFileListener::startWriter()
+{
+    LogFileWriteThread& adapter = *_writer.getAdapter();
+    if (_background) {
+        std::size_t left = 0;
+        adapter.writePending(left);
+    }
+    const std::uint32_t result = _writer.create(kWriterName, &_stream);
+    if (result == platform::ERROR_SUCCESS)
+        _background = true;
+    return result;
+}
+
+std::uint32_t LogFileListener::stopWriter()
+{
+    if (!_background)
+        return platform::ERROR_SUCCESS;
+    LogFileWriteThread& adapter = *_writer.getAdapter();
+    if (_writer.getState() != ThreadState::Stopped) {
+        std::size_t count = 0;
+        do {
+            if (adapter.writePending(count) || adapter.pendingCount(count))
+                break;
+        } while (count != 0);
+    }
+    _background = false;
+    _writer.shutdown(kStopLimitMs);
+    adapter.writeRemaining(_stream);
+    return platform::ERROR_SUCCESS;
+}
+
+} // namespace kem::windows::logging

@@ -1,0 +1,70 @@
+#pragma once
+
+// The listener that writes the log file.
+//
+// File format (UTF-8, every line ending in CR LF, as text mode writes it):
+//   Date|Time|Verbosity|Context|Message
+//   12/08/2026|22:25:13.042|16|kem::windows::logging::LogFileListener::open|Log file opened
+// The date and time are the record's local time (a year before 1900 prints the time value 0), the
+// verbosity is its numeric value, and the message is written as it comes (bars and line breaks
+// included).
+//
+// The listener starts in direct mode: each line is written and flushed on the UI thread. Once the
+// owner has started the writer thread, it is in background mode: the line is queued and the writer
+// writes it. stopWriter drains the queue and stops the writer; a writer that ended on its own is
+// noticed at the next line, whose queue is then written here, and the listener goes back to direct
+// mode, so no line is lost.
+
+#include "foundation/logging/LogFileWriteThread.h"
+#include "foundation/logging/LogListener.h"
+#include "foundation/threading/ThreadImpl.h"
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace kem::windows::logging {
+
+class LogFileListener : public LogListener, public TLogFilter<LogFileListener> {
+public:
+    static constexpr char kWriterName[] = "Background Log Writer";
+
+    LogFileListener() = default;
+    // Stops the writer, closes the file and disconnects.
+    ~LogFileListener() override;
+
+    // Opens folder\baseName.log (a new file each time) and writes the header and "Log file opened".
+    // 87 when a file is open; 123 when the folder keeps a "%" after expansion or names a file; the
+    // error of the folder's attributes (2, 3) or of creating the file.
+    std::uint32_t open(const std::wstring& folder, const std::wstring& baseName);
+    // Detaches, stops the writer, writes "Log file closed" and closes the file: 0, or the detach's
+    // result when no file is open.
+    std::uint32_t close();
+    bool isOpen() const { return _stream.is_open(); }
+
+    void onLog(const LogVerbosity& verbosity, SYSTEMTIME time, const wchar_t* context, const wchar_t* message) override;
+    virtual void writeHeader();
+    // The line as the file holds it, line end included.
+    virtual std::string formatLine(const LogVerbosity& verbosity, SYSTEMTIME time, const wchar_t* context,
+                                   const wchar_t* message);
+
+    // Starts the writer thread (writing first what an earlier writer left) and, when it started,
+    // background mode; the thread template's result.
+    std::uint32_t startWriter();
+    // Writes every queued line, stops the writer (at most 2000 ms) and returns to direct mode; 0.
+    std::uint32_t stopWriter();
+    bool isBackground() const { return _background; }
+    system::threading::IThread& writer() { return _writer; }
+
+private:
+    // The local date and time of a record, as "MM/DD/YYYY|hh:mm:ss", for one second at a time.
+    const std::string& dateTimeText(const SYSTEMTIME& time);
+
+    bool _background = false;
+    std::ofstream _stream;
+    system::threading::ThreadImpl<LogFileWriteThread> _writer;
+    SYSTEMTIME _cachedTime{};
+    std::string _cachedText;
+};
+
+} // namespace kem::windows::logging

@@ -1,0 +1,77 @@
+#pragma once
+
+// The body of the "Background Log Writer" thread: it takes formatted log lines from a queue and
+// writes them to the log file's stream, flushing once per wake-up.
+//
+// The queue has a lock of its own (a mutex of this writer, shared with nobody else) and a
+// data-ready event set while it may hold lines. Every queue operation waits for the lock and the
+// stop event together, so none blocks once shutdown has begun; such an operation is refused with
+// 1223. Writing the stream is serialised by a second lock that enqueueing never takes, so the UI
+// thread never waits for the disk to append a line.
+
+#include "foundation/threading/Thread.h"
+#include "platform/kernel/Handle.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+namespace kem::windows::logging {
+
+class LogFileWriteThread : public system::threading::IBasicThreadAdapter {
+public:
+    static constexpr const char* className = "kem::windows::logging::LogFileWriteThread";
+
+    // The exit code of a writer whose wait failed without an error number.
+    static constexpr std::uint32_t kWaitFailedExit = 0xFFFFFFFF;
+
+    LogFileWriteThread() = default;
+    ~LogFileWriteThread() override;
+    LogFileWriteThread(const LogFileWriteThread&) = delete;
+    LogFileWriteThread& operator=(const LogFileWriteThread&) = delete;
+
+    // Keeps the owner and the stream (the start record's parameter, a std::ofstream) and makes the
+    // stop event, the queue's lock and the data-ready event; false when one cannot be made.
+    bool initThread(system::threading::ThreadStartRecord& start) override;
+    // Closes the three handles and forgets the stream; the queued lines stay.
+    void exitThread() override;
+    void notifyShutdown() override;
+    // Waits for lines and writes them until the stop event is set. A failed wait ends the writer
+    // with its error (1223 as 0), or with kWaitFailedExit when it has none.
+    std::uint32_t run() override;
+
+    // Appends a copy of the line; false when refused.
+    bool enqueue(const std::string& line);
+    // Writes every queued line (on the caller's thread) and stores the number left (0).
+    std::uint32_t writePending(std::size_t& left);
+    std::uint32_t pendingCount(std::size_t& count);
+    // The writer's own step: writes every queued line, then flushes.
+    std::uint32_t drain();
+    // Writes to `stream` the lines a writer thread left queued, once none runs; returns how many.
+    // Nothing is written while an abandoned writer still holds the queue.
+    std::size_t writeRemaining(std::ofstream& stream);
+
+protected:
+    // Waits for the stop event or for lines; a wait result.
+    virtual std::uint32_t waitForWork();
+
+private:
+    class QueueLock;
+
+    // Takes every queued line under the queue's lock and writes them (the write lock held).
+    std::uint32_t writeQueued(std::size_t* left);
+    static void writeLines(std::ofstream* stream, const std::deque<std::string>& lines);
+
+    system::threading::IThread* _owner = nullptr;
+    std::atomic<std::ofstream*> _stream{nullptr};
+    std::atomic<platform::kernel::Handle> _stop;
+    std::atomic<platform::kernel::Handle> _queueMutex;
+    std::atomic<platform::kernel::Handle> _dataReady;
+    std::deque<std::string> _queue;
+    std::mutex _writeLock;
+};
+
+} // namespace kem::windows::logging

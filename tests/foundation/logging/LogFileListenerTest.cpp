@@ -1,0 +1,344 @@
+#include "foundation/logging/Log.h"
+#include "foundation/logging/LogBeacon.h"
+#include "foundation/logging/LogFileListener.h"
+#include "foundation/logging/LogFileWriteThread.h"
+#include "foundation/threading/ThreadImpl.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/Sync.h"
+#include "platform/kernel/Time.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+using namespace kem::windows::logging;
+using kem::windows::system::threading::IThread;
+using kem::windows::system::threading::ThreadImpl;
+using kem::windows::system::threading::ThreadState;
+namespace k = platform::kernel;
+
+namespace {
+
+// 12 August 2026, 22:25:13.042 UTC (the tests run with TZ=UTC).
+constexpr std::int64_t kNow = k::kUnixEpochFileTime + 1786573513LL * 10000000LL + 420000LL;
+
+std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t countOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+SYSTEMTIME timeOf(std::uint16_t year, std::uint16_t milliseconds)
+{
+    SYSTEMTIME time;
+    time.year = year;
+    time.month = 8;
+    time.day = 12;
+    time.hour = 22;
+    time.minute = 25;
+    time.second = 13;
+    time.milliseconds = milliseconds;
+    return time;
+}
+
+// Waits until a thread object's thread has ended (its handle is signalled or closed by the end).
+void waitUntilEnded(IThread& thread)
+{
+    if (const k::Handle handle = thread.getHandle())
+        k::waitForSingleObject(handle, platform::INFINITE);
+    while (!(thread.getState() == ThreadState::Stopped))
+        std::this_thread::yield();
+}
+
+class LogFileListenerTest : public ::testing::Test {
+protected:
+    std::filesystem::path file(const char* name = "test") const { return _folder.path() / (std::string(name) + ".log"); }
+    std::uint32_t open(const char* name = "test")
+    {
+        return _listener.open(_folder.path().wstring(), std::filesystem::path(name).wstring());
+    }
+    // `count` numbered lines straight into the listener.
+    void logLines(int count, int first = 0)
+    {
+        for (int i = first; i < first + count; ++i)
+            _listener.onLog(LogVerbosity::Debug2, timeOf(2026, 1), L"Test::line", std::to_wstring(i).c_str());
+    }
+    static bool hasLines(const std::string& text, int count, int first = 0)
+    {
+        std::size_t at = 0;
+        for (int i = first; i < first + count; ++i) {
+            at = text.find("|2|Test::line|" + std::to_string(i) + "\r\n", at);
+            if (at == std::string::npos)
+                return false;
+        }
+        return true;
+    }
+
+    ormid::testing::TemporaryFolder _folder;
+    k::ScopedClock _clock{std::make_shared<k::ManualClock>(kNow)};
+    LogFileListener _listener;
+};
+
+// A writer whose wait for work the test scripts.
+class ScriptedWriter : public LogFileWriteThread {
+public:
+    std::function<std::uint32_t()> script;
+    std::atomic<int> waits{0};
+
+protected:
+    std::uint32_t waitForWork() override
+    {
+        ++waits;
+        return script ? script() : LogFileWriteThread::waitForWork();
+    }
+};
+
+} // namespace
+
+TEST_F(LogFileListenerTest, WritesTheFileByteForByte)
+{
+    ASSERT_EQ(0u, open());
+    _listener.onLog(LogVerbosity::Warning, timeOf(2026, 7), L"Ctx::bar", L"a|b");
+    _listener.onLog(LogVerbosity::Debug1, timeOf(1899, 5), L"Ctx::old", L"x");
+    _listener.onLog(LogVerbosity::AppSpecific4, timeOf(2026, 999), L"Ctx::lines", L"one\ntwo");
+    _listener.onLog(LogVerbosity::Error, timeOf(2026, 0), L"Ctx::text", L"\u00E4\u20AC");
+    ASSERT_EQ(0u, _listener.close());
+    EXPECT_FALSE(_listener.isOpen());
+
+    EXPECT_EQ("Date|Time|Verbosity|Context|Message\r\n"
+              "08/12/2026|22:25:13.042|16|kem::windows::logging::LogFileListener::open|Log file opened\r\n"
+              "08/12/2026|22:25:13.007|32|Ctx::bar|a|b\r\n"
+              "01/01/1970|00:00:00.005|1|Ctx::old|x\r\n"
+              "08/12/2026|22:25:13.999|2048|Ctx::lines|one\r\ntwo\r\n"
+              "08/12/2026|22:25:13.000|64|Ctx::text|\xC3\xA4\xE2\x82\xAC\r\n"
+              "08/12/2026|22:25:13.042|16|kem::windows::logging::LogFileListener::close|Log file closed\r\n",
+              fileText(file()));
+}
+
+TEST_F(LogFileListenerTest, TheMaskChoosesTheLines)
+{
+    _listener.setFilter(32);
+    ASSERT_EQ(0u, open());
+    _listener.onLog(LogVerbosity::Warning, timeOf(2026, 1), L"Ctx", L"kept");
+    _listener.onLog(LogVerbosity::Error, timeOf(2026, 1), L"Ctx", L"dropped");
+    _listener.close();
+    EXPECT_EQ("Date|Time|Verbosity|Context|Message\r\n08/12/2026|22:25:13.001|32|Ctx|kept\r\n", fileText(file()));
+    EXPECT_EQ(32, _listener.getFilter());
+    EXPECT_EQ(65535, _listener.resetFilter());
+    EXPECT_EQ(65535, _listener.getFilter());
+}
+
+TEST_F(LogFileListenerTest, OpenErrors)
+{
+    ormid::testing::ScopedEnvironment environment;
+    environment.set("ORMID_LOG_FOLDER", _folder.path().string());
+    environment.unset("ORMID_NOT_DEFINED");
+    std::ofstream(_folder.path() / "plain") << "x";
+    const std::wstring folder = _folder.path().wstring();
+
+    struct Case {
+        std::wstring folder;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {L"%ORMID_NOT_DEFINED%", platform::ERROR_INVALID_NAME},
+        {folder + L"/plain", platform::ERROR_INVALID_NAME},
+        {folder + L"/missing", platform::ERROR_FILE_NOT_FOUND},
+        {folder + L"/missing/deeper", platform::ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        LogFileListener listener;
+        EXPECT_EQ(c.expected, listener.open(c.folder, L"x")) << c.folder;
+        EXPECT_FALSE(listener.isOpen());
+    }
+    LogFileListener expanded;
+    ASSERT_EQ(0u, expanded.open(L"%ORMID_LOG_FOLDER%", L"expanded"));
+    EXPECT_EQ(platform::ERROR_INVALID_PARAMETER, expanded.open(folder, L"again")) << "one file at a time";
+    expanded.close();
+    EXPECT_TRUE(std::filesystem::exists(file("expanded")));
+    EXPECT_FALSE(std::filesystem::exists(file("again")));
+
+    if (::geteuid() != 0) {
+        std::filesystem::create_directory(_folder.path() / "locked");
+        std::filesystem::permissions(_folder.path() / "locked", std::filesystem::perms::owner_read |
+                                                                     std::filesystem::perms::owner_exec);
+        LogFileListener listener;
+        EXPECT_EQ(platform::ERROR_ACCESS_DENIED, listener.open(folder + L"/locked", L"x"));
+    }
+}
+
+TEST_F(LogFileListenerTest, ReopeningStartsANewFile)
+{
+    ASSERT_EQ(0u, open());
+    logLines(3);
+    _listener.close();
+    ASSERT_EQ(0u, open());
+    logLines(1, 7);
+    _listener.close();
+    const std::string text = fileText(file());
+    EXPECT_FALSE(hasLines(text, 1, 0)) << "the old contents are gone";
+    EXPECT_TRUE(hasLines(text, 1, 7));
+}
+
+TEST_F(LogFileListenerTest, AttachesToTheBeacon)
+{
+    EXPECT_EQ(1225u, _listener.attach()) << "no beacon";
+    LogBeacon beacon;
+    activeLogBeacon = &beacon;
+    EXPECT_EQ(0u, _listener.attach());
+    EXPECT_EQ(platform::ERROR_ALREADY_INITIALIZED, _listener.attach());
+    EXPECT_EQ(0u, _listener.close()) << "no file: the detach's result";
+    EXPECT_EQ(platform::ERROR_NOT_CONNECTED, _listener.detach());
+
+    ASSERT_EQ(0u, open());
+    ASSERT_EQ(0u, _listener.attach());
+    std::thread([] { logMessage("Worker::run", LogVerbosity::Information, L"from %s", L"worker"); }).join();
+    EXPECT_FALSE(fileText(file()).find("from worker") != std::string::npos) << "written when the UI thread dispatches";
+    pumpLogMessages();
+    EXPECT_NE(std::string::npos, fileText(file()).find("|16|Worker::run|from worker\r\n"));
+    _listener.close();
+    EXPECT_FALSE(_listener.isAttached());
+    activeLogBeacon = nullptr;
+}
+
+TEST_F(LogFileListenerTest, EveryLineQueuedBeforeStopWriterIsInTheFile)
+{
+    ASSERT_EQ(0u, open());
+    EXPECT_EQ(0u, _listener.stopWriter()) << "direct mode: nothing to stop";
+    ASSERT_EQ(0u, _listener.startWriter());
+    EXPECT_TRUE(_listener.isBackground());
+    EXPECT_EQ("Background Log Writer", static_cast<kem::windows::system::threading::ThreadCore&>(_listener.writer()).getName());
+    logLines(2000);
+    EXPECT_EQ(0u, _listener.stopWriter());
+    EXPECT_FALSE(_listener.isBackground());
+    EXPECT_TRUE(_listener.writer().getState() == ThreadState::Stopped);
+    EXPECT_TRUE(hasLines(fileText(file()), 2000)) << "all of them, in order";
+
+    logLines(1, 2000);
+    EXPECT_TRUE(hasLines(fileText(file()), 1, 2000)) << "direct mode again";
+    _listener.close();
+}
+
+TEST_F(LogFileListenerTest, AWriterThatEndedOnItsOwnLosesNoLine)
+{
+    ASSERT_EQ(0u, open());
+    ASSERT_EQ(0u, _listener.startWriter());
+    logLines(50);
+    _listener.writer().getAdapter()->notifyShutdown();  // the writer leaves without its owner
+    waitUntilEnded(_listener.writer());
+    EXPECT_TRUE(_listener.isBackground());
+
+    logLines(1, 50);
+    EXPECT_FALSE(_listener.isBackground()) << "back in direct mode";
+    EXPECT_TRUE(hasLines(fileText(file()), 51));
+
+    ASSERT_EQ(0u, _listener.startWriter());
+    _listener.writer().getAdapter()->notifyShutdown();
+    waitUntilEnded(_listener.writer());
+    logLines(1, 51);  // queued or written, but not lost
+    EXPECT_EQ(0u, _listener.stopWriter());
+    EXPECT_FALSE(_listener.isBackground());
+    _listener.close();
+    EXPECT_TRUE(hasLines(fileText(file()), 52));
+
+    ASSERT_EQ(0u, open("reopened"));
+    logLines(1, 99);
+    _listener.close();
+    EXPECT_TRUE(hasLines(fileText(file("reopened")), 1, 99)) << "a reopened file gets its lines";
+}
+
+TEST_F(LogFileListenerTest, AnotherInstancesQueueMutexDoesNotBlockThisOne)
+{
+    const k::UniqueHandle release(k::createEvent(true, false));
+    const k::UniqueHandle held(k::createEvent(true, false));
+    std::thread other([&] {
+        const k::UniqueHandle mutex(k::createMutex(true, L"message queue mutex"));
+        k::setEvent(held.get());
+        k::waitForSingleObject(release.get(), platform::INFINITE);
+        k::releaseMutex(mutex.get());
+    });
+    k::waitForSingleObject(held.get(), platform::INFINITE);
+
+    ASSERT_EQ(0u, open());
+    ASSERT_EQ(0u, _listener.startWriter());
+    logLines(10);
+    _listener.stopWriter();
+    EXPECT_TRUE(hasLines(fileText(file()), 10));
+
+    k::setEvent(release.get());
+    other.join();
+    _listener.close();
+}
+
+TEST(LogFileWriteThreadTest, AFailedWaitEndsTheWriter)
+{
+    struct Case {
+        std::uint32_t error;
+        std::uint32_t exitCode;
+    };
+    const Case cases[] = {
+        {0, LogFileWriteThread::kWaitFailedExit},
+        {platform::ERROR_INVALID_HANDLE, platform::ERROR_INVALID_HANDLE},
+        {platform::ERROR_CANCELLED, 0},
+    };
+    for (const Case& c : cases) {
+        ThreadImpl<ScriptedWriter> writer;
+        ScriptedWriter& adapter = *static_cast<ScriptedWriter*>(writer.getAdapter());
+        adapter.script = [&] {
+            if (adapter.waits > 1)
+                return platform::WAIT_OBJECT_0;  // a spinning writer would come back here: let it go
+            k::setLastError(c.error);
+            return platform::WAIT_FAILED;
+        };
+        std::ofstream stream;
+        ASSERT_EQ(0u, writer.create("Background Log Writer", &stream));
+        waitUntilEnded(writer);
+        EXPECT_EQ(1, adapter.waits.load()) << "error " << c.error;
+        EXPECT_EQ(c.exitCode, writer.getExitCode()) << "error " << c.error;
+    }
+}
+
+TEST(LogFileWriteThreadTest, QueueOperationsAreRefusedOnceStopping)
+{
+    ThreadImpl<ScriptedWriter> writer;
+    ScriptedWriter& adapter = *static_cast<ScriptedWriter*>(writer.getAdapter());
+    const k::UniqueHandle waiting(k::createEvent(true, false));
+    const k::UniqueHandle go(k::createEvent(true, false));
+    adapter.script = [&] {
+        k::setEvent(waiting.get());
+        k::waitForSingleObject(go.get(), platform::INFINITE);
+        return platform::WAIT_OBJECT_0;
+    };
+    std::ofstream stream;
+    ASSERT_EQ(0u, writer.create("Background Log Writer", &stream));
+    k::waitForSingleObject(waiting.get(), platform::INFINITE);
+
+    EXPECT_TRUE(adapter.enqueue("line\r\n"));
+    std::size_t count = 0;
+    EXPECT_EQ(0u, adapter.pendingCount(count));
+    EXPECT_EQ(1u, count);
+    adapter.notifyShutdown();
+    EXPECT_FALSE(adapter.enqueue("lost\r\n"));
+    EXPECT_EQ(platform::ERROR_CANCELLED, adapter.pendingCount(count));
+    EXPECT_EQ(platform::ERROR_CANCELLED, adapter.writePending(count));
+    k::setEvent(go.get());
+    waitUntilEnded(writer);
+    EXPECT_EQ(0u, writer.getExitCode());
+}
