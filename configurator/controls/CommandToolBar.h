@@ -1,0 +1,62 @@
+#pragma once
+
+// A toolbar of command buttons: each button stands for a command id (0 makes a separator) and
+// shows the image of its index among the buttons, from up to three image lists (normal, hot and
+// disabled). The buttons use the program's actions for their commands when a provider gives them
+// (so a menu item and its button share one action); otherwise the toolbar makes an action per
+// button whose data is the command id.
+
+#include <QPixmap>
+#include <QToolBar>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+class QToolButton;
+
+enum class ToolbarImageList { Normal, Hot, Disabled };
+
+class CommandToolBar : public QToolBar {
+public:
+    explicit CommandToolBar(QWidget* parent = nullptr);
+
+    // The action of a command; null lets the toolbar make its own.
+    void setActionProvider(std::function<QAction*(int commandId)> provider) { _provider = std::move(provider); }
+
+    // Replaces the buttons: one per id in order, 0 for a separator.
+    void setButtons(std::span<const int> commandIds);
+
+    int buttonCount() const { return static_cast<int>(_buttons.size()); }
+    // The command of the button at an index; 0 for a separator or an index out of range.
+    int commandAt(int index) const;
+    // The index of the first button of the command; -1 when there is none.
+    int commandToIndex(int commandId) const;
+    // Removes the button at an index; false when there is none.
+    bool deleteButton(int index);
+    // Hides or shows the button of a command (a hidden button keeps its index); false when there is
+    // none.
+    bool hideButton(int commandId, bool hide);
+    QAction* buttonAction(int commandId) const;
+    // The button's widget; null while it is hidden.
+    QToolButton* buttonWidget(int commandId) const;
+
+    void setImageList(ToolbarImageList kind, std::vector<QPixmap> images);
+    const std::vector<QPixmap>& imageList(ToolbarImageList kind) const;
+
+private:
+    struct Button {
+        int command = 0;
+        QAction* action = nullptr;
+        bool owned = false;
+        int image = -1;  // -1 for a separator
+        bool hidden = false;
+    };
+
+    void applyImages();
+    void removeButton(const Button& button);
+
+    std::function<QAction*(int)> _provider;
+    std::vector<Button> _buttons;
+    std::vector<QPixmap> _images[3];
+};
