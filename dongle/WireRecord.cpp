@@ -19,7 +19,35 @@ void readBody(wire::WireReader& reader, WireRecord26& body)
     reader.readU8(body.batteryVoltage);
 }
 
+void appendBody(wire::Bytes& bytes, const WireRecord26& body)
+{
+    bytes.push_back(body.associated);
+    bytes.push_back(body.rssi);
+    wire::appendU16(bytes, body.serialNumber);
+    wire::appendU16(bytes, body.family);
+    wire::appendU16(bytes, body.configBits);
+    bytes.push_back(body.paused);
+    wire::appendFloat(bytes, body.frequency);
+    wire::appendFloat(bytes, body.dutyCycle);
+    wire::appendU16(bytes, body.onRepeats);
+    wire::appendU16(bytes, body.offRepeats);
+    wire::appendU16(bytes, body.onWidth);
+    wire::appendU16(bytes, body.offWidth);
+    bytes.push_back(body.batteryVoltage);
+}
+
 } // namespace
+
+void appendWireRecord(wire::Bytes& bytes, const WireRecord26& body)
+{
+    appendBody(bytes, body);
+}
+
+void appendWireRecord(wire::Bytes& bytes, const WireRecord30& body)
+{
+    appendBody(bytes, body);
+    wire::appendFloat(bytes, body.firmwareRevision);
+}
 
 WireRecord26 readWireRecord26(wire::WireReader& reader)
 {

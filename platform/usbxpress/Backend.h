@@ -1,0 +1,59 @@
+#pragma once
+
+// What carries the USB library's calls: a backend. The process uses one backend at a time; until
+// one is installed, the first call builds the default, an emulated USB bus holding the emulated
+// hardware described by a file (HardwareDescription.h). Tests install a bus of their own for the
+// life of a scope.
+
+#include "platform/usbxpress/UsbXpress.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace platform::usbxpress {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual int getNumDevices(std::uint32_t& count) = 0;
+    virtual int getProductString(std::uint32_t index, DeviceString& buffer, StringOption option) = 0;
+    virtual int open(std::uint32_t index, DeviceHandle& handle) = 0;
+    virtual int close(DeviceHandle handle) = 0;
+    virtual int read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t toRead, std::uint32_t& bytesRead,
+                     Overlapped* overlapped) = 0;
+    virtual int write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length,
+                      std::uint32_t& bytesWritten, Overlapped* overlapped) = 0;
+    virtual bool getOverlappedResult(DeviceHandle handle, Overlapped& overlapped, std::uint32_t& transferred,
+                                     bool wait) = 0;
+    virtual bool cancelIo(DeviceHandle handle, Overlapped& overlapped) = 0;
+    virtual int flushBuffers(DeviceHandle handle, std::uint8_t flushTransmit, std::uint8_t flushReceive) = 0;
+    virtual int checkRXQueue(DeviceHandle handle, std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) = 0;
+    virtual int getLibraryVersion(std::uint32_t& high, std::uint32_t& low) = 0;
+    virtual int getDriverVersion(std::uint32_t& high, std::uint32_t& low) = 0;
+    virtual std::optional<bool> isDriverLoaded() = 0;
+};
+
+// The default backend: an emulated bus holding the hardware of emulatedHardwareFile(), or an empty
+// bus (the reason written to the standard error stream) when that file cannot be used.
+std::shared_ptr<Backend> makeDefaultBackend();
+
+// The backend in use (the default one is built on first use).
+std::shared_ptr<Backend> backend();
+// Installs a backend; null brings back the default on the next call.
+void setBackend(std::shared_ptr<Backend> backend);
+
+// Installs a backend for the life of a scope and puts the previous one back afterwards.
+class ScopedBackend {
+public:
+    explicit ScopedBackend(std::shared_ptr<Backend> backend);
+    ~ScopedBackend();
+    ScopedBackend(const ScopedBackend&) = delete;
+    ScopedBackend& operator=(const ScopedBackend&) = delete;
+
+private:
+    std::shared_ptr<Backend> _previous;
+};
+
+} // namespace platform::usbxpress

@@ -1,0 +1,113 @@
+#pragma once
+
+// The USB dongle library, by role: device count, identification strings, open and close,
+// overlapped read and write, completion query and cancellation of a pending transfer, flush,
+// receive-queue check, library and driver versions, and whether the driver is loaded. Every call
+// goes to the backend in use (Backend.h), by default the emulated USB bus.
+//
+// The functions return the library's status codes. Status SystemErrorCode means that the calling
+// thread's last error (platform::kernel::getLastError) holds a system error number.
+//
+// Overlapped transfers: read and write take an Overlapped record with a manual-reset event. A
+// transfer that cannot finish at once returns IoPending; when it ends, the library stores its
+// outcome in the record and sets the event. getOverlappedResult reports the outcome; cancelIo ends a
+// pending transfer at once (ERROR_OPERATION_ABORTED), after which the library no longer touches the
+// transfer's buffer.
+
+#include "platform/kernel/Handle.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace platform::usbxpress {
+
+// Status codes.
+namespace status {
+inline constexpr int Success = 0;
+inline constexpr int InvalidHandle = 1;
+inline constexpr int ReadError = 2;
+inline constexpr int RxQueueNotReady = 3;
+inline constexpr int WriteError = 4;
+inline constexpr int ResetError = 5;
+inline constexpr int InvalidParameter = 6;
+inline constexpr int InvalidRequestLength = 7;
+inline constexpr int DeviceIoFailed = 8;
+inline constexpr int InvalidBaudRate = 9;
+inline constexpr int FunctionNotSupported = 10;
+inline constexpr int GlobalDataError = 11;
+inline constexpr int SystemErrorCode = 12;
+inline constexpr int ReadTimedOut = 13;
+inline constexpr int WriteTimedOut = 14;
+inline constexpr int IoPending = 15;
+inline constexpr int NothingToCancel = 160;
+inline constexpr int Unknown = 161;
+inline constexpr int DeviceNotFound = 255;
+} // namespace status
+
+// An open device; kInvalidDeviceHandle while none is open.
+using DeviceHandle = std::intptr_t;
+inline constexpr DeviceHandle kInvalidDeviceHandle = -1;
+
+// The identification strings of a device, as the option of getProductString names them.
+enum class StringOption : std::uint32_t {
+    SerialNumber = 0,
+    Description = 1,
+    LinkName = 2,
+    VendorId = 3,
+    ProductId = 4,
+};
+
+// A NUL-terminated narrow string as the library returns it.
+inline constexpr std::size_t kDeviceStringSize = 256;
+using DeviceString = std::array<char, kDeviceStringSize>;
+
+// The receive queue's state as checkRXQueue reports it.
+inline constexpr std::uint32_t kRxNoOverrun = 0;  // nothing lost (and nothing waiting)
+inline constexpr std::uint32_t kRxOverrun = 1;    // bytes were lost since the last check
+inline constexpr std::uint32_t kRxReady = 2;      // bytes are waiting
+
+// The record of one overlapped transfer.
+struct Overlapped {
+    // The caller's running count of bytes moved with this record (the library does not change it).
+    std::uint64_t offset = 0;
+    // Manual-reset event the library sets when a transfer ends.
+    platform::kernel::Handle event;
+    // Kept by the library: ERROR_IO_PENDING while a transfer is in flight, then 0 or the system
+    // error it ended with, and the number of bytes it moved.
+    std::uint32_t internal = 0;
+    std::uint32_t internalHigh = 0;
+};
+
+int getNumDevices(std::uint32_t& count);
+// One identification string of the device at `index`, NUL-terminated in `buffer`.
+int getProductString(std::uint32_t index, DeviceString& buffer, StringOption option);
+int open(std::uint32_t index, DeviceHandle& handle);
+int close(DeviceHandle handle);
+// Reads at most `toRead` bytes into `buffer`, which must hold that many.
+int read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t toRead, std::uint32_t& bytesRead,
+         Overlapped* overlapped);
+int write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
+          Overlapped* overlapped);
+// Discards what waits in the device's buffers. The flags are taken for the call's shape; the device
+// always discards both directions.
+int flushBuffers(DeviceHandle handle, std::uint8_t flushTransmit, std::uint8_t flushReceive);
+int checkRXQueue(DeviceHandle handle, std::uint32_t& bytesInQueue, std::uint32_t& queueStatus);
+// Versions: each 32-bit half holds two 16-bit numbers (high word first).
+int getDLLVersion(std::uint32_t& high, std::uint32_t& low);
+int getDriverVersion(std::uint32_t& high, std::uint32_t& low);
+
+// The outcome of the last transfer started with `overlapped`: true with the bytes moved; false with
+// the last error ERROR_IO_INCOMPLETE while it is still pending and `wait` is false, or the error the
+// transfer ended with. With `wait` the call blocks until the transfer ends.
+bool getOverlappedResult(DeviceHandle handle, Overlapped& overlapped, std::uint32_t& transferred, bool wait);
+// Ends the pending transfer of `overlapped` with ERROR_OPERATION_ABORTED; false (ERROR_NOT_FOUND)
+// when none is pending.
+bool cancelIo(DeviceHandle handle, Overlapped& overlapped);
+
+// Whether the library's driver is loaded; nothing, with the last error set, when the list of loaded
+// drivers cannot be read.
+std::optional<bool> isDriverLoaded();
+
+} // namespace platform::usbxpress

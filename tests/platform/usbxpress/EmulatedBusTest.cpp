@@ -1,0 +1,603 @@
+#include "platform/usbxpress/EmulatedBus.h"
+
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/Sync.h"
+#include "platform/messaging/Queue.h"
+#include "platform/messaging/Window.h"
+#include "platform/usbxpress/DeviceNotification.h"
+#include "platform/usbxpress/UsbXpress.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+using namespace platform::usbxpress;
+namespace k = platform::kernel;
+namespace msg = platform::messaging;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Answers every write with its bytes reversed after the dongle's reply time; "B" enters the
+// bootloader, "R" re-enumerates, "S<serial>" sets the serial number of the next plug-in (no reply).
+class EchoFirmware final : public DongleFirmware {
+public:
+    void handleRequest(FirmwareContext& dongle, std::span<const std::uint8_t> request) const override
+    {
+        const std::string text(request.begin(), request.end());
+        if (text == "B")
+            return dongle.enterBootloader();
+        if (text == "R")
+            return dongle.reenumerate();
+        if (!text.empty() && text[0] == 'S')
+            return dongle.setNextSerialNumber(text.substr(1));
+        dongle.reply(Bytes(request.rbegin(), request.rend()), dongle.timing().dongleReply);
+    }
+};
+
+EmulatedDongleDescription dongle(std::string serial, float firmware = 0.0025f)
+{
+    EmulatedDongleDescription d;
+    d.serialNumber = std::move(serial);
+    d.firmwareRevision = firmware;
+    return d;
+}
+
+Bytes bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// A bus of its own on a manual clock, with the library's calls going to it.
+class EmulatedBusTest : public ::testing::Test {
+protected:
+    EmulatedBusTest()
+    {
+        _event = k::createEvent(true, false);
+        _overlapped.event = _event;
+    }
+    ~EmulatedBusTest() override { k::closeHandle(_event); }
+
+    EmulatedDongle plugIn(std::string serial) { return _bus->attach(dongle(std::move(serial))); }
+
+    DeviceHandle openFirst()
+    {
+        DeviceHandle handle = kInvalidDeviceHandle;
+        EXPECT_EQ(status::Success, open(0, handle));
+        return handle;
+    }
+
+    std::string productString(std::uint32_t index, StringOption option)
+    {
+        DeviceString buffer{};
+        buffer.fill('x');
+        if (getProductString(index, buffer, option) != status::Success)
+            return "<failed>";
+        return std::string(buffer.data());
+    }
+
+    int writeText(DeviceHandle handle, std::string_view text, std::uint32_t& written)
+    {
+        const Bytes data = bytes(text);
+        return write(handle, data.data(), static_cast<std::uint32_t>(data.size()), written, &_overlapped);
+    }
+
+    std::uint32_t queued(DeviceHandle handle)
+    {
+        std::uint32_t count = 0;
+        std::uint32_t state = 0;
+        EXPECT_EQ(status::Success, checkRXQueue(handle, count, state));
+        return count;
+    }
+
+    std::shared_ptr<k::ManualClock> _clock = std::make_shared<k::ManualClock>();
+    k::ScopedClock _scopedClock{_clock};
+    std::shared_ptr<EmulatedBus> _bus = std::make_shared<EmulatedBus>(EmulatedHardware{}, std::make_shared<EchoFirmware>());
+    ScopedBackend _scopedBackend{_bus};
+    k::Handle _event;
+    Overlapped _overlapped;
+};
+
+TEST_F(EmulatedBusTest, DevicesEnumerateInAttachOrderWithTheirStrings)
+{
+    plugIn("A1");
+    EmulatedDongleDescription custom = dongle("B2");
+    custom.vendorId = "1111";
+    custom.productId = "2222";
+    custom.description = "Custom";
+    custom.linkName = "link-b";
+    _bus->attach(custom);
+    plugIn("C3");
+
+    std::uint32_t count = 0;
+    ASSERT_EQ(status::Success, getNumDevices(count));
+    EXPECT_EQ(3u, count);
+    EXPECT_EQ("A1", productString(0, StringOption::SerialNumber));
+    EXPECT_EQ("C3", productString(2, StringOption::SerialNumber));
+    EXPECT_EQ("B2", productString(1, StringOption::SerialNumber));
+    EXPECT_EQ("1111", productString(1, StringOption::VendorId));
+    EXPECT_EQ("2222", productString(1, StringOption::ProductId));
+    EXPECT_EQ("Custom", productString(1, StringOption::Description));
+    EXPECT_EQ("link-b", productString(1, StringOption::LinkName));
+    EXPECT_NE(std::string::npos, productString(0, StringOption::LinkName).find("A1")) << "a made link name names the dongle";
+
+    DeviceString buffer{};
+    EXPECT_EQ(status::DeviceNotFound, getProductString(3, buffer, StringOption::SerialNumber));
+    DeviceHandle handle = kInvalidDeviceHandle;
+    EXPECT_EQ(status::DeviceNotFound, open(3, handle));
+
+    // Unplugging the middle one moves the last one up.
+    _bus->detach(_bus->find("B2"));
+    EXPECT_EQ("C3", productString(1, StringOption::SerialNumber));
+}
+
+TEST_F(EmulatedBusTest, InjectedEnumerationFailures)
+{
+    auto d = plugIn("A1");
+    d.failStringQuery(StringOption::Description, status::DeviceNotFound);
+    DeviceString buffer{};
+    EXPECT_EQ(status::DeviceNotFound, getProductString(0, buffer, StringOption::Description));
+    EXPECT_EQ(status::DeviceNotFound, getProductString(0, buffer, StringOption::Description)) << "every query fails";
+    EXPECT_EQ("A1", productString(0, StringOption::SerialNumber)) << "the other strings still read";
+    d.failStringQuery(StringOption::Description, status::Success);
+    EXPECT_EQ(kEmulatedDescription, productString(0, StringOption::Description));
+
+    _bus->failNextDeviceCount(status::SystemErrorCode, 31);
+    std::uint32_t count = 99;
+    k::setLastError(0);
+    EXPECT_EQ(status::SystemErrorCode, getNumDevices(count));
+    EXPECT_EQ(31u, k::getLastError());
+    EXPECT_EQ(status::Success, getNumDevices(count)) << "only the next count fails";
+    EXPECT_EQ(1u, count);
+}
+
+TEST_F(EmulatedBusTest, ReplyReachesTheQueueWhenItsTimeComes)
+{
+    plugIn("A1");
+    const DeviceHandle handle = openFirst();
+    std::uint32_t written = 0;
+    ASSERT_EQ(status::Success, writeText(handle, "abc", written));
+    EXPECT_EQ(3u, written);
+
+    std::uint32_t count = 0;
+    std::uint32_t state = 99;
+    ASSERT_EQ(status::Success, checkRXQueue(handle, count, state));
+    EXPECT_EQ(0u, count);
+    EXPECT_EQ(kRxNoOverrun, state);
+
+    _clock->advance(5ms);
+    ASSERT_EQ(status::Success, checkRXQueue(handle, count, state));
+    EXPECT_EQ(3u, count);
+    EXPECT_EQ(kRxReady, state);
+
+    std::array<std::uint8_t, 8> buffer{};
+    std::uint32_t read = 0;
+    ASSERT_EQ(status::Success, platform::usbxpress::read(handle, buffer.data(), 2, read, &_overlapped));
+    EXPECT_EQ(2u, read);
+    EXPECT_EQ('c', buffer[0]);
+    ASSERT_EQ(status::Success, platform::usbxpress::read(handle, buffer.data(), 8, read, &_overlapped));
+    EXPECT_EQ(1u, read) << "a read takes what is there";
+    EXPECT_EQ('a', buffer[0]);
+    ASSERT_EQ(status::Success, platform::usbxpress::read(handle, buffer.data(), 0, read, &_overlapped));
+    EXPECT_EQ(0u, read);
+    EXPECT_EQ(status::Success, platform::usbxpress::close(handle));
+    EXPECT_EQ(status::InvalidHandle, platform::usbxpress::close(handle));
+}
+
+TEST_F(EmulatedBusTest, PendingReadEndsWhenBytesArrive)
+{
+    plugIn("A1");
+    const DeviceHandle handle = openFirst();
+    std::array<std::uint8_t, 8> buffer{};
+    std::uint32_t read = 99;
+    ASSERT_EQ(status::IoPending, platform::usbxpress::read(handle, buffer.data(), 8, read, &_overlapped));
+    EXPECT_EQ(0u, read);
+    std::uint32_t moved = 0;
+    EXPECT_FALSE(getOverlappedResult(handle, _overlapped, moved, false));
+    EXPECT_EQ(platform::ERROR_IO_INCOMPLETE, k::getLastError());
+    EXPECT_EQ(platform::WAIT_TIMEOUT, k::waitForSingleObject(_event, 0));
+
+    std::uint32_t written = 0;
+    Overlapped writeRecord;
+    writeRecord.event = k::createEvent(true, false);
+    const Bytes data = bytes("xy");
+    ASSERT_EQ(status::Success, write(handle, data.data(), 2, written, &writeRecord));
+    _clock->advance(5ms);
+    EXPECT_EQ(platform::WAIT_OBJECT_0, k::waitForSingleObject(_event, 1000)) << "the worker ends the read on arrival";
+    ASSERT_TRUE(getOverlappedResult(handle, _overlapped, moved, false));
+    EXPECT_EQ(2u, moved);
+    EXPECT_EQ('y', buffer[0]);
+    EXPECT_EQ('x', buffer[1]);
+    EXPECT_EQ(0u, queued(handle));
+    k::closeHandle(writeRecord.event);
+}
+
+TEST_F(EmulatedBusTest, CancelledReadNeverTouchesItsBufferAgain)
+{
+    auto d = plugIn("A1");
+    const DeviceHandle handle = openFirst();
+    std::array<std::uint8_t, 4> buffer{};
+    buffer.fill(0xEE);
+    std::uint32_t read = 0;
+    ASSERT_EQ(status::IoPending, platform::usbxpress::read(handle, buffer.data(), 4, read, &_overlapped));
+    EXPECT_EQ(1u, d.pendingTransfers());
+    ASSERT_TRUE(cancelIo(handle, _overlapped));
+    EXPECT_EQ(0u, d.pendingTransfers());
+    std::uint32_t moved = 99;
+    EXPECT_FALSE(getOverlappedResult(handle, _overlapped, moved, true));
+    EXPECT_EQ(platform::ERROR_OPERATION_ABORTED, k::getLastError());
+    EXPECT_EQ(0u, moved);
+
+    d.deliver(bytes("late"));
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0xEE; }));
+    EXPECT_EQ(4u, queued(handle)) << "the late bytes wait for the next read";
+    EXPECT_FALSE(cancelIo(handle, _overlapped));
+    EXPECT_EQ(platform::ERROR_NOT_FOUND, k::getLastError());
+}
+
+struct ShapeCase {
+    const char* name;
+    ReplyShape shape;
+    // Bytes in the queue after 5 ms, 10 ms, 20 ms and 40 ms.
+    std::array<std::uint32_t, 4> queued;
+};
+
+class ReplyShapeTest : public EmulatedBusTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ReplyShapeTest, NextReplyTakesItsShape)
+{
+    auto d = plugIn("A1");
+    const DeviceHandle handle = openFirst();
+    d.shapeNextReply(GetParam().shape);
+    std::uint32_t written = 0;
+    ASSERT_EQ(status::Success, writeText(handle, "abcdef", written));
+    std::array<std::uint32_t, 4> seen{};
+    const std::array<k::Clock::Duration, 4> steps{5ms, 5ms, 10ms, 20ms};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        _clock->advance(steps[i]);
+        seen[i] = queued(handle);
+    }
+    EXPECT_EQ(GetParam().queued, seen);
+
+    // The shape was for one reply only.
+    ASSERT_EQ(status::Success, flushBuffers(handle, 0, 0));
+    ASSERT_EQ(status::Success, writeText(handle, "gh", written));
+    _clock->advance(5ms);
+    EXPECT_EQ(2u, queued(handle));
+}
+
+ReplyShape shape(bool drop, k::Clock::Duration extraDelay, int parts, k::Clock::Duration partGap,
+                 std::optional<Bytes> replaceWith = std::nullopt)
+{
+    ReplyShape s;
+    s.drop = drop;
+    s.extraDelay = extraDelay;
+    s.parts = parts;
+    s.partGap = partGap;
+    s.replaceWith = std::move(replaceWith);
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ReplyShapeTest,
+    ::testing::Values(ShapeCase{"Usual", shape(false, 0ms, 1, 0ms), {6, 6, 6, 6}},
+                      ShapeCase{"Dropped", shape(true, 0ms, 1, 0ms), {0, 0, 0, 0}},
+                      ShapeCase{"Late", shape(false, 15ms, 1, 0ms), {0, 0, 6, 6}},
+                      ShapeCase{"SplitInThree", shape(false, 0ms, 3, 10ms), {2, 2, 4, 6}},
+                      ShapeCase{"Replaced", shape(false, 0ms, 1, 0ms, Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9}), {9, 9, 9, 9}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EmulatedBusTest, FlushDiscardsQueuedRepliesAndRepliesOnTheirWay)
+{
+    auto d = plugIn("A1");
+    const DeviceHandle handle = openFirst();
+    d.deliver(bytes("old"));
+    std::uint32_t written = 0;
+    ASSERT_EQ(status::Success, writeText(handle, "abc", written));
+    ASSERT_EQ(3u, queued(handle));
+    ASSERT_EQ(status::Success, flushBuffers(handle, 0, 0));
+    EXPECT_EQ(0u, queued(handle));
+    _clock->advance(50ms);
+    EXPECT_EQ(0u, queued(handle)) << "the reply still on its way is gone too";
+}
+
+TEST_F(EmulatedBusTest, OverrunIsReportedOnce)
+{
+    auto d = plugIn("A1");
+    const DeviceHandle handle = openFirst();
+    d.deliver(Bytes((1u << 20) + 10, 0x55));
+    std::uint32_t count = 0;
+    std::uint32_t state = 0;
+    ASSERT_EQ(status::Success, checkRXQueue(handle, count, state));
+    EXPECT_EQ(1u << 20, count);
+    EXPECT_EQ(kRxOverrun, state);
+    ASSERT_EQ(status::Success, checkRXQueue(handle, count, state));
+    EXPECT_EQ(kRxReady, state);
+}
+
+struct FailureCase {
+    Operation operation;
+    int status;
+    std::uint32_t systemError;
+};
+
+class InjectedFailureTest : public EmulatedBusTest, public ::testing::WithParamInterface<FailureCase> {
+protected:
+    int call(Operation operation, DeviceHandle& handle)
+    {
+        std::uint8_t buffer[4] = {};
+        std::uint32_t n = 0;
+        std::uint32_t state = 0;
+        switch (operation) {
+        case Operation::Open: return open(0, handle);
+        case Operation::Close: return platform::usbxpress::close(handle);
+        case Operation::Read: return platform::usbxpress::read(handle, buffer, 4, n, &_overlapped);
+        case Operation::Write: return write(handle, buffer, 4, n, &_overlapped);
+        case Operation::Flush: return flushBuffers(handle, 0, 0);
+        case Operation::CheckRXQueue: return checkRXQueue(handle, n, state);
+        }
+        return -1;
+    }
+};
+
+TEST_P(InjectedFailureTest, NextCallsFailWithTheStatus)
+{
+    const auto [operation, failure, systemError] = GetParam();
+    auto d = plugIn("A1");
+    d.deliver(bytes("data"));
+    DeviceHandle handle = openFirst();
+    d.failNext(operation, failure, systemError, 2);
+    for (int i = 0; i < 2; ++i) {
+        k::setLastError(0);
+        EXPECT_EQ(failure, call(operation, handle)) << "call " << i;
+        if (failure == status::SystemErrorCode) {
+            EXPECT_EQ(systemError, k::getLastError());
+        }
+    }
+    EXPECT_EQ(status::Success, call(operation, handle)) << "the third call works";
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, InjectedFailureTest,
+                         ::testing::Values(FailureCase{Operation::Open, status::DeviceNotFound, 0},
+                                           FailureCase{Operation::Close, status::InvalidHandle, 0},
+                                           FailureCase{Operation::Read, status::SystemErrorCode, 31},
+                                           FailureCase{Operation::Write, status::WriteError, 0},
+                                           FailureCase{Operation::Flush, status::DeviceIoFailed, 0},
+                                           FailureCase{Operation::CheckRXQueue, status::SystemErrorCode, 1167}));
+
+TEST_F(EmulatedBusTest, FailureForEveryCallStays)
+{
+    auto d = plugIn("A1");
+    d.failNext(Operation::Open, status::DeviceNotFound, 0, -1);
+    DeviceHandle handle = kInvalidDeviceHandle;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(status::DeviceNotFound, open(0, handle));
+    d.clearFaults();
+    EXPECT_EQ(status::Success, open(0, handle));
+}
+
+TEST_F(EmulatedBusTest, StalledTransfersEndOnlyWhenCancelled)
+{
+    auto d = plugIn("A1");
+    const DeviceHandle handle = openFirst();
+    d.stallNext(Operation::Read);
+    d.deliver(bytes("xyz"));
+    std::uint8_t buffer[4] = {};
+    std::uint32_t n = 0;
+    ASSERT_EQ(status::IoPending, platform::usbxpress::read(handle, buffer, 4, n, &_overlapped));
+    _clock->advance(10s);
+    std::uint32_t moved = 0;
+    EXPECT_FALSE(getOverlappedResult(handle, _overlapped, moved, false)) << "bytes are there, yet it stays pending";
+    EXPECT_EQ(platform::ERROR_IO_INCOMPLETE, k::getLastError());
+    ASSERT_TRUE(cancelIo(handle, _overlapped));
+
+    d.stallNext(Operation::Write);
+    ASSERT_EQ(status::IoPending, write(handle, buffer, 4, n, &_overlapped));
+    _clock->advance(10s);
+    EXPECT_EQ(1u, d.pendingTransfers());
+    EXPECT_TRUE(d.requests().empty()) << "the dongle has received nothing";
+}
+
+TEST_F(EmulatedBusTest, FailedCompletionAndShortWrite)
+{
+    auto d = plugIn("A1");
+    const DeviceHandle handle = openFirst();
+    d.failCompletionOfNext(Operation::Write, 1167);
+    std::uint32_t written = 0;
+    ASSERT_EQ(status::IoPending, writeText(handle, "abcd", written));
+    _clock->advance(5ms);
+    std::uint32_t moved = 0;
+    EXPECT_FALSE(getOverlappedResult(handle, _overlapped, moved, true));
+    EXPECT_EQ(1167u, k::getLastError());
+    EXPECT_TRUE(d.requests().empty());
+
+    d.shortenNextWrite(2);
+    ASSERT_EQ(status::Success, writeText(handle, "abcd", written));
+    EXPECT_EQ(2u, written);
+    ASSERT_EQ(1u, d.requests().size());
+    EXPECT_EQ(bytes("ab"), d.requests()[0]) << "the dongle got what was moved";
+}
+
+TEST_F(EmulatedBusTest, TimedWriteEndsAtItsTimeAndIsAnsweredThen)
+{
+    auto d = plugIn("A1");
+    EmulatedTiming timing = _bus->timing();
+    timing.write = 20ms;
+    _bus->setTiming(timing);
+    const DeviceHandle handle = openFirst();
+    std::uint32_t written = 0;
+    ASSERT_EQ(status::IoPending, writeText(handle, "ab", written));
+    _clock->advance(10ms);
+    EXPECT_TRUE(d.requests().empty());
+    _clock->advance(10ms);
+    std::uint32_t moved = 0;
+    ASSERT_TRUE(getOverlappedResult(handle, _overlapped, moved, true));
+    EXPECT_EQ(2u, moved);
+    EXPECT_EQ(1u, d.requests().size());
+    _clock->advance(5ms);
+    EXPECT_EQ(2u, queued(handle));
+}
+
+TEST_F(EmulatedBusTest, RemovalEndsPendingTransfersAndStalesItsHandles)
+{
+    auto d = plugIn("A1");
+    const DeviceHandle handle = openFirst();
+    std::uint8_t buffer[4] = {};
+    std::uint32_t n = 0;
+    ASSERT_EQ(status::IoPending, platform::usbxpress::read(handle, buffer, 4, n, &_overlapped));
+    _bus->detach(d);
+    EXPECT_EQ(platform::WAIT_OBJECT_0, k::waitForSingleObject(_event, 0));
+    std::uint32_t moved = 0;
+    EXPECT_FALSE(getOverlappedResult(handle, _overlapped, moved, false));
+    EXPECT_EQ(platform::ERROR_DEVICE_NOT_CONNECTED, k::getLastError());
+
+    std::uint32_t state = 0;
+    EXPECT_EQ(status::ReadError, platform::usbxpress::read(handle, buffer, 4, n, &_overlapped));
+    EXPECT_EQ(status::WriteError, write(handle, buffer, 4, n, &_overlapped));
+    EXPECT_EQ(status::DeviceIoFailed, flushBuffers(handle, 0, 0));
+    EXPECT_EQ(status::DeviceIoFailed, checkRXQueue(handle, n, state));
+
+    // Plugged in again, the old handle stays stale; a new one works.
+    _bus->replug(d);
+    EXPECT_EQ(status::ReadError, platform::usbxpress::read(handle, buffer, 4, n, &_overlapped));
+    EXPECT_EQ(status::Success, platform::usbxpress::close(handle));
+    const DeviceHandle fresh = openFirst();
+    EXPECT_EQ(status::Success, checkRXQueue(fresh, n, state));
+}
+
+TEST_F(EmulatedBusTest, SerialNumberAndBootloaderTakeEffectAtTheNextPlugIn)
+{
+    auto d = plugIn("A1");
+    DeviceHandle handle = openFirst();
+    std::uint32_t written = 0;
+    ASSERT_EQ(status::Success, writeText(handle, "SZ9", written));
+    EXPECT_EQ("A1", productString(0, StringOption::SerialNumber)) << "not before it is plugged in again";
+    _bus->replug(d);
+    EXPECT_EQ("Z9", productString(0, StringOption::SerialNumber));
+
+    handle = openFirst();
+    ASSERT_EQ(status::Success, writeText(handle, "B", written));
+    std::uint32_t count = 9;
+    ASSERT_EQ(status::Success, getNumDevices(count));
+    EXPECT_EQ(0u, count) << "re-enumerating";
+    _clock->advance(_bus->timing().reenumeration);
+    ASSERT_EQ(status::Success, getNumDevices(count));
+    EXPECT_EQ(1u, count);
+    EXPECT_EQ("00000", productString(0, StringOption::SerialNumber));
+    EXPECT_EQ(-1.0f, d.firmwareRevision());
+    EXPECT_TRUE(d.inBootloader());
+}
+
+// Records the device-change messages of a window of the test thread.
+class DeviceChangeWindow {
+public:
+    DeviceChangeWindow() : _window(L"DeviceChangeTestWnd")
+    {
+        _window.on(WM_DEVICECHANGE, [this](msg::Message& m) {
+            const auto* record = reinterpret_cast<const DeviceInterfaceBroadcast*>(m.lParam);
+            std::uint32_t count = 0;
+            getNumDevices(count);
+            events.push_back({static_cast<std::uint32_t>(m.wParam), record->deviceType, record->classGuid, record->name, count});
+            return 1;
+        });
+    }
+    msg::WindowHandle handle() const { return _window.handle(); }
+
+    struct Event {
+        std::uint32_t code;
+        std::uint32_t type;
+        Guid guid;
+        std::wstring name;
+        std::uint32_t devicesWhenHandled;
+    };
+    std::vector<Event> events;
+
+private:
+    msg::MessageWindow _window;
+};
+
+TEST_F(EmulatedBusTest, ArrivalsAndRemovalsReachRegisteredWindows)
+{
+    DeviceChangeWindow window;
+    DeviceChangeWindow otherClass;
+    DeviceInterfaceBroadcast filter;
+    filter.classGuid = kUsbXpressInterfaceClass;
+    const auto registration = registerDeviceNotification(window.handle(), filter);
+    ASSERT_NE(0u, registration);
+    filter.classGuid.data1 ^= 1;
+    const auto otherRegistration = registerDeviceNotification(otherClass.handle(), filter);
+
+    const auto both = _bus->attach(std::vector<EmulatedDongleDescription>{dongle("A1"), dongle("B2")});
+    msg::dispatchPendingMessages();
+    ASSERT_EQ(2u, window.events.size()) << "one arrival per dongle";
+    for (const auto& event : window.events) {
+        EXPECT_EQ(DBT_DEVICEARRIVAL, event.code);
+        EXPECT_EQ(DBT_DEVTYP_DEVICEINTERFACE, event.type);
+        EXPECT_EQ(kUsbXpressInterfaceClass, event.guid);
+        EXPECT_EQ(2u, event.devicesWhenHandled) << "both were in before the first arrival was raised";
+    }
+    EXPECT_NE(std::wstring::npos, window.events[0].name.find(L"A1"));
+    EXPECT_NE(std::wstring::npos, window.events[1].name.find(L"B2"));
+    EXPECT_TRUE(otherClass.events.empty());
+
+    window.events.clear();
+    _bus->detach(both);
+    msg::dispatchPendingMessages();
+    ASSERT_EQ(2u, window.events.size());
+    EXPECT_EQ(DBT_DEVICEREMOVECOMPLETE, window.events[0].code);
+    EXPECT_EQ(0u, window.events[0].devicesWhenHandled);
+
+    window.events.clear();
+    EXPECT_TRUE(unregisterDeviceNotification(registration));
+    EXPECT_FALSE(unregisterDeviceNotification(registration));
+    plugIn("C3");
+    msg::dispatchPendingMessages();
+    EXPECT_TRUE(window.events.empty());
+    unregisterDeviceNotification(otherRegistration);
+
+    EXPECT_EQ(0u, registerDeviceNotification(msg::WindowHandle(12345), DeviceInterfaceBroadcast{}));
+    EXPECT_EQ(platform::ERROR_INVALID_WINDOW_HANDLE, k::getLastError());
+}
+
+TEST_F(EmulatedBusTest, DriverAndVersions)
+{
+    EXPECT_EQ(std::optional<bool>(true), isDriverLoaded());
+    std::uint32_t high = 0;
+    std::uint32_t low = 0;
+    ASSERT_EQ(status::Success, getDLLVersion(high, low));
+    EXPECT_EQ(EmulatedHardware{}.libraryVersion.high, high);
+    ASSERT_EQ(status::Success, getDriverVersion(high, low));
+    EXPECT_EQ(EmulatedHardware{}.driverVersion.high, high);
+
+    _bus->setDriverLoaded(false);
+    EXPECT_EQ(std::optional<bool>(false), isDriverLoaded());
+    EXPECT_EQ(status::DeviceNotFound, getDriverVersion(high, low));
+    _bus->failDriverList(5);
+    EXPECT_EQ(std::nullopt, isDriverLoaded());
+    EXPECT_EQ(5u, k::getLastError());
+}
+
+TEST(EmulatedBusFirmwareTest, WithoutFirmwareADongleAnswersNothing)
+{
+    auto clock = std::make_shared<k::ManualClock>();
+    k::ScopedClock scopedClock(clock);
+    ASSERT_EQ(nullptr, defaultDongleFirmware()) << "this suite installs none";
+    EmulatedHardware hardware;
+    hardware.dongles.push_back(dongle("A1"));
+    ScopedBackend scoped(std::make_shared<EmulatedBus>(hardware));
+    DeviceHandle handle = kInvalidDeviceHandle;
+    ASSERT_EQ(status::Success, open(0, handle));
+    Overlapped overlapped;
+    overlapped.event = k::createEvent(true, false);
+    const std::uint8_t request[] = {1, 2};
+    std::uint32_t n = 0;
+    ASSERT_EQ(status::Success, write(handle, request, 2, n, &overlapped));
+    clock->advance(1s);
+    std::uint32_t state = 0;
+    ASSERT_EQ(status::Success, checkRXQueue(handle, n, state));
+    EXPECT_EQ(0u, n);
+    k::closeHandle(overlapped.event);
+}
+
+} // namespace

@@ -1,0 +1,238 @@
+#include "platform/usbxpress/EmulatedHardware.h"
+
+#include "platform/system/KnownFolders.h"
+#include "platform/usbxpress/Backend.h"
+#include "platform/usbxpress/UsbXpress.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+using namespace platform::usbxpress;
+using namespace std::chrono_literals;
+
+namespace {
+
+class EmulatedHardwareTest : public ::testing::Test {
+protected:
+    std::filesystem::path write(const std::string& name, const std::string& content)
+    {
+        const auto file = _folder.path() / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << content;
+        return file;
+    }
+
+    std::optional<EmulatedHardware> read(const std::string& content)
+    {
+        return readEmulatedHardware(write("hardware.xml", content), _error);
+    }
+
+    ormid::testing::TemporaryFolder _folder;
+    ormid::testing::ScopedEnvironment _environment;
+    std::wstring _error;
+};
+
+TEST_F(EmulatedHardwareTest, ReadsEveryValue)
+{
+    const auto hardware = read(R"(<?xml version="1.0"?>
+<EmulatedHardware driverLoaded="false" libraryVersion="4.2.0.7" driverVersion="1.0.3.65535">
+  <Timing write="3" dongleReply="7" listReply="11" saveReply="13" reenumeration="17"/>
+  <Dongle serialNumber="ABC~" firmware="0.0019" bootloader="true" vendorId="V" productId="P"
+          description="D" linkName="L">
+    <Transmitter serialNumber="65535" model="300" chemistry="2" cells="15" frequency="19.531" dutyCycle="12.5"
+                 paused="1" onRepeats="4" offRepeats="5" onWidth="6" offWidth="7" batteryVoltage="255"
+                 rssi="9" firmware="0.0031" associated="false"/>
+    <Transmitter serialNumber="7" korrin="false" configBits="0xBEEF"/>
+  </Dongle>
+  <Dongle serialNumber="2"/>
+</EmulatedHardware>)");
+    ASSERT_TRUE(hardware) << std::string(_error.begin(), _error.end());
+    EXPECT_FALSE(hardware->driverLoaded);
+    EXPECT_EQ((4u << 16) | 2u, hardware->libraryVersion.high);
+    EXPECT_EQ(7u, hardware->libraryVersion.low);
+    EXPECT_EQ((3u << 16) | 65535u, hardware->driverVersion.low);
+    EXPECT_EQ(std::chrono::nanoseconds(3ms), hardware->timing.write);
+    EXPECT_EQ(std::chrono::nanoseconds(7ms), hardware->timing.dongleReply);
+    EXPECT_EQ(std::chrono::nanoseconds(11ms), hardware->timing.listReply);
+    EXPECT_EQ(std::chrono::nanoseconds(13ms), hardware->timing.saveReply);
+    EXPECT_EQ(std::chrono::nanoseconds(17ms), hardware->timing.reenumeration);
+
+    ASSERT_EQ(2u, hardware->dongles.size());
+    const auto& first = hardware->dongles[0];
+    EXPECT_EQ("ABC~", first.serialNumber);
+    EXPECT_EQ(0.0019f, first.firmwareRevision);
+    EXPECT_TRUE(first.bootloader);
+    EXPECT_EQ("V", first.vendorId);
+    EXPECT_EQ("P", first.productId);
+    EXPECT_EQ("D", first.description);
+    EXPECT_EQ("L", first.linkName);
+    ASSERT_EQ(2u, first.transmitters.size());
+
+    EmulatedTransmitter expected;
+    expected.associated = false;
+    expected.rssi = 9;
+    expected.serialNumber = 65535;
+    expected.family = 300;
+    expected.configBits = 0xF801;  // Korrin radio, Lithium, 15 cells
+    expected.paused = true;
+    expected.frequency = 19.531f;
+    expected.dutyCycle = 12.5f;
+    expected.onRepeats = 4;
+    expected.offRepeats = 5;
+    expected.onWidth = 6;
+    expected.offWidth = 7;
+    expected.batteryVoltage = 255;
+    expected.firmwareRevision = 0.0031f;
+    EXPECT_EQ(expected, first.transmitters[0]);
+    EXPECT_EQ(0xBEEF, first.transmitters[1].configBits);
+
+    const auto& second = hardware->dongles[1];
+    EXPECT_EQ(kEmulatedVendorId, second.vendorId);
+    EXPECT_EQ(kEmulatedDescription, second.description);
+    EXPECT_TRUE(second.linkName.empty());
+    EXPECT_FALSE(second.bootloader);
+}
+
+TEST_F(EmulatedHardwareTest, LeftOutValuesKeepTheirDefaults)
+{
+    const auto hardware = read(R"(<EmulatedHardware><Dongle serialNumber="1"><Transmitter serialNumber="5"/></Dongle></EmulatedHardware>)");
+    ASSERT_TRUE(hardware);
+    EXPECT_TRUE(hardware->driverLoaded);
+    EXPECT_EQ(EmulatedTiming{}.listReply, hardware->timing.listReply);
+    const auto& t = hardware->dongles[0].transmitters[0];
+    EXPECT_TRUE(t.associated);
+    EXPECT_EQ(0x0001, t.configBits) << "a Korrin radio, chemistry and cells unknown";
+    EXPECT_EQ(1, t.onRepeats);
+    EXPECT_EQ(1, t.onWidth);
+}
+
+struct BadCase {
+    const char* name;
+    const char* content;
+    const wchar_t* errorStart;
+};
+
+class BadHardwareTest : public EmulatedHardwareTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadHardwareTest, IsRejectedWithItsReason)
+{
+    EXPECT_FALSE(read(GetParam().content));
+    EXPECT_EQ(0u, _error.find(GetParam().errorStart)) << std::string(_error.begin(), _error.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadHardwareTest,
+    ::testing::Values(
+        BadCase{"Malformed", "<EmulatedHardware><Dongle></EmulatedHardware>", L"Line 1, column "},
+        BadCase{"OtherRoot", "<Hardware/>", L"the root element is \"Hardware\""},
+        BadCase{"UnknownElement", "<EmulatedHardware><Dongel serialNumber=\"1\"/></EmulatedHardware>",
+                L"unknown element \"Dongel\""},
+        BadCase{"MisspeltAttribute", "<EmulatedHardware><Dongle serialNumber=\"1\" firmwear=\"1\"/></EmulatedHardware>",
+                L"Dongle 1: unknown attribute \"firmwear\""},
+        BadCase{"NoSerialNumber", "<EmulatedHardware><Dongle firmware=\"1\"/></EmulatedHardware>",
+                L"Dongle 1: attribute \"serialNumber\" is missing"},
+        BadCase{"TransmitterSerialZero",
+                "<EmulatedHardware><Dongle serialNumber=\"1\"><Transmitter serialNumber=\"0\"/></Dongle></EmulatedHardware>",
+                L"Dongle 1, Transmitter 1: attribute \"serialNumber\": \"0\" is not a whole number from 1 to 65535"},
+        BadCase{"CellsOutOfRange",
+                "<EmulatedHardware><Dongle serialNumber=\"1\"><Transmitter serialNumber=\"2\" cells=\"16\"/></Dongle></EmulatedHardware>",
+                L"Dongle 1, Transmitter 1: attribute \"cells\""},
+        BadCase{"NotANumber", "<EmulatedHardware><Dongle serialNumber=\"1\" firmware=\"0.0025x\"/></EmulatedHardware>",
+                L"Dongle 1: attribute \"firmware\": \"0.0025x\" is not a number"},
+        BadCase{"NotAFlag", "<EmulatedHardware driverLoaded=\"yes\"/>", L"EmulatedHardware: attribute \"driverLoaded\""},
+        BadCase{"BadVersion", "<EmulatedHardware libraryVersion=\"1.2.3\"/>", L"EmulatedHardware: attribute \"libraryVersion\""},
+        BadCase{"NegativeTime", "<EmulatedHardware><Timing listReply=\"-1\"/></EmulatedHardware>", L"Timing: attribute \"listReply\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EmulatedHardwareTest, MissingFileIsReported)
+{
+    EXPECT_FALSE(readEmulatedHardware(_folder.path() / "none.xml", _error));
+    EXPECT_EQ(L"the file does not exist", _error);
+}
+
+TEST_F(EmulatedHardwareTest, TheVariableNamesTheFileElseTheShippedOneIsLookedFor)
+{
+    _environment.set(platform::system::kDataDirVariable, _folder.path().string());
+    _environment.unset(kEmulatedHardwareVariable);
+    const auto beside = _folder.path() / "Ormid" / "Configurator" / kEmulatedHardwareFileName;
+    const auto direct = _folder.path() / kEmulatedHardwareFileName;
+    EXPECT_EQ(beside, emulatedHardwareFile()) << "neither exists";
+    write(kEmulatedHardwareFileName, "<EmulatedHardware/>");
+    EXPECT_EQ(direct, emulatedHardwareFile());
+    write(std::string("Ormid/Configurator/") + kEmulatedHardwareFileName, "<EmulatedHardware/>");
+    EXPECT_EQ(beside, emulatedHardwareFile());
+    _environment.set(kEmulatedHardwareVariable, "/elsewhere/hw.xml");
+    EXPECT_EQ(std::filesystem::path("/elsewhere/hw.xml"), emulatedHardwareFile());
+}
+
+TEST_F(EmulatedHardwareTest, DefaultBackendHoldsTheNamedHardware)
+{
+    const auto file = write("two.xml", R"(<EmulatedHardware><Dongle serialNumber="11"/><Dongle serialNumber="22"/></EmulatedHardware>)");
+    _environment.set(kEmulatedHardwareVariable, file.string());
+    ScopedBackend scoped(makeDefaultBackend());
+    std::uint32_t count = 0;
+    ASSERT_EQ(status::Success, getNumDevices(count));
+    EXPECT_EQ(2u, count);
+    DeviceString serial{};
+    ASSERT_EQ(status::Success, getProductString(1, serial, StringOption::SerialNumber));
+    EXPECT_EQ(std::string("22"), serial.data());
+
+    // A file that cannot be used gives an empty bus.
+    _environment.set(kEmulatedHardwareVariable, (_folder.path() / "missing.xml").string());
+    ScopedBackend empty(makeDefaultBackend());
+    ASSERT_EQ(status::Success, getNumDevices(count));
+    EXPECT_EQ(0u, count);
+}
+
+// The shipped description: one dongle at firmware 0.0025 and one transmitter of each ZQ model, on
+// channels of their own, one paused and one in pulse mode, each with firmware 0.0025 or later and a
+// chemistry and cell count the hardware table lists (ZQ100: Alkaline, 1 or 2 cells; the others:
+// Alkaline or Lithium, 1 to 4 cells).
+TEST(ShippedEmulatedHardwareTest, DescribesOneDongleWithOneTransmitterOfEachModel)
+{
+    std::wstring error;
+    const auto hardware = readEmulatedHardware(std::filesystem::path(ORMID_SOURCE_DIR) / "data" / kEmulatedHardwareFileName, error);
+    ASSERT_TRUE(hardware) << std::string(error.begin(), error.end());
+    ASSERT_EQ(1u, hardware->dongles.size());
+    const auto& dongle = hardware->dongles[0];
+    EXPECT_EQ(0.0025f, dongle.firmwareRevision);
+    EXPECT_FALSE(dongle.bootloader);
+    EXPECT_FALSE(dongle.serialNumber.ends_with('~'));
+    EXPECT_NE("99999", dongle.serialNumber);
+    EXPECT_NE("00000", dongle.serialNumber);
+
+    std::set<std::uint16_t> models;
+    std::set<float> frequencies;
+    std::set<std::uint16_t> serials;
+    int paused = 0;
+    int pulsed = 0;
+    for (const auto& t : dongle.transmitters) {
+        models.insert(t.family);
+        frequencies.insert(t.frequency);
+        serials.insert(t.serialNumber);
+        paused += t.paused ? 1 : 0;
+        pulsed += (t.onRepeats != 1 || t.offRepeats != 0 || t.onWidth != 1 || t.offWidth != 0) ? 1 : 0;
+        EXPECT_TRUE(t.associated);
+        EXPECT_GE(t.firmwareRevision, 0.0025f);
+        EXPECT_EQ(1, t.configBits & 0x3FF) << "a Korrin radio and nothing else";
+        const int chemistry = (t.configBits >> 10) & 3;
+        const int cells = t.configBits >> 12;
+        if (t.family == 100) {
+            EXPECT_EQ(1, chemistry);
+            EXPECT_TRUE(cells >= 1 && cells <= 2) << cells;
+        } else {
+            EXPECT_TRUE(chemistry == 1 || chemistry == 2) << chemistry;
+            EXPECT_TRUE(cells >= 1 && cells <= 4) << cells;
+        }
+    }
+    EXPECT_EQ((std::set<std::uint16_t>{100, 200, 300, 400}), models);
+    EXPECT_EQ(4u, frequencies.size());
+    EXPECT_EQ(4u, serials.size());
+    EXPECT_EQ(1, paused);
+    EXPECT_EQ(1, pulsed);
+}
+
+} // namespace
