@@ -1,6 +1,6 @@
 #include "configurator/controls/CHyperLink.h"
 
-#include "configurator/controls/LabelReplacement.h"
+#include "configurator/controls/ControlReplacement.h"
 #include "foundation/system/FormatString.h"
 #include "platform/qt/UserInteraction.h"
 

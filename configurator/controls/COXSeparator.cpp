@@ -1,6 +1,6 @@
 #include "configurator/controls/COXSeparator.h"
 
-#include "configurator/controls/LabelReplacement.h"
+#include "configurator/controls/ControlReplacement.h"
 
 #include <QPainter>
 #include <QPalette>

@@ -1,5 +1,7 @@
 #include "configurator/controls/SliderCtrlEx.h"
 
+#include "configurator/controls/ControlReplacement.h"
+
 #include <QStyleOptionSlider>
 #include <QStylePainter>
 
@@ -13,4 +15,13 @@ void SliderCtrlEx::paintEvent(QPaintEvent*)
         option.subControls |= QStyle::SC_SliderTickmarks;
     option.state &= ~QStyle::State_HasFocus;
     painter.drawComplexControl(QStyle::CC_Slider, option);
+}
+
+SliderCtrlEx* SliderCtrlEx::replace(QSlider* trackbar)
+{
+    if (!trackbar)
+        return nullptr;
+    auto* slider = new SliderCtrlEx(trackbar->parentWidget());
+    replaceSlider(trackbar, slider);
+    return slider;
 }

@@ -9,6 +9,10 @@ class SliderCtrlEx : public QSlider {
 public:
     using QSlider::QSlider;
 
+    // Puts a slider in the place of a dialog's trackbar, with its settings and position; the
+    // trackbar is deleted. Null when the trackbar is null.
+    static SliderCtrlEx* replace(QSlider* trackbar);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -1,0 +1,29 @@
+#include "configurator/controls/CustomControls.h"
+
+#include "configurator/controls/COXSeparator.h"
+#include "platform/qt/DialogTemplate.h"
+
+namespace {
+
+using platform::qt::ControlStyle;
+using platform::qt::ControlTemplate;
+
+std::unique_ptr<QWidget> makeSeparator(const ControlTemplate& control)
+{
+    auto separator = std::make_unique<COXSeparator>(QString::fromStdWString(control.text));
+    Qt::Alignment horizontal = Qt::AlignLeft;
+    if (hasStyle(control.style, ControlStyle::AlignCenter))
+        horizontal = Qt::AlignHCenter;
+    else if (hasStyle(control.style, ControlStyle::AlignRight))
+        horizontal = Qt::AlignRight;
+    separator->setAlignment(horizontal | Qt::AlignVCenter);
+    return separator;
+}
+
+} // namespace
+
+void registerCustomControls()
+{
+    static const bool registered = platform::qt::registerControlClass(L"COXSeparator", makeSeparator);
+    (void)registered;
+}
