@@ -1,0 +1,38 @@
+#include "dongle/usbx/USBXNotification.h"
+
+#include "dongle/usbx/USBXDeviceInfo.h"
+#include "foundation/logging/Log.h"
+#include "platform/kernel/Sync.h"
+#include "platform/messaging/Queue.h"
+
+#include <memory>
+
+namespace usbx {
+
+using kem::windows::logging::LogVerbosity;
+
+const USBXNotification USBXNotification::DeviceInserted{1, L"DeviceInserted"};
+const USBXNotification USBXNotification::DeviceRemoved{2, L"DeviceRemoved"};
+const USBXNotification USBXNotification::DeviceConnect{3, L"DeviceConnect"};
+const USBXNotification USBXNotification::DeviceDisconnect{4, L"DeviceDisconnect"};
+
+const platform::messaging::MessageId WM_USBX_ON_DEVICE_CHANGE =
+    platform::messaging::registerMessage(L"WM_USBX_ON_DEVICE_CHANGE-{A4F0FCCB-9186-46B4-B3DA-8CFA63A197C3}");
+
+bool postDeviceChange(platform::messaging::WindowHandle window, const USBXNotification& notification,
+                      std::string_view serialNumber, std::string_view context)
+{
+    auto copy = std::make_unique<USBXString>();
+    setText(*copy, serialNumber);
+    const auto wParam = reinterpret_cast<std::uintptr_t>(copy->data());
+    const auto lParam = reinterpret_cast<std::intptr_t>(&notification);
+    if (platform::messaging::postMessage(window, WM_USBX_ON_DEVICE_CHANGE, wParam, lParam,
+                                         platform::messaging::Payload(std::move(copy))))
+        return true;
+    const std::uint32_t error = platform::kernel::getLastError();
+    kem::windows::logging::logMessage(context, LogVerbosity::Error, L"::PostMessage() failed! Reason [%d].\n", error);
+    kem::windows::logging::logSystemError(error, context);
+    return false;
+}
+
+} // namespace usbx
