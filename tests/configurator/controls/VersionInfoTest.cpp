@@ -1,4 +1,5 @@
 #include "configurator/controls/CFileVersionInfo.h"
+#include "configurator/controls/ProgramVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,40 @@ TEST(VersionInfoTest, TheRunningProgramHasTheVersionItRegistered)
     CFileVersionInfo byPath;
     ASSERT_TRUE(byPath.Create(programPath()));
     EXPECT_EQ(byPath.fileVersion(1), 7);
+}
+
+TEST(VersionInfoTest, VersionNumbersOfTheBuild)
+{
+    using Numbers = std::array<std::uint16_t, 4>;
+    const struct {
+        const char* text;
+        std::optional<Numbers> expected;
+    } cases[] = {
+        {"1.0.0.1", Numbers{1, 0, 0, 1}},
+        {"12.34.5.65535", Numbers{12, 34, 5, 65535}},
+        {"1.0.0", std::nullopt},
+        {"1.0.0.1.2", std::nullopt},
+        {"1.0.0.65536", std::nullopt},
+        {"1.0.x.1", std::nullopt},
+        {"1..0.1", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseVersionNumbers(c.text), c.expected) << c.text;
+}
+
+TEST(VersionInfoTest, ConfiguratorVersionResourceReadsBack)
+{
+    CFileVersionInfo info;
+    info.read(configuratorVersionResource(), 0x0407);  // no German strings: the only translation
+    const std::wstring text = info.fileVersionText();
+    ASSERT_FALSE(text.empty());
+    const auto numbers = parseVersionNumbers(std::string(text.begin(), text.end()));
+    ASSERT_TRUE(numbers);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(info.fileVersion(i), (*numbers)[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(info.productName(), L"Configurator");
+    EXPECT_FALSE(info.legalCopyright().empty());
 }
 
 } // namespace
