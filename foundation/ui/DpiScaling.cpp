@@ -141,20 +141,16 @@ float scaleForDpi(float value)
     return scaleForDpi(processDpiInfo, value);
 }
 
+// Both snap on the pixel grid itself (floor), so that a negative co-ordinate, as a shape reaching past
+// the left or top edge has, lands on the same grid as a positive one.
 float snapToPixelCenter(float value)
 {
-    float twice = std::trunc(value * 2.0f);
-    if (std::fmod(twice, 2.0f) == 0.0f)
-        twice += 1.0f;
-    return twice / 2.0f;
+    return std::floor(value) + 0.5f;
 }
 
 float snapToPixel(float value)
 {
-    float twice = std::trunc(value * 2.0f);
-    if (std::fmod(twice, 2.0f) == 1.0f)
-        twice += 1.0f;
-    return twice / 2.0f;
+    return std::floor(value + 0.5f);
 }
 
 } // namespace kem::windows::ui

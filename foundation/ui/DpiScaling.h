@@ -51,10 +51,9 @@ void getDpiScale(const DpiInfo& info, int& scaleX, int& scaleY);
 float scaleForDpi(float value);
 float scaleForDpi(const DpiInfo& info, float value);
 
-// The centre of the pixel that holds v (floor(v) + 0.5 for v >= 0), where one-pixel lines are sharp.
+// The centre of the pixel that holds v: floor(v) + 0.5, where one-pixel lines are sharp.
 float snapToPixelCenter(float value);
-// The nearest whole pixel for v >= 0, halves going upward; a negative value between two pixels
-// stays at the half.
+// The nearest whole pixel, halves going upward.
 float snapToPixel(float value);
 
 // --- The steps of the initialisation, over given inputs ---

@@ -189,9 +189,11 @@ TEST(DpiScalingTest, SnapsToPixels)
         {3.0f, 3.5f, 3.0f},
         {0.0f, 0.5f, 0.0f},
         {0.49f, 0.5f, 0.0f},
-        {-3.2f, -2.5f, -3.0f},
-        {-3.7f, -3.5f, -3.5f},  // a negative value between two pixels stays at the half
-        {-0.2f, 0.5f, 0.0f},
+        // Negative values snap on the same grid.
+        {-3.2f, -3.5f, -3.0f},
+        {-3.7f, -3.5f, -4.0f},
+        {-3.5f, -3.5f, -3.0f},
+        {-0.2f, -0.5f, 0.0f},
     };
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(kem::windows::ui::snapToPixelCenter(c.value), c.center) << c.value;
