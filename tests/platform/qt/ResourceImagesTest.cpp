@@ -2,25 +2,16 @@
 
 #include "support/TestSupport.h"
 
-#include <QBuffer>
 #include <QFile>
+
+#include "support/qt/QtTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform::qt;
+using ormid::testing::pngBytes;
 
 namespace {
-
-QByteArray pngBytes(int width, int height, QColor colour)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Registrations made by one test, removed after it.
 class ResourceImagesTest : public ::testing::Test {
