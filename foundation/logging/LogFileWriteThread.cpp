@@ -5,6 +5,8 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Sync.h"
 
+#include <utility>
+
 namespace kem::windows::logging {
 
 namespace k = platform::kernel;
@@ -20,25 +22,16 @@ void closeAndClear(std::atomic<k::Handle>& handle)
 
 } // namespace
 
-// The queue's lock for one operation: waits for the stop event and the queue mutex together.
-// Locked unless the stop event came first (1223) or the wait failed (its error).
+// The queue's lock for one operation: refused once the stop event is set (1223) or the events
+// are closed (6).
 class LogFileWriteThread::QueueLock {
 public:
-    explicit QueueLock(LogFileWriteThread& writer) : _mutex(writer._queueMutex.load())
+    explicit QueueLock(LogFileWriteThread& writer) : _guard(writer._queueLock)
     {
-        const k::Handle handles[] = {writer._stop.load(), _mutex};
-        const std::uint32_t waited = k::waitForMultipleObjects(handles, platform::INFINITE);
-        if (waited == platform::WAIT_OBJECT_0) {
+        if (!writer._open)
+            _result = platform::ERROR_INVALID_HANDLE;
+        else if (writer._stopping)
             _result = platform::ERROR_CANCELLED;
-        } else if (waited == platform::WAIT_FAILED) {
-            const std::uint32_t error = k::getLastError();
-            _result = error ? error : platform::ERROR_INVALID_HANDLE;  // never "success" without the lock
-        }
-    }
-    ~QueueLock()
-    {
-        if (locked())
-            k::releaseMutex(_mutex);
     }
     QueueLock(const QueueLock&) = delete;
     QueueLock& operator=(const QueueLock&) = delete;
@@ -47,7 +40,7 @@ public:
     std::uint32_t result() const { return _result; }
 
 private:
-    k::Handle _mutex;
+    std::lock_guard<std::mutex> _guard;
     std::uint32_t _result = platform::ERROR_SUCCESS;
 };
 
@@ -60,26 +53,39 @@ bool LogFileWriteThread::initThread(system::threading::ThreadStartRecord& start)
     _stream = static_cast<std::ofstream*>(start.parameter);
     _stop = k::createEvent(true, false);
     if (_stop.load())
-        _queueMutex = k::createMutex(false);
-    if (_queueMutex.load())
         _dataReady = k::createEvent(true, false);
     const bool succeeded = static_cast<bool>(_dataReady.load());
     logMessage("kem::windows::logging::`anonymous-namespace'::<lambda0>::operator ()", LogVerbosity::Debug3,
                succeeded ? L"Succeeded" : L"Failed");
-    if (!succeeded)
+    if (!succeeded) {
         exitThread();
-    return succeeded;
+        return false;
+    }
+    std::lock_guard guard(_queueLock);
+    _open = true;
+    _stopping = false;
+    return true;
 }
 
 void LogFileWriteThread::exitThread()
 {
+    {
+        std::lock_guard guard(_queueLock);
+        _open = false;
+    }
     closeAndClear(_stop);
-    closeAndClear(_queueMutex);
     closeAndClear(_dataReady);
     _stream = nullptr;
 }
 
-void LogFileWriteThread::notifyShutdown() { k::setEvent(_stop.load()); }
+void LogFileWriteThread::notifyShutdown()
+{
+    {
+        std::lock_guard guard(_queueLock);
+        _stopping = true;
+    }
+    k::setEvent(_stop.load());
+}
 
 std::uint32_t LogFileWriteThread::waitForWork()
 {
@@ -109,39 +115,44 @@ std::uint32_t LogFileWriteThread::run()
 
 bool LogFileWriteThread::enqueue(const std::string& line)
 {
+    bool wasEmpty = false;
     {
         QueueLock lock(*this);
         if (!lock.locked())
             return false;
-        _queue.push_back(line);
+        wasEmpty = _queuedLines == 0;
+        _queued += line;
+        ++_queuedLines;
     }
-    k::setEvent(_dataReady.load());
+    // The event stays set until the queue is emptied, so only the first line of a batch sets it.
+    if (wasEmpty)
+        k::setEvent(_dataReady.load());
     return true;
 }
 
-void LogFileWriteThread::writeLines(std::ofstream* stream, const std::deque<std::string>& lines)
+void LogFileWriteThread::writeText(std::ofstream* stream, const std::string& text)
 {
     if (!stream || !stream->is_open())
         return;
-    for (const std::string& line : lines)
-        stream->write(line.data(), static_cast<std::streamsize>(line.size()));
+    stream->write(text.data(), static_cast<std::streamsize>(text.size()));
     stream->flush();
 }
 
 std::uint32_t LogFileWriteThread::writeQueued(std::size_t* left)
 {
     std::lock_guard writing(_writeLock);
-    std::deque<std::string> lines;
     {
         QueueLock lock(*this);
         if (!lock.locked())
             return lock.result();
-        lines.swap(_queue);
+        _writing.swap(_queued);
+        _queuedLines = 0;
         k::resetEvent(_dataReady.load());
         if (left)
             *left = 0;
     }
-    writeLines(_stream.load(), lines);
+    writeText(_stream.load(), _writing);
+    _writing.clear();
     return platform::ERROR_SUCCESS;
 }
 
@@ -154,7 +165,7 @@ std::uint32_t LogFileWriteThread::pendingCount(std::size_t& count)
     QueueLock lock(*this);
     if (!lock.locked())
         return lock.result();
-    count = _queue.size();
+    count = _queuedLines;
     return platform::ERROR_SUCCESS;
 }
 
@@ -163,19 +174,15 @@ std::size_t LogFileWriteThread::writeRemaining(std::ofstream& stream)
     std::unique_lock writing(_writeLock, std::try_to_lock);
     if (!writing.owns_lock())
         return 0;
-    // An ended writer has closed its handles; one that was abandoned may still hold its mutex.
-    const k::Handle mutex = _queueMutex.load();
-    if (mutex) {
-        const std::uint32_t waited = k::waitForSingleObject(mutex, 0);
-        if (waited != platform::WAIT_OBJECT_0 && waited != platform::WAIT_ABANDONED_0)
-            return 0;
+    std::size_t lines = 0;
+    {
+        std::lock_guard guard(_queueLock);
+        _writing.swap(_queued);
+        lines = std::exchange(_queuedLines, 0);
     }
-    std::deque<std::string> lines;
-    lines.swap(_queue);
-    if (mutex)
-        k::releaseMutex(mutex);
-    writeLines(&stream, lines);
-    return lines.size();
+    writeText(&stream, _writing);
+    _writing.clear();
+    return lines;
 }
 
 } // namespace kem::windows::logging

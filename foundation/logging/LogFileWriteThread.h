@@ -3,18 +3,17 @@
 // The body of the "Background Log Writer" thread: it takes formatted log lines from a queue and
 // writes them to the log file's stream, flushing once per wake-up.
 //
-// The queue has a lock of its own (a mutex of this writer, shared with nobody else) and a
-// data-ready event set while it may hold lines. Every queue operation waits for the lock and the
-// stop event together, so none blocks once shutdown has begun; such an operation is refused with
-// 1223. Writing the stream is serialised by a second lock that enqueueing never takes, so the UI
-// thread never waits for the disk to append a line.
+// The queue has a lock of its own, private to this writer and held only to append or take lines,
+// and a data-ready event set while it may hold lines. Once the stop event is set every queue
+// operation is refused with 1223, so none blocks once shutdown has begun; after the writer's exit
+// has closed its handles they fail with 6. Writing the stream is serialised by a second lock that
+// appending never takes, so the UI thread never waits for the disk to queue a line.
 
 #include "foundation/threading/Thread.h"
 #include "platform/kernel/Handle.h"
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -34,9 +33,9 @@ public:
     LogFileWriteThread& operator=(const LogFileWriteThread&) = delete;
 
     // Keeps the owner and the stream (the start record's parameter, a std::ofstream) and makes the
-    // stop event, the queue's lock and the data-ready event; false when one cannot be made.
+    // stop event and the data-ready event; false when one cannot be made.
     bool initThread(system::threading::ThreadStartRecord& start) override;
-    // Closes the three handles and forgets the stream; the queued lines stay.
+    // Closes the two events and forgets the stream; the queued lines stay.
     void exitThread() override;
     void notifyShutdown() override;
     // Waits for lines and writes them until the stop event is set. A failed wait ends the writer
@@ -51,7 +50,7 @@ public:
     // The writer's own step: writes every queued line, then flushes.
     std::uint32_t drain();
     // Writes to `stream` the lines a writer thread left queued, once none runs; returns how many.
-    // Nothing is written while an abandoned writer still holds the queue.
+    // Nothing is written while an abandoned writer is still writing.
     std::size_t writeRemaining(std::ofstream& stream);
 
 protected:
@@ -63,15 +62,23 @@ private:
 
     // Takes every queued line under the queue's lock and writes them (the write lock held).
     std::uint32_t writeQueued(std::size_t* left);
-    static void writeLines(std::ofstream* stream, const std::deque<std::string>& lines);
+    static void writeText(std::ofstream* stream, const std::string& text);
 
     system::threading::IThread* _owner = nullptr;
     std::atomic<std::ofstream*> _stream{nullptr};
     std::atomic<platform::kernel::Handle> _stop;
-    std::atomic<platform::kernel::Handle> _queueMutex;
     std::atomic<platform::kernel::Handle> _dataReady;
-    std::deque<std::string> _queue;
+    // Guarded by _queueLock: the queued lines one after the other and their number, whether the
+    // events exist, whether the stop event is set.
+    std::mutex _queueLock;
+    std::string _queued;
+    std::size_t _queuedLines = 0;
+    bool _open = false;
+    bool _stopping = false;
+    // Guarded by _writeLock: the lines being written. Its buffer goes back to the queue with the
+    // next batch, so queueing a line allocates nothing once the buffers have grown.
     std::mutex _writeLock;
+    std::string _writing;
 };
 
 } // namespace kem::windows::logging

@@ -37,14 +37,6 @@ std::string fileText(const std::filesystem::path& path)
     return text.str();
 }
 
-std::size_t countOf(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 SYSTEMTIME timeOf(std::uint16_t year, std::uint16_t milliseconds)
 {
     SYSTEMTIME time;
