@@ -1,15 +1,13 @@
 #include "dongle/usbx/USBXNotification.h"
 
+#include "dongle/link/LinkLog.h"
 #include "dongle/usbx/USBXDeviceInfo.h"
-#include "foundation/logging/Log.h"
 #include "platform/kernel/Sync.h"
 #include "platform/messaging/Queue.h"
 
 #include <memory>
 
 namespace usbx {
-
-using kem::windows::logging::LogVerbosity;
 
 const USBXNotification USBXNotification::DeviceInserted{1, L"DeviceInserted"};
 const USBXNotification USBXNotification::DeviceRemoved{2, L"DeviceRemoved"};
@@ -29,9 +27,7 @@ bool postDeviceChange(platform::messaging::WindowHandle window, const USBXNotifi
     if (platform::messaging::postMessage(window, WM_USBX_ON_DEVICE_CHANGE, wParam, lParam,
                                          platform::messaging::Payload(std::move(copy))))
         return true;
-    const std::uint32_t error = platform::kernel::getLastError();
-    kem::windows::logging::logMessage(context, LogVerbosity::Error, L"::PostMessage() failed! Reason [%d].\n", error);
-    kem::windows::logging::logSystemError(error, context);
+    link_log::logWindowPostFailure(context, platform::kernel::getLastError());
     return false;
 }
 

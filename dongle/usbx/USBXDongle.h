@@ -1,0 +1,78 @@
+#pragma once
+
+// The one object that talks to an open USB radio dongle through the USB library: it opens and closes
+// the device, announces the connection and the disconnection to the broadcast window, and runs the
+// four I/O operations (flush, receive-queue check, overlapped read and write with a time-out and an
+// optional abort event). It lives on the dongle thread, which creates it, runs every call on it and
+// deletes it; its destructor does not close the device.
+//
+// A transfer that is given up (time-out, abort, failed wait) is cancelled and waited for before the
+// call returns, so the library never writes into a buffer that is gone; a transfer that ends with an
+// error, or a write that moves fewer bytes than asked, is a failure.
+
+#include "dongle/usbx/USBXDeviceInfo.h"
+#include "dongle/usbx/USBXDongleInterface.h"
+#include "dongle/usbx/USBXResult.h"
+#include "foundation/system/NonCopyable.h"
+#include "platform/messaging/Message.h"
+#include "platform/usbxpress/UsbXpress.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace usbx {
+
+class USBXDongle final : private kem::memory::NonCopyable, public USBXDongleInterface {
+public:
+    // The most bytes one read takes; what waits beyond is left for the next read.
+    static constexpr std::uint32_t kReadBufferSize = 65536;
+
+    // Throws the integer 1450 (ERROR_NO_SYSTEM_RESOURCES) when its events cannot be made.
+    explicit USBXDongle(platform::messaging::WindowHandle notifyWindow);
+    virtual ~USBXDongle();
+
+    // Opens the device at `index` and keeps its strings; 1 when a device is open already. The opened
+    // device must have the serial number of `strings`: a list changed since it was enumerated gives
+    // 255 (and the device is closed again) instead of another dongle.
+    USBXResult connect(const USBXDeviceStrings& strings, int index);
+    // Closes the device; 1 when none is open. The dongle counts as closed afterwards in every case.
+    USBXResult disconnect();
+
+    USBXResult flushBuffers() override;
+    USBXResult checkRXQueue(std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) override;
+    USBXResult read(std::vector<std::uint8_t>& destination, std::uint32_t& bytesRead, std::uint32_t timeoutMs,
+                    platform::kernel::Handle abortEvent = {}) override;
+    USBXResult write(const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
+                     std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) override;
+    bool isOpen() const override { return _handle != platform::usbxpress::kInvalidDeviceHandle; }
+    USBXDeviceStrings& getDeviceInfo(USBXDeviceStrings& buffer) const override;
+    std::string getVendorId() const override { return std::string(toText(_strings.vendorId)); }
+    std::string getProductId() const override { return std::string(toText(_strings.productId)); }
+    std::string getSerialNumber() const override { return std::string(toText(_strings.serialNumber)); }
+    std::string getDescription() const override { return std::string(toText(_strings.description)); }
+    std::string getLinkName() const override { return std::string(toText(_strings.linkName)); }
+
+private:
+    bool initialize();
+    // Waits for a pending transfer: 0 when it ended well (its bytes in `moved`), else a system-error
+    // result; a transfer not ended is cancelled and waited for first.
+    USBXResult awaitTransfer(platform::usbxpress::Overlapped& overlapped, std::uint32_t timeoutMs,
+                             platform::kernel::Handle abortEvent, std::uint32_t& moved, std::string_view context);
+
+    platform::messaging::WindowHandle _notifyWindow;
+    platform::usbxpress::DeviceHandle _handle = platform::usbxpress::kInvalidDeviceHandle;
+    USBXDeviceStrings _strings;
+    platform::usbxpress::Overlapped _readOverlapped;
+    platform::usbxpress::Overlapped _writeOverlapped;
+};
+
+// The library's and the driver's versions; each half holds two 16-bit numbers.
+USBXResult getDLLVersion(std::uint32_t& high, std::uint32_t& low);
+USBXResult getDriverVersion(std::uint32_t& high, std::uint32_t& low);
+
+// "0x%.2X " for every byte: 01 00 0A gives "0x01 0x00 0x0A ".
+std::wstring hexDump(std::span<const std::uint8_t> bytes);
+
+} // namespace usbx

@@ -1,0 +1,118 @@
+#pragma once
+
+// Helpers of the USB layer's tests: an emulated bus with the radio firmware on a manual clock,
+// dongle descriptions, a recorder of the broadcast window's reports, and waits for what other
+// threads do. The waits poll in short real steps only until the awaited state is there; they never
+// measure time, and give up (failing the test) after a generous bound.
+
+#include "dongle/usbx/EmulatedRadioFirmware.h"
+#include "dongle/usbx/USBXBroadcastWnd.h"
+#include "dongle/usbx/USBXDeviceInfo.h"
+#include "platform/kernel/Clock.h"
+#include "platform/messaging/Queue.h"
+#include "platform/usbxpress/EmulatedBus.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace usbx::testing {
+
+namespace pu = platform::usbxpress;
+
+inline pu::EmulatedDongleDescription dongle(std::string serial, float firmware = 0.0025f)
+{
+    pu::EmulatedDongleDescription d;
+    d.serialNumber = std::move(serial);
+    d.firmwareRevision = firmware;
+    return d;
+}
+
+// The strings of the device at `index` as the library reports them.
+inline USBXDeviceInfo enumerated(std::uint32_t index)
+{
+    USBXDeviceInfo info;
+    info.index = static_cast<int>(index);
+    const std::pair<USBXString*, pu::StringOption> strings[] = {
+        {&info.vendorId, pu::StringOption::VendorId},       {&info.productId, pu::StringOption::ProductId},
+        {&info.serialNumber, pu::StringOption::SerialNumber}, {&info.description, pu::StringOption::Description},
+        {&info.linkName, pu::StringOption::LinkName}};
+    for (const auto& [target, option] : strings) {
+        pu::DeviceString buffer{};
+        EXPECT_EQ(pu::status::Success, pu::getProductString(index, buffer, option));
+        setText(*target, buffer.data());
+    }
+    return info;
+}
+
+// True once `condition` holds; false when it does not within the bound. `step` runs between checks
+// (pumping the test thread's messages, by default).
+inline bool eventually(const std::function<bool()>& condition,
+                       const std::function<void()>& step = [] { platform::messaging::dispatchPendingMessages(); })
+{
+    for (int i = 0; i < 20000; ++i) {
+        step();
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return false;
+}
+
+// Runs `call` on another thread and moves the manual clock on by `step` until the call has returned.
+template <typename Call>
+auto whileAdvancing(platform::kernel::ManualClock& clock, platform::kernel::Clock::Duration step, Call call)
+{
+    auto done = std::async(std::launch::async, std::move(call));
+    const bool returned = eventually([&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                     [&] { clock.advance(step); });
+    EXPECT_TRUE(returned) << "the call did not return";
+    return done.get();
+}
+
+// The broadcast window of the test thread (standing in for the UI thread) and the reports it raised.
+class ReportRecorder {
+public:
+    ReportRecorder()
+    {
+        _connection = window.subscribe([this](const USBXNotification* n, char* serial) { reports.emplace_back(n, serial); });
+    }
+
+    // Dispatches what is queued until `count` reports have come.
+    bool awaitReports(std::size_t count)
+    {
+        return eventually([&] { return reports.size() >= count; });
+    }
+
+    std::vector<std::pair<const USBXNotification*, std::string>> take() { return std::exchange(reports, {}); }
+
+    USBXBroadcastWnd window;
+    std::vector<std::pair<const USBXNotification*, std::string>> reports;
+
+private:
+    boost::signals2::scoped_connection _connection;
+};
+
+// A bus of the test's own with the radio firmware, on a manual clock, serving the library's calls.
+class EmulatedUsb {
+public:
+    std::shared_ptr<platform::kernel::ManualClock> clock = std::make_shared<platform::kernel::ManualClock>();
+
+private:
+    platform::kernel::ScopedClock _scopedClock{clock};
+
+public:
+    std::shared_ptr<pu::EmulatedBus> bus =
+        std::make_shared<pu::EmulatedBus>(pu::EmulatedHardware{}, std::make_shared<emulation::EmulatedRadioFirmware>());
+
+private:
+    pu::ScopedBackend _scopedBackend{bus};
+};
+
+} // namespace usbx::testing
