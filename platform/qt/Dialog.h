@@ -15,6 +15,7 @@
 
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
+#include "platform/qt/UserInteraction.h"
 
 #include <QDialog>
 
