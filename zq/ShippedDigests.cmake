@@ -1,7 +1,7 @@
 # Writes the header with the SHA-256 digests of the shipped data files, taken as the program reads
 # them: in text mode, where every CR LF pair is one LF and a Ctrl-Z ends the data.
 #
-#   cmake -DCONFIG_FILE=<config.xml> -DOUTPUT=<header> -P ShippedDigests.cmake
+#   cmake -DCONFIG_FILE=<config.xml> -DPROFILE_FILE=<profile.xml> -DOUTPUT=<header> -P ShippedDigests.cmake
 
 function(text_mode_digest file result)
   file(READ "${file}" content)
@@ -15,13 +15,14 @@ function(text_mode_digest file result)
   set(${result} "${digest}" PARENT_SCOPE)
 endfunction()
 
-foreach(variable CONFIG_FILE OUTPUT)
+foreach(variable CONFIG_FILE PROFILE_FILE OUTPUT)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "ShippedDigests.cmake needs -D${variable}=...")
   endif()
 endforeach()
 
 text_mode_digest("${CONFIG_FILE}" config_digest)
+text_mode_digest("${PROFILE_FILE}" profile_digest)
 
 set(header "#pragma once
 
@@ -30,6 +31,9 @@ set(header "#pragma once
 
 // config.xml, the hardware table: the default of the expected hardware-table digest.
 inline constexpr char kShippedConfigDigest[] = \"${config_digest}\";
+
+// The predefined profile \"Standard Ormid Transmitter\".
+inline constexpr char kShippedStandardProfileDigest[] = \"${profile_digest}\";
 ")
 
 # Rewritten only when it changes, so that nothing recompiles for nothing.

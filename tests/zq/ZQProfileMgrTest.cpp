@@ -1,0 +1,416 @@
+#include "zq/ZQProfileMgr.h"
+
+#include "ZQTestSupport.h"
+
+#include "foundation/system/FormatString.h"
+
+#include <unistd.h>
+
+namespace {
+
+using kem::windows::system::formatString;
+using ormid::testing::TemporaryFolder;
+using zq::testing::fixtureFile;
+using zq::testing::readBytes;
+using zq::testing::replacedOnce;
+using zq::testing::shippedFile;
+using zq::testing::writeBytes;
+
+const std::string kPredefinedName = "Standard Ormid Transmitter.xml";
+
+// A configuration of the fixture table's hardware: model, chemistry id and battery count.
+TransmitterConfig transmitter(std::uint16_t family, std::uint16_t chemistry, std::uint16_t cells)
+{
+    TransmitterConfig config;
+    config.family = family;
+    config.setBatteryChemistry(chemistry);
+    config.setBatteryCount(cells);
+    return config;
+}
+
+std::string profileText(int series, int chemistry, int channel, const char* power, const std::string& mode)
+{
+    return formatString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<ZQConfig>\n"
+                        "  <series enum=\"%d\"/>\n"
+                        "  <chemistry enum=\"%d\"/>\n"
+                        "  <frequency enum=\"%d\"/>\n"
+                        "  <power val=\"%s\"/>\n"
+                        "  %s\n"
+                        "</ZQConfig>\n",
+                        series, chemistry, channel, power, mode);
+}
+
+const std::string kConstant = "<mode enum=\"0\"/>";
+const std::string kPulse = "<mode enum=\"1\"><pulse off=\"40\" on=\"30\"/><repeats off=\"5\" on=\"3\"/></mode>";
+
+class ZQProfileMgrTest : public zq::testing::XmlTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(_table.initialize(fixtureFile("table.xml").string(), "", false, nullptr), 0u);
+    }
+
+    void initialize() { ASSERT_EQ(_manager.initialize(&_messages, shippedFile("zq.xsd").string()), 0u); }
+
+    std::string path(const std::string& name) const { return (_folder.path() / name).string(); }
+
+    std::string write(const std::string& name, const std::string& bytes) const
+    {
+        writeBytes(_folder.path() / name, bytes);
+        return path(name);
+    }
+
+    // A configuration that no load may touch unless it succeeds.
+    static TransmitterConfig sentinel()
+    {
+        TransmitterConfig config = transmitter(400, 2, 9);
+        config.dutyCycle = 12.0f;
+        return config;
+    }
+
+    static void expectUntouched(const TransmitterConfig& config)
+    {
+        EXPECT_EQ(config.family, 400);
+        EXPECT_EQ(config.getBatteryCount(), 9);
+        EXPECT_EQ(config.dutyCycle, 12.0f);
+    }
+
+    static bool mayIgnorePermissions() { return ::geteuid() == 0; }
+
+    ZQHWConfig::Table _table;
+    ZQProfileMgr::Manager _manager{_table};
+    TemporaryFolder _folder;
+    std::vector<std::wstring> _messages{L"stale"};
+};
+
+TEST_F(ZQProfileMgrTest, LoadsOnlyOnceInitializedAndInitializesOnce)
+{
+    TransmitterConfig out = sentinel();
+    const std::string profile = write("p.xml", profileText(300, 1, 2, "50.0", kConstant));
+    EXPECT_EQ(_manager.load(profile, transmitter(300, 1, 3), &out, false, nullptr), 5023u);
+    expectUntouched(out);
+
+    initialize();
+    EXPECT_TRUE(_messages.empty());
+    EXPECT_EQ(_manager.initialize(&_messages, shippedFile("zq.xsd").string()), 1247u);
+    EXPECT_EQ(_manager.load(profile, transmitter(300, 1, 3), &out, false, nullptr), 0u);
+}
+
+TEST_F(ZQProfileMgrTest, SchemaThatCannotBeUsedIsReportedWithTheParsersMessages)
+{
+    EXPECT_EQ(_manager.initialize(&_messages, path("zq.xsd")), 2u);
+    EXPECT_TRUE(_messages.empty());
+
+    const std::string broken = write("broken.xsd",
+                                     "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+                                     "  <xs:element name=\"ZQConfig\" type=\"NoSuchType\"/>\n"
+                                     "</xs:schema>\n");
+    EXPECT_EQ(_manager.initialize(&_messages, broken), 110u);
+    ASSERT_FALSE(_messages.empty());
+    EXPECT_EQ(_messages[0].rfind(L"Line 2, column ", 0), 0u);
+
+    const std::string notXml = write("text.xsd", "no schema at all");
+    EXPECT_EQ(_manager.initialize(&_messages, notXml), 110u);
+    EXPECT_FALSE(_messages.empty());
+
+    initialize();  // a good schema still loads afterwards
+}
+
+TEST_F(ZQProfileMgrTest, PowerTravelsAsAbsolutePowerInWholePercent)
+{
+    initialize();
+    TransmitterConfig config = transmitter(300, 1, 3);
+    config.dutyCycle = 57.9f;
+    const std::string profile = path("power.xml");
+    ASSERT_EQ(_manager.save(&_messages, profile, config), 0u);
+
+    const std::string text = readBytes(profile);
+    EXPECT_NE(text.find("<power val=\"55.6\"/>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<series enum=\"300\"/>"), std::string::npos);
+    EXPECT_NE(text.find("<chemistry enum=\"1\"/>"), std::string::npos);
+    EXPECT_NE(text.find("<frequency enum=\"1\"/>"), std::string::npos);
+    EXPECT_NE(text.find("<mode enum=\"0\"/>"), std::string::npos);
+    EXPECT_LT(text.find("<series"), text.find("<chemistry"));
+    EXPECT_LT(text.find("<chemistry"), text.find("<frequency"));
+    EXPECT_LT(text.find("<frequency"), text.find("<power"));
+    EXPECT_LT(text.find("<power"), text.find("<mode"));
+
+    TransmitterConfig out;
+    EXPECT_EQ(_manager.load(profile, transmitter(300, 1, 3), &out, false, &_messages), 0u);
+    EXPECT_FLOAT_EQ(out.dutyCycle, 57.0f);
+}
+
+TEST_F(ZQProfileMgrTest, PulseTrainTravelsWithItsCounts)
+{
+    initialize();
+    TransmitterConfig config = transmitter(300, 1, 3);
+    config.setFrequency(DeviceChannel::Korrin7.frequency);
+    config.setPulseMode(TransmitMode::Pulse.id);
+    config.onWidth = 30;
+    config.offWidth = 24;
+    config.onRepeats = 3;
+    config.offRepeats = 5;
+    const std::string profile = path("pulse.xml");
+    ASSERT_EQ(_manager.save(nullptr, profile, config), 0u);
+    const std::string text = readBytes(profile);
+    EXPECT_NE(text.find("<pulse off=\"24\" on=\"30\"/>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<repeats off=\"5\" on=\"3\"/>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<frequency enum=\"7\"/>"), std::string::npos);
+
+    TransmitterConfig out;
+    ASSERT_EQ(_manager.load(profile, transmitter(300, 1, 3), &out, false, nullptr), 0u);
+    EXPECT_EQ(out.getPulseMode(), TransmitMode::Pulse.id);
+    EXPECT_EQ(out.frequency, DeviceChannel::Korrin7.frequency);
+    EXPECT_EQ(out.onWidth, 30);
+    EXPECT_EQ(out.offWidth, 24);
+    EXPECT_EQ(out.onRepeats, 3);
+    EXPECT_EQ(out.offRepeats, 5);
+}
+
+TEST_F(ZQProfileMgrTest, ConstantProfileResetsThePulseCounts)
+{
+    initialize();
+    TransmitterConfig current = transmitter(300, 1, 3);
+    current.setPulseMode(TransmitMode::Pulse.id);
+    current.onWidth = 30;
+    current.offWidth = 24;
+    current.onRepeats = 3;
+    current.offRepeats = 5;
+    TransmitterConfig out;
+    ASSERT_EQ(_manager.load(write("c.xml", profileText(300, 1, 4, "50.0", kConstant)), current, &out, false, nullptr), 0u);
+    EXPECT_EQ(out.getPulseMode(), TransmitMode::Constant.id);
+    EXPECT_EQ(out.onRepeats, 1);
+    EXPECT_EQ(out.offRepeats, 0);
+    EXPECT_EQ(out.onWidth, 1);
+    EXPECT_EQ(out.offWidth, 0);
+    EXPECT_EQ(out.frequency, DeviceChannel::Korrin4.frequency);
+    EXPECT_FLOAT_EQ(out.dutyCycle, 50.0f);
+}
+
+TEST_F(ZQProfileMgrTest, NumbersTravelWithAPointWhateverTheLocale)
+{
+    initialize();
+    zq::testing::CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma";
+    TransmitterConfig config = transmitter(300, 1, 3);
+    config.dutyCycle = 57.9f;
+    const std::string profile = path("comma.xml");
+    ASSERT_EQ(_manager.save(nullptr, profile, config), 0u);
+    EXPECT_NE(readBytes(profile).find("val=\"55.6\""), std::string::npos);
+    TransmitterConfig out;
+    ASSERT_EQ(_manager.load(profile, config, &out, false, nullptr), 0u);
+    EXPECT_FLOAT_EQ(out.dutyCycle, 57.0f);
+}
+
+TEST_F(ZQProfileMgrTest, ProfileOfOtherHardwareIsAppliedAndItsDifferencesListed)
+{
+    initialize();
+    struct Case {
+        int series;
+        int chemistry;
+        std::vector<std::wstring> differences;
+    };
+    const Case cases[] = {
+        {200, 1, {L"Transmitter Series"}},
+        {300, 2, {L"Battery Chemistry"}},
+        {100, 2, {L"Transmitter Series", L"Battery Chemistry"}},
+    };
+    for (const Case& c : cases) {
+        const std::string profile = write("other.xml", profileText(c.series, c.chemistry, 5, "30.0", kPulse));
+        TransmitterConfig out;
+        EXPECT_EQ(_manager.load(profile, transmitter(300, 1, 3), &out, false, &_messages), 619u) << c.series;
+        EXPECT_EQ(_messages, c.differences);
+        // The transmitter keeps its hardware; everything else comes from the profile.
+        EXPECT_EQ(out.family, 300);
+        EXPECT_EQ(out.getBatteryChemistryId(), 1);
+        EXPECT_EQ(out.getBatteryCount(), 3);
+        EXPECT_EQ(out.frequency, DeviceChannel::Korrin5.frequency);
+        EXPECT_FLOAT_EQ(out.dutyCycle, 25.0f);
+        EXPECT_EQ(out.onWidth, 30);
+        EXPECT_EQ(out.offRepeats, 5);
+    }
+}
+
+TEST_F(ZQProfileMgrTest, AnyModelAndAnyChemistryLoadEverywhere)
+{
+    initialize();
+    const std::string profile = write("any.xml", profileText(999, 0, 3, "50.0", kConstant));
+    for (const TransmitterConfig& current : {transmitter(300, 1, 3), transmitter(200, 1, 1)}) {
+        TransmitterConfig out;
+        EXPECT_EQ(_manager.load(profile, current, &out, false, &_messages), 0u);
+        EXPECT_EQ(out.family, current.family);
+        EXPECT_EQ(out.frequency, DeviceChannel::Korrin3.frequency);
+    }
+}
+
+TEST_F(ZQProfileMgrTest, InvalidProfilesAreRefusedWithTheirReasons)
+{
+    initialize();
+    struct Case {
+        const char* name;
+        std::string text;
+        std::wstring message;  // the whole message, or the beginning of a parser message
+        bool parser;
+    };
+    const Case cases[] = {
+        {"not XML", "a profile", L"Line 1, column ", true},
+        {"series the schema refuses", profileText(500, 1, 1, "50.0", kConstant), L"Line 3, column ", true},
+        {"elements out of order",
+         replacedOnce(profileText(300, 1, 1, "50.0", kConstant), "  <series enum=\"300\"/>\n  <chemistry enum=\"1\"/>\n",
+                      "  <chemistry enum=\"1\"/>\n  <series enum=\"300\"/>\n"),
+         L"Line ", true},
+        {"power not a number", profileText(300, 1, 1, "fifty", kConstant), L"Line 6, column ", true},
+        {"model not in the table", profileText(150, 1, 1, "50.0", kConstant), L"Invalid value 'series[enum]'.", false},
+        {"power beyond any float", profileText(300, 1, 1, ("1" + std::string(50, '0')).c_str(), kConstant),
+         L"Invalid number '1" + std::wstring(50, L'0') + L"' in power[val].", false},
+        {"pulse mode without pulse", profileText(300, 1, 1, "50.0", "<mode enum=\"1\"><repeats off=\"0\" on=\"2\"/></mode>"),
+         L"Missing pulse from XML file.", false},
+        {"pulse mode without repeats", profileText(300, 1, 1, "50.0", "<mode enum=\"1\"><pulse off=\"0\" on=\"20\"/></mode>"),
+         L"Missing repeats from XML file.", false},
+    };
+    for (const Case& c : cases) {
+        TransmitterConfig out = sentinel();
+        EXPECT_EQ(_manager.load(write("bad.xml", c.text), transmitter(300, 1, 3), &out, false, &_messages), 1465u) << c.name;
+        expectUntouched(out);
+        ASSERT_FALSE(_messages.empty()) << c.name;
+        if (c.parser)
+            EXPECT_EQ(_messages[0].rfind(c.message, 0), 0u) << c.name;
+        else
+            EXPECT_EQ(_messages, std::vector<std::wstring>{c.message}) << c.name;
+    }
+}
+
+TEST_F(ZQProfileMgrTest, FilesThatCannotBeReadAreReported)
+{
+    initialize();
+    TransmitterConfig out = sentinel();
+    EXPECT_EQ(_manager.load(path("missing.xml"), transmitter(300, 1, 3), &out, false, nullptr), 2u);
+    expectUntouched(out);
+    if (mayIgnorePermissions())
+        GTEST_SKIP() << "permissions do not bind this user";
+    const std::string locked = write("locked.xml", profileText(300, 1, 1, "50.0", kConstant));
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    EXPECT_EQ(_manager.load(locked, transmitter(300, 1, 3), &out, false, nullptr), 5u);
+}
+
+TEST_F(ZQProfileMgrTest, HardwareWithoutAnEntryIsReportedNotUsed)
+{
+    initialize();
+    const TransmitterConfig unknown = transmitter(400, 2, 4);
+    const std::wstring message = L"No hardware configuration for model 400, chemistry 2 and 4 cell(s).";
+
+    TransmitterConfig out = sentinel();
+    const std::string profile = write("p.xml", profileText(300, 1, 1, "50.0", kConstant));
+    EXPECT_EQ(_manager.load(profile, unknown, &out, false, &_messages), 1168u);
+    EXPECT_EQ(_messages, std::vector<std::wstring>{message});
+    expectUntouched(out);
+
+    _messages.clear();
+    EXPECT_EQ(_manager.save(&_messages, path("new.xml"), unknown), 1168u);
+    EXPECT_EQ(_messages, std::vector<std::wstring>{message});
+    EXPECT_FALSE(std::filesystem::exists(path("new.xml")));
+}
+
+TEST_F(ZQProfileMgrTest, PredefinedNameIsNeverWrittenWhateverItsCase)
+{
+    zq::testing::CommaLocale otherLocale;  // the user's locale does not matter
+    const TransmitterConfig config = transmitter(300, 1, 3);
+    for (const char* name : {"Standard Ormid Transmitter.xml", "standard ormid transmitter.xml",
+                             "STANDARD ORMID TRANSMITTER.XML", "Standard Ormid Transmitter.profile"}) {
+        EXPECT_EQ(_manager.save(nullptr, path(name), config), 313u) << name;
+        EXPECT_FALSE(std::filesystem::exists(path(name))) << name;
+    }
+    EXPECT_EQ(_manager.save(nullptr, path("Standard Ormid Transmitter 2.xml"), config), 0u);
+}
+
+TEST_F(ZQProfileMgrTest, PredefinedProfileLoadsOnlyUnaltered)
+{
+    initialize();
+    const std::string shipped = readBytes(shippedFile(kPredefinedName));
+    TransmitterConfig out = sentinel();
+    EXPECT_EQ(_manager.load(shippedFile(kPredefinedName).string(), transmitter(300, 1, 3), &out, false, &_messages), 0u);
+    EXPECT_EQ(out.family, 300);
+
+    // A CR LF copy is the same text.
+    out = sentinel();
+    EXPECT_EQ(_manager.load(write(kPredefinedName, zq::testing::withCarriageReturns(shipped)), transmitter(200, 1, 1),
+                            &out, false, nullptr), 0u);
+    EXPECT_EQ(out.family, 200);
+
+    // One byte changed, under the name in any case.
+    const std::size_t digit = shipped.find("val=\"") + 5;
+    std::string altered = shipped;
+    altered[digit] = altered[digit] == '3' ? '4' : '3';
+    for (const char* name : {"Standard Ormid Transmitter.xml", "standard ORMID transmitter.xml"}) {
+        const std::string copy = write(name, altered);
+        out = sentinel();
+        EXPECT_EQ(_manager.load(copy, transmitter(300, 1, 3), &out, false, &_messages), 23u) << name;
+        expectUntouched(out);
+        EXPECT_EQ(_manager.load(copy, transmitter(300, 1, 3), &out, true, &_messages), 0u) << name;
+        EXPECT_EQ(out.family, 300);
+        std::filesystem::remove(copy);
+    }
+}
+
+TEST_F(ZQProfileMgrTest, SaveChecksTheFolderAndTheFile)
+{
+    const TransmitterConfig config = transmitter(300, 1, 3);
+    EXPECT_EQ(_manager.save(nullptr, path("none/p.xml"), config), 3u);
+    if (mayIgnorePermissions())
+        GTEST_SKIP() << "permissions do not bind this user";
+    const std::string locked = write("locked.xml", "old");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    EXPECT_EQ(_manager.save(nullptr, locked, config), 5u);
+    EXPECT_EQ(readBytes(locked), "old");
+
+    std::filesystem::create_directory(_folder.path() / "closed");
+    std::filesystem::permissions(_folder.path() / "closed", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(_manager.save(nullptr, path("closed/p.xml"), config), 5u);
+}
+
+TEST_F(ZQProfileMgrTest, SaveReplacesAProfileWhole)
+{
+    initialize();
+    const std::string profile = write("p.xml", std::string(4096, 'x'));
+    ASSERT_EQ(_manager.save(&_messages, profile, transmitter(300, 1, 3)), 0u);
+    TransmitterConfig out;
+    EXPECT_EQ(_manager.load(profile, transmitter(300, 1, 3), &out, false, nullptr), 0u);
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(_folder.path()))
+        names.push_back(item.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"p.xml"});
+}
+
+TEST_F(ZQProfileMgrTest, ProfileReachesNoOtherFileAndExpandsFewEntities)
+{
+    initialize();
+    const std::string profile = profileText(300, 1, 1, "50.0", kConstant);
+
+    // Were the external definitions read, they would supply the series.
+    write("series.dtd", "<!ENTITY series \"300\">\n");
+    const std::string external = replacedOnce(
+        replacedOnce(profile, "<ZQConfig>", "<!DOCTYPE ZQConfig SYSTEM \"series.dtd\">\n<ZQConfig>"),
+        "<series enum=\"300\"/>", "<series enum=\"&series;\"/>");
+
+    // A power of 0.000...0 written with a thousand zeros made by 111 entity expansions: a valid
+    // profile, but only for a parser that expands without limit.
+    const std::string entities = "<!DOCTYPE ZQConfig [\n"
+                                 "<!ENTITY a \"0000000000\">\n"
+                                 "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+                                 "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
+                                 "]>\n<ZQConfig>";
+    const std::string expanding =
+        replacedOnce(replacedOnce(profile, "<ZQConfig>", entities), "val=\"50.0\"", "val=\"0.&c;\"");
+
+    for (const std::string& text : {external, expanding}) {
+        TransmitterConfig out = sentinel();
+        EXPECT_EQ(_manager.load(write("untrusted.xml", text), transmitter(300, 1, 3), &out, false, &_messages), 1465u)
+            << text;
+        EXPECT_FALSE(_messages.empty());
+        expectUntouched(out);
+    }
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#pragma once
+
+// Profiles: small XML files that keep the user's settings of a ZQ transmitter (model, chemistry,
+// channel, power, transmit mode and pulse counts) to apply them to another transmitter later.
+// Every file read is validated against the schema zq.xsd. The predefined profiles shipped with the
+// product are recognised by their file names: they are never overwritten and are loaded only while
+// their digest is the known one, unless the caller accepts an altered file.
+
+#include "dongle/TransmitterConfig.h"
+#include "foundation/system/ConstantTable.h"
+#include "zq/XmlSupport.h"
+#include "zq/ZQHWConfig.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A profile shipped with the product: its name (the file name without extension) and the SHA-256
+// of the shipped file as read in text mode.
+struct PredefinedProfile : kem::RegisteredConstant<PredefinedProfile> {
+    int id;
+    std::wstring name;
+    std::string digest;
+
+    PredefinedProfile(int id, std::wstring name, std::string digest)
+        : id(id), name(std::move(name)), digest(std::move(digest))
+    {
+        registerConstant();
+    }
+    PredefinedProfile(const PredefinedProfile&) = delete;
+    PredefinedProfile& operator=(const PredefinedProfile&) = delete;
+
+    static const PredefinedProfile Standard;
+};
+
+class ZQProfileMgr {
+public:
+    ZQProfileMgr() = delete;
+
+    // Collects the validating parser's problems; each place is also logged as an error.
+    class ErrorHandler : public zq::xml::MessageCollector {
+    public:
+        void handler(const xercesc::SAXParseException& problem) override;
+    };
+
+    // A profile manager over a hardware table. The program has one (manager()); the static
+    // functions below work on it.
+    class Manager {
+    public:
+        explicit Manager(const ZQHWConfig::Table& table);
+        ~Manager();
+        Manager(const Manager&) = delete;
+        Manager& operator=(const Manager&) = delete;
+
+        // Loads the schema every later load validates against. 0; 1247 when already initialised; 2
+        // when the schema does not exist, 5 when it may not be read; 110 when it is no usable schema,
+        // `messages` then holding the parser's texts. `messages` (may be null) is emptied otherwise.
+        std::uint32_t initialize(std::vector<std::wstring>* messages, const std::string& schemaPath);
+
+        // Applies the profile at `path` to a copy of `current` and hands it to `out`. 0; 619 when the
+        // profile was applied but was made for another model or chemistry ("Transmitter Series",
+        // "Battery Chemistry" in `messages`); 5023 before initialize; 2 or 5 for a missing or
+        // unreadable file; 23 for an altered predefined profile (load again with `skipDigest`);
+        // 223 for a file above 2,147,483,647 bytes; 1168 when the hardware table has no entry for
+        // `current`; 1465 for a file that is no valid profile, with the messages why.
+        std::uint32_t load(const std::string& path, const TransmitterConfig& current, TransmitterConfig* out,
+                           bool skipDigest, std::vector<std::wstring>* messages);
+
+        // Writes `config` as a profile at `path`, replacing the file only once the whole profile
+        // is written. 0; 3 when the folder does not exist; 5 when it or the file may not be
+        // written; 313 for the name of a predefined profile; 1168 when the hardware table has no
+        // entry for `config`; 29 when the XML library fails; the file system's error when writing
+        // fails. Messages are added to `messages` (may be null).
+        std::uint32_t save(std::vector<std::wstring>* messages, const std::string& path, const TransmitterConfig& config);
+
+    private:
+        std::uint32_t loadProfile(const std::string& path, const TransmitterConfig& current, TransmitterConfig& working,
+                                  bool skipDigest, std::vector<std::wstring>& messages,
+                                  std::vector<std::wstring>& compatibility);
+        std::uint32_t saveProfile(std::vector<std::wstring>& messages, const std::string& path,
+                                  const TransmitterConfig& config);
+
+        const ZQHWConfig::Table& _table;
+        bool _initialized = false;
+        bool _xmlStarted = false;
+        xercesc::SecurityManager _security;
+        ErrorHandler _handler;
+        std::unique_ptr<xercesc::XercesDOMParser> _parser;
+    };
+
+    // The program's manager, over the program's hardware table.
+    static Manager& manager();
+
+    static std::uint32_t initialize(std::vector<std::wstring>* messages, const std::string& schemaPath)
+    {
+        return manager().initialize(messages, schemaPath);
+    }
+    static std::uint32_t load(const std::string& path, const TransmitterConfig& current, TransmitterConfig* out,
+                              bool skipDigest, std::vector<std::wstring>* messages)
+    {
+        return manager().load(path, current, out, skipDigest, messages);
+    }
+    static std::uint32_t save(std::vector<std::wstring>* messages, const std::string& path, const TransmitterConfig& config)
+    {
+        return manager().save(messages, path, config);
+    }
+};
