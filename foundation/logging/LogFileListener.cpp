@@ -1,5 +1,6 @@
 #include "foundation/logging/LogFileListener.h"
 
+#include "foundation/logging/LogTime.h"
 #include "foundation/system/FormatString.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Time.h"
@@ -102,20 +103,7 @@ const std::string& LogFileListener::dateTimeText(const SYSTEMTIME& time)
 {
     if (!_cachedText.empty() && sameSecond(time, _cachedTime))
         return _cachedText;
-    std::time_t value = 0;
-    if (time.year >= 1900) {
-        std::tm fields{};
-        fields.tm_year = time.year - 1900;
-        fields.tm_mon = time.month - 1;
-        fields.tm_mday = time.day;
-        fields.tm_hour = time.hour;
-        fields.tm_min = time.minute;
-        fields.tm_sec = time.second;
-        fields.tm_isdst = -1;  // daylight saving as the C library decides
-        value = std::mktime(&fields);
-    }
-    std::tm local{};
-    localtime_r(&value, &local);
+    const std::tm local = recordLocalTime(time);
     _cachedText = system::formatString("%02d/%02d/%04d|%02d:%02d:%02d", local.tm_mon + 1, local.tm_mday,
                                        local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
     _cachedTime = time;

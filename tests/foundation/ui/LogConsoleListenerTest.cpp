@@ -1,0 +1,171 @@
+#include "foundation/ui/LogConsoleListener.h"
+
+#include "foundation/logging/Log.h"
+#include "foundation/logging/LogBeacon.h"
+#include "platform/qt/TraceConsole.h"
+
+#include "support/TestSupport.h"
+
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+using namespace kem::windows::logging;
+namespace console = platform::qt::console;
+
+namespace {
+
+TEST(ConsoleColours, AttributePerVerbosity)
+{
+    const std::pair<const LogVerbosity*, std::uint16_t> expected[] = {
+        {&LogVerbosity::Debug1, 1},       {&LogVerbosity::Debug2, 9},       {&LogVerbosity::Debug3, 11},
+        {&LogVerbosity::Debug4, 10},      {&LogVerbosity::Information, 7},  {&LogVerbosity::Warning, 14},
+        {&LogVerbosity::Error, 12},       {&LogVerbosity::UIInfo, 8},       {&LogVerbosity::AppSpecific1, 8},
+        {&LogVerbosity::AppSpecific2, 8}, {&LogVerbosity::AppSpecific3, 8}, {&LogVerbosity::AppSpecific4, 8},
+    };
+    for (const auto& [verbosity, attribute] : expected)
+        EXPECT_EQ(consoleAttribute(*verbosity), attribute) << std::string(verbosity->name.begin(), verbosity->name.end());
+}
+
+TEST(ConsoleColours, NameTables)
+{
+    EXPECT_EQ(ConsoleForeground::find(4)->name, L"FG Red");
+    EXPECT_EQ(ConsoleForeground::table().size(), 8u);
+    EXPECT_EQ(ConsoleBackground::find(96)->name, L"BG Yellow");
+    EXPECT_EQ(ConsoleBackground::table().size(), 8u);
+    EXPECT_EQ(ConsoleHighlight::find(128)->name, L"Background");
+    EXPECT_EQ(ConsoleHighlight::table().size(), 3u);
+    EXPECT_EQ(ConsoleForeground::find(8), nullptr);
+}
+
+// An active beacon for the test, and no console before or after it.
+class LogConsoleListenerTest : public ::testing::Test {
+protected:
+    LogConsoleListenerTest()
+    {
+        _environment.set("TZ", "UTC");
+        tzset();
+        activeLogBeacon = &_beacon;
+    }
+    ~LogConsoleListenerTest() override
+    {
+        activeLogBeacon = nullptr;
+        console::release();
+        tzset();
+    }
+
+    static SYSTEMTIME time()
+    {
+        SYSTEMTIME t;
+        t.year = 2026, t.month = 12, t.day = 8, t.hour = 22, t.minute = 25, t.second = 13, t.milliseconds = 42;
+        return t;
+    }
+
+    // The colours of the character at a position of the console's text.
+    static QColor foregroundAt(int position)
+    {
+        QTextCursor cursor(console::window()->document());
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().foreground().color();
+    }
+
+    ormid::testing::ScopedEnvironment _environment;
+    LogBeacon _beacon;
+};
+
+TEST_F(LogConsoleListenerTest, OpensATitledConsoleTheUserCannotClose)
+{
+    {
+        LogConsoleListener listener;
+        ASSERT_TRUE(listener.open());
+        EXPECT_TRUE(listener.allocated());
+        EXPECT_TRUE(listener.isAttached());
+        EXPECT_EQ(listener.getFilter(), 65535);
+        ASSERT_NE(listener.findConsoleWindow(), nullptr);
+        EXPECT_EQ(console::title(), L"Configurator Trace Output");
+        EXPECT_TRUE(listener.findConsoleWindow()->closeButtonRemoved());
+        EXPECT_FALSE(listener.findConsoleWindow()->close());
+    }
+    EXPECT_FALSE(console::exists()) << "deleting the listener closes its console";
+}
+
+TEST_F(LogConsoleListenerTest, LinesInTheColourOfTheirVerbosity)
+{
+    LogConsoleListener listener;
+    ASSERT_TRUE(listener.open());
+    listener.onLog(LogVerbosity::Warning, time(), L"ConfiguratorApp::openLog", L"Careful");
+    EXPECT_EQ(listener.textAttribute(), 14);
+    EXPECT_EQ(console::textAttribute(), 14) << "the console keeps the attribute";
+    listener.onLog(LogVerbosity::Error, time(), L"MainFrame::Connect", L"Failed to connect! Reason [5].");
+    listener.onLog(LogVerbosity::UIInfo, time(), L"KorrinDlg::addTransmitter", L"Adding transmitter [7]");
+
+    const QString text = console::window()->toPlainText();
+    EXPECT_EQ(text, QStringLiteral("12/08/2026 22:25:13.042 ConfiguratorApp::openLog Careful\n"
+                                   "12/08/2026 22:25:13.042 MainFrame::Connect Failed to connect! Reason [5].\n"
+                                   "12/08/2026 22:25:13.042 KorrinDlg::addTransmitter Adding transmitter [7]\n"));
+    EXPECT_EQ(foregroundAt(0), console::paletteColour(14));
+    EXPECT_EQ(foregroundAt(text.indexOf(QStringLiteral("MainFrame"))), console::paletteColour(12));
+    EXPECT_EQ(foregroundAt(text.indexOf(QStringLiteral("KorrinDlg"))), console::paletteColour(8));
+}
+
+TEST_F(LogConsoleListenerTest, LinesOutsideTheMaskAreNotWritten)
+{
+    LogConsoleListener listener;
+    ASSERT_TRUE(listener.open());
+    listener.setFilter(static_cast<std::uint16_t>(LogVerbosity::Error.value));
+    listener.onLog(LogVerbosity::Debug1, time(), L"a", L"hidden");
+    listener.onLog(LogVerbosity::Error, time(), L"b", L"shown");
+    EXPECT_EQ(console::window()->toPlainText(), QStringLiteral("12/08/2026 22:25:13.042 b shown\n"));
+}
+
+TEST_F(LogConsoleListenerTest, LinesReachTheConsoleThroughTheBeacon)
+{
+    LogConsoleListener listener;
+    ASSERT_TRUE(listener.open());
+    logMessage("kem::windows::logging::LogFileListener::open", LogVerbosity::Debug1, L"Log file %s", L"opened");
+    pumpLogMessages();
+    EXPECT_TRUE(console::window()->toPlainText().endsWith(
+        QStringLiteral(" kem::windows::logging::LogFileListener::open Log file opened\n")));
+    EXPECT_EQ(foregroundAt(0), console::paletteColour(1));
+}
+
+TEST_F(LogConsoleListenerTest, AProcessWithAConsoleAlreadyGetsNoSecond)
+{
+    ASSERT_TRUE(console::allocate());
+    console::setTitle(L"Someone else's");
+    LogConsoleListener listener;
+    EXPECT_FALSE(listener.open());
+    EXPECT_FALSE(listener.allocated());
+    EXPECT_FALSE(listener.isAttached());
+    listener.onLog(LogVerbosity::Error, time(), L"x", L"not written");
+    EXPECT_TRUE(console::window()->toPlainText().isEmpty()) << "nothing is written to a console it did not open";
+    EXPECT_EQ(console::title(), L"Someone else's");
+}
+
+TEST_F(LogConsoleListenerTest, RefusedAttachClosesTheConsoleAgain)
+{
+    activeLogBeacon = nullptr;
+    LogConsoleListener listener;
+    EXPECT_FALSE(listener.open());
+    EXPECT_FALSE(console::exists());
+    EXPECT_FALSE(listener.allocated());
+}
+
+TEST_F(LogConsoleListenerTest, FormatLineIsTheSameTextNarrow)
+{
+    const LogConsoleListener listener(L"Configurator Log");
+    EXPECT_EQ(listener.formatLine(LogVerbosity::Information, time(), L"ctx", L"caf\u00e9"),
+              "12/08/2026 22:25:13.042 ctx caf\xc3\xa9\n");
+    SYSTEMTIME old = time();
+    old.year = 1899;
+    EXPECT_EQ(listener.formatLine(LogVerbosity::Information, old, L"c", L"m"), "01/01/1970 00:00:00.042 c m\n");
+}
+
+TEST_F(LogConsoleListenerTest, TitleOfTheOtherProgram)
+{
+    LogConsoleListener listener(L"Configurator Log");
+    ASSERT_TRUE(listener.open());
+    EXPECT_EQ(console::title(), L"Configurator Log");
+}
+
+} // namespace
