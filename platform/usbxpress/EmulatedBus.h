@@ -76,7 +76,7 @@ struct ReplyShape {
     kernel::Clock::Duration extraDelay{};      // later than usual
     int parts = 1;                             // split into this many deliveries
     kernel::Clock::Duration partGap{};         // between two parts
-    std::optional<Bytes> replaceWith;          // these bytes instead of the firmware's
+    std::optional<Bytes> replaceWith{};        // these bytes instead of the firmware's
 };
 
 namespace detail {

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the USB layer's two worker threads (the dongle thread and the device thread) share: the
+// wait on their terminate and message-waiting events, the loop of their run, and the pumping of
+// every message waiting in their queue at each wake-up.
+
+#include "foundation/threading/Thread.h"
+#include "platform/kernel/Handle.h"
+#include "platform/messaging/Message.h"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace usbx::worker {
+
+// Results of a wait.
+inline constexpr std::uint32_t kTerminated = 1223;  // ERROR_CANCELLED
+inline constexpr std::uint32_t kMessageWaiting = 711;
+inline constexpr std::uint32_t kWaitFailed = static_cast<std::uint32_t>(-1);
+
+// Sets the owner's state to Wait and waits on {terminate, mwi}: kTerminated, kMessageWaiting,
+// kWaitFailed (logged with the system error) or 0; logged under `context`.
+std::uint32_t wait(std::string_view context, kem::windows::system::threading::IThread* owner,
+                   platform::kernel::Handle terminate, platform::kernel::Handle mwi);
+
+// The loop of a worker's run: state Run, wait, pump on a waiting message, until terminated (0) or
+// the wait fails (its value).
+std::uint32_t run(std::string_view waitContext, kem::windows::system::threading::IThread* owner,
+                  platform::kernel::Handle terminate, platform::kernel::Handle mwi, const std::function<void()>& pump);
+
+// Takes every message waiting in the calling thread's queue, in order, and gives it to `handle`;
+// a message `handle` does not take (false) is dispatched. Stops at the quit message or once
+// `terminate` is set (what is left is freed with the queue).
+void pumpQueued(platform::kernel::Handle terminate, const std::function<bool(platform::messaging::Message&)>& handle);
+
+} // namespace usbx::worker
