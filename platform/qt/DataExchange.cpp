@@ -133,6 +133,17 @@ void DataExchange::fail()
     throw DataExchangeFailure();
 }
 
+bool updateData(QWidget& form, DataExchange::Direction direction, const std::function<void(DataExchange&)>& exchange)
+{
+    DataExchange dx(form, direction);
+    try {
+        exchange(dx);
+        return true;
+    } catch (const DataExchangeFailure&) {
+        return false;
+    }
+}
+
 bool parseInt(std::wstring_view text, int& value)
 {
     return parseNumber(text, value);

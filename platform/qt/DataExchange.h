@@ -13,6 +13,7 @@
 //     }
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,9 @@ private:
     QWidget* _last = nullptr;
     bool _lastIsEdit = false;
 };
+
+// Runs a form's exchange in the direction asked; false when a routine failed it.
+bool updateData(QWidget& form, DataExchange::Direction direction, const std::function<void(DataExchange&)>& exchange);
 
 // ---- routines ----
 // Texts: an int as "%d" (saving accepts blanks around an optional sign and decimal digits, within

@@ -64,13 +64,8 @@ void Dialog::EndDialog(int result)
 
 bool Dialog::UpdateData(bool saveAndValidate)
 {
-    DataExchange dx(*this, saveAndValidate ? DataExchange::Direction::Save : DataExchange::Direction::Load);
-    try {
-        DoDataExchange(dx);
-        return true;
-    } catch (const DataExchangeFailure&) {
-        return false;
-    }
+    return updateData(*this, saveAndValidate ? DataExchange::Direction::Save : DataExchange::Direction::Load,
+                      [this](DataExchange& dx) { DoDataExchange(dx); });
 }
 
 bool Dialog::OnInitDialog()

@@ -124,6 +124,22 @@ TEST_F(DataExchangeTest, BadTextTellsTheUserFocusesTheControlAndAborts)
     EXPECT_EQ(edit(10).selectedText(), QStringLiteral("12abc"));
 }
 
+TEST_F(DataExchangeTest, UpdateDataReportsAFailedExchange)
+{
+    int first = 0, second = 0;
+    const auto exchange = [&](DataExchange& dx) {
+        DDX_Text(dx, 10, first);
+        DDX_Text(dx, 11, second);
+    };
+    edit(10).setText(QStringLiteral("4"));
+    edit(11).setText(QStringLiteral("x"));
+    EXPECT_FALSE(updateData(_form, DataExchange::Direction::Save, exchange));
+    EXPECT_EQ(first, 4);
+    edit(11).setText(QStringLiteral("5"));
+    EXPECT_TRUE(updateData(_form, DataExchange::Direction::Save, exchange));
+    EXPECT_EQ(second, 5);
+}
+
 TEST_F(DataExchangeTest, QuietContextFailsWithoutAMessage)
 {
     edit(11).setText(QStringLiteral("fast"));
