@@ -147,8 +147,9 @@ TEST(ZQEstimatesTest, LabelsWithoutAnEstimateReadNotAvailable)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(estimatedLifeText(c.config, c.entry), kLife + L"n/a") << c.name;
-        if (!c.rangeAvailable)
+        if (!c.rangeAvailable) {
             EXPECT_EQ(estimatedRangeText(c.config, c.entry), kRange + L"n/a") << c.name;
+        }
     }
 }
 

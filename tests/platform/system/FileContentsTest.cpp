@@ -82,8 +82,9 @@ TEST(FileContentsTest, FailuresGiveTheSystemsNumbers)
     for (const Case& c : cases) {
         const FileData data = readWholeFile(c.file, c.mode, c.limit);
         EXPECT_EQ(data.error, c.error) << c.file << " " << c.limit;
-        if (c.error != 0)
+        if (c.error != 0) {
             EXPECT_TRUE(data.bytes.empty());
+        }
     }
 }
 
