@@ -125,20 +125,7 @@ bool USBXDongleThread::initThread(ThreadStartRecord& start)
         k::setLastError(static_cast<std::uint32_t>(error));
         return false;
     }
-    for (auto [event, manualReset] : {std::pair{&_terminate, true}, std::pair{&_mwi, false}}) {
-        const k::Handle handle = k::createEvent(manualReset, false);
-        if (!handle) {
-            const std::uint32_t error = k::getLastError();
-            logSystemError(error, context);
-            k::setLastError(error);
-            return false;
-        }
-        event->store(handle);
-    }
-    // The queue exists before anything can be posted.
-    msg::Message message;
-    msg::peekMessage(message, msg::WindowHandle(), msg::WM_USER, msg::WM_USER, msg::PeekMode::NoRemove);
-    return true;
+    return worker::prepare(context, _terminate, _mwi);
 }
 
 void USBXDongleThread::exitThread()
@@ -148,10 +135,7 @@ void USBXDongleThread::exitThread()
         std::lock_guard guard(_dongleLock);
         _dongle.reset();
     }
-    for (auto* event : {&_terminate, &_mwi}) {
-        if (const k::Handle handle = event->exchange(k::Handle()))
-            k::closeHandle(handle);
-    }
+    worker::release(_terminate, _mwi);
 }
 
 void USBXDongleThread::notifyShutdown()

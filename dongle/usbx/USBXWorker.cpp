@@ -17,6 +17,32 @@ using kem::windows::logging::LogVerbosity;
 using kem::windows::system::threading::IThread;
 using kem::windows::system::threading::ThreadState;
 
+bool prepare(std::string_view context, std::atomic<k::Handle>& terminate, std::atomic<k::Handle>& mwi)
+{
+    for (auto [event, manualReset] : {std::pair{&terminate, true}, std::pair{&mwi, false}}) {
+        const k::Handle handle = k::createEvent(manualReset, false);
+        if (!handle) {
+            const std::uint32_t error = k::getLastError();
+            logSystemError(error, context);
+            k::setLastError(error);
+            return false;
+        }
+        event->store(handle);
+    }
+    // The queue exists before anything can be posted.
+    msg::Message message;
+    msg::peekMessage(message, msg::WindowHandle(), msg::WM_USER, msg::WM_USER, msg::PeekMode::NoRemove);
+    return true;
+}
+
+void release(std::atomic<k::Handle>& terminate, std::atomic<k::Handle>& mwi)
+{
+    for (auto* event : {&terminate, &mwi}) {
+        if (const k::Handle handle = event->exchange(k::Handle()))
+            k::closeHandle(handle);
+    }
+}
+
 std::uint32_t wait(std::string_view context, IThread* owner, k::Handle terminate, k::Handle mwi)
 {
     if (owner)

@@ -8,6 +8,7 @@
 #include "platform/kernel/Handle.h"
 #include "platform/messaging/Message.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -18,6 +19,14 @@ namespace usbx::worker {
 inline constexpr std::uint32_t kTerminated = 1223;  // ERROR_CANCELLED
 inline constexpr std::uint32_t kMessageWaiting = 711;
 inline constexpr std::uint32_t kWaitFailed = static_cast<std::uint32_t>(-1);
+
+// Makes the terminate (manual-reset) and message-waiting (auto-reset) events and the calling
+// thread's message queue; false, with the system error logged under `context` and kept as the last
+// error, when an event cannot be made.
+bool prepare(std::string_view context, std::atomic<platform::kernel::Handle>& terminate,
+             std::atomic<platform::kernel::Handle>& mwi);
+// Closes the events that exist.
+void release(std::atomic<platform::kernel::Handle>& terminate, std::atomic<platform::kernel::Handle>& mwi);
 
 // Sets the owner's state to Wait and waits on {terminate, mwi}: kTerminated, kMessageWaiting,
 // kWaitFailed (logged with the system error) or 0; logged under `context`.

@@ -187,6 +187,18 @@ TEST_F(EmulatedHardwareTest, DefaultBackendHoldsTheNamedHardware)
     EXPECT_EQ(0u, count);
 }
 
+TEST_F(EmulatedHardwareTest, ShippedHardwareIsFoundBesideTheProgramsData)
+{
+    _environment.unset(kEmulatedHardwareVariable);
+    _environment.unset(platform::system::kDataDirVariable);
+    const auto file = emulatedHardwareFile();
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    std::wstring error;
+    const auto hardware = readEmulatedHardware(file, error);
+    ASSERT_TRUE(hardware) << std::string(error.begin(), error.end());
+    EXPECT_EQ(1u, hardware->dongles.size());
+}
+
 // The shipped description: one dongle at firmware 0.0025 and one transmitter of each ZQ model, on
 // channels of their own, one paused and one in pulse mode, each with firmware 0.0025 or later and a
 // chemistry and cell count the hardware table lists (ZQ100: Alkaline, 1 or 2 cells; the others:

@@ -1,0 +1,43 @@
+#pragma once
+
+// The USB half of the radio link as the rest of the system sees it: start and stop following the
+// attached dongles, subscribe to their arrivals, removals, connections and disconnections, list
+// them, and connect or disconnect one by its serial number.
+
+#include "dongle/usbx/USBXBroadcastWnd.h"
+#include "dongle/usbx/USBXDeviceInfo.h"
+#include "dongle/usbx/USBXDongleInterface.h"
+
+#include <boost/signals2.hpp>
+
+#include <string>
+#include <vector>
+
+namespace usbx {
+
+class USBXDeviceInterface {
+public:
+    // Starts the device thread: 0, or the error of its creation.
+    virtual int initialize() = 0;
+    // Stops the device thread and the dongle thread (an open dongle is not closed).
+    virtual void finalize() = 0;
+    // Slots run on the UI thread; the serial-number text lives only during the call.
+    virtual boost::signals2::connection subscribe(const USBXBroadcastWnd::Signal::slot_type& slot) = 0;
+    virtual int getDeviceCount() = 0;
+    // A copy of the list of attached devices, in enumeration order.
+    virtual std::vector<USBXDeviceInfo> getDeviceList() = 0;
+    // Opens the dongle of that serial number (compared exactly) on the dongle thread: 0 with the
+    // dongle in `dongle`; 2001 without the library's driver, 20 when no attached device has the
+    // serial number, the error of the dongle thread's creation, or 1167 when it cannot be opened.
+    virtual int connect(const std::string& serialNumber, USBXDongleInterface*& dongle) = 0;
+    // Closes the dongle and stops the dongle thread.
+    virtual void disconnect() = 0;
+
+protected:
+    USBXDeviceInterface() = default;
+    ~USBXDeviceInterface() = default;
+    USBXDeviceInterface(const USBXDeviceInterface&) = default;
+    USBXDeviceInterface& operator=(const USBXDeviceInterface&) = default;
+};
+
+} // namespace usbx

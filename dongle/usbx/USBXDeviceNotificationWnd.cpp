@@ -1,0 +1,51 @@
+#include "dongle/usbx/USBXDeviceNotificationWnd.h"
+
+namespace usbx {
+
+namespace msg = platform::messaging;
+namespace pu = platform::usbxpress;
+
+USBXDeviceNotificationWnd::USBXDeviceNotificationWnd() : _window(L"USBXDeviceNotificationWnd")
+{
+    _window.on(pu::WM_DEVICECHANGE, [this](msg::Message& message) { return onDeviceChange(message); });
+}
+
+USBXDeviceNotificationWnd::~USBXDeviceNotificationWnd()
+{
+    unregisterForDevices();
+    _signal.disconnect_all_slots();
+    _window.destroy();
+}
+
+bool USBXDeviceNotificationWnd::registerForDevices()
+{
+    pu::DeviceInterfaceBroadcast filter;
+    filter.classGuid = pu::kUsbXpressInterfaceClass;
+    const pu::DeviceNotificationHandle registration = pu::registerDeviceNotification(_window.handle(), filter);
+    if (registration == 0)
+        return false;
+    if (const auto previous = _notification.exchange(registration))
+        pu::unregisterDeviceNotification(previous);
+    return true;
+}
+
+void USBXDeviceNotificationWnd::unregisterForDevices()
+{
+    if (const auto registration = _notification.exchange(0))
+        pu::unregisterDeviceNotification(registration);
+}
+
+std::intptr_t USBXDeviceNotificationWnd::onDeviceChange(msg::Message& message)
+{
+    constexpr std::intptr_t handled = 1;
+    const auto eventCode = static_cast<std::uint32_t>(message.wParam);
+    if (eventCode != pu::DBT_DEVICEARRIVAL && eventCode != pu::DBT_DEVICEREMOVECOMPLETE)
+        return handled;
+    const auto* record = reinterpret_cast<const pu::DeviceInterfaceBroadcast*>(message.lParam);
+    if (!record || record->deviceType != pu::DBT_DEVTYP_DEVICEINTERFACE || !(record->classGuid == pu::kUsbXpressInterfaceClass))
+        return handled;
+    _signal(eventCode);
+    return handled;
+}
+
+} // namespace usbx

@@ -1,0 +1,303 @@
+#include "dongle/usbx/USBXDeviceImpl.h"
+
+#include "dongle/WireProtocol.h"
+#include "dongle/usbx/UsbTestSupport.h"
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/Sync.h"
+#include "platform/usbxpress/DeviceNotification.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+using namespace usbx;
+using namespace usbx::testing;
+namespace k = platform::kernel;
+namespace msg = platform::messaging;
+using kem::windows::system::threading::ThreadState;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Reports = std::vector<std::pair<const USBXNotification*, std::string>>;
+
+const USBXNotification* const inserted = &USBXNotification::DeviceInserted;
+const USBXNotification* const removed = &USBXNotification::DeviceRemoved;
+
+// The device implementation on the test thread (standing in for the UI thread), subscribed to.
+class TestableDeviceImpl : public USBXDeviceImpl {
+public:
+    using USBXDeviceImpl::_broadcast_wnd;
+    using USBXDeviceImpl::_device_thread;
+    using USBXDeviceImpl::_dongle_thread;
+};
+
+class USBXDeviceTest : public ::testing::Test {
+protected:
+    USBXDeviceTest()
+    {
+        _connection = _usbx.subscribe([this](const USBXNotification* n, char* serial) { _reports.emplace_back(n, serial); });
+    }
+    ~USBXDeviceTest() override { _usbx.finalize(); }
+
+    // Starts the device thread and waits until it follows arrivals and removals.
+    void start()
+    {
+        ASSERT_EQ(0, _usbx.initialize());
+        ASSERT_TRUE(eventually([&] { return _usbx._device_thread.getAdapter()->notificationWindow().isRegistered(); }));
+    }
+
+    bool awaitReports(std::size_t count)
+    {
+        return eventually([&] { return _reports.size() >= count; });
+    }
+
+    // Plugs in a marker dongle and waits for its arrival: every device event before it has been
+    // handled by then. Returns the reports before the marker's.
+    Reports settle()
+    {
+        const std::string marker = "marker" + std::to_string(++_markers);
+        _usb.bus->attach(dongle(marker));
+        EXPECT_TRUE(eventually([&] { return !_reports.empty() && _reports.back().second == marker; }));
+        Reports before = std::exchange(_reports, {});
+        if (!before.empty())
+            before.pop_back();
+        _usb.bus->detach(_usb.bus->find(marker));
+        EXPECT_TRUE(eventually([&] { return !_reports.empty() && _reports.back().second == marker; }));
+        _reports.clear();
+        return before;
+    }
+
+    std::vector<std::string> listedSerials()
+    {
+        std::vector<std::string> serials;
+        for (const auto& device : _usbx.getDeviceList())
+            serials.emplace_back(toText(device.serialNumber));
+        return serials;
+    }
+
+    EmulatedUsb _usb;
+    TestableDeviceImpl _usbx;
+    boost::signals2::scoped_connection _connection;
+    Reports _reports;
+    int _markers = 0;
+};
+
+TEST_F(USBXDeviceTest, DonglesPresentAtStartAreAnnouncedInEnumerationOrder)
+{
+    _usb.bus->attach(std::vector{dongle("20002"), dongle("10001")});
+    start();
+    ASSERT_TRUE(awaitReports(2));
+    EXPECT_EQ((Reports{{inserted, "20002"}, {inserted, "10001"}}), _reports);
+
+    const auto devices = _usbx.getDeviceList();
+    ASSERT_EQ(2u, devices.size());
+    EXPECT_EQ(0, devices[0].index);
+    EXPECT_EQ(1, devices[1].index);
+    EXPECT_EQ(pu::kEmulatedVendorId, toText(devices[1].vendorId));
+    EXPECT_EQ(pu::kEmulatedDescription, toText(devices[1].description));
+    EXPECT_EQ(2, _usbx.getDeviceCount());
+}
+
+TEST_F(USBXDeviceTest, DonglesArrivingTogetherAreAnnouncedByTheFirstArrival)
+{
+    start();
+    EXPECT_TRUE(settle().empty());
+    _usb.bus->attach(std::vector{dongle("A1"), dongle("B2")});
+    EXPECT_EQ((Reports{{inserted, "A1"}, {inserted, "B2"}}), settle()) << "the second arrival finds nothing new";
+
+    _usb.bus->detach(_usb.bus->dongles());
+    EXPECT_EQ((Reports{{removed, "A1"}, {removed, "B2"}}), settle());
+    EXPECT_TRUE(listedSerials().empty());
+}
+
+TEST_F(USBXDeviceTest, DeviceWhoseStringsCannotBeReadIsLeftOut)
+{
+    _usb.bus->attach(dongle("A1"));
+    _usb.bus->attach(dongle("B2")).failStringQuery(pu::StringOption::Description, pu::status::DeviceNotFound);
+    _usb.bus->attach(dongle("C3"));
+    start();
+    EXPECT_EQ((Reports{{inserted, "A1"}, {inserted, "C3"}}), settle());
+    const auto devices = _usbx.getDeviceList();
+    ASSERT_EQ(2u, devices.size());
+    EXPECT_EQ(0, devices[0].index);
+    EXPECT_EQ("C3", toText(devices[1].serialNumber));
+    EXPECT_EQ(2, devices[1].index) << "later devices keep their own index";
+}
+
+TEST_F(USBXDeviceTest, FailedDeviceCountLeavesTheListEmpty)
+{
+    _usb.bus->attach(dongle("A1"));
+    _usb.bus->failNextDeviceCount(pu::status::SystemErrorCode, 31);
+    start();
+    EXPECT_TRUE(listedSerials().empty());
+    EXPECT_EQ((Reports{{inserted, "A1"}}), settle()) << "the next enumeration finds it";
+    EXPECT_EQ((std::vector<std::string>{"A1"}), listedSerials());
+}
+
+TEST_F(USBXDeviceTest, ArrivalAndRemovalBeforeTheThreadWakesAreBothAnnounced)
+{
+    const auto first = _usb.bus->attach(dongle("A1"));
+    start();
+    ASSERT_TRUE(awaitReports(1));
+    _reports.clear();
+
+    _usbx._device_thread.suspend();
+    _usb.bus->attach(dongle("B2"));
+    _usb.bus->detach(first);
+    EXPECT_EQ(2, msg::dispatchPendingMessages()) << "both events are passed to the thread";
+    _usbx._device_thread.resume();
+    ASSERT_TRUE(awaitReports(2));
+    EXPECT_EQ((Reports{{removed, "A1"}, {inserted, "B2"}}), _reports);
+    _reports.clear();
+    EXPECT_TRUE(settle().empty()) << "and nothing twice";
+    EXPECT_EQ((std::vector<std::string>{"B2"}), listedSerials());
+}
+
+TEST_F(USBXDeviceTest, ConnectFindsTheDongleByItsExactSerialNumber)
+{
+    _usb.bus->attach(std::vector{dongle("ABC1"), dongle("10001")});
+    start();
+    ASSERT_TRUE(awaitReports(2));
+    _reports.clear();
+
+    USBXDongleInterface* dongle = nullptr;
+    EXPECT_EQ(20, _usbx.connect("abc1", dongle));
+    EXPECT_EQ(nullptr, dongle);
+    EXPECT_EQ(ThreadState::Stopped, _usbx._dongle_thread.getState());
+
+    ASSERT_EQ(0, _usbx.connect("10001", dongle));
+    ASSERT_NE(nullptr, dongle);
+    EXPECT_TRUE(dongle->isOpen());
+    EXPECT_EQ("10001", dongle->getSerialNumber());
+    const wire::Bytes request = wire::dceQueryRequest();
+    std::uint32_t n = 0;
+    ASSERT_TRUE(dongle->write(request.data(), 5, n, 1000).succeeded());
+    _usb.clock->advance(_usb.bus->timing().dongleReply);
+    std::vector<std::uint8_t> reply;
+    ASSERT_TRUE(dongle->read(reply, n, 1000).succeeded());
+    EXPECT_EQ(0.0025f, wire::readDCEQueryReply(reply).firmwareRevision);
+
+    USBXDongleInterface* second = nullptr;
+    EXPECT_EQ(static_cast<int>(platform::ERROR_ALREADY_INITIALIZED), _usbx.connect("ABC1", second))
+        << "one dongle at a time";
+
+    _usbx.disconnect();
+    EXPECT_EQ(ThreadState::Stopped, _usbx._dongle_thread.getState());
+    EXPECT_EQ((Reports{{&USBXNotification::DeviceConnect, "10001"}, {&USBXNotification::DeviceDisconnect, "10001"}}),
+              settle());
+}
+
+TEST_F(USBXDeviceTest, ConnectWithoutTheDriverGives2001)
+{
+    _usb.bus->attach(dongle("10001"));
+    start();
+    ASSERT_TRUE(awaitReports(1));
+    USBXDongleInterface* dongle = nullptr;
+    _usb.bus->setDriverLoaded(false);
+    EXPECT_EQ(2001, _usbx.connect("10001", dongle));
+    _usb.bus->setDriverLoaded(true);
+    _usb.bus->failDriverList(5);
+    EXPECT_EQ(2001, _usbx.connect("10001", dongle)) << "a driver list that cannot be read counts as no driver";
+    EXPECT_EQ(nullptr, dongle);
+    EXPECT_EQ(ThreadState::Stopped, _usbx._dongle_thread.getState());
+}
+
+TEST_F(USBXDeviceTest, FailingOpenGives1167WithTheDongleThreadStopped)
+{
+    _usb.bus->attach(dongle("10001")).failNext(pu::Operation::Open, pu::status::DeviceNotFound);
+    start();
+    ASSERT_TRUE(awaitReports(1));
+    USBXDongleInterface* dongle = nullptr;
+    EXPECT_EQ(1167, _usbx.connect("10001", dongle));
+    EXPECT_EQ(nullptr, dongle);
+    EXPECT_EQ(ThreadState::Stopped, _usbx._dongle_thread.getState());
+
+    EXPECT_EQ(0, _usbx.connect("10001", dongle)) << "the next try opens it";
+}
+
+TEST_F(USBXDeviceTest, RemovalDuringAPendingReadEndsItAndIsAnnounced)
+{
+    auto attached = _usb.bus->attach(dongle("10001"));
+    start();
+    ASSERT_TRUE(awaitReports(1));
+    USBXDongleInterface* dongle = nullptr;
+    ASSERT_EQ(0, _usbx.connect("10001", dongle));
+    attached.stallNext(pu::Operation::Read);
+    auto reading = std::async(std::launch::async, [&] {
+        std::vector<std::uint8_t> destination;
+        std::uint32_t n = 0;
+        return dongle->read(destination, n, platform::INFINITE);
+    });
+    ASSERT_TRUE(eventually([&] { return attached.pendingTransfers() == 1; }));
+    _usb.bus->detach(attached);
+    const USBXResult result = reading.get();
+    EXPECT_EQ(12, result.status);
+    EXPECT_EQ(platform::ERROR_DEVICE_NOT_CONNECTED, result.systemError);
+    ASSERT_TRUE(eventually([&] { return !_reports.empty() && _reports.back().first == removed; }));
+    _usbx.disconnect();
+    EXPECT_EQ(ThreadState::Stopped, _usbx._dongle_thread.getState());
+}
+
+TEST_F(USBXDeviceTest, FinalizeStopsBothThreads)
+{
+    _usb.bus->attach(dongle("10001"));
+    start();
+    USBXDongleInterface* connected = nullptr;
+    ASSERT_TRUE(awaitReports(1));
+    ASSERT_EQ(0, _usbx.connect("10001", connected));
+    ASSERT_TRUE(awaitReports(2));
+    _reports.clear();
+
+    _usbx.finalize();
+    EXPECT_EQ(ThreadState::Stopped, _usbx._device_thread.getState());
+    EXPECT_EQ(ThreadState::Stopped, _usbx._dongle_thread.getState());
+    EXPECT_TRUE(_usbx.getDeviceList().empty());
+    _usb.bus->attach(dongle("20002"));
+    msg::dispatchPendingMessages();
+    EXPECT_TRUE(_reports.empty()) << "nobody follows the devices any more";
+}
+
+TEST_F(USBXDeviceTest, StartFailsWithoutItsBroadcastWindow)
+{
+    _usbx._broadcast_wnd.destroyWindow();
+    EXPECT_EQ(static_cast<int>(platform::ERROR_INVALID_WINDOW_HANDLE), _usbx.initialize());
+    EXPECT_EQ(ThreadState::Stopped, _usbx._device_thread.getState());
+}
+
+// The notification window on its own: only arrivals and removals of the library's interfaces count.
+TEST(USBXDeviceNotificationWndTest, RaisesOnlyForTheLibrarysInterfaceArrivalsAndRemovals)
+{
+    USBXDeviceNotificationWnd window;
+    std::vector<unsigned> raised;
+    window.signal().connect([&](unsigned code) { raised.push_back(code); });
+
+    struct Case {
+        std::uint32_t code;
+        std::uint32_t type;
+        bool otherClass;
+        bool withRecord;
+    };
+    const Case cases[] = {
+        {pu::DBT_DEVICEARRIVAL, pu::DBT_DEVTYP_DEVICEINTERFACE, false, true},
+        {pu::DBT_DEVICEREMOVECOMPLETE, pu::DBT_DEVTYP_DEVICEINTERFACE, false, true},
+        {0x8001, pu::DBT_DEVTYP_DEVICEINTERFACE, false, true},
+        {0x0007, pu::DBT_DEVTYP_DEVICEINTERFACE, false, true},
+        {pu::DBT_DEVICEARRIVAL, 3, false, true},
+        {pu::DBT_DEVICEARRIVAL, pu::DBT_DEVTYP_DEVICEINTERFACE, true, true},
+        {pu::DBT_DEVICEARRIVAL, pu::DBT_DEVTYP_DEVICEINTERFACE, false, false},
+    };
+    for (const Case& c : cases) {
+        auto record = std::make_unique<pu::DeviceInterfaceBroadcast>();
+        record->deviceType = c.type;
+        record->classGuid = pu::kUsbXpressInterfaceClass;
+        if (c.otherClass)
+            record->classGuid.data4[7] ^= 0xFF;
+        const auto address = c.withRecord ? reinterpret_cast<std::intptr_t>(record.get()) : 0;
+        msg::postMessage(window.handle(), pu::WM_DEVICECHANGE, c.code, address, msg::Payload(std::move(record)));
+    }
+    msg::dispatchPendingMessages();
+    EXPECT_EQ((std::vector<unsigned>{pu::DBT_DEVICEARRIVAL, pu::DBT_DEVICEREMOVECOMPLETE}), raised);
+}
+
+} // namespace
