@@ -113,10 +113,14 @@ bool CommandRouter::executeIfEnabled(int id)
 void CommandRouter::update(CommandUi& ui, bool disableIfNoHandler) const
 {
     const std::vector<CommandTarget*> targets = route();
+    bool ruled = false;
     for (CommandTarget* target : targets)
-        if (target->onUpdateCommand(ui))
-            return;
-    if (!disableIfNoHandler)
+        if (target->onUpdateCommand(ui)) {
+            ruled = true;
+            break;
+        }
+    // A rule that says nothing of enabling leaves the decision to the handlers, as no rule does.
+    if (!disableIfNoHandler || (ruled && ui.enabled()))
         return;
     bool handled = false;
     for (CommandTarget* target : targets)

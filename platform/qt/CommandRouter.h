@@ -11,7 +11,8 @@
 //     router.setRoute([&] { return std::vector<CommandTarget*>{&activeView, &frame, &app}; });
 //
 // The update runs through the same route: the first target with a rule for the id applies it. A
-// menu or toolbar command that no target has a rule or a handler for is disabled. The router
+// menu or toolbar command whose rule does not decide its enabling (or that has no rule) is enabled
+// exactly when some target on the route has a handler for it. The router
 // updates its actions when a menu opens, after every batch of notifications the UI thread
 // dispatches (followNotifications), on a short timer, and whenever asked.
 
@@ -107,8 +108,9 @@ public:
     bool execute(int id);
     // Runs the command only when its update leaves it enabled (as an accelerator does).
     bool executeIfEnabled(int id);
-    // Applies the update rule along the route. Without a rule, a command is enabled exactly when
-    // some target handles it, if disableIfNoHandler; otherwise it is left as it is.
+    // Applies the update rule along the route. When no rule decides the enabling, a command is
+    // enabled exactly when some target handles it, if disableIfNoHandler; otherwise it is left as
+    // it is.
     void update(CommandUi& ui, bool disableIfNoHandler = true) const;
 
     // The action of a command id, made on first use and owned by the router; triggering it

@@ -79,7 +79,7 @@ TEST_F(CommandRouterTest, UpdateRulesDecideEnableAndCheck)
         {32774, false, false, std::nullopt}, {32774, true, true, std::nullopt}, {32780, false, false, 1},
         {32780, true, true, 1},              {57664, false, true, std::nullopt}, // handler without a rule
         {32775, true, false, std::nullopt},  // neither: disabled
-        {32771, false, true, 1},             // a rule that does not speak of enabling leaves it enabled
+        {32771, false, false, 1},            // a rule silent on enabling, and no handler: disabled
     };
     for (const Case& c : cases) {
         connected = c.connected;
@@ -94,6 +94,24 @@ TEST_F(CommandRouterTest, UpdateRulesDecideEnableAndCheck)
     automatic = false;
     router.updateCommands();
     EXPECT_FALSE(router.action(32780)->isChecked());
+}
+
+TEST_F(CommandRouterTest, RuleSilentOnEnablingFollowsTheHandlersOnTheRoute)
+{
+    // A view with a handler and an empty rule: its command is enabled only while it is on the route.
+    CommandMap profileView;
+    profileView.on(32783, [] {});
+    profileView.onUpdate(32783, [](CommandUi&) {});
+    QAction* load = router.action(32783);
+
+    router.updateCommands();
+    EXPECT_FALSE(load->isEnabled()) << "no handler on the route";
+    activeView = &profileView;
+    router.updateCommands();
+    EXPECT_TRUE(load->isEnabled()) << "the view's handler is on the route again";
+    activeView = &view;
+    router.updateCommands();
+    EXPECT_FALSE(load->isEnabled());
 }
 
 TEST_F(CommandRouterTest, TheFirstRuleOnTheRouteWins)
