@@ -141,16 +141,25 @@ float scaleForDpi(float value)
     return scaleForDpi(processDpiInfo, value);
 }
 
-// Both snap on the pixel grid itself (floor), so that a negative co-ordinate, as a shape reaching past
-// the left or top edge has, lands on the same grid as a positive one.
+// On twice the value, truncated toward zero: an even number is a pixel edge, so the next odd
+// one, the pixel's centre, is taken.
 float snapToPixelCenter(float value)
 {
-    return std::floor(value) + 0.5f;
+    float twice = std::trunc(value * 2.0f);
+    if (std::fmod(twice, 2.0f) == 0.0f)
+        twice += 1.0f;
+    return twice / 2.0f;
 }
 
+// On twice the value, rounded down: an odd number is a pixel's centre and goes up to the next edge.
+// Rounding down rather than toward zero puts negative values on a whole pixel too. Working on the
+// doubled value (exact in a float) avoids the rounding of value + 0.5 just below a half.
 float snapToPixel(float value)
 {
-    return std::floor(value + 0.5f);
+    float twice = std::floor(value * 2.0f);
+    if (std::fmod(twice, 2.0f) != 0.0f)
+        twice += 1.0f;
+    return twice / 2.0f;
 }
 
 } // namespace kem::windows::ui

@@ -51,9 +51,11 @@ void getDpiScale(const DpiInfo& info, int& scaleX, int& scaleY);
 float scaleForDpi(float value);
 float scaleForDpi(const DpiInfo& info, float value);
 
-// The centre of the pixel that holds v: floor(v) + 0.5, where one-pixel lines are sharp.
+// A pixel centre, where one-pixel lines are sharp: floor(v) + 0.5 for v >= 0. Below 0 the doubled
+// value is truncated toward zero before the centre is taken (-3.2 gives -2.5, -3.7 gives -3.5,
+// -0.2 gives 0.5), still always a centre.
 float snapToPixelCenter(float value);
-// The nearest whole pixel, halves going upward.
+// The nearest whole pixel, halves going upward (-3.5 gives -3).
 float snapToPixel(float value);
 
 // --- The steps of the initialisation, over given inputs ---

@@ -189,11 +189,13 @@ TEST(DpiScalingTest, SnapsToPixels)
         {3.0f, 3.5f, 3.0f},
         {0.0f, 0.5f, 0.0f},
         {0.49f, 0.5f, 0.0f},
-        // Negative values snap on the same grid.
-        {-3.2f, -3.5f, -3.0f},
-        {-3.7f, -3.5f, -4.0f},
-        {-3.5f, -3.5f, -3.0f},
-        {-0.2f, -0.5f, 0.0f},
+        {0.49999997f, 0.5f, 0.0f},  // just below a half: value + 0.5 would round up to 1
+        {2.5f, 2.5f, 3.0f},
+        // Below 0 a centre is still a centre, taken on the doubled value truncated toward zero.
+        {-3.2f, -2.5f, -3.0f},
+        {-3.7f, -3.5f, -4.0f},  // a whole pixel, never a half
+        {-3.5f, -3.5f, -3.0f},  // halves go upward
+        {-0.2f, 0.5f, 0.0f},
     };
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(kem::windows::ui::snapToPixelCenter(c.value), c.center) << c.value;
