@@ -88,15 +88,16 @@ SnapCheckResult snapCheck(const WindowRect& parent, const WindowRect& own, int s
                                   within(own.bottom, parent.top - h, parent.bottom - h);
     const bool besideHorizontally = within(own.left, parent.left - h, parent.right - h) ||
                                     within(own.right, parent.left - h, parent.right - h);
+    // The nearest side (ties: right, left, bottom, top) is the only one tried.
     int dockSide = DockNone;
-    if (nearest == right && besideVertically)
-        dockSide = DockRight;
-    else if (nearest == left && besideVertically)
-        dockSide = DockLeft;
-    else if (nearest == bottom && besideHorizontally)
-        dockSide = DockBottom;
-    else if (nearest == top && besideHorizontally)
-        dockSide = DockTop;
+    if (nearest == right)
+        dockSide = besideVertically ? DockRight : DockNone;
+    else if (nearest == left)
+        dockSide = besideVertically ? DockLeft : DockNone;
+    else if (nearest == bottom)
+        dockSide = besideHorizontally ? DockBottom : DockNone;
+    else
+        dockSide = besideHorizontally ? DockTop : DockNone;
     if (dockSide != DockNone) {
         result.state = DockState{true, dockSide};
         result.statusChanged = true;

@@ -114,8 +114,8 @@ struct SnapCheckResult {
 
 // The snap check of a snapper at `own` against its parent at `parent`: farther than the snap
 // distance from every edge undocks a docked snapper; within it, an undocked snapper docks at the
-// nearest side (ties: right, left, bottom, top) when it overlaps that side's span as the rule
-// takes it (for the right and left sides its top or bottom within parent.top - distance ...
+// nearest side (ties: right, left, bottom, top; no other side is tried) when it overlaps that
+// side's span as the rule takes it (for the right and left sides its top or bottom within parent.top - distance ...
 // parent.bottom - distance; for the bottom and top sides its left or right within parent.left -
 // distance ... parent.right - distance). The check itself never moves a window.
 SnapCheckResult snapCheck(const WindowRect& parent, const WindowRect& own, int snapDistance, DockState current);

@@ -33,6 +33,9 @@ TEST(SnapCheckTest, DocksOnlyWithinTheDistanceAndBesideTheSide)
         {"just below the bottom edge", snapperAt(150, 404), {true, DockBottom}},
         {"just above the top edge", snapperAt(150, -53), {true, DockTop}},
         {"below, but its left and right outside the span", WindowRect{491, 404, 691, 554}, {false, DockNone}},
+        // As near to the bottom as to the right edge: the right side is chosen and, not lying beside
+        // it, the snapper stays undocked although it lies below the parent's span.
+        {"right chosen over an equally near bottom", WindowRect{490, 410, 690, 560}, {false, DockNone}},
     };
     for (const auto& c : cases) {
         const SnapCheckResult result = snapCheck(kParent, c.own, 10, DockState{});
