@@ -2,33 +2,23 @@
 
 #include "platform/qt/ResourceImages.h"
 
-#include <gtest/gtest.h>
+#include "support/qt/QtTestSupport.h"
 
-#include <QBuffer>
+#include <gtest/gtest.h>
 
 namespace {
 
+using ormid::testing::pngBytes;
 using platform::qt::ResourceType;
-
-QByteArray pngOf(QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class GdiPlusBitmapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::qt::registerResourceData(ResourceType::Png, kGood, pngOf(QSize(12, 7), Qt::red));
+        platform::qt::registerResourceData(ResourceType::Png, kGood, pngBytes(12, 7, Qt::red));
         platform::qt::registerResourceData(ResourceType::Png, kNotPng, QByteArray("GIF89a not a png"));
         platform::qt::registerResourceData(ResourceType::Png, kEmpty, QByteArray());
-        platform::qt::registerResourceData(ResourceType::Icon, kIconOnly, pngOf(QSize(4, 4), Qt::blue));
+        platform::qt::registerResourceData(ResourceType::Icon, kIconOnly, pngBytes(4, 4, Qt::blue));
     }
     void TearDown() override
     {

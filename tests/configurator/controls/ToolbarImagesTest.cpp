@@ -7,22 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QBuffer>
 #include <QMainWindow>
 #include <QToolButton>
 
+#include "support/qt/QtTestSupport.h"
+
 namespace {
 
+using ormid::testing::pngBytes;
 using platform::qt::ResourceType;
-
-QByteArray png(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 TEST(ToolbarImagesTest, ScaleIndexIsTheFirstScaleNotBelow)
 {
@@ -47,8 +40,8 @@ protected:
         small.fill(QColor(0, 200, 0));
         small.setPixelColor(0, 0, Qt::transparent);
         small.setPixelColor(1, 0, QColor(255, 255, 255, 128));
-        platform::qt::registerResourceData(ResourceType::Png, kBase, png(small));
-        platform::qt::registerResourceData(ResourceType::Png, kBase + 1, png(QImage(5, 3, QImage::Format_ARGB32)));
+        platform::qt::registerResourceData(ResourceType::Png, kBase, pngBytes(small));
+        platform::qt::registerResourceData(ResourceType::Png, kBase + 1, pngBytes(QImage(5, 3, QImage::Format_ARGB32)));
 
         // Three images of 8 x 4 and 4 columns left over; image 1 holds a transparent, a silver and a
         // half-transparent pixel.
@@ -57,7 +50,7 @@ protected:
         strip.setPixelColor(8, 0, Qt::transparent);
         strip.setPixelColor(9, 0, QColor(192, 192, 192));
         strip.setPixelColor(10, 0, QColor(0, 0, 0, 128));
-        platform::qt::registerResourceData(ResourceType::Png, kStrip, png(strip));
+        platform::qt::registerResourceData(ResourceType::Png, kStrip, pngBytes(strip));
     }
 
     void TearDown() override

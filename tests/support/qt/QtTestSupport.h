@@ -9,16 +9,22 @@
 
 namespace ormid::testing {
 
-// The bytes of a PNG image of one colour.
-inline QByteArray pngBytes(int width, int height, QColor colour)
+// The bytes of an image written as PNG.
+inline QByteArray pngBytes(const QImage& image)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// The bytes of a PNG image of one colour.
+inline QByteArray pngBytes(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    return pngBytes(image);
 }
 
 } // namespace ormid::testing
