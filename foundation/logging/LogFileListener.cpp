@@ -45,8 +45,9 @@ void appendTextMode(std::string& out, std::wstring_view text)
 
 LogFileListener::~LogFileListener()
 {
+    // The writer ends before the stream it writes; the file is closed as it stands.
     stopWriter();
-    close();
+    _stream.close();
 }
 
 std::uint32_t LogFileListener::open(const std::wstring& folder, const std::wstring& baseName)

@@ -61,9 +61,16 @@ bool LogFileWriteThread::initThread(system::threading::ThreadStartRecord& start)
         exitThread();
         return false;
     }
-    std::lock_guard guard(_queueLock);
-    _open = true;
-    _stopping = false;
+    bool pending = false;
+    {
+        std::lock_guard guard(_queueLock);
+        _open = true;
+        _stopping = false;
+        pending = _queuedLines != 0;
+    }
+    // Lines an earlier writer left queued: only a line queued into an empty queue sets the event.
+    if (pending)
+        k::setEvent(_dataReady.load());
     return true;
 }
 

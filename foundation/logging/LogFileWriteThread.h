@@ -33,7 +33,8 @@ public:
     LogFileWriteThread& operator=(const LogFileWriteThread&) = delete;
 
     // Keeps the owner and the stream (the start record's parameter, a std::ofstream) and makes the
-    // stop event and the data-ready event; false when one cannot be made.
+    // stop event and the data-ready event, set at once when an earlier writer left lines queued;
+    // false when one cannot be made.
     bool initThread(system::threading::ThreadStartRecord& start) override;
     // Closes the two events and forgets the stream; the queued lines stay.
     void exitThread() override;

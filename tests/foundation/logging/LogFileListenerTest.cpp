@@ -94,12 +94,35 @@ public:
     std::function<std::uint32_t()> script;
     std::atomic<int> waits{0};
 
+    std::uint32_t realWait() { return LogFileWriteThread::waitForWork(); }
+
 protected:
     std::uint32_t waitForWork() override
     {
         ++waits;
         return script ? script() : LogFileWriteThread::waitForWork();
     }
+};
+
+// Holds a scripted writer in its wait until released; the wait then ends with `result`, leaving
+// `error` as the thread's last error.
+class HeldWait {
+public:
+    HeldWait(ScriptedWriter& adapter, std::uint32_t result, std::uint32_t error = 0)
+    {
+        adapter.script = [this, result, error] {
+            k::setEvent(_waiting.get());
+            k::waitForSingleObject(_go.get(), platform::INFINITE);
+            k::setLastError(error);
+            return result;
+        };
+    }
+    void untilWaiting() const { k::waitForSingleObject(_waiting.get(), platform::INFINITE); }
+    void release() const { k::setEvent(_go.get()); }
+
+private:
+    const k::UniqueHandle _waiting{k::createEvent(true, false)};
+    const k::UniqueHandle _go{k::createEvent(true, false)};
 };
 
 } // namespace
@@ -256,6 +279,19 @@ TEST_F(LogFileListenerTest, AWriterThatEndedOnItsOwnLosesNoLine)
     EXPECT_TRUE(hasLines(fileText(file("reopened")), 1, 99)) << "a reopened file gets its lines";
 }
 
+TEST_F(LogFileListenerTest, DestroyingAnOpenListenerWritesItsQueueAndNoClosingLine)
+{
+    {
+        LogFileListener listener;
+        ASSERT_EQ(0u, listener.open(_folder.path().wstring(), L"destroyed"));
+        ASSERT_EQ(0u, listener.startWriter());
+        listener.onLog(LogVerbosity::Debug2, timeOf(2026, 1), L"Test::line", L"queued");
+    }
+    const std::string text = fileText(file("destroyed"));
+    EXPECT_NE(std::string::npos, text.find("|Test::line|queued\r\n")) << text;
+    EXPECT_EQ(std::string::npos, text.find("Log file closed")) << text;
+}
+
 TEST_F(LogFileListenerTest, AnotherInstancesQueueMutexDoesNotBlockThisOne)
 {
     const k::UniqueHandle release(k::createEvent(true, false));
@@ -307,20 +343,44 @@ TEST(LogFileWriteThreadTest, AFailedWaitEndsTheWriter)
     }
 }
 
+TEST(LogFileWriteThreadTest, ANewWriterWritesTheLinesTheLastOneLeftQueued)
+{
+    ormid::testing::TemporaryFolder folder;
+    std::ofstream stream(folder.path() / "left.log", std::ios::binary);
+    ThreadImpl<ScriptedWriter> writer;
+    ScriptedWriter& adapter = *static_cast<ScriptedWriter*>(writer.getAdapter());
+
+    // The first writer's wait fails while a line is queued: it ends and leaves the line.
+    const HeldWait failing(adapter, platform::WAIT_FAILED, platform::ERROR_INVALID_HANDLE);
+    ASSERT_EQ(0u, writer.create("Background Log Writer", &stream));
+    failing.untilWaiting();
+    ASSERT_TRUE(adapter.enqueue("left\r\n"));
+    failing.release();
+    waitUntilEnded(writer);
+
+    // The next writer wakes for it without a further line; its second wait comes after the drain.
+    const k::UniqueHandle drained(k::createEvent(true, false));
+    std::atomic<int> calls{0};
+    adapter.script = [&] {
+        if (calls++ > 0)
+            k::setEvent(drained.get());
+        return adapter.realWait();
+    };
+    ASSERT_EQ(0u, writer.create("Background Log Writer", &stream));
+    EXPECT_EQ(platform::WAIT_OBJECT_0, k::waitForSingleObject(drained.get(), 10000)) << "the writer never woke";
+    writer.shutdown(2000);
+    stream.close();
+    EXPECT_EQ("left\r\n", fileText(folder.path() / "left.log"));
+}
+
 TEST(LogFileWriteThreadTest, QueueOperationsAreRefusedOnceStopping)
 {
     ThreadImpl<ScriptedWriter> writer;
     ScriptedWriter& adapter = *static_cast<ScriptedWriter*>(writer.getAdapter());
-    const k::UniqueHandle waiting(k::createEvent(true, false));
-    const k::UniqueHandle go(k::createEvent(true, false));
-    adapter.script = [&] {
-        k::setEvent(waiting.get());
-        k::waitForSingleObject(go.get(), platform::INFINITE);
-        return platform::WAIT_OBJECT_0;
-    };
+    const HeldWait stopping(adapter, platform::WAIT_OBJECT_0);
     std::ofstream stream;
     ASSERT_EQ(0u, writer.create("Background Log Writer", &stream));
-    k::waitForSingleObject(waiting.get(), platform::INFINITE);
+    stopping.untilWaiting();
 
     EXPECT_TRUE(adapter.enqueue("line\r\n"));
     std::size_t count = 0;
@@ -330,7 +390,7 @@ TEST(LogFileWriteThreadTest, QueueOperationsAreRefusedOnceStopping)
     EXPECT_FALSE(adapter.enqueue("lost\r\n"));
     EXPECT_EQ(platform::ERROR_CANCELLED, adapter.pendingCount(count));
     EXPECT_EQ(platform::ERROR_CANCELLED, adapter.writePending(count));
-    k::setEvent(go.get());
+    stopping.release();
     waitUntilEnded(writer);
     EXPECT_EQ(0u, writer.getExitCode());
 }
