@@ -438,9 +438,12 @@ std::uint32_t ZQProfileMgr::Manager::load(const std::string& path, const Transmi
     const std::uint32_t result = loadProfile(path, current, working, skipDigest, list, compatibility);
 
     if (result == platform::ERROR_SUCCESS || result == kIncompatible) {
-        logLoadedProfile(working, compatibility);
+        // Logged as handed out: a copy brings a power far outside the hardware's range back into
+        // range, so every logged value is one an int holds.
+        const TransmitterConfig applied = working;
+        logLoadedProfile(applied, compatibility);
         if (out)
-            *out = working;
+            *out = applied;
     } else {
         logSystemError(result, context);
     }

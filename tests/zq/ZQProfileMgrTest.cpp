@@ -2,7 +2,11 @@
 
 #include "ZQTestSupport.h"
 
+#include "foundation/logging/Log.h"
+#include "foundation/logging/LogBeacon.h"
 #include "foundation/system/FormatString.h"
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -166,6 +170,73 @@ TEST_F(ZQProfileMgrTest, PulseTrainTravelsWithItsCounts)
     EXPECT_EQ(out.offWidth, 24);
     EXPECT_EQ(out.onRepeats, 3);
     EXPECT_EQ(out.offRepeats, 5);
+}
+
+TEST_F(ZQProfileMgrTest, EveryConfigurationSaveWritesLoadsBack)
+{
+    initialize();
+    struct Case {
+        const char* name;
+        const DeviceChannel* channel;
+        float power;
+        std::uint16_t onWidth;
+        std::uint16_t offWidth;
+        std::uint16_t onRepeats;
+        std::uint16_t offRepeats;
+    };
+    const Case cases[] = {
+        {"no gap and no silence, lowest power", &DeviceChannel::Legacy, 0.0f, 2, 0, 1, 0},
+        {"longest widths and most repeats, highest power", &DeviceChannel::Korrin7, 100.0f, 511, 511, 10, 20},
+        {"one half-cycle on", &DeviceChannel::Korrin1, 50.0f, 1, 30, 2, 1},
+    };
+    for (const Case& c : cases) {
+        TransmitterConfig config = transmitter(300, 1, 3);
+        config.setFrequency(c.channel->frequency);
+        config.dutyCycle = c.power;
+        config.onWidth = c.onWidth;
+        config.offWidth = c.offWidth;
+        config.onRepeats = c.onRepeats;
+        config.offRepeats = c.offRepeats;
+        config.normalize();
+        ASSERT_EQ(config.getPulseMode(), TransmitMode::Pulse.id) << c.name;
+        const std::string profile = path("edge.xml");
+        ASSERT_EQ(_manager.save(nullptr, profile, config), 0u) << c.name;
+
+        TransmitterConfig out;
+        ASSERT_EQ(_manager.load(profile, transmitter(300, 1, 3), &out, false, &_messages), 0u)
+            << c.name << "\n" << readBytes(profile);
+        EXPECT_EQ(out.frequency, c.channel->frequency) << c.name;
+        EXPECT_FLOAT_EQ(out.dutyCycle, c.power) << c.name;
+        EXPECT_EQ(out.getPulseMode(), TransmitMode::Pulse.id) << c.name;
+        EXPECT_EQ(out.onWidth, c.onWidth) << c.name;
+        EXPECT_EQ(out.offWidth, c.offWidth) << c.name;
+        EXPECT_EQ(out.onRepeats, c.onRepeats) << c.name;
+        EXPECT_EQ(out.offRepeats, c.offRepeats) << c.name;
+    }
+}
+
+TEST_F(ZQProfileMgrTest, PowerFarBeyondTheHardwareIsLoggedAndAppliedAsRepaired)
+{
+    initialize();
+    using namespace kem::windows::logging;
+    LogBeacon beacon;
+    activeLogBeacon = &beacon;
+    std::vector<std::wstring> lines;
+    boost::signals2::scoped_connection connection =
+        beacon.connect([&lines](const LogVerbosity&, SYSTEMTIME, const wchar_t*, const wchar_t* message) {
+            lines.emplace_back(message);
+        });
+
+    // 3e9 on a range of 10 to 90 is a setting no int holds.
+    TransmitterConfig out = sentinel();
+    const uint32_t result = _manager.load(write("far.xml", profileText(300, 1, 2, "3000000000.0", kConstant)),
+                                          transmitter(300, 1, 3), &out, false, &_messages);
+    pumpLogMessages();
+    activeLogBeacon = nullptr;
+
+    EXPECT_EQ(result, 0u);
+    EXPECT_FLOAT_EQ(out.dutyCycle, 50.0f);  // what any copy of a record makes of a setting beyond 100
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"Duty Cycle             : 50"), lines.end());
 }
 
 TEST_F(ZQProfileMgrTest, ConstantProfileResetsThePulseCounts)
