@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,12 @@ struct ShapeCase {
     // Bytes in the queue after 5 ms, 10 ms, 20 ms and 40 ms.
     std::array<std::uint32_t, 4> queued;
 };
+
+// Test listings show the case's name instead of the object's bytes.
+void PrintTo(const ShapeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ReplyShapeTest : public EmulatedBusTest, public ::testing::WithParamInterface<ShapeCase> {};
 
