@@ -1,3 +1,5 @@
+#include "LinkTestSupport.h"
+
 #include "dongle/link/LinkMessages.h"
 #include "dongle/link/VexaBroadcastWnd.h"
 #include "platform/messaging/Queue.h"
@@ -8,46 +10,17 @@
 #include <string>
 #include <vector>
 
+using link_testing::describe;
+using link_testing::Seen;
 namespace msg = platform::messaging;
 
 namespace {
-
-// What a subscriber saw of one notification, copied during the emission.
-struct Seen {
-    std::wstring code;
-    int result = 0;
-    DCEInfo dceInfo;
-    bool automatic = false;
-    bool started = false;
-    int serialNumber = -1;
-    float frequency = 0.0f;
-};
 
 class VexaBroadcastWndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        _connection = _window.subscribe([this](const tagVEXANMHDR* header) {
-            Seen seen;
-            seen.code = header->code->name;
-            seen.result = header->result;
-            if (header->code == &VexaNotification::NotifyDCEQuery)
-                seen.dceInfo = static_cast<const VexaDCEQueryRecord*>(header)->dceInfo;
-            if (header->code == &VexaNotification::NotifyDTEPolling) {
-                const auto* polling = static_cast<const VexaPollingRecord*>(header);
-                seen.automatic = polling->automatic;
-                seen.started = polling->started;
-            }
-            if (header->code == &VexaNotification::NotifyDTEAdd || header->code == &VexaNotification::NotifyDTEDrop ||
-                header->code == &VexaNotification::NotifyDTEUpdate) {
-                const auto* dte = static_cast<const VexaDTERecord*>(header);
-                seen.serialNumber = dte->serialNumber;
-                seen.frequency = dte->config->frequency;
-            }
-            if (header->code == &VexaNotification::NotifyDTESave)
-                seen.serialNumber = static_cast<const VexaDTESaveRecord*>(header)->serialNumber;
-            _seen.push_back(seen);
-        });
+        _connection = _window.subscribe([this](const tagVEXANMHDR* header) { _seen.push_back(describe(header)); });
     }
 
     void post(msg::MessageId id, std::uintptr_t wParam, std::intptr_t lParam, msg::Payload payload = {})

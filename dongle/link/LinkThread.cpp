@@ -1,0 +1,88 @@
+#include "dongle/link/LinkThread.h"
+
+#include "dongle/link/LinkLog.h"
+#include "foundation/logging/Log.h"
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/Sync.h"
+#include "platform/messaging/Queue.h"
+
+#include <vector>
+
+namespace link_thread {
+
+using kem::windows::logging::logMessage;
+using kem::windows::logging::logSystemError;
+using kem::windows::logging::LogVerbosity;
+using kem::windows::system::threading::ThreadState;
+namespace k = platform::kernel;
+namespace msg = platform::messaging;
+
+bool createEvent(const char* context, std::atomic<k::Handle>& target, bool manualReset)
+{
+    const k::Handle event = k::createEvent(manualReset, false);
+    if (!event) {
+        logSystemError(k::getLastError(), context);
+        return false;
+    }
+    target = event;
+    return true;
+}
+
+void closeHandles(std::initializer_list<std::atomic<k::Handle>*> handles)
+{
+    for (std::atomic<k::Handle>* handle : handles) {
+        const k::Handle value = handle->exchange(k::Handle());
+        if (value)
+            k::closeHandle(value);
+    }
+}
+
+std::uint32_t postRequest(const char* context, IThread* owner, k::Handle mwi, msg::MessageId id, std::uintptr_t wParam,
+                          msg::Payload payload)
+{
+    if (!owner) {
+        link_log::logInvalidState(context);
+        return platform::ERROR_INVALID_THREAD_ID;
+    }
+    const std::uint32_t threadId = owner->getThreadId();
+    const auto lParam = reinterpret_cast<std::intptr_t>(payload.get());
+    if (!msg::postThreadMessage(threadId, id, wParam, lParam, std::move(payload))) {
+        const std::uint32_t error = k::getLastError();
+        link_log::logThreadPostFailure(context, threadId, error);
+        return error != 0 ? error : platform::ERROR_INVALID_THREAD_ID;
+    }
+    k::setEvent(mwi);
+    return 0;
+}
+
+std::uint32_t waitForWork(const char* context, IThread* owner, k::Handle terminate, k::Handle mwi, k::Handle timer)
+{
+    logMessage(context, LogVerbosity::Debug1, L" ");
+    if (owner)
+        owner->setState(ThreadState::Wait);
+    logMessage(context, LogVerbosity::Debug2, L"::WaitForMultipleObjects() waiting for a message to quit or enable.");
+    std::vector<k::Handle> handles{terminate, mwi};
+    if (timer)
+        handles.push_back(timer);
+    switch (k::waitForMultipleObjects(handles, platform::INFINITE)) {
+    case platform::WAIT_OBJECT_0:
+        logMessage(context, LogVerbosity::Debug3,
+                   L"::WaitForMultipleObjects() became signaled via [_terminate]. Abandoning operation.");
+        return terminated;
+    case platform::WAIT_OBJECT_0 + 1:
+        logMessage(context, LogVerbosity::Debug3, L"::WaitForMultipleObjects() became signaled via [_mwi].");
+        return messageWaiting;
+    case platform::WAIT_OBJECT_0 + 2:
+        logMessage(context, LogVerbosity::Debug3, L"::WaitForMultipleObjects() became signaled via [_timer].");
+        return timerFired;
+    default: {
+        const std::uint32_t error = k::getLastError();
+        logMessage(context, LogVerbosity::Error,
+                   L"::WaitForMultipleObjects() failed (WAIT_FAILED) [%d].  Abandoning operation.", error);
+        logSystemError(error, context);
+        return waitFailed;
+    }
+    }
+}
+
+} // namespace link_thread

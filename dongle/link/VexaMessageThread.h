@@ -1,0 +1,160 @@
+#pragma once
+
+// The body of the "Vexa Messaging" worker thread: every exchange with the connected dongle (the
+// dongle query, its serial-number save, bootloader and reset commands, the transmitter-list poll
+// and the transmitter save) runs here, one at a time in the order of the thread's queue. Callers on
+// any thread post a request and return at once; every outcome goes back to the UI thread as a
+// message to the radio link's broadcast window. The thread keeps the transmitters known from the
+// last poll and reports each poll's differences as dropped, added and updated transmitters.
+
+#include "dongle/link/LinkSettings.h"
+#include "dongle/link/ReplyCompletion.h"
+#include "dongle/link/VexaNotification.h"
+#include "dongle/WireProtocol.h"
+#include "dongle/usbx/USBXDongleInterface.h"
+#include "foundation/threading/Thread.h"
+#include "platform/kernel/Handle.h"
+#include "platform/messaging/Message.h"
+
+#include <boost/signals2.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+template <typename Link>
+class BasicVexaMessageThread : public kem::windows::system::threading::IBasicThreadAdapter {
+public:
+    static constexpr const char* className = "VexaMessageThread";
+
+    using Record = typename LinkProgram<Link>::Record;
+    using DTEMap = std::map<std::uint16_t, Record>;
+
+    // What the thread's creator passes: the broadcast window to report to and the open dongle.
+    struct StartParameter {
+        platform::messaging::WindowHandle window;
+        usbx::USBXDongleInterface* dongle = nullptr;
+    };
+
+    // A transmitter save as it travels to the thread.
+    struct SaveRequest {
+        std::uint16_t serialNumber = 0;
+        Record config;
+    };
+
+    // Default time-outs, milliseconds.
+    static constexpr int defaultWriteTimeout = 1000;
+    static constexpr int defaultPollingTimeout = 5000;
+    static constexpr int defaultSaveTimeout = 30000;
+    static constexpr int defaultReadDelay = 500;
+    // The wait for the first bytes of a dongle query's reply and the read of it.
+    static constexpr int dceQueryWait = 5000;
+    static constexpr int dceQueryReadTimeout = 1000;
+
+    BasicVexaMessageThread();
+    ~BasicVexaMessageThread() override;
+    BasicVexaMessageThread(const BasicVexaMessageThread&) = delete;
+    BasicVexaMessageThread& operator=(const BasicVexaMessageThread&) = delete;
+
+    // Requests, from any thread: 0 when posted, else the reason it was not.
+    std::uint32_t queryDCE(bool retry);
+    // 87 for a serial number longer than 126 characters or not plain ASCII; nothing is posted.
+    std::uint32_t saveDCEConfig(const std::string& serialNumber);
+    std::uint32_t enableDCEBootloader();
+    std::uint32_t resetDCE();
+    // Skipped (0) while an earlier list query is still pending.
+    std::uint32_t queryDTEList(int userRequest);
+    std::uint32_t resetDTEList();
+    std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber, const Record& config, bool retry);
+
+    int getDTECount() const;
+    DTEMap getDTEList() const;
+
+    // The dongle identity from the thread's own last successful dongle query (empty serial number
+    // and 0.0 before it): it decides the record size of the transmitter lists.
+    DCEInfo getDongleInfo() const;
+
+    int getWriteTimeout() const { return _writeTimeout.load(); }
+    int getPollingTimeout() const { return _pollingTimeout.load(); }
+    int getSaveTimeout() const { return _saveTimeout.load(); }
+    int getReadDelay() const { return _readDelay.load(); }
+
+    bool initThread(kem::windows::system::threading::ThreadStartRecord& start) override;
+    void exitThread() override;
+    void notifyShutdown() override;
+    std::uint32_t run() override;
+
+    // Slot of the settings' change notice, on the UI thread.
+    void onConfigChange(const std::wstring& key, const link_settings::ConfigValue& value);
+
+private:
+    struct Reply {
+        std::uint32_t result = 0;
+        wire::Bytes bytes;
+    };
+
+    std::uint32_t post(const char* context, platform::messaging::MessageId id, std::uintptr_t wParam,
+                       platform::messaging::Payload payload = {});
+    void report(const char* context, platform::messaging::MessageId id, std::uintptr_t wParam, std::intptr_t lParam,
+                platform::messaging::Payload payload = {});
+    void reportChange(const char* context, platform::messaging::MessageId id, std::uint16_t serialNumber,
+                      const Record& config);
+
+    void pumpMessage();
+    // 0 once bytes wait in the receive queue, 258 when none came in time, 1223 when abandoned.
+    std::uint32_t waitForResponse(const int& milliseconds);
+    std::uint32_t waitForBytes(int milliseconds, bool announce);
+    // Sleeps, or less when the thread is told to stop.
+    void pause(std::uint32_t milliseconds);
+
+    void readTimeouts(bool withReadDelay);
+    void logTimeouts(const char* context);
+
+    void flush();
+    std::uint32_t writeRequest(const char* context, const wire::Bytes& request);
+    // Reads the reply that `waitForResponse` has seen arrive, piece by piece until it is whole or
+    // the line stays quiet for the read delay.
+    Reply readReply(const char* context, wire::ReplyKind kind, int timeout, wire::Transfer transfer);
+
+    void onDCEQuery(bool retry);
+    std::uint32_t queryDongle(DCEInfo& info);
+    void onDCESaveConfig(std::unique_ptr<std::string> serialNumber);
+    void onDCEEnableBootloader();
+    void onDCEReset();
+    void onDTEQuery(std::uintptr_t wParam);
+    std::uint32_t pollTransmitters();
+    void onDTESaveConfig(std::unique_ptr<SaveRequest> request, bool retry);
+    std::uint32_t saveTransmitter(const SaveRequest& request);
+
+    std::atomic<kem::windows::system::threading::IThread*> _owner{nullptr};
+    std::atomic<platform::kernel::Handle> _terminate;
+    std::atomic<platform::kernel::Handle> _mwi;
+    std::atomic<platform::kernel::Handle> _abort;
+    platform::messaging::WindowHandle _hwnd;
+    usbx::USBXDongleInterface* _dongle = nullptr;
+    boost::signals2::scoped_connection _configConnection;
+    mutable std::mutex _lock;  // the time-outs' changes, the dongle identity and the known transmitters
+    platform::kernel::Handle _timer;
+    std::atomic<int> _writeTimeout{defaultWriteTimeout};
+    std::atomic<int> _pollingTimeout{defaultPollingTimeout};
+    std::atomic<int> _saveTimeout{defaultSaveTimeout};
+    std::atomic<int> _readDelay{defaultReadDelay};
+    std::atomic<std::int32_t> _pending{0};
+    DTEMap _dtes;
+    DCEInfo _dceInfo;
+};
+
+extern template class BasicVexaMessageThread<ConfiguratorLink>;
+extern template class BasicVexaMessageThread<VexaLink>;
+
+using VexaMessageThread = BasicVexaMessageThread<ConfiguratorLink>;
+
+namespace vexa {
+using VexaMessageThread = BasicVexaMessageThread<VexaLink>;
+} // namespace vexa
+
+// A new dongle serial number fits a USB string descriptor (at most 126 characters) and is plain
+// ASCII (no NUL, nothing above 127).
+bool isValidDongleSerialNumber(std::string_view serialNumber);

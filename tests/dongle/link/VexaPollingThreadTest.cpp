@@ -1,0 +1,197 @@
+#include "LinkTestSupport.h"
+
+#include "dongle/link/VexaPollingThread.h"
+
+#include <gtest/gtest.h>
+
+using namespace link_testing;
+using kem::windows::config::ConfigMgr;
+using kem::windows::system::threading::ThreadState;
+namespace k = platform::kernel;
+
+namespace {
+
+// The polling thread asking a running messaging thread for polls.
+class VexaPollingThreadTest : public MessagingTest {
+protected:
+    void SetUp() override
+    {
+        MessagingTest::SetUp();
+        plugInAndQuery(dongle("12345", 0.0025f, {transmitter(7)}));
+    }
+
+    void TearDown() override
+    {
+        stop(_polling);
+        MessagingTest::TearDown();
+    }
+
+    void startPolling()
+    {
+        VexaPollingThread::StartParameter parameter{&_thread};
+        ASSERT_EQ(0u, _polling.create("Vexa Polling", &parameter));
+    }
+
+    VexaPollingThread& polling() { return *_polling.getAdapter(); }
+
+    // The platform clock's readings at the starts of the polls seen so far.
+    std::vector<k::Clock::Duration> pollStarts() const
+    {
+        std::vector<k::Clock::Duration> starts;
+        for (const Seen& seen : _seen)
+            if (seen.code == L"NotifyDTEPolling" && seen.started)
+                starts.push_back(seen.at);
+        return starts;
+    }
+
+    bool awaitPolls(std::size_t count)
+    {
+        return advanceUntil(*_usb.clock, [&] { return pollStarts().size() >= count; });
+    }
+
+    bool awaitArmed(bool armed)
+    {
+        return advanceUntil(*_usb.clock, [&] { return (polling().isPolling() != 0) == armed; }, 0ms);
+    }
+
+    kem::windows::system::threading::ThreadImpl<VexaPollingThread> _polling;
+};
+
+// Within one step of the drive.
+constexpr k::Clock::Duration kSlack = 20ms;
+
+} // namespace
+
+TEST_F(VexaPollingThreadTest, EachFiringAsksForOneAutomaticPollEveryPeriod)
+{
+    startPolling();
+    advanceBy(*_usb.clock, 10s);
+    EXPECT_TRUE(pollStarts().empty()) << "the timer waits for the first enable";
+
+    polling().enable();
+    ASSERT_TRUE(awaitArmed(true));
+    const k::Clock::Duration armed = _usb.clock->now();
+    ASSERT_TRUE(awaitPolls(2));
+    const auto starts = pollStarts();
+    EXPECT_GE(starts[0] - armed, 8s);
+    EXPECT_LE(starts[0] - armed, 8s + kSlack);
+    EXPECT_GE(starts[1] - starts[0], 8s - kSlack);
+    EXPECT_LE(starts[1] - starts[0], 8s + kSlack);
+    EXPECT_TRUE(_seen.front().automatic);
+}
+
+TEST_F(VexaPollingThreadTest, EnablingAgainRestartsTheSchedule)
+{
+    startPolling();
+    polling().enable();
+    ASSERT_TRUE(awaitArmed(true));
+    advanceBy(*_usb.clock, 5s);
+    polling().enable();
+    advanceBy(*_usb.clock, 20ms);
+    const k::Clock::Duration rearmed = _usb.clock->now();
+    ASSERT_TRUE(awaitPolls(1));
+    EXPECT_GE(pollStarts()[0] - rearmed, 8s - kSlack) << "one full period after the new arming";
+}
+
+TEST_F(VexaPollingThreadTest, PollingTimeChangeRestartsAnArmedTimerWithTheNewPeriod)
+{
+    struct Case {
+        int setting;
+        k::Clock::Duration period;
+    };
+    const Case cases[] = {{3, 3s}, {0, 1s}, {-4, 1s}};
+    startPolling();
+    polling().enable();
+    ASSERT_TRUE(awaitArmed(true));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        _seen.clear();
+        ConfigMgr::instance().set(L"Vexa.PollingTime", c.setting);
+        platform::messaging::dispatchPendingMessages();
+        const k::Clock::Duration changed = _usb.clock->now();
+        ASSERT_TRUE(awaitPolls(2));
+        const auto starts = pollStarts();
+        EXPECT_GE(starts[0] - changed, c.period - kSlack);
+        EXPECT_LE(starts[0] - changed, c.period + kSlack);
+        EXPECT_LE(starts[1] - starts[0], c.period + kSlack);
+    }
+
+    // Other keys, or a value of another type, change nothing.
+    ConfigMgr::instance().set(L"Vexa.PollingTimeout", 30);
+    ConfigMgr::instance().set(L"Vexa.PollingTime", std::wstring(L"often"));
+    platform::messaging::dispatchPendingMessages();
+    EXPECT_EQ(1, polling().getPollingTime());
+}
+
+TEST_F(VexaPollingThreadTest, ChangeWhileDisarmedTakesEffectAtTheNextArming)
+{
+    startPolling();
+    ConfigMgr::instance().set(L"Vexa.PollingTime", 2);
+    platform::messaging::dispatchPendingMessages();
+    advanceBy(*_usb.clock, 5s);
+    EXPECT_TRUE(pollStarts().empty());
+    polling().enable();
+    ASSERT_TRUE(awaitArmed(true));
+    const k::Clock::Duration armed = _usb.clock->now();
+    ASSERT_TRUE(awaitPolls(1));
+    EXPECT_LE(pollStarts()[0] - armed, 2s + kSlack);
+}
+
+TEST_F(VexaPollingThreadTest, RequestsQueuedBeforeAWakeUpAreAllHandled)
+{
+    startPolling();
+    ASSERT_TRUE(advanceUntil(*_usb.clock, [&] { return _polling.getState() == ThreadState::Wait; }, 0ms));
+    _polling.suspend();
+    polling().enable();
+    polling().disable();
+    _polling.resume();
+    advanceBy(*_usb.clock, 20s, 50ms);
+    EXPECT_EQ(0, polling().isPolling()) << "the newest request decides";
+    EXPECT_TRUE(pollStarts().empty());
+}
+
+TEST_F(VexaPollingThreadTest, DisableStopsThePolls)
+{
+    startPolling();
+    polling().enable();
+    ASSERT_TRUE(awaitPolls(1));
+    polling().disable();
+    ASSERT_TRUE(awaitArmed(false));
+    const std::size_t polls = pollStarts().size();
+    advanceBy(*_usb.clock, 20s, 50ms);
+    EXPECT_EQ(polls, pollStarts().size());
+}
+
+TEST_F(VexaPollingThreadTest, EnableWithoutARunningThreadArmsNothing)
+{
+    polling().enable();
+    EXPECT_EQ(0, polling().isPolling());
+    kem::windows::logging::pumpLogMessages();
+    EXPECT_EQ(1, _log.count(L"Invalid state to complete this operation."));
+
+    startPolling();
+    stop(_polling);
+    polling().enable();
+    EXPECT_EQ(0, polling().isPolling());
+}
+
+TEST_F(VexaPollingThreadTest, ArmsEvenWithAutomaticPollingOffButSaysSo)
+{
+    ConfigMgr::instance().set(L"Vexa.AutomaticPolling", false);
+    startPolling();
+    polling().enable();
+    ASSERT_TRUE(awaitArmed(true));
+    kem::windows::logging::pumpLogMessages();
+    EXPECT_EQ(1, _log.count(L"Automatic Polling is disabled, but VexaPollingThread is running."));
+}
+
+TEST_F(VexaPollingThreadTest, ShutdownWhileArmedEndsTheThreadAndDisarms)
+{
+    startPolling();
+    polling().enable();
+    ASSERT_TRUE(awaitArmed(true));
+    EXPECT_TRUE(stop(_polling));
+    EXPECT_EQ(ThreadState::Stopped, _polling.getState());
+    EXPECT_EQ(0u, _polling.getExitCode());
+    EXPECT_EQ(0, polling().isPolling());
+}
