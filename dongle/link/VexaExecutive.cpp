@@ -1,0 +1,36 @@
+#include "dongle/link/VexaExecutive.h"
+
+#include "platform/kernel/Errors.h"
+
+const InterfaceId InterfaceId::VexaInterface{1, L"VexaInterface"};
+const InterfaceId InterfaceId::USBXDeviceInterface{2, L"USBXDeviceInterface"};
+
+template <typename Impl, typename Interface>
+std::uint32_t BasicVexaExecutive<Impl, Interface>::queryInterface(const InterfaceId& id, void** out)
+{
+    static BasicVexaExecutive executive;
+    if (!out)
+        return platform::ERROR_BAD_ARGUMENTS;
+    if (id.id == InterfaceId::VexaInterface.id) {
+        *out = static_cast<Interface*>(&executive);
+        return 0;
+    }
+    if (id.id == InterfaceId::USBXDeviceInterface.id) {
+        *out = static_cast<usbx::USBXDeviceInterface*>(&executive);
+        return 0;
+    }
+    *out = nullptr;
+    return 632;  // ERROR_INVALID_FIELD_IN_PARAMETER_LIST
+}
+
+template class BasicVexaExecutive<VexaImpl, VexaInterface>;
+template class BasicVexaExecutive<vexa::VexaImpl, vexa::VexaInterface>;
+
+bool isBootloaderConnected()
+{
+    void* link = nullptr;
+    if (VexaExecutive::queryInterface(InterfaceId::VexaInterface, &link) != 0)
+        return false;
+    auto* vexaLink = static_cast<VexaInterface*>(link);
+    return vexaLink->isConnected() && isBootloaderDongle(vexaLink->getDCEInfo());
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The process's one radio link: at once the USB half (usbx::USBXDeviceImpl) and the radio link
+// (VexaImpl), built by the first queryInterface call, which is made on the UI thread so that the
+// link's windows belong to it, and destroyed at process exit. The USB half is built first and
+// destroyed last, so the radio link can still close its dongle while it is torn down.
+
+#include "dongle/link/VexaImpl.h"
+#include "dongle/usbx/USBXDeviceImpl.h"
+
+#include <cstdint>
+
+template <typename Impl, typename Interface>
+class BasicVexaExecutive final : public usbx::USBXDeviceImpl, public Impl {
+public:
+    // Hands out the link by interface id: 1 gives the radio-link interface, 2 the USB device
+    // interface of the same object; 160 without an out pointer, 632 (and none) for another id.
+    static std::uint32_t queryInterface(const InterfaceId& id, void** out);
+
+    ~BasicVexaExecutive() override = default;
+
+private:
+    BasicVexaExecutive() : Impl(static_cast<usbx::USBXDeviceInterface&>(*this)) {}
+};
+
+extern template class BasicVexaExecutive<VexaImpl, VexaInterface>;
+extern template class BasicVexaExecutive<vexa::VexaImpl, vexa::VexaInterface>;
+
+using VexaExecutive = BasicVexaExecutive<VexaImpl, VexaInterface>;
+
+namespace vexa {
+using VexaExecutive = BasicVexaExecutive<vexa::VexaImpl, vexa::VexaInterface>;
+} // namespace vexa
+
+// Configurator's link is connected to a dongle in its bootloader.
+bool isBootloaderConnected();

@@ -1,0 +1,83 @@
+#pragma once
+
+// The radio-link interface of each program over the shared link: Configurator's VexaImpl and the
+// Vexa program's vexa::VexaImpl, each built on the USB device interface it is given.
+
+#include "dongle/link/VexaInterface.h"
+#include "dongle/link/VexaLinkCore.h"
+
+// The operations both interfaces share, over the link of that program.
+template <typename Interface, typename Link>
+class BasicVexaImpl : public Interface {
+public:
+    using typename Interface::NotificationSlot;
+
+    explicit BasicVexaImpl(usbx::USBXDeviceInterface& usb) : _link(usb) {}
+
+    std::uint32_t initialize() override { return _link.initialize(); }
+    std::uint32_t finalize() override { return _link.finalize(); }
+    boost::signals2::connection subscribeDeviceChange(const std::function<DeviceChangeSlot>& slot) override
+    {
+        return _link.subscribeDeviceChange(slot);
+    }
+    boost::signals2::connection subscribe(const std::function<NotificationSlot>& slot) override
+    {
+        return _link.subscribe(slot);
+    }
+    std::uint32_t connect(const std::string& serialNumber) override { return _link.connect(serialNumber); }
+    void disconnect() override { _link.disconnect(); }
+    bool isConnectedTo(const std::string& serialNumber) override { return _link.isConnectedTo(serialNumber); }
+    bool isConnected() override { return _link.isConnected(); }
+    int getDeviceCount() override { return _link.getDeviceCount(); }
+    std::vector<usbx::USBXDeviceInfo> getDeviceList() override { return _link.getDeviceList(); }
+
+    VexaLinkCore<Link>& link() { return _link; }
+
+protected:
+    VexaLinkCore<Link> _link;
+};
+
+class VexaImpl : public BasicVexaImpl<VexaInterface, ConfiguratorLink> {
+public:
+    using BasicVexaImpl::BasicVexaImpl;
+
+    std::uint32_t queryDCE() override { return _link.queryDCE(); }
+    std::uint32_t saveDCEConfig(const std::string& serialNumber) override { return _link.saveDCEConfig(serialNumber); }
+    std::uint32_t enableDCEBootloader() override { return _link.enableDCEBootloader(); }
+    std::uint32_t resetDCE() override { return _link.resetDCE(); }
+    std::uint32_t queryDTEList() override { return _link.queryDTEList(); }
+    std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber, const TransmitterConfig& config) override
+    {
+        return _link.saveDTEConfig(serialNumber, config);
+    }
+    std::uint32_t resetDTEList() override { return _link.resetDTEList(); }
+    DCEInfo getDCEInfo() override { return _link.getDCEInfo(); }
+    PollingMode getPollingMode() override { return _link.getPollingMode(); }
+    int getDTECount() override { return _link.getDTECount(); }
+    DTEMap getDTEList() override { return _link.getDTEList(); }
+};
+
+namespace vexa {
+
+class VexaImpl : public BasicVexaImpl<VexaInterface, VexaLink> {
+public:
+    using BasicVexaImpl::BasicVexaImpl;
+
+    std::uint32_t resetDeviceList() override { return _link.resetDTEList(); }
+    std::uint32_t updateUSBFirmware() override { return _link.enableDCEBootloader(); }
+    std::uint32_t resetUSBDevice() override { return _link.resetDCE(); }
+    std::uint32_t pollUSBInfo() override { return _link.queryDCE(); }
+    std::uint32_t saveUSBConfig(const std::string& serialNumber) override { return _link.saveDCEConfig(serialNumber); }
+    std::uint32_t requestDeviceList() override { return _link.queryDTEList(); }
+    std::uint32_t saveConfig(const std::uint16_t& serialNumber, const KorrinConfig& config) override
+    {
+        return _link.saveDTEConfig(serialNumber, config);
+    }
+    float getFirmwareRevision() override { return _link.hasDongle() ? _link.getDCEInfo().firmwareRevision : -1.0f; }
+    std::string getSerialNumber() override { return _link.getDongleSerialNumber(); }
+    bool isPolling() override { return _link.isPolling(); }
+    DTEMap getTransmitterMap() override { return _link.getDTEList(); }
+    bool queryCapability(int, int) override { return false; }
+};
+
+} // namespace vexa
