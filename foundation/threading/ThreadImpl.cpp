@@ -250,7 +250,6 @@ std::uint32_t ThreadCore::create(const char* name, void* parameter, std::uint32_
     if (!startup.resume) {
         const std::uint32_t error = k::getLastError();
         logMessage(ctx, LogVerbosity::Error, L"Failed to create [resume] event.");
-        logSystemError(error, ctx);
         return fail(error);
     }
 

@@ -29,6 +29,22 @@ bool changeObject(Handle handle, Change change)
     return true;
 }
 
+// Drops a mutex the thread no longer owns from the thread's list of owned mutexes, so that a thread
+// that takes and releases mutexes again and again keeps that list short. Under the kernel lock.
+void forgetOwnership(detail::MutexObject& mutex, std::uint32_t threadId)
+{
+    auto& owned = kernel().ownedMutexes;
+    const auto it = owned.find(threadId);
+    if (it == owned.end())
+        return;
+    std::erase_if(it->second, [&mutex](const std::weak_ptr<detail::MutexObject>& entry) {
+        const auto held = entry.lock();
+        return !held || held.get() == &mutex;
+    });
+    if (it->second.empty())
+        owned.erase(it);
+}
+
 } // namespace
 
 Handle createEvent(bool manualReset, bool initiallySet)
@@ -97,8 +113,10 @@ bool setWaitableTimerIn(Handle timer, std::chrono::nanoseconds due, std::int32_t
 
 bool cancelWaitableTimer(Handle timer)
 {
-    // Cancelling stops the schedule; the signal state stays as it is.
+    // Cancelling stops the schedule; the signal state stays as it is, so a due time that has
+    // passed by now still counts even when no wait has looked at the timer since.
     return changeObject<detail::TimerObject>(timer, [](detail::TimerObject& t) {
+        t.update(clock().now());
         t.armed = false;
         return true;
     });
@@ -137,8 +155,10 @@ bool releaseMutex(Handle mutex)
             setLastError(ERROR_NOT_OWNER);
             return false;
         }
-        if (--m.recursion == 0)
+        if (--m.recursion == 0) {
             m.owner = 0;
+            forgetOwnership(m, self);
+        }
         return true;
     });
 }

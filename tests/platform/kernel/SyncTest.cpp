@@ -1,5 +1,6 @@
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/KernelState.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Thread.h"
 
@@ -241,4 +242,54 @@ TEST(ScaledClockTest, LongTimeoutsPassQuickly)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(event.get(), 5000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+}
+
+TEST_F(SyncTest, CancellingKeepsTheSignalOfADueTimeThatHasPassed)
+{
+    UniqueHandle timer(createWaitableTimer(false));
+    ASSERT_TRUE(setWaitableTimerIn(timer.get(), 1s, 0));
+    _clock->advance(2s);  // due, but no wait has looked at the timer yet
+    ASSERT_TRUE(cancelWaitableTimer(timer.get()));
+    EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(timer.get(), 0));
+    EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(timer.get(), 0)) << "consumed, and no further firing";
+
+    // Cancelled before its due time, it never fires.
+    ASSERT_TRUE(setWaitableTimerIn(timer.get(), 1s, 1000));
+    ASSERT_TRUE(cancelWaitableTimer(timer.get()));
+    _clock->advance(5s);
+    EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(timer.get(), 0));
+}
+
+TEST_F(SyncTest, ReleasedMutexesLeaveNoOwnershipBehind)
+{
+    UniqueHandle kept(createMutex(false));
+    UniqueHandle cycled(createMutex(false));
+    std::size_t afterCycles = 99;
+    std::size_t stillOwned = 99;
+    std::thread([&] {
+        const auto ownedBy = [](std::uint32_t id) {
+            std::lock_guard guard(detail::kernel().lock);
+            const auto& owned = detail::kernel().ownedMutexes;
+            const auto it = owned.find(id);
+            return it == owned.end() ? std::size_t(0) : it->second.size();
+        };
+        for (int i = 0; i < 1000; ++i) {
+            waitForSingleObject(cycled.get(), 0);
+            waitForSingleObject(cycled.get(), 0);
+            releaseMutex(cycled.get());
+            releaseMutex(cycled.get());
+        }
+        afterCycles = ownedBy(currentThreadId());
+        waitForSingleObject(kept.get(), 0);
+        waitForSingleObject(cycled.get(), 0);
+        releaseMutex(cycled.get());
+        stillOwned = ownedBy(currentThreadId());
+    }).join();
+    EXPECT_EQ(0u, afterCycles) << "a thread that took and released a mutex keeps no record of it";
+    EXPECT_EQ(1u, stillOwned);
+    // The one it still held when it ended is abandoned; the released one is not.
+    EXPECT_EQ(WAIT_ABANDONED_0, waitForSingleObject(kept.get(), 0));
+    EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(cycled.get(), 0));
+    releaseMutex(kept.get());
+    releaseMutex(cycled.get());
 }
