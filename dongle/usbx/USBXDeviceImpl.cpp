@@ -103,6 +103,35 @@ bool USBXDeviceImpl::isDriverLoaded()
     return *loaded;
 }
 
+std::optional<USBXDeviceInfo> USBXDeviceImpl::findDevice(const std::string& serialNumber)
+{
+    const std::vector<USBXDeviceInfo> devices = getDeviceList();
+    const auto device = std::find_if(devices.begin(), devices.end(), [&](const USBXDeviceInfo& info) {
+        return toText(info.serialNumber) == serialNumber;
+    });
+    if (device == devices.end())
+        return std::nullopt;
+    return *device;
+}
+
+std::uint32_t USBXDeviceImpl::openOnDongleThread(const USBXDeviceInfo& device, std::string_view context,
+                                                 USBXResult& opened)
+{
+    platform::messaging::WindowHandle window = _broadcast_wnd.handle();
+    if (const std::uint32_t error = _dongle_thread.create("USBX Dongle Thread", &window)) {
+        logMessage(context, LogVerbosity::Error, L"Failed to create _dongle_thread.");
+        return error;
+    }
+    logCreated(context, L"Successfully created _dongle_thread [0x%X], pritority : [%d].", _dongle_thread);
+    opened = _dongle_thread.getAdapter()->connect(device, device.index);
+    return 0;
+}
+
+void USBXDeviceImpl::stopDongleThread()
+{
+    _dongle_thread.shutdown(kShutdownTimeout);
+}
+
 int USBXDeviceImpl::connect(const std::string& serialNumber, USBXDongleInterface*& dongle)
 {
     constexpr const char* context = "usbx::USBXDeviceImpl::connect";
@@ -113,27 +142,18 @@ int USBXDeviceImpl::connect(const std::string& serialNumber, USBXDongleInterface
         return kDriverNotLoaded;
     }
 
-    const std::vector<USBXDeviceInfo> devices = getDeviceList();
-    const auto device = std::find_if(devices.begin(), devices.end(), [&](const USBXDeviceInfo& info) {
-        return toText(info.serialNumber) == serialNumber;
-    });
-    if (device == devices.end()) {
+    const std::optional<USBXDeviceInfo> device = findDevice(serialNumber);
+    if (!device) {
         logMessage(context, LogVerbosity::Error, L"Device not found.");
         logSystemError(kDeviceNotFound, context);
         return kDeviceNotFound;
     }
 
-    platform::messaging::WindowHandle window = _broadcast_wnd.handle();
-    if (const std::uint32_t error = _dongle_thread.create("USBX Dongle Thread", &window)) {
-        logMessage(context, LogVerbosity::Error, L"Failed to create _dongle_thread.");
+    USBXResult result;
+    if (const std::uint32_t error = openOnDongleThread(*device, context, result))
         return static_cast<int>(error);
-    }
-    logCreated(context, L"Successfully created _dongle_thread [0x%X], pritority : [%d].", _dongle_thread);
-
-    USBXDongleThread& thread = *_dongle_thread.getAdapter();
-    const USBXResult result = thread.connect(*device, device->index);
     if (result.succeeded()) {
-        dongle = &thread;
+        dongle = _dongle_thread.getAdapter();
         return 0;
     }
     if (result.status == USBXpressStatusText::SystemErrorCode.code) {
@@ -142,7 +162,7 @@ int USBXDeviceImpl::connect(const std::string& serialNumber, USBXDongleInterface
     } else {
         logMessage(context, LogVerbosity::Error, L"Failed to connect. USBXpress [%d] %s.", result.status, result.message);
     }
-    _dongle_thread.shutdown(kShutdownTimeout);
+    stopDongleThread();
     return kOpenFailed;
 }
 

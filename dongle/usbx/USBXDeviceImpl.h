@@ -10,6 +10,9 @@
 #include "dongle/usbx/USBXDongleThread.h"
 #include "foundation/threading/ThreadImpl.h"
 
+#include <optional>
+#include <string_view>
+
 namespace usbx {
 
 class USBXDeviceImpl : public USBXDeviceInterface {
@@ -31,6 +34,15 @@ public:
     bool isDriverLoaded();
 
 protected:
+    // The first listed device whose serial number is exactly `serialNumber`.
+    std::optional<USBXDeviceInfo> findDevice(const std::string& serialNumber);
+    // Starts the dongle thread (logged under `context`) and opens `device` on it: the thread's
+    // creation error, or 0 with the dongle's result in `opened`. A thread whose dongle did not open
+    // is left running for the caller to stop.
+    std::uint32_t openOnDongleThread(const USBXDeviceInfo& device, std::string_view context, USBXResult& opened);
+    // Stops the dongle thread, waiting for it a limited time.
+    void stopDongleThread();
+
     USBXBroadcastWnd _broadcast_wnd;
     kem::windows::system::threading::ThreadImpl<USBXDeviceThread> _device_thread;
     kem::windows::system::threading::ThreadImpl<USBXDongleThread> _dongle_thread;

@@ -2,6 +2,8 @@
 
 #include "dongle/WireProtocol.h"
 #include "dongle/usbx/UsbTestSupport.h"
+#include "dongle/usbx/VexaUSBXDeviceImpl.h"
+#include "foundation/logging/LogBeacon.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Sync.h"
 #include "platform/usbxpress/DeviceNotification.h"
@@ -298,6 +300,83 @@ TEST(USBXDeviceNotificationWndTest, RaisesOnlyForTheLibrarysInterfaceArrivalsAnd
     }
     msg::dispatchPendingMessages();
     EXPECT_EQ((std::vector<unsigned>{pu::DBT_DEVICEARRIVAL, pu::DBT_DEVICEREMOVECOMPLETE}), raised);
+}
+
+// The Vexa program's connect: the serial number alone, the open dongle or none, no driver check,
+// and no log line for a dongle that is not found or does not open.
+class VexaUSBXDeviceTest : public ::testing::Test {
+protected:
+    class Testable : public usbx::vexa::USBXDeviceImpl {
+    public:
+        using usbx::vexa::USBXDeviceImpl::_dongle_thread;
+    };
+
+    VexaUSBXDeviceTest()
+    {
+        using namespace kem::windows::logging;
+        activeLogBeacon = &_beacon;
+        _logConnection = _beacon.connect([this](const LogVerbosity& verbosity, SYSTEMTIME, const wchar_t*,
+                                                const wchar_t* message) {
+            if (verbosity.value == LogVerbosity::Error.value)
+                _errors.emplace_back(message);
+        });
+        _attached = _usb.bus->attach(dongle("AB10"));
+        EXPECT_EQ(0, _usbx.initialize());
+        EXPECT_TRUE(eventually([&] { return _usbx.getDeviceCount() == 1; }));
+    }
+    ~VexaUSBXDeviceTest() override
+    {
+        _usbx.finalize();
+        kem::windows::logging::activeLogBeacon = nullptr;
+    }
+
+    std::vector<std::wstring> errors()
+    {
+        kem::windows::logging::pumpLogMessages();
+        return std::exchange(_errors, {});
+    }
+
+    kem::windows::logging::LogBeacon _beacon;
+    boost::signals2::scoped_connection _logConnection;
+    std::vector<std::wstring> _errors;
+    EmulatedUsb _usb;
+    pu::EmulatedDongle _attached;
+    Testable _usbx;
+};
+
+TEST_F(VexaUSBXDeviceTest, ConnectAnswersTheDongleOrNone)
+{
+    struct Case {
+        const char* name;
+        std::string serial;
+        bool failOpen;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"serial differing in case", "ab10", false, false},
+        {"leading part of a serial", "AB1", false, false},
+        {"failing open", "AB10", true, false},
+        {"listed serial", "AB10", false, true},
+    };
+    _usb.bus->setDriverLoaded(false);  // not looked at
+    for (const Case& c : cases) {
+        if (c.failOpen)
+            _attached.failNext(pu::Operation::Open, pu::status::DeviceNotFound);
+        USBXDongleInterface* dongle = _usbx.connect(c.serial);
+        EXPECT_EQ(c.opens, dongle != nullptr) << c.name;
+        EXPECT_EQ(c.opens, _usbx._dongle_thread.getState() != ThreadState::Stopped) << c.name;
+        EXPECT_EQ(std::vector<std::wstring>{}, errors()) << c.name;
+        if (dongle) {
+            EXPECT_EQ("AB10", dongle->getSerialNumber());
+            EXPECT_TRUE(dongle->isOpen());
+        }
+    }
+
+    EXPECT_EQ(nullptr, _usbx.connect("AB10")) << "one dongle at a time";
+    EXPECT_EQ(std::vector<std::wstring>{L"Failed to create _dongle_thread."}, errors())
+        << "only a dongle thread that cannot be created is logged";
+    _usbx.disconnect();
+    EXPECT_EQ(ThreadState::Stopped, _usbx._dongle_thread.getState());
 }
 
 } // namespace
