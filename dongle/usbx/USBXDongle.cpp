@@ -172,9 +172,13 @@ USBXResult USBXDongle::awaitTransfer(pu::Overlapped& overlapped, std::uint32_t t
     else if (waited == platform::WAIT_FAILED)
         error = static_cast<std::uint32_t>(-1);
     // Given up: cancelled and waited for, so that it can no longer write into a buffer of this call.
+    // A transfer that ended well before the cancellation reached it has moved its bytes: it counts
+    // as done, or a read's bytes would be lost and a write that went would be reported as failed.
     pu::cancelIo(_handle, overlapped);
-    std::uint32_t ignored = 0;
-    pu::getOverlappedResult(_handle, overlapped, ignored, true);
+    if (pu::getOverlappedResult(_handle, overlapped, moved, true)) {
+        overlapped.offset += moved;
+        return USBXResult();
+    }
     moved = 0;
     return systemErrorResult(error);
 }

@@ -57,7 +57,8 @@ public:
 private:
     bool initialize();
     // Waits for a pending transfer: 0 when it ended well (its bytes in `moved`), else a system-error
-    // result; a transfer not ended is cancelled and waited for first.
+    // result; a transfer not ended is cancelled and waited for first (one that ended well before the
+    // cancellation reached it still counts as done).
     USBXResult awaitTransfer(platform::usbxpress::Overlapped& overlapped, std::uint32_t timeoutMs,
                              platform::kernel::Handle abortEvent, std::uint32_t& moved, std::string_view context);
 
