@@ -1,3 +1,5 @@
+#include "foundation/logging/Log.h"
+#include "foundation/logging/LogBeacon.h"
 #include "foundation/threading/ThreadImpl.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Errors.h"
@@ -6,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace kem::windows::system::threading;
 namespace k = platform::kernel;
@@ -68,6 +75,36 @@ public:
         return 7;
     }
 };
+
+// Records every log line ("verbosity|context|message") while it lives; the lines reach it when the
+// test thread pumps the beacon's messages.
+class LogRecorder {
+public:
+    LogRecorder()
+    {
+        kem::windows::logging::activeLogBeacon = &_beacon;
+        _connection = _beacon.connect([this](const kem::windows::logging::LogVerbosity& verbosity,
+                                             kem::windows::logging::SYSTEMTIME, const wchar_t* context,
+                                             const wchar_t* message) {
+            lines.push_back(std::to_wstring(verbosity.value) + L"|" + context + L"|" + message);
+        });
+    }
+    ~LogRecorder() { kem::windows::logging::activeLogBeacon = nullptr; }
+
+    void pump() { kem::windows::logging::pumpLogMessages(); }
+    bool has(const std::wstring& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+
+    std::vector<std::wstring> lines;
+
+private:
+    kem::windows::logging::LogBeacon _beacon;
+    boost::signals2::scoped_connection _connection;
+};
+
+const std::wstring kCreate =
+    L"ThreadImpl<Worker>::kem::windows::system::threading::ThreadImpl<class TestAdapter>::create";
+const std::wstring kShutdown =
+    L"ThreadImpl<Worker>::kem::windows::system::threading::ThreadImpl<class TestAdapter>::shutdown";
 
 bool eventually(const std::function<bool()>& condition)
 {
@@ -193,7 +230,13 @@ TEST(ThreadImplTest, AThreadThatIgnoresShutdownIsAbandonedAndCannotTouchTheNextO
     const std::uint32_t oldId = thread.getThreadId();
     EXPECT_TRUE(eventually([&] { return adapter.runCalls.load() == 1; }));
 
-    EXPECT_TRUE(thread.shutdown(2000));  // 20 ms of real time
+    {
+        LogRecorder log;
+        EXPECT_TRUE(thread.shutdown(2000));  // 20 ms of real time
+        log.pump();
+        EXPECT_TRUE(log.has(L"64|ThreadImpl<Stubborn>::kem::windows::system::threading::ThreadImpl<class TestAdapter>::"
+                            L"shutdown|::WaitForSingleObject failed (WAIT_TIMEOUT)."));
+    }
     EXPECT_EQ(ThreadState::Stopped, thread.getState());
     EXPECT_FALSE(thread.getHandle());
 
@@ -213,4 +256,34 @@ TEST(ThreadImplTest, AThreadThatIgnoresShutdownIsAbandonedAndCannotTouchTheNextO
     EXPECT_EQ(0, adapter.exitCalls.load()) << "the abandoned body must not run the adapter's end";
     EXPECT_TRUE(thread.shutdown(2000));
     EXPECT_EQ(1, adapter.exitCalls.load());
+}
+
+TEST(ThreadImplTest, CreateAndShutdownLogUnderTheirContexts)
+{
+    LogRecorder log;
+    ThreadImpl<TestAdapter> thread;
+    ASSERT_EQ(0u, thread.create("Worker", nullptr));
+    wchar_t started[64];
+    std::swprintf(started, 64, L"Successfully started the thread [0x%X].", thread.getThreadId());
+    ASSERT_TRUE(thread.shutdown(2000));
+    log.pump();
+    const std::vector<std::wstring> expected{
+        L"1|" + kCreate + L"| ",
+        L"1|kem::windows::system::threading::ThreadEntry| ",
+        L"8|" + kCreate + L"|::WaitForMultipleObjects() returned [0].",
+        L"8|" + kCreate + L"|" + started,
+        L"1|" + kShutdown + L"| ",
+    };
+    EXPECT_EQ(expected, log.lines);
+
+    // Without a name the context names the thread "T"; a failed initialisation says so.
+    log.lines.clear();
+    thread.getAdapter()->failInit = true;
+    thread.getAdapter()->initError = 5;
+    EXPECT_EQ(5u, thread.create(nullptr, nullptr));
+    log.pump();
+    EXPECT_TRUE(log.has(L"64|ThreadImpl<T>::kem::windows::system::threading::ThreadImpl<class TestAdapter>::create|"
+                        L"Error encountered during thread class initialization"));
+    EXPECT_TRUE(log.has(L"8|ThreadImpl<T>::kem::windows::system::threading::ThreadImpl<class TestAdapter>::create|"
+                        L"::WaitForMultipleObjects() returned [1]."));
 }
