@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <future>
 
 using namespace usbx;
@@ -25,6 +27,34 @@ using Reports = std::vector<std::pair<const USBXNotification*, std::string>>;
 
 const USBXNotification* const inserted = &USBXNotification::DeviceInserted;
 const USBXNotification* const removed = &USBXNotification::DeviceRemoved;
+
+// The log lines at Error of the test, recorded on the test thread.
+class ErrorLines {
+public:
+    ErrorLines()
+    {
+        using namespace kem::windows::logging;
+        activeLogBeacon = &_beacon;
+        _connection = _beacon.connect([this](const LogVerbosity& verbosity, SYSTEMTIME, const wchar_t*,
+                                             const wchar_t* message) {
+            if (verbosity.value == LogVerbosity::Error.value)
+                _lines.emplace_back(message);
+        });
+    }
+    ~ErrorLines() { kem::windows::logging::activeLogBeacon = nullptr; }
+
+    // The lines logged since the last call.
+    std::vector<std::wstring> take()
+    {
+        kem::windows::logging::pumpLogMessages();
+        return std::exchange(_lines, {});
+    }
+
+private:
+    kem::windows::logging::LogBeacon _beacon;
+    boost::signals2::scoped_connection _connection;
+    std::vector<std::wstring> _lines;
+};
 
 // The device implementation on the test thread (standing in for the UI thread), subscribed to.
 class TestableDeviceImpl : public USBXDeviceImpl {
@@ -218,6 +248,38 @@ TEST_F(USBXDeviceTest, FailingOpenGives1167WithTheDongleThreadStopped)
     EXPECT_EQ(0, _usbx.connect("10001", dongle)) << "the next try opens it";
 }
 
+TEST_F(USBXDeviceTest, ConnectFailuresAreLogged)
+{
+    ErrorLines errors;
+    auto attached = _usb.bus->attach(dongle("AB10"));
+    start();
+    ASSERT_TRUE(awaitReports(1));
+    struct Case {
+        const char* name;
+        std::string serial;
+        std::function<void()> fault;
+        int result;
+        std::wstring line;
+    };
+    const Case cases[] = {
+        {"no driver", "AB10", [&] { _usb.bus->setDriverLoaded(false); }, 2001, L"Driver not loaded."},
+        {"not listed", "ab10", [] {}, 20, L"Device not found."},
+        {"open fails", "AB10", [&] { attached.failNext(pu::Operation::Open, pu::status::DeviceNotFound); }, 1167,
+         L"Failed to connect. USBXpress [255] The device cannot be found on the system.."},
+        {"open fails with a system error", "AB10",
+         [&] { attached.failNext(pu::Operation::Open, pu::status::SystemErrorCode, 31); }, 1167,
+         L"Failed to connect with result of [31]."},
+    };
+    for (const Case& c : cases) {
+        c.fault();
+        USBXDongleInterface* dongle = nullptr;
+        EXPECT_EQ(c.result, _usbx.connect(c.serial, dongle)) << c.name;
+        _usb.bus->setDriverLoaded(true);
+        const auto lines = errors.take();
+        EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.line)) << c.name;
+    }
+}
+
 TEST_F(USBXDeviceTest, RemovalDuringAPendingReadEndsItAndIsAnnounced)
 {
     auto attached = _usb.bus->attach(dongle("10001"));
@@ -313,32 +375,15 @@ protected:
 
     VexaUSBXDeviceTest()
     {
-        using namespace kem::windows::logging;
-        activeLogBeacon = &_beacon;
-        _logConnection = _beacon.connect([this](const LogVerbosity& verbosity, SYSTEMTIME, const wchar_t*,
-                                                const wchar_t* message) {
-            if (verbosity.value == LogVerbosity::Error.value)
-                _errors.emplace_back(message);
-        });
         _attached = _usb.bus->attach(dongle("AB10"));
         EXPECT_EQ(0, _usbx.initialize());
         EXPECT_TRUE(eventually([&] { return _usbx.getDeviceCount() == 1; }));
     }
-    ~VexaUSBXDeviceTest() override
-    {
-        _usbx.finalize();
-        kem::windows::logging::activeLogBeacon = nullptr;
-    }
+    ~VexaUSBXDeviceTest() override { _usbx.finalize(); }
 
-    std::vector<std::wstring> errors()
-    {
-        kem::windows::logging::pumpLogMessages();
-        return std::exchange(_errors, {});
-    }
+    std::vector<std::wstring> errors() { return _errors.take(); }
 
-    kem::windows::logging::LogBeacon _beacon;
-    boost::signals2::scoped_connection _logConnection;
-    std::vector<std::wstring> _errors;
+    ErrorLines _errors;
     EmulatedUsb _usb;
     pu::EmulatedDongle _attached;
     Testable _usbx;
