@@ -13,6 +13,7 @@
 #include "foundation/logging/LogBeacon.h"
 #include "foundation/threading/ThreadImpl.h"
 #include "platform/kernel/Clock.h"
+#include "platform/kernel/Thread.h"
 #include "platform/messaging/Queue.h"
 #include "platform/usbxpress/EmulatedHardware.h"
 
@@ -62,6 +63,7 @@ struct Seen {
     int serialNumber = -1;
     float frequency = 0.0f;
     platform::kernel::Clock::Duration at{};  // the platform clock's reading at the emission
+    std::uint32_t threadId = 0;              // the thread the subscriber ran on
 };
 
 inline Seen describe(const tagVEXANMHDR* header)
@@ -70,6 +72,7 @@ inline Seen describe(const tagVEXANMHDR* header)
     seen.code = header->code->name;
     seen.result = header->result;
     seen.at = platform::kernel::clock().now();
+    seen.threadId = platform::kernel::currentThreadId();
     if (header->code == &VexaNotification::NotifyDCEQuery)
         seen.dceInfo = static_cast<const VexaDCEQueryRecord*>(header)->dceInfo;
     if (header->code == &VexaNotification::NotifyDTEPolling) {

@@ -141,7 +141,7 @@ TEST_F(VexaImplTest, ConnectQueryAndAutomaticPollsEndToEnd)
     _seen.clear();
     const k::Clock::Duration armed = _usb.clock->now();
     ASSERT_TRUE(await([&] { return pollEnds() == 1; }));
-    EXPECT_GE(_seen.front().at - armed, 8s - 20ms);
+    EXPECT_GE(_seen.front().at - armed, 8s - 10ms) << "armed at most one step before it was seen";
     EXPECT_EQ((std::vector<std::wstring>{L"NotifyDTEPolling", L"NotifyDTEAdd 7", L"NotifyDTEAdd 9", L"NotifyDTEPolling"}),
               codes(_seen));
     EXPECT_TRUE(_seen.front().automatic);
@@ -151,13 +151,15 @@ TEST_F(VexaImplTest, ConnectQueryAndAutomaticPollsEndToEnd)
     const k::Clock::Duration ended = _seen.back().at;
     _seen.clear();
     ASSERT_TRUE(await([&] { return pollEnds() == 1; }));
-    EXPECT_GE(_seen.front().at - ended, 8s - 20ms) << "the next poll starts a period after the end of the last";
+    EXPECT_GE(_seen.front().at - ended, 8s - 250ms) << "the next poll starts a period after the end of the last";
     EXPECT_EQ((std::vector<std::wstring>{L"NotifyDTEPolling", L"NotifyDTEDrop 9", L"NotifyDTEAdd 5", L"NotifyDTEUpdate 7",
                                          L"NotifyDTEPolling"}),
               codes(_seen));
     const VexaInterface::DTEMap known = _link.getDTEList();
     ASSERT_EQ(2u, known.size());
     EXPECT_FLOAT_EQ(27.342f, known.at(7).frequency);
+    for (const Seen& seen : _seen)
+        EXPECT_EQ(k::currentThreadId(), seen.threadId) << "subscribers run on the thread of the link's window";
 }
 
 TEST_F(VexaImplTest, ManualPollingGivesOneUserPollAfterTheDongleQuery)
@@ -316,6 +318,24 @@ TEST_F(VexaImplTest, ConnectToAnUnknownDongleStartsNothing)
 
     ASSERT_EQ(0u, connect("10001"));
     EXPECT_EQ(0u, connect("10001")) << "a new connect disconnects first";
+    EXPECT_TRUE(_link.isConnected());
+}
+
+TEST_F(VexaImplTest, ConnectThatFailsPartWayStopsWhatItStarted)
+{
+    plugIn(dongle("10001"));
+    // A polling thread that is already running makes the start of the link's own fail.
+    VexaPollingThread::StartParameter parameter{&_link.link().messageThread()};
+    ASSERT_EQ(0u, _link.link().pollingThread().create("Vexa Polling", &parameter));
+
+    EXPECT_EQ(platform::ERROR_ALREADY_INITIALIZED, connect("10001"));
+    EXPECT_FALSE(_link.isConnected());
+    EXPECT_EQ(ThreadState::Stopped, _link.link().messageThread().getState());
+    ASSERT_TRUE(await([&] { return !_devices.empty() && _devices.back().first == L"DeviceDisconnect"; }))
+        << "the dongle is closed again";
+
+    usbx::testing::whileAdvancing(*_usb.clock, 10ms, [&] { return _link.link().pollingThread().shutdown(2000); });
+    EXPECT_EQ(0u, connect("10001"));
     EXPECT_TRUE(_link.isConnected());
 }
 

@@ -46,7 +46,7 @@ protected:
 
     bool awaitPolls(std::size_t count)
     {
-        return advanceUntil(*_usb.clock, [&] { return pollStarts().size() >= count; });
+        return advanceUntil(*_usb.clock, [&] { return pollStarts().size() >= count; }, 5ms);
     }
 
     bool awaitArmed(bool armed)
@@ -57,8 +57,9 @@ protected:
     kem::windows::system::threading::ThreadImpl<VexaPollingThread> _polling;
 };
 
-// Within one step of the drive.
-constexpr k::Clock::Duration kSlack = 20ms;
+// The drive moves the clock on without waiting for the threads, so a notice may be seen some steps
+// after it was posted: the times seen are never early, but may be late by this much.
+constexpr k::Clock::Duration kSlack = 250ms;
 
 } // namespace
 
@@ -86,11 +87,10 @@ TEST_F(VexaPollingThreadTest, EnablingAgainRestartsTheSchedule)
     polling().enable();
     ASSERT_TRUE(awaitArmed(true));
     advanceBy(*_usb.clock, 5s);
-    polling().enable();
-    advanceBy(*_usb.clock, 20ms);
     const k::Clock::Duration rearmed = _usb.clock->now();
+    polling().enable();
     ASSERT_TRUE(awaitPolls(1));
-    EXPECT_GE(pollStarts()[0] - rearmed, 8s - kSlack) << "one full period after the new arming";
+    EXPECT_GE(pollStarts()[0] - rearmed, 8s) << "one full period after the new arming, not at the old due time";
 }
 
 TEST_F(VexaPollingThreadTest, PollingTimeChangeRestartsAnArmedTimerWithTheNewPeriod)
@@ -111,7 +111,7 @@ TEST_F(VexaPollingThreadTest, PollingTimeChangeRestartsAnArmedTimerWithTheNewPer
         const k::Clock::Duration changed = _usb.clock->now();
         ASSERT_TRUE(awaitPolls(2));
         const auto starts = pollStarts();
-        EXPECT_GE(starts[0] - changed, c.period - kSlack);
+        EXPECT_GE(starts[0] - changed, c.period);
         EXPECT_LE(starts[0] - changed, c.period + kSlack);
         EXPECT_LE(starts[1] - starts[0], c.period + kSlack);
     }
@@ -134,6 +134,7 @@ TEST_F(VexaPollingThreadTest, ChangeWhileDisarmedTakesEffectAtTheNextArming)
     ASSERT_TRUE(awaitArmed(true));
     const k::Clock::Duration armed = _usb.clock->now();
     ASSERT_TRUE(awaitPolls(1));
+    EXPECT_GE(pollStarts()[0] - armed, 2s);
     EXPECT_LE(pollStarts()[0] - armed, 2s + kSlack);
 }
 
@@ -173,6 +174,15 @@ TEST_F(VexaPollingThreadTest, EnableWithoutARunningThreadArmsNothing)
     stop(_polling);
     polling().enable();
     EXPECT_EQ(0, polling().isPolling());
+}
+
+TEST_F(VexaPollingThreadTest, ThreadThatRanAndEndedStillFollowsThePollingTime)
+{
+    startPolling();
+    stop(_polling);
+    ConfigMgr::instance().set(L"Vexa.PollingTime", 5);
+    platform::messaging::dispatchPendingMessages();
+    EXPECT_EQ(5, polling().getPollingTime());
 }
 
 TEST_F(VexaPollingThreadTest, ArmsEvenWithAutomaticPollingOffButSaysSo)
