@@ -170,11 +170,12 @@ std::uint32_t BasicVexaMessageThread<Link>::queryDTEList(int userRequest)
 {
     constexpr const char* context = "VexaMessageThread::queryDTEList";
     logMessage(context, LogVerbosity::Debug1, L" ");
-    if (_pending.load() != 0) {
+    // Taken in one step, so that two callers (the UI and the polling thread) cannot both post.
+    std::int32_t idle = 0;
+    if (!_pending.compare_exchange_strong(idle, 1)) {
         logMessage(context, LogVerbosity::Warning, L"%s", Link::pendingQuerySkipText);
         return 0;
     }
-    ++_pending;
     const std::uint32_t result = post(context, linkMessages<Link>().queryDTEList, static_cast<std::uintptr_t>(userRequest));
     // A query that never reaches the thread is not pending: later polls must not be skipped for it.
     if (result != 0)
@@ -410,9 +411,9 @@ void BasicVexaMessageThread<Link>::pause(std::uint32_t milliseconds)
 }
 
 template <typename Link>
-void BasicVexaMessageThread<Link>::flush()
+void BasicVexaMessageThread<Link>::flush(const char* context)
 {
-    logMessage("VexaMessageThread::flush", LogVerbosity::Debug4, L"Flushing buffers.");
+    logMessage(context, LogVerbosity::Debug4, L"Flushing buffers.");
     _dongle->flushBuffers();
 }
 
@@ -462,7 +463,7 @@ std::uint32_t BasicVexaMessageThread<Link>::queryDongle(DCEInfo& info)
         info.firmwareRevision = *firmware;
         return 0;
     }
-    flush();
+    flush(context);
     if (const std::uint32_t written = writeRequest(context, wire::dceQueryRequest()); written != 0)
         return written;
     if (waitForResponse(dceQueryWait) != 0)
@@ -495,7 +496,7 @@ void BasicVexaMessageThread<Link>::onDCEQuery(bool retry)
         _dceInfo = info;
     }
     if ((result == wire::result::writeFault || result == wire::result::readFault) && _dongle)
-        flush();
+        flush(context);
     // A first time-out is tried once more; when even the retry cannot be posted, the time-out is
     // reported so that nobody waits for an answer that never comes.
     if (result == wire::result::timeout && retry && queryDCE(false) == 0)
@@ -546,7 +547,7 @@ void BasicVexaMessageThread<Link>::onDCESaveConfig(std::unique_ptr<std::string> 
         logMessage(context, LogVerbosity::Error, L"Invalid parameter.\n");
         logSystemError(result, context);
     } else {
-        flush();
+        flush(context);
         result = writeRequest(context, wire::dceSerialNumberSaveRequest(*serialNumber));
     }
     report(context, linkMessages<Link>().dceSave, 0, static_cast<std::intptr_t>(result));
@@ -562,7 +563,7 @@ void BasicVexaMessageThread<Link>::onDCEEnableBootloader()
         logSystemError(wire::result::noDongle, context);
         return;
     }
-    flush();
+    flush(context);
     writeRequest(context, wire::dceEnableBootloaderRequest());
 }
 
@@ -598,7 +599,7 @@ void BasicVexaMessageThread<Link>::onDTEQuery(std::uintptr_t wParam)
     } else {
         result = pollTransmitters();
         if (result == wire::result::writeFault || result == wire::result::readFault)
-            flush();
+            flush(context);
     }
     report(context, ids.dtePolling, pollingWParam<Link>(userRequest, false), static_cast<std::intptr_t>(result));
 }
@@ -607,7 +608,7 @@ template <typename Link>
 std::uint32_t BasicVexaMessageThread<Link>::pollTransmitters()
 {
     constexpr const char* context = "VexaMessageThread::onDTEQuery";
-    flush();
+    flush(context);
     if (const std::uint32_t written = writeRequest(context, wire::dteListQueryRequest()); written != 0)
         return written;
     const int timeout = _pollingTimeout.load();
@@ -652,7 +653,7 @@ template <typename Link>
 std::uint32_t BasicVexaMessageThread<Link>::saveTransmitter(const SaveRequest& request)
 {
     constexpr const char* context = "VexaMessageThread::onDTESaveConfig";
-    flush();
+    flush(context);
     if (const std::uint32_t written = writeRequest(context, wire::dteSaveRequest(request.serialNumber, request.config));
         written != 0)
         return written;
@@ -686,7 +687,7 @@ void BasicVexaMessageThread<Link>::onDTESaveConfig(std::unique_ptr<SaveRequest> 
             result = saveTransmitter(*request);
         }
         if (result == wire::result::writeFault || result == wire::result::readFault)
-            flush();
+            flush(context);
     }
     const std::uint16_t serial = request ? request->serialNumber : 0;
     // A first time-out is tried once more; when the retry cannot be posted the time-out is reported.

@@ -112,7 +112,7 @@ private:
     void readTimeouts(bool withReadDelay);
     void logTimeouts(const char* context);
 
-    void flush();
+    void flush(const char* context);
     std::uint32_t writeRequest(const char* context, const wire::Bytes& request);
     // Reads the reply that `waitForResponse` has seen arrive, piece by piece until it is whole or
     // the line stays quiet for the read delay.
