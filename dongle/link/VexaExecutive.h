@@ -1,7 +1,7 @@
 #pragma once
 
-// The process's one radio link: at once the USB half (usbx::USBXDeviceImpl) and the radio link
-// (VexaImpl), built by the first queryInterface call, which is made on the UI thread so that the
+// The process's one radio link: at once the USB half (usbx::USBXDeviceImpl, the Vexa program's
+// usbx::vexa::USBXDeviceImpl) and the radio link (VexaImpl), built by the first queryInterface call, which is made on the UI thread so that the
 // link's windows belong to it, and destroyed at process exit. The USB half is built first and
 // destroyed last, so the radio link can still close its dongle while it is torn down.
 
@@ -11,7 +11,7 @@
 #include <cstdint>
 
 template <typename Impl, typename Interface>
-class BasicVexaExecutive final : public usbx::USBXDeviceImpl, public Impl {
+class BasicVexaExecutive final : public Impl::Usb, public Impl {
 public:
     // Hands out the link by interface id: 1 gives the radio-link interface, 2 the USB device
     // interface of the same object; 160 without an out pointer, 632 (and none) for another id.
@@ -20,7 +20,7 @@ public:
     ~BasicVexaExecutive() override = default;
 
 private:
-    BasicVexaExecutive() : Impl(static_cast<usbx::USBXDeviceInterface&>(*this)) {}
+    BasicVexaExecutive() : Impl(static_cast<typename Impl::Usb&>(*this)) {}
 };
 
 extern template class BasicVexaExecutive<VexaImpl, VexaInterface>;

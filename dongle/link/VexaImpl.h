@@ -5,6 +5,7 @@
 
 #include "dongle/link/VexaInterface.h"
 #include "dongle/link/VexaLinkCore.h"
+#include "dongle/usbx/VexaUSBXDeviceImpl.h"
 
 // The operations both interfaces share, over the link of that program.
 template <typename Interface, typename Link>
@@ -12,7 +13,10 @@ class BasicVexaImpl : public Interface {
 public:
     using typename Interface::NotificationSlot;
 
-    explicit BasicVexaImpl(usbx::USBXDeviceInterface& usb) : _link(usb) {}
+    explicit BasicVexaImpl(usbx::USBXDeviceInterface& usb, typename VexaLinkCore<Link>::DongleConnector connector = {})
+        : _link(usb, std::move(connector))
+    {
+    }
 
     std::uint32_t initialize() override { return _link.initialize(); }
     std::uint32_t finalize() override { return _link.finalize(); }
@@ -39,7 +43,9 @@ protected:
 
 class VexaImpl : public BasicVexaImpl<VexaInterface, ConfiguratorLink> {
 public:
-    using BasicVexaImpl::BasicVexaImpl;
+    using Usb = usbx::USBXDeviceImpl;  // the USB half it is built on
+
+    explicit VexaImpl(usbx::USBXDeviceInterface& usb) : BasicVexaImpl(usb) {}
 
     std::uint32_t queryDCE() override { return _link.queryDCE(); }
     std::uint32_t saveDCEConfig(const std::string& serialNumber) override { return _link.saveDCEConfig(serialNumber); }
@@ -61,7 +67,16 @@ namespace vexa {
 
 class VexaImpl : public BasicVexaImpl<VexaInterface, VexaLink> {
 public:
-    using BasicVexaImpl::BasicVexaImpl;
+    using Usb = usbx::vexa::USBXDeviceImpl;
+
+    // Dongles are opened by the serial number alone; a dongle that cannot be opened gives 1167.
+    explicit VexaImpl(usbx::vexa::USBXDeviceImpl& usb)
+        : BasicVexaImpl(usb, [&usb](const std::string& serial, usbx::USBXDongleInterface*& dongle) {
+              dongle = usb.connect(serial);
+              return dongle ? 0 : 1167;
+          })
+    {
+    }
 
     std::uint32_t resetDeviceList() override { return _link.resetDTEList(); }
     std::uint32_t updateUSBFirmware() override { return _link.enableDCEBootloader(); }

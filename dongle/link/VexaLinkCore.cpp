@@ -33,8 +33,13 @@ bool supportsBootloaderCommand(const std::string& serialNumber, float firmwareRe
 }
 
 template <typename Link>
-VexaLinkCore<Link>::VexaLinkCore(usbx::USBXDeviceInterface& usb) : _usb(usb)
+VexaLinkCore<Link>::VexaLinkCore(usbx::USBXDeviceInterface& usb, DongleConnector connector)
+    : _usb(usb), _connectDongle(std::move(connector))
 {
+    if (!_connectDongle)
+        _connectDongle = [this](const std::string& serial, usbx::USBXDongleInterface*& dongle) {
+            return _usb.connect(serial, dongle);
+        };
     const std::wstring key = link_settings::key<Link>(L"Vexa.AutomaticPolling");
     auto& settings = kem::windows::config::ConfigMgr::instance();
     if (settings.contains(key)) {
@@ -128,7 +133,7 @@ std::uint32_t VexaLinkCore<Link>::connect(const std::string& serialNumber)
         disconnect();
 
     usbx::USBXDongleInterface* dongle = nullptr;
-    if (const int result = _usb.connect(serialNumber, dongle); result != 0)
+    if (const int result = _connectDongle(serialNumber, dongle); result != 0)
         return static_cast<std::uint32_t>(result);
     _dongle = dongle;
     _dongleSerial = serialNumber;

@@ -18,6 +18,7 @@
 #include <boost/signals2.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,11 @@ public:
     // The limit of each thread's shutdown.
     static constexpr std::uint32_t shutdownLimit = 2000;
 
-    explicit VexaLinkCore(usbx::USBXDeviceInterface& usb);
+    // Opens the dongle of a serial number on the USB half: 0 with the dongle, or the reason.
+    using DongleConnector = std::function<int(const std::string&, usbx::USBXDongleInterface*&)>;
+
+    // Connects dongles with the USB half's own connect unless given another connector.
+    explicit VexaLinkCore(usbx::USBXDeviceInterface& usb, DongleConnector connector = {});
     // Stops what still runs: no thread outlives the objects it works on.
     ~VexaLinkCore();
     VexaLinkCore(const VexaLinkCore&) = delete;
@@ -87,6 +92,7 @@ private:
     bool disableAutomaticPolling();
 
     usbx::USBXDeviceInterface& _usb;
+    DongleConnector _connectDongle;
     BasicVexaBroadcastWnd<Link> _window;
     boost::signals2::scoped_connection _deviceConnection;
     usbx::USBXDongleInterface* _dongle = nullptr;

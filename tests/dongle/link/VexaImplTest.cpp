@@ -66,7 +66,7 @@ protected:
     LogCapture _log;
     SettingsReset _settings;
     usbx::testing::EmulatedUsb _usb;
-    usbx::USBXDeviceImpl _usbx;
+    typename Impl::Usb _usbx;
     Impl _link{_usbx};
     boost::signals2::scoped_connection _deviceConnection;
     std::vector<std::pair<std::wstring, std::string>> _devices;
@@ -467,4 +467,15 @@ TEST_F(VexaProgramLinkTest, SerialNumberSaveReportsNothing)
     ASSERT_TRUE(await([&] { return _emulated.requests().size() == 1; }));
     advanceBy(*_usb.clock, 200ms);
     EXPECT_TRUE(_seen.empty());
+}
+
+TEST_F(VexaProgramLinkTest, DongleThatCannotBeOpenedIsRefusedWithoutStartingAnything)
+{
+    plugIn(dongle("10001"));
+    _usb.bus->setDriverLoaded(false);
+    EXPECT_EQ(1167u, connect("10009"));
+    EXPECT_FALSE(_link.isConnected());
+    EXPECT_EQ(ThreadState::Stopped, _link.link().messageThread().getState());
+    EXPECT_EQ(0u, connect("10001")) << "the Vexa program does not ask for the driver";
+    EXPECT_EQ("10001", _link.getSerialNumber());
 }
