@@ -44,5 +44,5 @@ function(ormid_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORMID_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests"
                                               ORMID_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES PROPERTIES TIMEOUT 120)
 endfunction()

@@ -191,8 +191,11 @@ TEST_F(VexaPollingThreadTest, ArmsEvenWithAutomaticPollingOffButSaysSo)
     startPolling();
     polling().enable();
     ASSERT_TRUE(awaitArmed(true));
-    kem::windows::logging::pumpLogMessages();
-    EXPECT_EQ(1, _log.count(L"Automatic Polling is disabled, but VexaPollingThread is running."));
+    // The thread logs right after arming, so the line may still be on its way.
+    const std::wstring warning = L"Automatic Polling is disabled, but VexaPollingThread is running.";
+    ASSERT_TRUE(advanceUntil(*_usb.clock, [&] { return _log.count(warning) > 0; }, 0ms));
+    advanceBy(*_usb.clock, 100ms);
+    EXPECT_EQ(1, _log.count(warning));
 }
 
 TEST_F(VexaPollingThreadTest, ShutdownWhileArmedEndsTheThreadAndDisarms)
