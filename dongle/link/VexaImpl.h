@@ -6,6 +6,7 @@
 #include "dongle/link/VexaInterface.h"
 #include "dongle/link/VexaLinkCore.h"
 #include "dongle/usbx/VexaUSBXDeviceImpl.h"
+#include "foundation/logging/Log.h"
 
 // The operations both interfaces share, over the link of that program.
 template <typename Interface, typename Link>
@@ -57,7 +58,11 @@ public:
         return _link.saveDTEConfig(serialNumber, config);
     }
     std::uint32_t resetDTEList() override { return _link.resetDTEList(); }
-    DCEInfo getDCEInfo() override { return _link.getDCEInfo(); }
+    DCEInfo getDCEInfo() override
+    {
+        kem::windows::logging::logMessage("VexaImpl::getDCEInfo", kem::windows::logging::LogVerbosity::Debug1, L" ");
+        return _link.getDCEInfo();
+    }
     PollingMode getPollingMode() override { return _link.getPollingMode(); }
     int getDTECount() override { return _link.getDTECount(); }
     DTEMap getDTEList() override { return _link.getDTEList(); }

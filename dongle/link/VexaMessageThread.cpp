@@ -404,6 +404,12 @@ std::uint32_t BasicVexaMessageThread<Link>::waitForBytes(int milliseconds, bool 
 }
 
 template <typename Link>
+bool BasicVexaMessageThread<Link>::stopping() const
+{
+    return k::waitForSingleObject(_abort.load(), 0) == platform::WAIT_OBJECT_0;
+}
+
+template <typename Link>
 void BasicVexaMessageThread<Link>::pause(std::uint32_t milliseconds)
 {
     // A shutdown cuts the pause short.
@@ -690,8 +696,11 @@ void BasicVexaMessageThread<Link>::onDTESaveConfig(std::unique_ptr<SaveRequest> 
             flush(context);
     }
     const std::uint16_t serial = request ? request->serialNumber : 0;
-    // A first time-out is tried once more; when the retry cannot be posted the time-out is reported.
-    if (result == wire::result::timeout && retry && request && saveDTEConfig(serial, request->config, false) == 0)
+    // A first time-out is tried once more. The time-out is reported instead when the retry cannot be
+    // posted, or when the wait was cut short because the thread is stopping: a save is not sent to
+    // the transmitter again while the link closes.
+    if (result == wire::result::timeout && retry && request && !stopping() &&
+        saveDTEConfig(serial, request->config, false) == 0)
         return;
     report(context, linkMessages<Link>().dteSave, serial, static_cast<std::intptr_t>(result));
 }

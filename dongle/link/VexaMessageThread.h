@@ -108,6 +108,8 @@ private:
     std::uint32_t waitForBytes(int milliseconds, bool announce);
     // Sleeps, or less when the thread is told to stop.
     void pause(std::uint32_t milliseconds);
+    // The thread has been told to stop.
+    bool stopping() const;
 
     void readTimeouts(bool withReadDelay);
     void logTimeouts(const char* context);

@@ -223,6 +223,9 @@ void BasicVexaPollingThread<Link>::disarm()
     std::lock_guard guard(_lock);
     if (!k::cancelWaitableTimer(_timer))
         logTimerFailure(context, L"::CancelWaitableTimer() failed [%d].");
+    // Cancelling keeps a firing whose due time has already passed; it is taken here, so that no
+    // poll follows the disable.
+    k::waitForSingleObject(_timer, 0);
     _polling = 0;
 }
 

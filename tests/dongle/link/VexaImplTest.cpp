@@ -277,8 +277,12 @@ TEST_F(VexaImplTest, BootloaderCommandOnlyForNewOrBootloaderDongles)
         const std::string serial = c.bootloader ? "00000" : c.serial;
         connectAndQuery(serial);
         EXPECT_EQ(c.result, _link.enableDCEBootloader());
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_TRUE(await([&] { return written(wire::dceEnableBootloaderRequest()) == 1; }));
+        } else {
+            advanceBy(*_usb.clock, 100ms);
+            EXPECT_EQ(0u, written(wire::dceEnableBootloaderRequest()));
+        }
         disconnect();
         _usb.bus->detach(_usb.bus->find(serial));
         ASSERT_TRUE(await([&] { return _link.getDeviceCount() == 0; }));
@@ -306,6 +310,14 @@ TEST_F(VexaImplTest, SaveHoldsAutomaticPollingUntilItIsReported)
     EXPECT_EQ(0u, pollEnds()) << "no poll during the save";
     EXPECT_TRUE(await([&] { return polling(); }, 0ms)) << "on again after the save";
     EXPECT_EQ(3u, _emulated.transmitters().at(0).configBits >> 12) << "three cells saved";
+
+    // A save the transmitter refuses turns polling back on all the same.
+    _emulated.setSaveAnswer(0);
+    ASSERT_EQ(0u, _link.saveDTEConfig(7, config));
+    ASSERT_TRUE(await([&] { return !polling(); }, 0ms));
+    ASSERT_TRUE(awaitSeen(L"NotifyDTESave", 2, 50ms));
+    EXPECT_EQ(29, _seen.back().result);
+    EXPECT_TRUE(await([&] { return polling(); }, 0ms));
 }
 
 TEST_F(VexaImplTest, ConnectToAnUnknownDongleStartsNothing)

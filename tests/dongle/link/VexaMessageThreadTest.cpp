@@ -222,6 +222,23 @@ TEST_F(VexaMessageThreadTest, UnansweredSaveIsSentOnceMoreThenTimesOut)
     EXPECT_EQ(2u, savesWritten());
 }
 
+TEST_F(VexaMessageThreadTest, SaveCutShortByAShutdownIsNotSentAgain)
+{
+    plugIn(dongle("12345", 0.0025f, {transmitter(7)}));
+    _emulated.shapeNextReply(pu::ReplyShape{true});
+    ASSERT_EQ(0u, messaging().saveDTEConfig(7, validConfig(), true));
+    // Written, and the thread is waiting for the answer.
+    ASSERT_TRUE(advanceUntil(*_usb.clock, [&] {
+        return std::any_of(_log.lines.begin(), _log.lines.end(),
+                           [](const std::wstring& line) { return line.starts_with(L"Timeout timestamp: "); });
+    }));
+    ASSERT_TRUE(stop(_thread));
+    ASSERT_TRUE(awaitSeen(1));
+    EXPECT_EQ(L"NotifyDTESave", _seen[0].code);
+    EXPECT_EQ(258, _seen[0].result);
+    EXPECT_EQ(1u, savesWritten());
+}
+
 TEST_F(VexaMessageThreadTest, DongleSerialNumberMustFitADescriptorInPlainAscii)
 {
     plugIn(dongle("12345"));

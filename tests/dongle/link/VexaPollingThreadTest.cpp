@@ -163,6 +163,22 @@ TEST_F(VexaPollingThreadTest, DisableStopsThePolls)
     EXPECT_EQ(polls, pollStarts().size());
 }
 
+TEST_F(VexaPollingThreadTest, DisableTakesBackAFiringThatCameDueBeforeIt)
+{
+    startPolling();
+    polling().enable();
+    ASSERT_TRUE(awaitArmed(true));
+    // The thread sleeps through the due time and then finds the disable and the firing together.
+    _polling.suspend();
+    _usb.clock->advance(9s);
+    polling().disable();
+    _polling.resume();
+    ASSERT_TRUE(awaitArmed(false));
+    advanceBy(*_usb.clock, 5s, 50ms);
+    EXPECT_TRUE(pollStarts().empty()) << "no poll after the disable";
+    EXPECT_EQ(0u, written(wire::dteListQueryRequest()));
+}
+
 TEST_F(VexaPollingThreadTest, EnableWithoutARunningThreadArmsNothing)
 {
     polling().enable();
