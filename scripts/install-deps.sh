@@ -36,6 +36,7 @@ fi
 
 # The number-formatting tests run under a locale with a decimal comma as well.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  "${sudo_cmd[@]}" sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  "${sudo_cmd[@]}" locale-gen >/dev/null
+  # Without it those tests skip, so a failure here stops nothing.
+  "${sudo_cmd[@]}" sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen || true
+  "${sudo_cmd[@]}" locale-gen >/dev/null || true
 fi
