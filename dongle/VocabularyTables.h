@@ -166,21 +166,18 @@ inline const BatterySize BatterySize::D{4, L"D"};
 
 // The model table of Configurator, keyed by the series code; its first and last codes bound the
 // valid family codes of a configuration.
-struct TransmitterModel {
+struct TransmitterModel : kem::RegisteredConstant<TransmitterModel> {
     std::uint16_t code = 0;
     std::wstring name;
     std::uint16_t batterySize = 0;  // id of the BatterySize entry of the model's cells
+    static constexpr auto constantKey = &TransmitterModel::code;
 
     TransmitterModel() = default;  // a blank value, not registered
     TransmitterModel(std::uint16_t code, std::wstring name, std::uint16_t batterySize)
         : code(code), name(std::move(name)), batterySize(batterySize)
     {
-        Table::instance().add(*this);
+        registerConstant();
     }
-
-    using Table = kem::ConstantTable<TransmitterModel, &TransmitterModel::code>;
-    static const Table& table() { return Table::instance(); }
-    static const TransmitterModel* find(std::uint16_t code) { return table().find(code); }
 
     static const TransmitterModel ZQ100;
     static const TransmitterModel ZQ200;
@@ -194,16 +191,13 @@ inline const TransmitterModel TransmitterModel::ZQ300{300, L"ZQ300", 3};
 inline const TransmitterModel TransmitterModel::ZQ400{400, L"ZQ400", 4};
 
 // The model table of the Vexa program: no battery size, and a fifth model.
-struct VexaModel {
+struct VexaModel : kem::RegisteredConstant<VexaModel> {
     std::uint16_t code = 0;
     std::wstring name;
+    static constexpr auto constantKey = &VexaModel::code;
 
     VexaModel() = default;  // a blank value, not registered
-    VexaModel(std::uint16_t code, std::wstring name) : code(code), name(std::move(name)) { Table::instance().add(*this); }
-
-    using Table = kem::ConstantTable<VexaModel, &VexaModel::code>;
-    static const Table& table() { return Table::instance(); }
-    static const VexaModel* find(std::uint16_t code) { return table().find(code); }
+    VexaModel(std::uint16_t code, std::wstring name) : code(code), name(std::move(name)) { registerConstant(); }
 
     static const VexaModel ZQ100;
     static const VexaModel ZQ200;

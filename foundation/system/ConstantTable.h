@@ -91,20 +91,38 @@ private:
     Map _entries;
 };
 
-// Base of a constant record keyed by its member `id`. The members name the table only in their
-// bodies, where the record is complete.
+// The key member of a record: its `constantKey` when it declares one (a pointer to its key member),
+// else its member `id`.
+template <typename Record>
+constexpr auto constantKeyOf()
+{
+    if constexpr (requires { Record::constantKey; })
+        return Record::constantKey;
+    else
+        return &Record::id;
+}
+
+// Base of a constant record keyed by its member `id`, or by the member its `constantKey` names:
+//
+//     struct Model : kem::RegisteredConstant<Model> {
+//         std::uint16_t code; std::wstring name;
+//         static constexpr auto constantKey = &Model::code;
+//         ...
+//     };
+//
+// The members name the table only in their bodies, where the record is complete.
 template <typename Record>
 struct RegisteredConstant {
-    static const auto& table() { return ConstantTable<Record>::instance(); }
+    static const auto& table() { return ConstantTable<Record, constantKeyOf<Record>()>::instance(); }
 
     template <typename Key>
-    static const Record* find(Key key) { return ConstantTable<Record>::instance().find(key); }
+    static const Record* find(Key key) { return table().find(key); }
 
 protected:
     // Call at the end of the derived constructor.
     void registerConstant() const
     {
-        ConstantTable<Record>::instance().add(static_cast<const Record&>(*this));
+        ConstantTable<Record, constantKeyOf<Record>()>::instance().add(static_cast<const Record&>(*this));
     }
 };
 
