@@ -20,8 +20,10 @@ endfunction()
 
 # One test executable per area: every .cpp below the given test folders except those below EXCLUDE,
 # with the plain test entry point, or with the Qt one (a QApplication, offscreen) when QT is given.
+# SCREENS names a file (below tests/) that lays out the offscreen screens of a Qt suite: their
+# places, sizes and device pixel ratios; without it there is one standard screen.
 function(ormid_test_suite name)
-  cmake_parse_arguments(ARG "QT" "" "DIRS;EXCLUDE;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "SCREENS" "DIRS;EXCLUDE;LINK" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
@@ -44,5 +46,8 @@ function(ormid_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORMID_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests"
                                               ORMID_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(ARG_SCREENS)
+    target_compile_definitions(${name} PRIVATE ORMID_TEST_SCREENS="${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCREENS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES PROPERTIES TIMEOUT 120)
 endfunction()

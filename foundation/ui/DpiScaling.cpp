@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include <cmath>
 #include <limits>
@@ -139,6 +140,47 @@ float scaleForDpi(float value)
 {
     initDpiScaling scaling;
     return scaleForDpi(processDpiInfo, value);
+}
+
+namespace {
+
+// The screen a widget is drawn on (its window's, or the one it will open on); the primary screen
+// without a widget; nothing without a GUI application.
+const QScreen* screenOf(const QWidget* widget)
+{
+    if (widget)
+        return widget->screen();
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    return QGuiApplication::primaryScreen();
+}
+
+bool usableRatio(qreal ratio) { return ratio > 0.0 && ratio < 1.0e3; }
+
+} // namespace
+
+qreal devicePixelRatioOf(const QWidget* widget)
+{
+    // A widget answers from its window, or from the screen it will open on.
+    qreal ratio = 1.0;
+    if (widget)
+        ratio = widget->devicePixelRatioF();
+    else if (const QScreen* screen = screenOf(nullptr))
+        ratio = screen->devicePixelRatio();
+    return usableRatio(ratio) ? ratio : 1.0;
+}
+
+void getWindowDpi(const QWidget* widget, int& dpiX, int& dpiY)
+{
+    const QScreen* screen = screenOf(widget);
+    const qreal ratio = devicePixelRatioOf(widget);
+    dpiX = truncatedDpi((screen ? screen->logicalDotsPerInchX() : kStandardDpi) * ratio);
+    dpiY = truncatedDpi((screen ? screen->logicalDotsPerInchY() : kStandardDpi) * ratio);
+}
+
+int pixelScale(int layoutScale, qreal devicePixelRatio)
+{
+    return qRound(layoutScale * (usableRatio(devicePixelRatio) ? devicePixelRatio : 1.0));
 }
 
 // On twice the value, truncated toward zero: an even number is a pixel edge, so the next odd

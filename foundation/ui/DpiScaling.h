@@ -7,12 +7,24 @@
 // Qt already scales every window by the display's device-pixel ratio, so the record holds the
 // logical DPI that Qt reports (96 on a standard display, whatever the screen's pixel density): the
 // scale left for the program to apply is the one Qt has not applied, and nothing is scaled twice.
+//
+// Two kinds of answer, and each function below says which it gives:
+// - layout: device-independent pixels, the units of widget geometry, fonts and pen widths. The
+//   record, getDpiScale and scaleForDpi give these; a 200 % screen still reads 96 DPI and 100 %.
+// - pixels: the device pixels a widget is drawn in, what an image or an offscreen cache needs to be
+//   sharp. devicePixelRatioOf, getWindowDpi and pixelScale give these; a 200 % screen reads a ratio
+//   of 2, 192 DPI and 200 %.
+// UI thread only.
 
 #include "foundation/system/OSVersion.h"
+
+#include <QtGlobal>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace kem::windows::ui {
 
@@ -37,25 +49,41 @@ struct initDpiScaling {
     initDpiScaling();
 };
 
-// The process's record; null until the first scaling object was constructed.
+// The process's record (layout); null until the first scaling object was constructed.
 const DpiInfo* dpiInfo();
 
-// The scale in percent (x, y) to apply to lengths: (100, 100) when the process is not DPI-aware,
-// the current scale when it is system-aware, the system scale otherwise. The process-wide form
-// fills the record first when no scaling object did.
+// Layout: the scale in percent (x, y) to apply to lengths: (100, 100) when the process is not
+// DPI-aware, the current scale when it is system-aware, the system scale otherwise. The
+// process-wide form fills the record first when no scaling object did.
 void getDpiScale(int& scaleX, int& scaleY);
 void getDpiScale(const DpiInfo& info, int& scaleX, int& scaleY);
 
-// value x scale / 100 with the horizontal scale: the current one when system-aware, the system one
-// otherwise (also when not aware).
+// Layout: value x scale / 100 with the horizontal scale: the current one when system-aware, the
+// system one otherwise (also when not aware).
 float scaleForDpi(float value);
 float scaleForDpi(const DpiInfo& info, float value);
 
-// A pixel centre, where one-pixel lines are sharp: floor(v) + 0.5 for v >= 0. Below 0 the doubled
-// value is truncated toward zero before the centre is taken (-3.2 gives -2.5, -3.7 gives -3.5,
-// -0.2 gives 0.5), still always a centre.
+// Pixels: how many device pixels a device-independent pixel of the widget covers, from the screen
+// its window is on (or will open on); the primary screen's without a widget; 1 without a screen.
+qreal devicePixelRatioOf(const QWidget* widget = nullptr);
+
+// Pixels: the DPI of the device pixels the widget is drawn in, the logical DPI of its screen times
+// its device pixel ratio, truncated (192 x 192 on a 200 % screen); the primary screen's without a
+// widget, 96 x 96 without a screen. What images and offscreen caches are chosen by; lay out with
+// getDpiScale.
+void getWindowDpi(const QWidget* widget, int& dpiX, int& dpiY);
+
+// Pixels: the scale in percent that images are drawn for on a screen: the layout scale times the
+// device pixel ratio, rounded (100 % layout on a 150 % screen: 150). A ratio that is not a positive
+// number counts as 1.
+int pixelScale(int layoutScale, qreal devicePixelRatio);
+
+// Layout: a pixel centre on the grid of device-independent pixels, where one-pixel lines are sharp
+// (at any device pixel ratio that is a whole number): floor(v) + 0.5 for v >= 0. Below 0 the
+// doubled value is truncated toward zero before the centre is taken (-3.2 gives -2.5, -3.7 gives
+// -3.5, -0.2 gives 0.5), still always a centre.
 float snapToPixelCenter(float value);
-// The nearest whole pixel, halves going upward (-3.5 gives -3).
+// Layout: the nearest whole device-independent pixel, halves going upward (-3.5 gives -3).
 float snapToPixel(float value);
 
 // --- The steps of the initialisation, over given inputs ---

@@ -1,14 +1,16 @@
 #include "foundation/ui/GdiPlus.h"
 
+#include "foundation/ui/ScreenImages.h"
+
 namespace kem::windows::gdiplus {
 
-bool GdiPlusBitmapEx::load(const platform::qt::ResourceName& name)
+bool GdiPlusBitmapEx::load(const platform::qt::ResourceName& name, const QWidget* widget)
 {
     _bitmap.reset();
-    QImage image = platform::qt::loadImageResource(platform::qt::ResourceType::Png, name);
-    if (image.isNull())
+    ui::ScreenImage loaded = ui::loadScreenImage(name, widget);
+    if (loaded.image.isNull())
         return false;
-    _bitmap = std::make_unique<QImage>(std::move(image));
+    _bitmap = std::make_unique<QImage>(std::move(loaded.image));
     return true;
 }
 

@@ -16,6 +16,8 @@
 #include <memory>
 #include <utility>
 
+class QWidget;
+
 namespace kem::windows::gdiplus {
 
 template <class T>
@@ -55,9 +57,11 @@ public:
     GdiPlusBitmapEx(const GdiPlusBitmapEx&) = delete;
     GdiPlusBitmapEx& operator=(const GdiPlusBitmapEx&) = delete;
 
-    // Drops the bitmap held, then decodes the PNG resource of that name; false, holding nothing,
-    // when there is no such PNG resource or it does not decode. The bitmap owns its pixels.
-    bool load(const platform::qt::ResourceName& name);
+    // Drops the bitmap held, then decodes the PNG resource of that name as drawn for the widget's
+    // screen (the primary screen without a widget; see ScreenImages.h); false, holding nothing,
+    // when there is no such PNG resource or it does not decode. The bitmap owns its pixels; draw
+    // it at its device-independent size.
+    bool load(const platform::qt::ResourceName& name, const QWidget* widget = nullptr);
 
     // The bitmap; null when none is loaded.
     const QImage* bitmap() const { return _bitmap.get(); }

@@ -1,5 +1,5 @@
-// The entry point of the widget test executables: a fixed time zone, an offscreen QApplication,
-// then GoogleTest.
+// The entry point of the widget test executables: a fixed time zone, an offscreen QApplication
+// (on the screens the suite's screen file lays out, when it names one), then GoogleTest.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,11 @@ int main(int argc, char** argv)
 {
     setenv("TZ", "UTC", 1);
     tzset();
+#ifdef ORMID_TEST_SCREENS
+    setenv("QT_QPA_PLATFORM", "offscreen:configfile=" ORMID_TEST_SCREENS, 1);
+#else
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();
