@@ -1,6 +1,6 @@
 #include "configurator/controls/CGdiPlusBitmap.h"
 
-#include "platform/qt/ResourceImages.h"
+#include "foundation/ui/ScreenImages.h"
 
 QSize CGdiPlusBitmap::size() const
 {
@@ -14,17 +14,27 @@ void CGdiPlusBitmap::release()
     _bitmap = QImage();
 }
 
-bool CGdiPlusBitmapResource::Load(int id)
+bool CGdiPlusBitmapResource::Load(int id, const QWidget* widget)
 {
     release();
     _data.clear();
-    const std::optional<QByteArray> bytes = platform::qt::resourceData(platform::qt::ResourceType::Png, id);
-    if (!bytes || bytes->isEmpty())
+    _id = 0;
+    return hold(id, widget);
+}
+
+bool CGdiPlusBitmapResource::reload(const QWidget* widget)
+{
+    return _id != 0 && hold(_id, widget);
+}
+
+bool CGdiPlusBitmapResource::hold(int id, const QWidget* widget)
+{
+    kem::windows::ui::ScreenImage loaded = kem::windows::ui::loadScreenImage(id, widget);
+    if (loaded.image.isNull())
         return false;
-    QImage image;
-    if (!image.loadFromData(*bytes, "PNG"))
-        return false;
-    _data = *bytes;
-    _bitmap = std::move(image);
+    _data = std::move(loaded.bytes);
+    _bitmap = std::move(loaded.image);
+    _id = id;
+    _screenRatio = loaded.screenRatio;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "configurator/controls/CommandToolBar.h"
 
+#include "foundation/ui/DpiScaling.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QToolButton>
@@ -121,18 +123,40 @@ QToolButton* CommandToolBar::buttonWidget(int commandId) const
 
 void CommandToolBar::setImageList(ToolbarImageList kind, std::vector<QPixmap> images)
 {
-    _images[listIndex(kind)] = std::move(images);
+    setImageList(kind, std::move(images), {});
+}
+
+void CommandToolBar::setImageList(ToolbarImageList kind, std::vector<QPixmap> images, ImageListLoader loader)
+{
+    _lists[listIndex(kind)] = ImageList{std::move(images), std::move(loader), kem::windows::ui::devicePixelRatioOf(this)};
     applyImages();
 }
 
 const std::vector<QPixmap>& CommandToolBar::imageList(ToolbarImageList kind) const
 {
-    return _images[listIndex(kind)];
+    return _lists[listIndex(kind)].images;
+}
+
+void CommandToolBar::followPixelRatio(qreal ratio)
+{
+    bool changed = false;
+    for (ImageList& list : _lists) {
+        if (!list.loader || qFuzzyCompare(list.ratio, ratio))
+            continue;
+        std::vector<QPixmap> images = list.loader(this);
+        if (images.empty())
+            continue;
+        list.images = std::move(images);
+        list.ratio = ratio;
+        changed = true;
+    }
+    if (changed)
+        applyImages();
 }
 
 void CommandToolBar::applyImages()
 {
-    const std::vector<QPixmap>& normal = _images[listIndex(ToolbarImageList::Normal)];
+    const std::vector<QPixmap>& normal = imageList(ToolbarImageList::Normal);
     if (!normal.empty())
         setIconSize(normal.front().deviceIndependentSize().toSize());
     for (const Button& button : _buttons) {
@@ -141,9 +165,9 @@ void CommandToolBar::applyImages()
         QIcon icon;
         if (const QPixmap* pixmap = imageAt(normal, button.image))
             icon.addPixmap(*pixmap, QIcon::Normal);
-        if (const QPixmap* pixmap = imageAt(_images[listIndex(ToolbarImageList::Hot)], button.image))
+        if (const QPixmap* pixmap = imageAt(imageList(ToolbarImageList::Hot), button.image))
             icon.addPixmap(*pixmap, QIcon::Active);
-        if (const QPixmap* pixmap = imageAt(_images[listIndex(ToolbarImageList::Disabled)], button.image))
+        if (const QPixmap* pixmap = imageAt(imageList(ToolbarImageList::Disabled), button.image))
             icon.addPixmap(*pixmap, QIcon::Disabled);
         button.action->setIcon(icon);
     }

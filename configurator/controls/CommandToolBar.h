@@ -5,6 +5,13 @@
 // disabled). The buttons use the program's actions for their commands when a provider gives them
 // (so a menu item and its button share one action); otherwise the toolbar makes an action per
 // button whose data is the command id.
+//
+// An image list given with a loader is loaded again whenever the toolbar comes to be drawn at
+// another device pixel ratio (shown on, or moved to, a screen of its own), so its images stay
+// those of the screen. The icon size is the first normal image's device-independent size.
+// UI thread only.
+
+#include "foundation/ui/PixelRatioWatcher.h"
 
 #include <QPixmap>
 #include <QToolBar>
@@ -41,7 +48,14 @@ public:
     // The button's widget; null while it is hidden.
     QToolButton* buttonWidget(int commandId) const;
 
+    // Makes an image list for the screen of the widget; empty when it cannot.
+    using ImageListLoader = std::function<std::vector<QPixmap>(const QWidget* widget)>;
+
+    // Sets an image list as it is (never loaded again).
     void setImageList(ToolbarImageList kind, std::vector<QPixmap> images);
+    // Sets an image list made for the toolbar's screen now, and the loader that makes it again for
+    // another device pixel ratio (a failed reload keeps the list).
+    void setImageList(ToolbarImageList kind, std::vector<QPixmap> images, ImageListLoader loader);
     const std::vector<QPixmap>& imageList(ToolbarImageList kind) const;
 
 private:
@@ -53,10 +67,19 @@ private:
         bool hidden = false;
     };
 
+    struct ImageList {
+        std::vector<QPixmap> images;
+        ImageListLoader loader;  // empty for a list set as it is
+        qreal ratio = 1.0;       // the device pixel ratio the list was made for
+    };
+
     void applyImages();
     void removeButton(const Button& button);
+    // Loads the lists again that were made for another ratio.
+    void followPixelRatio(qreal ratio);
 
     std::function<QAction*(int)> _provider;
     std::vector<Button> _buttons;
-    std::vector<QPixmap> _images[3];
+    ImageList _lists[3];
+    kem::windows::ui::PixelRatioWatcher _ratioWatcher{this, [this](qreal ratio) { followPixelRatio(ratio); }};
 };

@@ -1,33 +1,36 @@
 #include "configurator/controls/ToolbarImages.h"
 
-#include "configurator/controls/CGdiPlusBitmap.h"
-#include "foundation/ui/DpiScaling.h"
-
 #include <QPainter>
 
 namespace {
 
-constexpr int kScales[] = {100, 125, 133, 150, 175, 200, 225, 250, 300, 350, 400, 500};
 const QColor kToolbarMask(192, 192, 192);
+
+// The toolbar images of a resource as drawn for the widget's screen: the width named for the
+// resource becomes the width in the chosen image's pixels.
+std::vector<QPixmap> toolbarImageList(int resourceId, int imageWidth, const QWidget* widget)
+{
+    const kem::windows::ui::ScreenImage png = kem::windows::ui::loadScreenImage(resourceId, widget);
+    if (png.image.isNull())
+        return {};
+    const int pixelWidth = qRound(imageWidth * png.image.devicePixelRatio());
+    return maskedImageList(flattenOnto(png.image, kToolbarMask), pixelWidth, kToolbarMask);
+}
 
 } // namespace
 
-std::span<const int> scaleTable() { return kScales; }
-
-int scaleIndex(int scalePercent)
-{
-    for (std::size_t i = 0; i < std::size(kScales); ++i)
-        if (kScales[i] >= scalePercent)
-            return static_cast<int>(i);
-    return 0;
-}
-
 QImage flattenOnto(const QImage& image, const QColor& background)
 {
+    // Drawn pixel for pixel, whatever the ratio, then given the image's ratio.
+    QImage pixels = image;
+    pixels.setDevicePixelRatio(1.0);
     QImage flat(image.size(), QImage::Format_RGB32);
     flat.fill(background);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
+    {
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, pixels);
+    }
+    flat.setDevicePixelRatio(image.devicePixelRatio());
     return flat;
 }
 
@@ -46,30 +49,30 @@ std::vector<QPixmap> maskedImageList(const QImage& strip, int imageWidth, const 
     }
     const int count = masked.width() / imageWidth;
     images.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        images.push_back(QPixmap::fromImage(masked.copy(i * imageWidth, 0, imageWidth, masked.height())));
+    for (int i = 0; i < count; ++i) {
+        QImage image = masked.copy(i * imageWidth, 0, imageWidth, masked.height());
+        image.setDevicePixelRatio(strip.devicePixelRatio());
+        images.push_back(QPixmap::fromImage(image));
+    }
     return images;
 }
 
-bool loadScaledPng(int baseId, QPixmap& bitmap)
+bool loadScaledPng(int baseId, QPixmap& bitmap, const QWidget* widget)
 {
-    int scaleX = 100, scaleY = 100;
-    kem::windows::ui::getDpiScale(scaleX, scaleY);
-    CGdiPlusBitmapResource png;
-    if (!png.Load(baseId + scaleIndex(scaleX)))
+    const kem::windows::ui::ScreenImage png = kem::windows::ui::loadScreenImageOfSet(baseId, widget);
+    if (png.image.isNull())
         return false;
-    bitmap = QPixmap::fromImage(flattenOnto(png.bitmap(), Qt::black));
+    bitmap = QPixmap::fromImage(flattenOnto(png.image, Qt::black));
     return true;
 }
 
 bool loadToolbarImages(CommandToolBar& toolbar, int resourceId, int imageWidth, ToolbarImageList target)
 {
-    CGdiPlusBitmapResource png;
-    if (!png.Load(resourceId))
-        return false;
-    std::vector<QPixmap> images = maskedImageList(flattenOnto(png.bitmap(), kToolbarMask), imageWidth, kToolbarMask);
+    std::vector<QPixmap> images = toolbarImageList(resourceId, imageWidth, &toolbar);
     if (images.empty())
         return false;
-    toolbar.setImageList(target, std::move(images));
+    toolbar.setImageList(target, std::move(images), [resourceId, imageWidth](const QWidget* widget) {
+        return toolbarImageList(resourceId, imageWidth, widget);
+    });
     return true;
 }

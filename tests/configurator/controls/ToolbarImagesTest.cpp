@@ -8,13 +8,18 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QPainter>
+#include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
+#include "configurator/controls/ProgramToolBar.h"
 #include "support/qt/QtTestSupport.h"
 
 namespace {
 
-using ormid::testing::pngBytes;
+using namespace ormid::testing;
 using platform::qt::ResourceType;
 
 TEST(ToolbarImagesTest, ScaleIndexIsTheFirstScaleNotBelow)
@@ -169,25 +174,25 @@ TEST(ProgramImagesTest, EveryScaleHasItsLogoAndToolbarImages)
         EXPECT_FALSE(platform::qt::loadIconResource(icon).isNull()) << icon;
 }
 
-TEST(LogoToolBarTest, PaintsTheFillTheButtonsAndTheLogoAtTheRightEnd)
+TEST(LogoToolBarTest, PaintsTheFillTheButtonsAndTheLogoAtTheRightEndCentredOnTheButtons)
 {
-    registerConfiguratorImages();
-    QMainWindow frame;
-    auto* toolbar = new TTrueColorToolBar<TLogoToolBar<CommandToolBar>>;
-    frame.addToolBar(toolbar);
-    frame.setCentralWidget(new QWidget);
-    ASSERT_TRUE(toolbar->loadImages(configurator_images::kToolbarBase, 24, ToolbarImageList::Normal));
-    ASSERT_TRUE(toolbar->loadImages(configurator_images::kToolbarDisabledBase, 24, ToolbarImageList::Disabled));
-    const int ids[] = {32773, 32774, 0, 32775, 32776, 0, 32771, 0, 57664};
-    toolbar->setButtons(ids);
-    ASSERT_TRUE(toolbar->logo().Load(configurator_images::kLogoBase));
-    frame.resize(640, 200);
-    frame.show();
+    ToolbarWindow window(640);
+    ProgramToolBar* toolbar = window.toolbar;
+    window.frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.frame));
 
     const QImage shot = toolbar->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QColor fill = toolbar->palette().color(QPalette::Shadow);
     const QPoint logoAt = toolbar->logoPosition();
-    EXPECT_EQ(logoAt, QPoint(toolbar->width() - 112 - 10, 3));
+    EXPECT_EQ(logoAt.x(), toolbar->width() - 112 - 10);
+    // The logo's middle is the buttons' middle (to the half pixel that rounding leaves).
+    for (const int command : kToolbarCommands) {
+        if (command == 0)
+            continue;
+        const QRect button = toolbar->buttonWidget(command)->geometry();
+        EXPECT_NEAR(logoAt.y() + 26 / 2.0, button.y() + button.height() / 2.0, 0.5) << command;
+    }
+    ASSERT_TRUE(toolbar->logoShown());
 
     // The logo's opaque pixels are on screen where the logo lies; its transparent ones show the fill.
     const QImage logo = toolbar->logo().bitmap().convertToFormat(QImage::Format_ARGB32);
@@ -208,6 +213,49 @@ TEST(LogoToolBarTest, PaintsTheFillTheButtonsAndTheLogoAtTheRightEnd)
     // Between the last button and the logo there is only the fill.
     const QRect lastButton = toolbar->buttonWidget(57664)->geometry();
     EXPECT_EQ(shot.pixel((lastButton.right() + logoAt.x()) / 2, toolbar->height() / 2), fill.rgb());
+}
+
+TEST(LogoToolBarTest, LogoGivesWayToTheButtonsInANarrowWindow)
+{
+    ToolbarWindow window(640);
+    ProgramToolBar* toolbar = window.toolbar;
+    window.frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.frame));
+    const QRect lastButton = toolbar->buttonWidget(57664)->geometry();
+    const int logoSpace = 10 + 112 + 10;
+    const QColor fill = toolbar->palette().color(QPalette::Shadow);
+
+    const struct {
+        int width;
+        bool shown;
+    } cases[] = {
+        {lastButton.x() + lastButton.width() + logoSpace, true},  // just room for it
+        {lastButton.x() + lastButton.width() + logoSpace - 1, false},
+        {lastButton.x() + lastButton.width() + 20, false},
+        {lastButton.x() - 40, false},  // the buttons overflow
+        {640, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        window.frame.resize(c.width, 120);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->width() == c.width; }));
+        QCoreApplication::sendPostedEvents(toolbar, QEvent::LayoutRequest);
+        EXPECT_EQ(toolbar->logoShown(), c.shown);
+        // Right of the last shown button the toolbar shows the logo or only its fill.
+        const QImage shot = toolbar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int buttonsRight = 0;
+        for (const QWidget* child : toolbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isHidden())
+                buttonsRight = std::max(buttonsRight, child->geometry().x() + child->width());
+        int notFill = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = buttonsRight; x < shot.width(); ++x)
+                notFill += shot.pixel(x, y) != fill.rgb() ? 1 : 0;
+        if (c.shown)
+            EXPECT_GT(notFill, 200);
+        else
+            EXPECT_EQ(notFill, 0);
+    }
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+#pragma once
+
+// The Configurator's main toolbar as the frame builds it (button images, disabled images and the
+// logo from the program's images), in a window of its own; and where an image lies on a grab.
+
+#include "configurator/controls/LogoToolBar.h"
+#include "configurator/controls/ProgramImages.h"
+
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QScreen>
+#include <QToolButton>
+
+#include <optional>
+
+namespace ormid::testing {
+
+using ProgramToolBar = TTrueColorToolBar<TLogoToolBar<CommandToolBar>>;
+
+inline constexpr int kToolbarCommands[] = {32773, 32774, 0, 32775, 32776, 0, 32771, 0, 57664};
+
+// A window with the toolbar, placed on a screen before it is shown.
+struct ToolbarWindow {
+    QMainWindow frame;
+    ProgramToolBar* toolbar = new ProgramToolBar;
+
+    explicit ToolbarWindow(int width, QScreen* screen = nullptr)
+    {
+        registerConfiguratorImages();
+        frame.addToolBar(toolbar);
+        frame.setCentralWidget(new QWidget);
+        frame.resize(width, 120);
+        if (screen)
+            frame.move(screen->geometry().topLeft() + QPoint(20, 20));
+        EXPECT_TRUE(toolbar->loadImages(configurator_images::kToolbarBase, 24, ToolbarImageList::Normal));
+        EXPECT_TRUE(toolbar->loadImages(configurator_images::kToolbarDisabledBase, 24, ToolbarImageList::Disabled));
+        toolbar->setButtons(kToolbarCommands);
+        EXPECT_TRUE(toolbar->logo().Load(configurator_images::kLogoBase));
+    }
+};
+
+// The toolbar drawn as on its screen, in device pixels.
+inline QImage grabPixels(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+// Where the image's opaque pixels stand on the shot (both in device pixels) within the area: the
+// first offset at which every one of them matches; nothing when none does.
+inline std::optional<QPoint> findOpaquePixels(const QImage& shot, const QImage& image, const QRect& area)
+{
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = area.top(); y + source.height() <= area.bottom() + 1; ++y)
+        for (int x = area.left(); x + source.width() <= area.right() + 1; ++x) {
+            bool all = true;
+            for (int sy = 0; sy < source.height() && all; ++sy)
+                for (int sx = 0; sx < source.width() && all; ++sx) {
+                    const QRgb pixel = source.pixel(sx, sy);
+                    all = qAlpha(pixel) != 255 || shot.pixel(x + sx, y + sy) == pixel;
+                }
+            if (all)
+                return QPoint(x, y);
+        }
+    return std::nullopt;
+}
+
+} // namespace ormid::testing
