@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -213,13 +214,72 @@ QImage toolbarStrip(int scale, bool enabled)
         p.save();
         p.translate(double(i) * size, 0);
         p.scale(size / double(kButtonSize), size / double(kButtonSize));
+        // A picture stays in its own cell: what reaches past it would show on the next button.
+        p.setClipRect(QRectF(0, 0, kButtonSize, kButtonSize));
         kButtons[i](p, enabled);
         p.restore();
     }
     return strip;
 }
 
-// The logo: three radio waves leaving a mast, then the maker's name.
+// The logo: three radio waves leaving a mast, then the maker's name. It stands on the toolbar's
+// grey bar and on a button-face background alike, so its name is drawn in a near-black ink that
+// reads on both (the mid grey leaves no room for a lighter one), inside a thin light rim that
+// keeps it apart from a darker bar; the mark is drawn in dark tones with a dark outline.
+const QColor kLogoInk(0, 0, 0);
+const QColor kLogoRim(255, 255, 255, 150);
+const QColor kMarkOutline(20, 24, 40);
+const QColor kMast(255, 160, 30);
+
+void drawLogoMark(QPainter& p)
+{
+    // The mast: a dark outline under the orange stroke.
+    QPainterPath mast;
+    mast.moveTo(13, 11);
+    mast.lineTo(13, 24);
+    mast.moveTo(9, 24);
+    mast.lineTo(17, 24);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kMarkOutline, 3.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(mast);
+    p.setPen(QPen(kMast, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(mast);
+    p.setPen(QPen(kMarkOutline, 0.9));
+    p.setBrush(kMast);
+    p.drawEllipse(QPointF(13, 10), 2.6, 2.6);
+
+    // The waves, darker the farther out.
+    p.setBrush(Qt::NoBrush);
+    const QColor waves[] = {QColor(20, 90, 190), QColor(10, 60, 150), QColor(0, 36, 110)};
+    for (int i = 0; i < 3; ++i) {
+        const qreal r = 4.8 + i * 3.4;
+        const QRectF circle(13 - r, 10 - r, 2 * r, 2 * r);
+        p.setPen(QPen(waves[i], 1.9, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(circle, -40 * 16, 80 * 16);
+        p.drawArc(circle, 140 * 16, 80 * 16);
+    }
+}
+
+void drawLogoName(QPainter& p)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(17);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+    const QString name = QStringLiteral("ORMID");
+    // The baseline that centres the capitals in the logo's height.
+    const QFontMetricsF metrics(font);
+    const qreal baseline = (kLogoHeight + metrics.capHeight()) / 2.0;
+    QPainterPath text;
+    text.addText(QPointF(32, baseline), font, name);
+    p.setPen(QPen(kLogoRim, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(text);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kLogoInk);
+    p.drawPath(text);
+}
+
 QImage logo(int scale)
 {
     const int width = scaled(kLogoWidth, scale);
@@ -228,37 +288,9 @@ QImage logo(int scale)
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(width / double(kLogoWidth), height / double(kLogoHeight));
-
-    // The mark.
-    p.setPen(QPen(QColor(255, 170, 40), 2.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(13, 11), QPointF(13, 24));
-    p.drawLine(QPointF(13, 24), QPointF(9, 24));
-    p.drawLine(QPointF(13, 24), QPointF(17, 24));
-    p.setBrush(QColor(255, 170, 40));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QPointF(13, 10), 2.2, 2.2);
-    p.setBrush(Qt::NoBrush);
-    const QColor waves[] = {QColor(120, 200, 255), QColor(90, 170, 245), QColor(60, 140, 230)};
-    for (int i = 0; i < 3; ++i) {
-        const qreal r = 4.5 + i * 3.4;
-        p.setPen(QPen(waves[i], 1.8, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(13 - r, 10 - r, 2 * r, 2 * r), -40 * 16, 80 * 16);
-        p.drawArc(QRectF(13 - r, 10 - r, 2 * r, 2 * r), 140 * 16, 80 * 16);
-    }
-
-    // The name.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    font.setPixelSize(17);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
-    p.setFont(font);
-    QLinearGradient text(0, 4, 0, 22);
-    text.setColorAt(0, QColor(255, 255, 255));
-    text.setColorAt(1, QColor(190, 215, 240));
-    p.setPen(QPen(QBrush(text), 1));
-    p.drawText(QRectF(32, 0, kLogoWidth - 32, kLogoHeight), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ORMID"));
+    drawLogoMark(p);
+    drawLogoName(p);
     return image;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The Configurator's main toolbar as the frame builds it (button images, disabled images and the
-// logo from the program's images), in a window of its own; and where an image lies on a grab.
+// logo from the program's images), in a window of its own; and what the tests read from pixels:
+// where an image lies on a grab, and the contrast of colours.
 
 #include "configurator/controls/LogoToolBar.h"
 #include "configurator/controls/ProgramImages.h"
@@ -12,6 +13,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <cmath>
+#include <map>
 #include <optional>
 
 namespace ormid::testing {
@@ -60,6 +63,51 @@ inline std::optional<QPoint> findOpaquePixels(const QImage& shot, const QImage& 
                 return QPoint(x, y);
         }
     return std::nullopt;
+}
+
+// The relative luminance of an sRGB colour, 0 (black) to 1 (white).
+inline double relativeLuminance(const QColor& colour)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) + 0.0722 * linear(colour.blue());
+}
+
+// The contrast ratio of two colours, 1 to 21.
+inline double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour the logo's name is drawn in on a shot: the commonest colour of the shot where the
+// logo is opaque, right of its mark (the left quarter and a bit); with how many pixels show it and
+// how many pixels the logo's name covers.
+struct NameInk {
+    QColor colour;
+    int pixels = 0;
+    int covered = 0;
+};
+
+inline NameInk logoNameInk(const QImage& shot, const QImage& logo, QPoint at)
+{
+    const QImage source = logo.convertToFormat(QImage::Format_ARGB32);
+    std::map<QRgb, int> counts;
+    NameInk ink;
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = source.width() * 3 / 10; x < source.width(); ++x)
+            if (qAlpha(source.pixel(x, y)) == 255) {
+                ++counts[shot.pixel(at + QPoint(x, y))];
+                ++ink.covered;
+            }
+    for (const auto& [colour, count] : counts)
+        if (count > ink.pixels) {
+            ink.colour = QColor::fromRgb(colour);
+            ink.pixels = count;
+        }
+    return ink;
 }
 
 } // namespace ormid::testing

@@ -258,4 +258,46 @@ TEST(LogoToolBarTest, LogoGivesWayToTheButtonsInANarrowWindow)
     }
 }
 
+TEST(LogoTest, NameOfEveryScaleReadsOnTheLogoBarAndOnButtonFace)
+{
+    registerConfiguratorImages();
+    const QPalette palette = CommandToolBar().palette();
+    const std::span<const int> scales = scaleTable();
+    for (std::size_t i = 0; i < scales.size(); ++i) {
+        SCOPED_TRACE(scales[i]);
+        const QImage logo =
+            platform::qt::loadImageResource(ResourceType::Png, configurator_images::kLogoBase + static_cast<int>(i));
+        ASSERT_FALSE(logo.isNull());
+        for (const QPalette::ColorRole fill : {QPalette::Shadow, QPalette::Button}) {
+            SCOPED_TRACE(fill == QPalette::Shadow ? "grey logo bar" : "button face");
+            const QColor background = palette.color(fill);
+            QImage shot(logo.size(), QImage::Format_ARGB32);
+            shot.fill(background);
+            QPainter(&shot).drawImage(0, 0, logo);
+            const NameInk ink = logoNameInk(shot, logo, QPoint(0, 0));
+            EXPECT_GT(ink.pixels, ink.covered / 3);
+            EXPECT_GE(contrastRatio(ink.colour, background), 4.5) << qPrintable(ink.colour.name());
+        }
+    }
+}
+
+TEST(LogoTest, ContrastOfColours)
+{
+    const struct {
+        QColor a, b;
+        double ratio;
+    } cases[] = {
+        {Qt::black, Qt::white, 21.0},
+        {Qt::white, Qt::white, 1.0},
+        {QColor(118, 118, 118), Qt::black, 4.62},
+        {QColor(118, 118, 118), Qt::white, 4.54},
+        {QColor(240, 246, 252), QColor(239, 239, 239), 1.05},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.a.name() + " " + c.b.name()));
+        EXPECT_NEAR(contrastRatio(c.a, c.b), c.ratio, 0.01);
+        EXPECT_NEAR(contrastRatio(c.b, c.a), c.ratio, 0.01);
+    }
+}
+
 } // namespace

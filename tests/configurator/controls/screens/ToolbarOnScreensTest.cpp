@@ -1,5 +1,6 @@
 // The main toolbar on screens of device pixel ratios 1, 1.5 and 2: the buttons and the logo show
-// the art drawn for the screen's scale pixel for pixel and follow the window to another screen.
+// the art drawn for the screen's scale pixel for pixel, follow the window to another screen, and
+// the logo's name reads on both of its backgrounds.
 
 #include "configurator/controls/ToolbarImages.h"
 
@@ -121,6 +122,28 @@ TEST_F(ToolbarOnScreensTest, ScaledPngIsTheScreensArtAtTheLayoutSize)
         EXPECT_EQ(bitmap.devicePixelRatio(), c.ratio);
         EXPECT_EQ(bitmap.deviceIndependentSize().toSize(), QSize(6 * 24, 24));
     }
+}
+
+TEST_F(ToolbarOnScreensTest, LogoNameReadsOnTheBarAndOnButtonFace)
+{
+    for (const ScreenCase& c : kScreens)
+        for (const QPalette::ColorRole fill : {QPalette::Shadow, QPalette::Button}) {
+            SCOPED_TRACE(c.ratio);
+            SCOPED_TRACE(fill == QPalette::Shadow ? "grey logo bar" : "button face");
+            ToolbarWindow window(700, screenWithRatio(c.ratio));
+            window.toolbar->setFillRole(fill);
+            window.frame.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.frame));
+            ASSERT_TRUE(window.toolbar->logoShown());
+            const QImage shot = grabPixels(*window.toolbar);
+            const QPoint at = devicePixels(QRect(window.toolbar->logoPosition(), QSize(1, 1)), c.ratio).topLeft();
+            // The background beside the logo, as drawn.
+            const QColor background = shot.pixelColor(at - QPoint(2, 0));
+            EXPECT_EQ(background.rgb(), window.toolbar->palette().color(fill).rgb());
+            const NameInk ink = logoNameInk(shot, window.toolbar->logo().bitmap(), at);
+            EXPECT_GT(ink.pixels, ink.covered / 3);
+            EXPECT_GE(contrastRatio(ink.colour, background), 4.5) << qPrintable(ink.colour.name());
+        }
 }
 
 } // namespace
