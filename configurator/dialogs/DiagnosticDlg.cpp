@@ -21,16 +21,17 @@ const DialogTemplate& systemInfoTemplate()
     static const DialogTemplate table{
         L"103",
         L"System Info",
-        {260, 220},
+        {300, 220},
         L"MS Shell Dlg",
         8,
         DialogStyle::ModalFrame | DialogStyle::Caption | DialogStyle::SystemMenu,
         {{DiagnosticDlg::kReportId,
           ControlClass::Edit,
           L"",
-          {7, 7, 246, 186},
-          ControlStyle::Multiline | ControlStyle::ReadOnly | ControlStyle::VScroll | ControlStyle::Border},
-         {IDOK, ControlClass::Button, L"OK", {203, 199, 50, 14}, ControlStyle::DefaultButton}}};
+          {7, 7, 286, 186},
+          ControlStyle::Multiline | ControlStyle::ReadOnly | ControlStyle::VScroll | ControlStyle::HScroll |
+              ControlStyle::Border},
+         {IDOK, ControlClass::Button, L"OK", {243, 199, 50, 14}, ControlStyle::DefaultButton}}};
     return table;
 }
 

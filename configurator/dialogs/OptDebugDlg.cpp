@@ -37,21 +37,21 @@ const DialogTemplate& debugPageTemplate()
     static const DialogTemplate table{
         L"102",
         L"Debug",
-        {260, 152},
+        {300, 152},
         L"MS Shell Dlg",
         8,
         DialogStyle::Child,
-        {{kStaticId, ControlClass::Button, L"Local Logging", {7, 7, 246, 84}, ControlStyle::GroupBox},
+        {{kStaticId, ControlClass::Button, L"Local Logging", {7, 7, 286, 84}, ControlStyle::GroupBox},
          {OptDebugDlg::kLoggingId,
           ControlClass::Button,
           L"Enable Local Logging",
           {14, 20, 150, 10},
           ControlStyle::CheckBox},
          {kStaticId, ControlClass::Static, L"Log File Location:", {14, 36, 150, 8}},
-         {OptDebugDlg::kLocationId, ControlClass::Edit, L"", {14, 47, 208, 14}},
-         {OptDebugDlg::kBrowseId, ControlClass::Button, L"...", {226, 47, 20, 14}},
-         {OptDebugDlg::kFilterId, ControlClass::Button, L"Filter", {196, 69, 50, 14}},
-         {kStaticId, ControlClass::Button, L"Remote Logging", {7, 97, 246, 48}, ControlStyle::GroupBox},
+         {OptDebugDlg::kLocationId, ControlClass::Edit, L"", {14, 47, 248, 14}},
+         {OptDebugDlg::kBrowseId, ControlClass::Button, L"...", {266, 47, 20, 14}},
+         {OptDebugDlg::kFilterId, ControlClass::Button, L"Filter", {236, 69, 50, 14}},
+         {kStaticId, ControlClass::Button, L"Remote Logging", {7, 97, 286, 48}, ControlStyle::GroupBox},
          {OptDebugDlg::kRemoteLoggingId,
           ControlClass::Button,
           L"Enable Remote Logging",
@@ -63,7 +63,7 @@ const DialogTemplate& debugPageTemplate()
           L"",
           {38, 125, 40, 14},
           ControlStyle::Number | ControlStyle::Disabled},
-         {OptDebugDlg::kRemoteFilterId, ControlClass::Button, L"Filter", {196, 125, 50, 14}, ControlStyle::Disabled}}};
+         {OptDebugDlg::kRemoteFilterId, ControlClass::Button, L"Filter", {236, 125, 50, 14}, ControlStyle::Disabled}}};
     return table;
 }
 

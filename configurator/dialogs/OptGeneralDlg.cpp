@@ -19,14 +19,14 @@ const DialogTemplate& generalPageTemplate()
     static const DialogTemplate table{
         L"101",
         L"General",
-        {260, 152},
+        {300, 152},
         L"MS Shell Dlg",
         8,
         DialogStyle::Child,
-        {{kStaticId, ControlClass::Button, L"Hardware Table", {7, 7, 246, 62}, ControlStyle::GroupBox},
-         {kStaticId, ControlClass::Static, L"Expected SHA-256 digest of config.xml:", {14, 21, 232, 8}},
-         {OptGeneralDlg::kConfigHashId, ControlClass::Edit, L"", {14, 32, 232, 14}},
-         {kStaticId, ControlClass::Static, L"Leave it empty to load the file without checking it.", {14, 51, 232, 8}}}};
+        {{kStaticId, ControlClass::Button, L"Hardware Table", {7, 7, 286, 62}, ControlStyle::GroupBox},
+         {kStaticId, ControlClass::Static, L"Expected SHA-256 digest of config.xml:", {14, 21, 272, 8}},
+         {OptGeneralDlg::kConfigHashId, ControlClass::Edit, L"", {14, 32, 272, 14}},
+         {kStaticId, ControlClass::Static, L"Leave it empty to load the file without checking it.", {14, 51, 272, 8}}}};
     return table;
 }
 

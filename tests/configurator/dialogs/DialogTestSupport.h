@@ -3,6 +3,7 @@
 // Shared by the dialog tests: the log lines of a test, the hardware table loaded once from the
 // shipped data, a registry of the test's own, and small helpers to act on dialogs.
 
+#include "configurator/dialogs/SystemInfoFacts.h"
 #include "foundation/logging/LogBeacon.h"
 #include "platform/qt/ScriptedUserInteraction.h"
 #include "platform/registry/AppProfile.h"
@@ -94,6 +95,29 @@ protected:
     platform::qt::ScriptedUserInteraction _user;
     platform::qt::ScopedUserInteraction _installed{_user};
 };
+
+// A transmitter of the device list: a ZQ300 with four Alkaline cells.
+inline TransmitterConfig listedTransmitter()
+{
+    TransmitterConfig transmitter;
+    transmitter.serialNumber = 4303;
+    transmitter.family = 300;
+    transmitter.configBits = 0x4401;
+    return transmitter;
+}
+
+// The report's sources in administrator mode, with the device list holding `transmitter`.
+inline configurator_dialogs::SystemInfoSources
+reportSources(VexaInterface& link, kem::windows::config::ConfigMgr& settings, const TransmitterConfig& transmitter)
+{
+    return {link,
+            {true, false, false, false},
+            [transmitter] {
+                return std::vector<configurator_dialogs::ListedDevice>{{0, transmitter}};
+            },
+            nullptr,
+            &settings};
+}
 
 template <typename T = QWidget>
 T& control(const QWidget& dialog, int id)
