@@ -109,7 +109,7 @@ void CommonConfigDlg::wireControls()
         connect(controlAs<QLineEdit>(id), &QLineEdit::textChanged, this, update);
     for (const int id : {kKorrinId, kMervaleId})
         connect(controlAs<QCheckBox>(id), &QCheckBox::clicked, this, update);
-    connect(controlAs<QComboBox>(kSeriesId), &QComboBox::activated, this, update);
+    connect(controlAs<QComboBox>(kSeriesId), &QComboBox::currentIndexChanged, this, update);
 }
 
 void CommonConfigDlg::DoDataExchange(DataExchange& dx)

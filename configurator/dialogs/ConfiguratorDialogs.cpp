@@ -30,7 +30,7 @@ int showPreferences(QWidget* owner, const PreferencesContext& context)
     sheet.SetTreeViewMode(true, true, true);
     sheet.AddPage(new OptGeneralDlg(settings));
     sheet.AddPage(new OptDebugDlg(settings, context.switches.debugMode, context.logFileOpen));
-    sheet.SetActivePage(0);
+    static_cast<void>(sheet.SetActivePage(0)); // before the sheet opens: always taken
     return sheet.DoModal();
 }
 

@@ -108,11 +108,7 @@ void CPropertyPage::SetModified(bool modified)
     emit modifiedChanged(modified);
 }
 
-bool CPropertyPage::OnInitDialog()
-{
-    UpdateData(false);
-    return true;
-}
+bool CPropertyPage::OnInitDialog() { return UpdateData(false); }
 
 bool CPropertyPage::OnKillActive() { return UpdateData(true); }
 
@@ -151,7 +147,7 @@ void CPropPageFrame::SetMsgText(const std::wstring& text)
 
 QRect CPropPageFrame::pageArea() const
 {
-    QRect area = const_cast<CPropPageFrame*>(this)->window()->rect();
+    QRect area = clientRect();
     if (_showCaption)
         area.setTop(area.top() + _captionHeight);
     return area;
@@ -243,7 +239,7 @@ void CTreePropSheet::RemovePage(int index)
         return;
     fillTree();
     if (_active < 0 && !_pages.empty())
-        SetActivePage(0);
+        static_cast<void>(SetActivePage(0)); // no page is shown that could refuse
     else
         selectItemOfPage(_active);
     updateApply();
@@ -326,7 +322,8 @@ void CTreePropSheet::build()
     _apply->setEnabled(false);
     connect(_ok, &QPushButton::clicked, this, &CTreePropSheet::accept);
     connect(_cancel, &QPushButton::clicked, this, &CTreePropSheet::reject);
-    connect(_apply, &QPushButton::clicked, this, [this] { applyPages(); });
+    // A page that refuses the apply is shown by applyPages itself.
+    connect(_apply, &QPushButton::clicked, this, [this] { static_cast<void>(applyPages()); });
     for (CPropertyPage* page : _pages)
         page->setParent(_frame);
     layoutSheet();
@@ -340,7 +337,7 @@ void CTreePropSheet::build()
     });
     const int first = _active >= 0 ? _active : 0;
     _active = -1;
-    SetActivePage(first);
+    static_cast<void>(SetActivePage(first)); // no page is shown yet that could refuse
 }
 
 void CTreePropSheet::layoutSheet()
@@ -482,7 +479,8 @@ bool CTreePropSheet::applyPages()
     for (int index = 0; index < GetPageCount(); ++index) {
         CPropertyPage* page = _pages[static_cast<std::size_t>(index)];
         if (page->isCreated() && !page->OnApply()) {
-            SetActivePage(index);
+            // Shown unless the current page refuses to go.
+            static_cast<void>(SetActivePage(index));
             updateApply();
             return false;
         }
@@ -514,7 +512,8 @@ void CTreePropSheet::stepPage(bool forward)
     const int count = static_cast<int>(order.size());
     const int position = at == order.end() ? (forward ? -1 : 0) : static_cast<int>(at - order.begin());
     const int next = ((position + (forward ? 1 : -1)) % count + count) % count;
-    SetActivePage(order[static_cast<std::size_t>(next)]);
+    // A page that refuses to go stays.
+    static_cast<void>(SetActivePage(order[static_cast<std::size_t>(next)]));
 }
 
 void CTreePropSheet::accept()

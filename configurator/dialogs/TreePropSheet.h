@@ -65,7 +65,7 @@ public:
         return qobject_cast<T*>(control(id));
     }
     // Runs DoDataExchange in the direction asked; false when the exchange failed.
-    bool UpdateData(bool saveAndValidate = true);
+    [[nodiscard]] bool UpdateData(bool saveAndValidate = true);
 
     // Marks the page as holding changes not applied (Apply is enabled while a page is).
     void SetModified(bool modified = true);
@@ -75,10 +75,10 @@ public:
     virtual bool OnInitDialog();
     // Before another page is shown or the sheet's OK: false keeps the page (the saving exchange
     // failed, by default).
-    virtual bool OnKillActive();
+    [[nodiscard]] virtual bool OnKillActive();
     // Apply and OK: stores the page's values; false stops the apply. By default clears the
     // modified mark.
-    virtual bool OnApply();
+    [[nodiscard]] virtual bool OnApply();
     // Cancel.
     virtual void OnCancel() {}
 
@@ -114,6 +114,8 @@ public:
     QRect pageArea() const;
 
 protected:
+    // The frame's own area, in its coordinates.
+    virtual QRect clientRect() const = 0;
     virtual void changed() = 0;
 
     bool _showCaption = false;
@@ -132,6 +134,7 @@ public:
     QWidget* window() override { return this; }
 
 protected:
+    QRect clientRect() const override { return rect(); }
     void changed() override { update(); }
     void paintEvent(QPaintEvent* event) override;
 };
@@ -161,7 +164,7 @@ public:
     int GetActiveIndex() const { return _active; }
     CPropertyPage* GetActivePage() const { return GetPage(_active); }
     // Shows the page (created first when needed); false when the shown page refuses to go.
-    bool SetActivePage(int index);
+    [[nodiscard]] bool SetActivePage(int index);
 
     // Runs the sheet modally through the user-interaction service.
     int DoModal();
@@ -186,7 +189,7 @@ private:
     void showMessage(const QTreeWidgetItem& item);
     void updateCaption();
     void updateApply();
-    bool applyPages();
+    [[nodiscard]] bool applyPages();
     std::vector<int> pagesInTreeOrder() const;
 
     std::vector<CPropertyPage*> _pages;

@@ -103,7 +103,6 @@ TEST_F(CommonConfigDlgTest, AModelCodeWithinTheRangeButWithoutASeriesLeavesTheSe
         EXPECT_EQ(series.currentIndex(), -1);
         EXPECT_FALSE(okEnabled(dialog));
         series.setCurrentIndex(1);
-        emit series.activated(1);
         EXPECT_TRUE(okEnabled(dialog));
     });
 }
@@ -138,7 +137,6 @@ TEST_F(CommonConfigDlgTest, OkSendsOneSaveAndWaitsForItsNotice)
     const int result = run(original, [this](QDialog& dialog) {
         auto& combo = control<QComboBox>(dialog, Dlg::kSeriesId);
         combo.setCurrentIndex(2);
-        emit combo.activated(2);
         click(dialog, Dlg::kMervaleId);
         enter(dialog, QStringLiteral("4302"), QStringLiteral("2"));
         ASSERT_EQ(_link.savedConfigs.size(), 1u);

@@ -156,7 +156,7 @@ TEST_F(DialogLayoutTest, PreferencesPages)
     _user.answerDialog([](QDialog& dialog) {
         auto& sheet = static_cast<CTreePropSheet&>(dialog);
         for (int page = 0; page < sheet.GetPageCount(); ++page) {
-            sheet.SetActivePage(page);
+            ASSERT_TRUE(sheet.SetActivePage(page));
             SCOPED_TRACE(page);
             checkLayout(sheet);
             savePicture(sheet, "preferences-" + std::to_string(page));

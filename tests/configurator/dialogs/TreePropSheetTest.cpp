@@ -198,7 +198,7 @@ TEST_F(TreePropSheetTest, ApplyFollowsTheModifiedPagesAndAppliesEveryShownPage)
     sheet({L"A", L"B", L"C"});
     const int result = run([this](CTreePropSheet& sheet) {
         EXPECT_FALSE(sheet.applyButton()->isEnabled());
-        sheet.SetActivePage(1);
+        ASSERT_TRUE(sheet.SetActivePage(1));
         _pages[1]->SetModified();
         EXPECT_TRUE(sheet.applyButton()->isEnabled());
         sheet.applyButton()->click();
@@ -248,7 +248,7 @@ TEST_F(TreePropSheetTest, RemovingAPageRefillsTheTree)
 {
     sheet({L"A", L"B", L"C"});
     run([this](CTreePropSheet& sheet) {
-        sheet.SetActivePage(2);
+        ASSERT_TRUE(sheet.SetActivePage(2));
         sheet.RemovePage(1);
         _pages.erase(_pages.begin() + 1);
         EXPECT_EQ(treeTexts(sheet), (std::vector<std::wstring>{L"A", L"C"}));
