@@ -193,12 +193,13 @@ void CommonConfigDlg::OnOK()
 
 void CommonConfigDlg::sendSave(std::uint16_t serialNumber)
 {
+    // Waiting before asking, so that a notice however early finds the dialog waiting for it.
+    _pendingSave = serialNumber;
     beginWait();
     const std::uint32_t result = _link.saveDTEConfig(serialNumber, _working);
-    if (result == 0) {
-        _pendingSave = serialNumber;
+    if (result == 0)
         return;
-    }
+    _pendingSave.reset();
     endWait();
     userInteraction().messageBox(this,
                                  {kem::windows::system::errorReportText(L"Unable to save configuration.\n", result),
