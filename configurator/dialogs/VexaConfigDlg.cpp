@@ -1,0 +1,114 @@
+#include "configurator/dialogs/VexaConfigDlg.h"
+
+#include "configurator/dialogs/SerialNumberEdit.h"
+#include "foundation/logging/Log.h"
+#include "foundation/system/ErrorReport.h"
+#include "foundation/ui/CenterOverWindow.h"
+#include "foundation/ui/UiHelpers.h"
+#include "platform/text/CodePage.h"
+
+namespace configurator_dialogs {
+namespace {
+
+using namespace platform::qt;
+using kem::windows::logging::logMessage;
+using kem::windows::logging::LogVerbosity;
+
+constexpr wchar_t kRule[] = L"------------------------------------------------------------";
+
+} // namespace
+
+const DialogTemplate& vexaConfigTemplate()
+{
+    static const DialogTemplate table{
+        L"104",
+        L"Vexa Configuration",
+        {186, 54},
+        L"MS Shell Dlg",
+        8,
+        DialogStyle::ModalFrame | DialogStyle::Caption | DialogStyle::SystemMenu,
+        {{kStaticId, ControlClass::Static, L"Serial Number:", {7, 11, 56, 8}},
+         {VexaConfigDlg::kSerialNumberId, ControlClass::Edit, L"", {66, 9, 113, 14}},
+         {IDOK, ControlClass::Button, L"OK", {75, 33, 50, 14}, ControlStyle::DefaultButton},
+         {IDCANCEL, ControlClass::Button, L"Cancel", {129, 33, 50, 14}}}};
+    return table;
+}
+
+VexaConfigDlg::VexaConfigDlg(VexaInterface& link, QWidget* parent) : Dialog(vexaConfigTemplate(), parent), _link(link)
+{}
+
+VexaConfigDlg::~VexaConfigDlg() = default;
+
+void VexaConfigDlg::DoDataExchange(DataExchange& dx)
+{
+    kem::windows::ui::DDX_TextWString(dx, kSerialNumberId, _serialText);
+}
+
+bool VexaConfigDlg::OnInitDialog()
+{
+    kem::windows::ui::centerOverWindow(*this, parentWidget() ? parentWidget()->window() : nullptr);
+    _connection = _link.subscribe([this](const tagVEXANMHDR* header) { onHubNotification(header); });
+    _serialText = platform::text::ansiToWide(_link.getDCEInfo().serialNumber);
+    UpdateData(false);
+    return true;
+}
+
+void VexaConfigDlg::OnOK()
+{
+    if (_waiting || !UpdateData(true))
+        return;
+    if (!takeSerialNumber(*this, kSerialNumberId))
+        return;
+    constexpr const char* context = "VexaConfigDlg::OnOK";
+    logMessage(context, LogVerbosity::Debug3, kRule);
+    logMessage(context, LogVerbosity::Debug3, L"                     USB CONFIGURATION");
+    logMessage(context, LogVerbosity::Debug3, kRule);
+    logMessage(context, LogVerbosity::Debug3, L"Serial Number          : %s", _serialText);
+    logMessage(context, LogVerbosity::Debug3, kRule);
+    setWaiting(true);
+    const std::uint32_t result = _link.saveDCEConfig(platform::text::wideToAnsi(_serialText));
+    if (result == 0)
+        return;
+    setWaiting(false);
+    userInteraction().messageBox(this,
+                                 {kem::windows::system::errorReportText(L"Unable to save configuration.\n", result),
+                                  {},
+                                  MessageIcon::Error,
+                                  MessageButtons::Ok});
+}
+
+void VexaConfigDlg::onHubNotification(const tagVEXANMHDR* header)
+{
+    logMessage("VexaConfigDlg::onHubNotification", LogVerbosity::Debug4, L"%s", header->code->name);
+    if (header->code != &VexaNotification::NotifyDCESave || !_waiting)
+        return;
+    setWaiting(false);
+    _connection.disconnect();
+    if (header->result != 0) {
+        userInteraction().messageBox(this,
+                                     {L"Unable to save configuration.", {}, MessageIcon::Error, MessageButtons::Ok});
+        EndDialog(IDCANCEL);
+        return;
+    }
+    // The dongle re-enumerates under its new serial number.
+    _link.disconnect();
+    EndDialog(IDOK);
+}
+
+void VexaConfigDlg::setWaiting(bool waiting)
+{
+    _waiting = waiting;
+    control(IDOK)->setEnabled(!waiting);
+    control(kSerialNumberId)->setEnabled(!waiting);
+}
+
+void VexaConfigDlg::OnCancel()
+{
+    _connection.disconnect();
+    _waiting = false;
+    Dialog::OnCancel();
+}
+
+void VexaConfigDlg::DestroyWindow() { _connection.disconnect(); }
+
+} // namespace configurator_dialogs
