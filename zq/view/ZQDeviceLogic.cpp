@@ -36,6 +36,13 @@ bool clampCount(std::uint16_t& value, int low, int high)
 
 } // namespace
 
+const ZQHWConfig::Entry* hardwareEntry(const TransmitterConfig& config)
+{
+    if (!ZQHWConfig::table().loaded())
+        return nullptr;
+    return ZQHWConfig::get(config);
+}
+
 std::optional<int> sliderPositionForPower(float percent, SliderRange range)
 {
     if (!std::isfinite(percent))

@@ -15,6 +15,10 @@
 
 namespace zq::view {
 
+// The entry of a configuration's model, chemistry and battery count in the program's hardware
+// table; null when it has none or the table is not loaded.
+const ZQHWConfig::Entry* hardwareEntry(const TransmitterConfig& config);
+
 // ---- The power slider ----
 
 // The power slider's range [low, high]; the view always uses low = 0 and high = the chart's

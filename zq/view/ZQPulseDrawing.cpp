@@ -55,11 +55,12 @@ std::vector<QPointF> waveformOutline(const std::vector<int>& samples, int width,
     const int count = static_cast<int>(samples.size());
     const double lowest = height - scaled(kBaseline, scalePercent);
     std::vector<QPointF> outline;
-    outline.reserve(samples.size() + 2);
+    outline.reserve(2 * samples.size() + 2);
     outline.emplace_back(0.0, height);
     for (int i = 0; i < count; ++i) {
         const double y = std::min<double>(height - scaled(samples[i], scalePercent), lowest);
         outline.emplace_back(sampleX(i, count, width), y);
+        outline.emplace_back(sampleX(i + 1, count, width), y);
     }
     outline.emplace_back(width, height);
     return outline;

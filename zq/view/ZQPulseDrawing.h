@@ -34,9 +34,9 @@ int pulseTrainWidth(int sampleCount, int scalePercent);
 // whole width at every scale.
 double sampleX(int index, int sampleCount, int width);
 
-// The waveform's outline on a drawing `height` pixels high: from (0, height) through every sample
-// (an on sample rises by its scaled height, a silent one keeps the scaled baseline) to
-// (width, height).
+// The waveform's outline on a drawing `height` pixels high: from (0, height) along every sample,
+// each a flat step from its own x to the next sample's (an on sample rises by its scaled height, a
+// silent one keeps the scaled baseline), to (width, height). Steps keep the pulses' edges upright.
 std::vector<QPointF> waveformOutline(const std::vector<int>& samples, int width, int height, int scalePercent);
 
 // The top-left pixels of the grid's 2 x 2 dots on a w x h drawing: x from 14 and y from 12 (scaled),

@@ -72,8 +72,8 @@ TEST(PulseSamplesTest, TrainSpansTheWholeWidthAtEveryScale)
         EXPECT_DOUBLE_EQ(sampleX(n / 2, n, width), static_cast<double>(n / 2) * width / n);
         const std::vector<QPointF> outline = waveformOutline(pulseTrainSamples(train), width, 184, c.scale);
         EXPECT_EQ(outline.back(), QPointF(width, 184));
-        EXPECT_LT(outline[outline.size() - 2].x(), width);
-        EXPECT_GT(outline[outline.size() - 2].x(), width - 2.0 * c.scale / 100.0); // the last sample's step
+        EXPECT_DOUBLE_EQ(outline[outline.size() - 2].x(), width); // the last sample ends at the right edge
+        EXPECT_LT(outline[outline.size() - 3].x(), width);
     }
 }
 
@@ -88,12 +88,9 @@ TEST(PulseSamplesTest, OutlineRisesForOnSamplesAndKeepsTheBaseline)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scale);
         const std::vector<QPointF> outline = waveformOutline(samples, 30, 184, c.scale);
-        ASSERT_EQ(outline.size(), 5u);
-        EXPECT_EQ(outline.front(), QPointF(0, 184));
-        EXPECT_EQ(outline[1], QPointF(0, c.off));
-        EXPECT_EQ(outline[2], QPointF(10, c.on));
-        EXPECT_EQ(outline[3], QPointF(20, c.off));
-        EXPECT_EQ(outline[4], QPointF(30, 184));
+        const std::vector<QPointF> expected{{0, 184},   {0, c.off},  {10, c.off}, {10, c.on},
+                                            {20, c.on}, {20, c.off}, {30, c.off}, {30, 184}};
+        EXPECT_EQ(outline, expected);
     }
 }
 

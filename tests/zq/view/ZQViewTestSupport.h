@@ -9,6 +9,11 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -83,6 +88,38 @@ inline TransmitterConfig zqTransmitter(int serialNumber, std::uint16_t family = 
     config.frequency = FrequencyChannel::Korrin4.frequency;
     config.dutyCycle = 40.0f;
     return config;
+}
+
+// A picture of the widget as it paints now, at the display's pixel ratio (run with QT_SCALE_FACTOR=2
+// for a ratio of 2). With ORMID_SNAPSHOT_DIR set it is also saved there as <name>.png, to be looked
+// at.
+inline QImage snapshot(QWidget& widget, const std::string& name)
+{
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (const char* folder = std::getenv("ORMID_SNAPSHOT_DIR"); folder && *folder)
+        image.save(QString::fromStdString((std::filesystem::path(folder) / (name + ".png")).string()));
+    return image;
+}
+
+// How many pixels of the image (or of a part of it) match the predicate.
+template <typename Predicate>
+int countPixels(const QImage& image, Predicate matches, QRect area = {})
+{
+    area = area.isNull() ? image.rect() : area.intersected(image.rect());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += matches(image.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
+
+// Colours as the charts draw them, allowing for smoothed edges.
+inline bool isRed(const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }
+inline bool isCyan(const QColor& c) { return c.red() < 80 && c.green() > 200 && c.blue() > 200; }
+inline bool isWhite(const QColor& c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; }
+inline bool isTextGrey(const QColor& c)
+{
+    return c.red() > 60 && std::abs(c.red() - c.green()) < 8 && std::abs(c.green() - c.blue()) < 8 && c.red() < 230;
 }
 
 } // namespace zq::view::testing
