@@ -311,6 +311,7 @@ void ZQDeviceView::onDeviceSelChange(TransmitterConfig* selected)
     commitSimulatedEdits();
     _selected = selected;
     _working = selected ? *selected : TransmitterConfig();
+    _baseline = _working;
     _rubberband = false;
     loadControls();
     updatePower();
@@ -318,6 +319,9 @@ void ZQDeviceView::onDeviceSelChange(TransmitterConfig* selected)
         showPulsePreview();
     else
         closePulsePreview();
+    // What the view itself corrects on showing a record (a power or pulse out of its limits) is no
+    // edit of the user's.
+    _baseline = _working;
     updateDialogControls();
 }
 
@@ -360,8 +364,8 @@ void ZQDeviceView::updateDialogControls()
         rule.serialNumber = _selected->serialNumber;
         rule.associated = _selected->associated;
         rule.controlsReadable = readControls(read) && (!_preview || _preview->readable());
-        rule.controlsDiffer = _compare.isModified(*_selected, *this);
-        rule.previewDiffers = _preview && _preview->differsFrom(*_selected);
+        rule.controlsDiffer = _compare.isModified(_baseline, *this);
+        rule.previewDiffers = _preview && _preview->differsFrom(_baseline);
     }
     const bool enabled = zq::view::saveEnabled(rule);
     _save->setEnabled(enabled);
@@ -416,7 +420,7 @@ void ZQDeviceView::powerRoutine(DataExchange& dx, int id, float& value)
             setThumb(*position);
         return;
     }
-    const std::optional<float> selectedPower = _selected ? std::optional<float>(_selected->dutyCycle) : std::nullopt;
+    const std::optional<float> selectedPower = _selected ? std::optional<float>(_baseline.dutyCycle) : std::nullopt;
     const std::optional<float> power =
         zq::view::powerForThumb(slider->value(), range, selectedPower, _working.dutyCycle);
     if (!power || !std::isfinite(*power))
@@ -476,7 +480,7 @@ void ZQDeviceView::updatePower()
     _optimalPosition = zq::view::optimalSliderPosition(optimal, range);
 
     const int position = _power->value();
-    const bool heldBySelected = _selected && zq::view::thumbHoldsPower(position, _selected->dutyCycle, range);
+    const bool heldBySelected = _selected && zq::view::thumbHoldsPower(position, _baseline.dutyCycle, range);
     if (position == 0) {
         if (const std::optional<int> fromPower = zq::view::sliderPositionForPower(_working.dutyCycle, range))
             setThumb(*fromPower);
@@ -527,7 +531,7 @@ void ZQDeviceView::onPowerAction(int action)
     else
         _host.showIdleStatus();
 
-    const std::optional<float> selectedPower = _selected ? std::optional<float>(_selected->dutyCycle) : std::nullopt;
+    const std::optional<float> selectedPower = _selected ? std::optional<float>(_baseline.dutyCycle) : std::nullopt;
     if (const std::optional<float> power =
             zq::view::powerForThumb(band.position, rangeOf(*_power), selectedPower, _working.dutyCycle))
         _working.dutyCycle = *power;
@@ -614,35 +618,41 @@ void ZQDeviceView::onPulseChanged(unsigned short& onWidth, unsigned short& offWi
 
 void ZQDeviceView::showPulsePreview()
 {
+    // A pulse train beyond what the preview offers is brought into it; a transmitter that was
+    // already pulsing is told.
+    const bool selectedInPulse = _selected && _selected->getPulseMode() == TransmitMode::Pulse.id;
+    const bool adjusted =
+        zq::view::clampPulseForPreview(_working, zq::view::hardwareEntry(_working)) && selectedInPulse;
     if (!_preview) {
-        const bool selectedInPulse = _selected && _selected->getPulseMode() == TransmitMode::Pulse.id;
-        const bool adjusted =
-            zq::view::clampPulseForPreview(_working, zq::view::hardwareEntry(_working)) && selectedInPulse;
         _preview = new ZQWaveDlg(this);
         _pulseConnection = _preview->connectPulseChanged(
             [this](unsigned short& on, unsigned short& off, unsigned short& onRepeats, unsigned short& offRepeats) {
                 onPulseChanged(on, off, onRepeats, offRepeats);
             });
+        _preview->onEdited = [this] { updateDialogControls(); };
         _preview->create([this](const std::function<ConfigChangedSlot>& slot) { return connectConfigChanged(slot); });
         _host.addSnapper(_preview);
-        _preview->docked = 1;
-        _preview->side = DockRight;
-        if (_preview->parentWnd)
-            _preview->postDockStatus();
-        if (adjusted)
-            userInteraction().messageBox(
-                _host.mainWindow(), {L"Pulse characteristics were out of operational limits and have been adjusted.",
-                                     {},
-                                     platform::qt::MessageIcon::Warning,
-                                     platform::qt::MessageButtons::Ok});
+        dockPulsePreview();
     } else if (!_preview->isVisible()) {
         _preview->show();
-        _preview->docked = 1;
-        _preview->side = DockRight;
-        if (_preview->parentWnd)
-            _preview->postDockStatus();
+        dockPulsePreview();
     }
+    if (adjusted)
+        userInteraction().messageBox(_host.mainWindow(),
+                                     {L"Pulse characteristics were out of operational limits and have been adjusted.",
+                                      {},
+                                      platform::qt::MessageIcon::Warning,
+                                      platform::qt::MessageButtons::Ok});
     _configChanged(_working);
+}
+
+// The preview opens docked at the main window's right edge.
+void ZQDeviceView::dockPulsePreview()
+{
+    _preview->docked = 1;
+    _preview->side = DockRight;
+    if (_preview->parentWnd)
+        _preview->postDockStatus();
 }
 
 void ZQDeviceView::closePulsePreview()
@@ -706,8 +716,10 @@ void ZQDeviceView::onDTENotification(const tagVEXANMHDR* notification)
     const PendingSave pending = *_pending;
     _pending.reset();
     if (notification->result == 0) {
-        if (_selected && _selected == pending.record)
+        if (_selected && _selected == pending.record) {
             takeEditedFields(*_selected, pending.sent);
+            takeEditedFields(_baseline, pending.sent);
+        }
     } else {
         errorBox(_host.mainWindow(),
                  L"Failed to save configuration.\n" + errorDetails(static_cast<std::uint32_t>(notification->result)));

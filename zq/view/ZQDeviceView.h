@@ -9,8 +9,9 @@
 // and 32784 Save Profile As, on the frame's command route while the view fills the pane).
 //
 // What it keeps to:
-// - Modified means changed by the user: the controls are compared with the selected record, the
-//   power as thumb positions; a record whose position the thumb still holds keeps its own power.
+// - Modified means changed by the user: the controls are compared with the selected record as the
+//   view first showed it (a power or pulse out of its limits already corrected), the power as thumb
+//   positions; a record whose position the thumb still holds keeps its own power.
 //   Save to Transmitter is enabled, and the device list's modified flag set, exactly while a real,
 //   associated transmitter's readable controls differ from its record.
 // - A control that cannot be read (no channel selected, a slider without range, a repeat count
@@ -146,6 +147,7 @@ private:
     void fitSlider();
     void setThumb(int position);
     void showPulsePreview();
+    void dockPulsePreview();
     void closePulsePreview();
     void refreshChart();
     void loadControls();
@@ -174,6 +176,8 @@ private:
 
     TransmitterConfig* _selected = nullptr;
     TransmitterConfig _working;
+    // The selected record as the view first showed it: what the controls are compared with.
+    TransmitterConfig _baseline;
     Exchange _exchange;
     Compare _compare;
     boost::signals2::signal<ConfigChangedSlot> _configChanged;

@@ -13,6 +13,7 @@
 #include "zq/view/ZQWaveWnd.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -307,7 +308,11 @@ void ZQWaveDlg::updateLabels()
 void ZQWaveDlg::onEditChanged(int id)
 {
     updateLabels();
-    if (_loading || !isVisible())
+    if (_loading)
+        return;
+    if (onEdited)
+        onEdited();
+    if (!isVisible())
         return;
     logMessage(id == kOnRepeatsId ? "ZQWaveDlg::OnChangeOnPulseCount" : "ZQWaveDlg::OnChangeOffTime",
                LogVerbosity::UIInfo, L"");
@@ -342,6 +347,18 @@ void ZQWaveDlg::onEditKillFocus(QLineEdit& edit)
         _loading = false;
     }
     updatePreview();
+}
+
+void ZQWaveDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Enter takes a count being typed, then hides the window like the dialog's OK.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* edit = qobject_cast<QLineEdit*>(focusWidget()); edit && (edit == _onRepeats || edit == _offRepeats))
+            onEditKillFocus(*edit);
+        OnOK();
+        return;
+    }
+    TSnapWnd<platform::qt::Dialog>::keyPressEvent(event);
 }
 
 void ZQWaveDlg::OnOK() { hide(); }

@@ -77,11 +77,15 @@ public:
 
     ZQWaveWnd* waveWnd() const { return _wave; }
 
+    // Told whenever the text of a repeat count changes, typed or stepped (the view's idle update).
+    std::function<void()> onEdited;
+
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     using Exchange = kem::windows::ui::ddx::ExchangeInterface<TransmitterConfig>;
