@@ -58,6 +58,8 @@ constexpr int kLoadConfiguration = 101;
 constexpr std::uint32_t kAlteredPredefined = 23;
 constexpr std::uint32_t kIncompatible = 619;
 constexpr std::uint32_t kPredefinedName = 313;
+constexpr std::uint32_t kNotAProfile = 1465;
+constexpr std::uint32_t kWriteFault = 29;
 const QColor kLayoutOutline(0, 0, 255);
 
 SliderRange rangeOf(const QSlider& slider) { return SliderRange{slider.minimum(), slider.maximum()}; }
@@ -104,6 +106,27 @@ platform::qt::FileDialogRequest profileFileRequest(bool opening)
     request.fileMustExist = opening;
     request.overwritePrompt = true;
     return request;
+}
+
+// The profile manager's load and save. An exception the XML library lets through counts as a file
+// that is no profile (load) or could not be written (save), so that it never leaves a command.
+std::uint32_t loadProfile(const std::string& file, const TransmitterConfig& current, TransmitterConfig& loaded,
+                          bool skipDigest, std::vector<std::wstring>& messages)
+{
+    try {
+        return ZQProfileMgr::load(file, current, &loaded, skipDigest, &messages);
+    } catch (...) {
+        return kNotAProfile;
+    }
+}
+
+std::uint32_t saveProfile(std::vector<std::wstring>& messages, const std::string& file, const TransmitterConfig& config)
+{
+    try {
+        return ZQProfileMgr::save(&messages, file, config);
+    } catch (...) {
+        return kWriteFault;
+    }
 }
 
 // The question of Load Profile before a profile is applied that was altered or made for other
@@ -739,14 +762,14 @@ void ZQDeviceView::onLoadProfile()
     const std::string file = platform::text::wideToAnsi(*path);
     TransmitterConfig loaded;
     std::vector<std::wstring> messages;
-    std::uint32_t result = ZQProfileMgr::load(file, _working, &loaded, false, &messages);
+    std::uint32_t result = loadProfile(file, _working, loaded, false, messages);
 
     if (result == kAlteredPredefined) {
         const auto request = compatibilityRequest(
             L"This predefiend profile has been modified and may not perform as designed by Ormid.");
         if (userInteraction().taskDialog(_host.mainWindow(), request).button != kLoadConfiguration)
             return;
-        result = ZQProfileMgr::load(file, _working, &loaded, true, &messages);
+        result = loadProfile(file, _working, loaded, true, messages);
     }
     if (result == 0) {
         applyProfile(loaded);
@@ -788,7 +811,7 @@ void ZQDeviceView::onSaveProfileAs()
     if (!path)
         return;
     std::vector<std::wstring> messages;
-    const std::uint32_t result = ZQProfileMgr::save(&messages, platform::text::wideToAnsi(*path), _working);
+    const std::uint32_t result = saveProfile(messages, platform::text::wideToAnsi(*path), _working);
     if (result == 0)
         return;
     if (result == kPredefinedName) {
