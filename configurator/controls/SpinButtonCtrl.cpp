@@ -23,8 +23,8 @@ QToolButton* arrowButton(QWidget* parent, Qt::ArrowType arrow)
 SpinButtonCtrl::SpinButtonCtrl(QWidget* parent)
     : QWidget(parent), _up(arrowButton(this, Qt::UpArrow)), _down(arrowButton(this, Qt::DownArrow))
 {
-    connect(_up, &QToolButton::clicked, this, [this] { step(1); });
-    connect(_down, &QToolButton::clicked, this, [this] { step(-1); });
+    connect(_up, &QToolButton::clicked, this, [this] { (void)step(1); });
+    connect(_down, &QToolButton::clicked, this, [this] { (void)step(-1); });
 }
 
 void SpinButtonCtrl::setRange(int low, int high)

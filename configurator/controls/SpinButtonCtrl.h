@@ -25,7 +25,7 @@ public:
     int high() const { return _high; }
 
     // Steps the buddy's number by delta (+1 up, -1 down); false when it did not change.
-    bool step(int delta);
+    [[nodiscard]] bool step(int delta);
 
     // Told the step before the buddy's text changes.
     std::function<void(int delta)> onDeltaPos;

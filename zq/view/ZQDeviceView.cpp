@@ -110,8 +110,8 @@ platform::qt::FileDialogRequest profileFileRequest(bool opening)
 
 // The profile manager's load and save. An exception the XML library lets through counts as a file
 // that is no profile (load) or could not be written (save), so that it never leaves a command.
-std::uint32_t loadProfile(const std::string& file, const TransmitterConfig& current, TransmitterConfig& loaded,
-                          bool skipDigest, std::vector<std::wstring>& messages)
+[[nodiscard]] std::uint32_t loadProfile(const std::string& file, const TransmitterConfig& current,
+                                        TransmitterConfig& loaded, bool skipDigest, std::vector<std::wstring>& messages)
 {
     try {
         return ZQProfileMgr::load(file, current, &loaded, skipDigest, &messages);
@@ -120,7 +120,8 @@ std::uint32_t loadProfile(const std::string& file, const TransmitterConfig& curr
     }
 }
 
-std::uint32_t saveProfile(std::vector<std::wstring>& messages, const std::string& file, const TransmitterConfig& config)
+[[nodiscard]] std::uint32_t saveProfile(std::vector<std::wstring>& messages, const std::string& file,
+                                        const TransmitterConfig& config)
 {
     try {
         return ZQProfileMgr::save(&messages, file, config);
@@ -653,7 +654,11 @@ void ZQDeviceView::showPulsePreview()
                 onPulseChanged(on, off, onRepeats, offRepeats);
             });
         _preview->onEdited = [this] { updateDialogControls(); };
-        _preview->create([this](const std::function<ConfigChangedSlot>& slot) { return connectConfigChanged(slot); });
+        if (!_preview->create(
+                [this](const std::function<ConfigChangedSlot>& slot) { return connectConfigChanged(slot); })) {
+            closePulsePreview();
+            return;
+        }
         _host.addSnapper(_preview);
         dockPulsePreview();
     } else if (!_preview->isVisible()) {

@@ -151,7 +151,7 @@ private:
     void closePulsePreview();
     void refreshChart();
     void loadControls();
-    bool readControls(TransmitterConfig& config);
+    [[nodiscard]] bool readControls(TransmitterConfig& config);
     void powerRoutine(platform::qt::DataExchange& dx, int id, float& value);
     void commitSimulatedEdits();
     void logConfiguration() const;

@@ -58,7 +58,7 @@ private:
     void fillCells(std::uint16_t series);
     void updateOkState();
     std::optional<std::uint16_t> chosenSeries() const;
-    bool readControls(TransmitterConfig& config);
+    [[nodiscard]] bool readControls(TransmitterConfig& config);
 
     TransmitterConfig _config;
     const ZQHWConfig::Table& _table;

@@ -57,7 +57,7 @@ public:
 
     // Creates the window (shown without taking the focus) and follows the configuration the
     // connector announces.
-    bool create(const ConfigChangedConnector& connectConfigChanged);
+    [[nodiscard]] bool create(const ConfigChangedConnector& connectConfigChanged);
     bool created() const { return _created; }
 
     boost::signals2::connection connectPulseChanged(const std::function<PulseChangedSlot>& slot);
