@@ -372,6 +372,25 @@ TEST_F(ZQDeviceViewTest, ArrowKeysSnapIntoTheBandAndLeaveItInOnePress)
     EXPECT_EQ(_host.status(), L"Ready");
 }
 
+TEST_F(ZQDeviceViewTest, DraggingIntoTheBandSnapsTheThumbAndThePower)
+{
+    select(_transmitter);
+    const int optimal = _view->optimalPosition();
+    slider().setSliderDown(true);
+    slider().setSliderPosition(optimal - 2);
+    settle();
+    EXPECT_EQ(slider().value(), optimal);
+    EXPECT_FLOAT_EQ(_view->workingConfig().dutyCycle, *powerForSliderPosition(optimal, range()));
+    EXPECT_EQ(_host.status(), L"Optimal range vs. power setting");
+
+    slider().setSliderPosition(optimal + 1); // inside the band the drag goes on freely
+    settle();
+    EXPECT_EQ(slider().value(), optimal + 1);
+    slider().setSliderDown(false);
+    EXPECT_EQ(_host.status(), L"Ready");
+    EXPECT_TRUE(saveEnabled());
+}
+
 TEST_F(ZQDeviceViewTest, ChannelWithoutOptimalPowerHasNoBand)
 {
     ZQHWConfig::Entry entry(31030);
@@ -587,6 +606,29 @@ TEST_F(ZQDeviceViewProfileTest, ProfileOfOtherHardwareAsksAndAppliesOnlyWhenChos
     _view->onCommand(ZQDeviceView::kLoadProfileCommand);
     EXPECT_EQ(_view->workingConfig().frequency, FrequencyChannel::Korrin6.frequency);
     EXPECT_EQ(_view->workingConfig().family, 300); // the transmitter's hardware stays
+}
+
+TEST_F(ZQDeviceViewProfileTest, AlteredPredefinedProfileLoadsOnlyWhenTheUserAccepts)
+{
+    select(_transmitter);
+    std::string bytes = zq::testing::readBytes(zq::testing::shippedFile("Standard Ormid Transmitter.xml"));
+    bytes = zq::testing::replacedOnce(bytes, "<power val=\"40.0\"/>", "<power val=\"42.0\"/>");
+    const std::wstring file = write("Standard Ormid Transmitter.xml", bytes);
+
+    _user.answerOpenFile(file);
+    _user.answerTaskDialog(platform::qt::IDCANCEL);
+    _view->onCommand(ZQDeviceView::kLoadProfileCommand);
+    ASSERT_EQ(_user.taskDialogs().size(), 1u);
+    EXPECT_EQ(_user.taskDialogs()[0].content,
+              L"This predefiend profile has been modified and may not perform as designed by Ormid.");
+    EXPECT_EQ(_view->workingConfig().getPulseMode(), TransmitMode::Constant.id);
+
+    _user.answerOpenFile(file);
+    _user.answerTaskDialog(101);
+    _view->onCommand(ZQDeviceView::kLoadProfileCommand);
+    EXPECT_EQ(_view->workingConfig().getPulseMode(), TransmitMode::Pulse.id);
+    EXPECT_FLOAT_EQ(_view->workingConfig().dutyCycle, 40.0f); // 42 on the range 10 to 90
+    EXPECT_NE(_view->pulsePreview(), nullptr);
 }
 
 TEST_F(ZQDeviceViewProfileTest, InvalidProfileIsReportedWithItsReasons)
