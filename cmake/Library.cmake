@@ -1,9 +1,15 @@
-# One static library per source area: every .cpp below the listed folders belongs to it.
+# One static library per source area: every .cpp below the listed folders belongs to it, except
+# those below the folders listed under EXCLUDE (a library of their own).
 function(ormid_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LINK" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" ABSOLUTE)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${folder}/*.cpp")
+    foreach(skip IN LISTS ARG_EXCLUDE)
+      get_filename_component(skipped "${CMAKE_CURRENT_SOURCE_DIR}/${skip}" ABSOLUTE)
+      list(FILTER found EXCLUDE REGEX "^${skipped}/")
+    endforeach()
     list(APPEND sources ${found})
   endforeach()
   if(sources)

@@ -31,6 +31,7 @@
 #include <boost/locale/conversion.hpp>
 #include <boost/locale/generator.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <unistd.h>
@@ -212,9 +213,20 @@ private:
         const std::optional<float> power = value(root, L"power", L"val", zq::xml::readDecimalFloat);
         if (!power)
             return false;
-        const float percent = ((*power - _entry.minPower) / (_entry.maxPower - _entry.minPower)) * 100.0f;
-        _working.setDutyCycle(percent);
+        _working.setDutyCycle(powerPercent(*power));
         return true;
+    }
+
+    // The setting of an absolute power: its place in the hardware's range in percent, a power
+    // outside the range at the nearer end (0 or 100), so that the copy that normalises the record
+    // does not take it for an invalid setting. On a range without width a power above it is at the top,
+    // any other at the bottom.
+    float powerPercent(float power) const
+    {
+        const float width = _entry.maxPower - _entry.minPower;
+        if (width == 0.0f)
+            return power > _entry.maxPower ? 100.0f : 0.0f;
+        return std::clamp(((power - _entry.minPower) / width) * 100.0f, 0.0f, 100.0f);
     }
 
     bool readMode(const xercesc::DOMElement& root)

@@ -1,6 +1,7 @@
 #include "configurator/controls/CustomControls.h"
 
 #include "configurator/controls/COXSeparator.h"
+#include "configurator/controls/SpinButtonCtrl.h"
 #include "platform/qt/DialogTemplate.h"
 
 namespace {
@@ -20,10 +21,17 @@ std::unique_ptr<QWidget> makeSeparator(const ControlTemplate& control)
     return separator;
 }
 
+std::unique_ptr<QWidget> makeSpinButton(const ControlTemplate&)
+{
+    return std::make_unique<SpinButtonCtrl>();
+}
+
 } // namespace
 
 void registerCustomControls()
 {
-    static const bool registered = platform::qt::registerControlClass(L"COXSeparator", makeSeparator);
-    (void)registered;
+    static const bool separator = platform::qt::registerControlClass(L"COXSeparator", makeSeparator);
+    static const bool spinButton = platform::qt::registerControlClass(L"msctls_updown32", makeSpinButton);
+    (void)separator;
+    (void)spinButton;
 }

@@ -215,7 +215,7 @@ TEST_F(ZQProfileMgrTest, EveryConfigurationSaveWritesLoadsBack)
     }
 }
 
-TEST_F(ZQProfileMgrTest, PowerFarBeyondTheHardwareIsLoggedAndAppliedAsRepaired)
+TEST_F(ZQProfileMgrTest, PowerFarBeyondTheHardwareIsLoggedAndAppliedAtTheTop)
 {
     initialize();
     using namespace kem::windows::logging;
@@ -235,8 +235,32 @@ TEST_F(ZQProfileMgrTest, PowerFarBeyondTheHardwareIsLoggedAndAppliedAsRepaired)
     activeLogBeacon = nullptr;
 
     EXPECT_EQ(result, 0u);
-    EXPECT_FLOAT_EQ(out.dutyCycle, 50.0f);  // what any copy of a record makes of a setting beyond 100
-    EXPECT_NE(std::find(lines.begin(), lines.end(), L"Duty Cycle             : 50"), lines.end());
+    EXPECT_FLOAT_EQ(out.dutyCycle, 100.0f);  // not the 50 a copy makes of a setting beyond 100
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"Duty Cycle             : 100"), lines.end());
+}
+
+TEST_F(ZQProfileMgrTest, PowerOutsideTheHardwaresRangeIsClampedToItsEnds)
+{
+    initialize();
+    const struct {
+        const char* what;
+        const char* power;
+        float percent;
+    } cases[] = {
+        {"below the lowest power", "5.0", 0.0f},
+        {"the lowest power", "10.0", 0.0f},
+        {"inside", "50.0", 50.0f},
+        {"the highest power", "90.0", 100.0f},
+        {"above the highest power", "95.5", 100.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TransmitterConfig out = sentinel();
+        ASSERT_EQ(_manager.load(write("clamp.xml", profileText(300, 1, 2, c.power, kConstant)), transmitter(300, 1, 3),
+                                &out, false, &_messages),
+                  0u);
+        EXPECT_FLOAT_EQ(out.dutyCycle, c.percent);
+    }
 }
 
 TEST_F(ZQProfileMgrTest, ConstantProfileResetsThePulseCounts)

@@ -1,0 +1,175 @@
+#include "zq/view/ZQChartGeometry.h"
+
+#include "foundation/ui/DpiScaling.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+namespace zq::view {
+namespace {
+
+using kem::windows::ui::snapToPixelCenter;
+
+constexpr float kPlotInsetX = 2.5f;
+constexpr float kPlotInsetY = 13.5f;
+constexpr float kLabelInset = 13.5f;
+constexpr float kBandHalfWidth = 4.5f;
+constexpr float kTextGap = 5.0f; // between the marker and a value text
+constexpr float kLineGap = 2.0f; // between a read-off line and its text
+
+// Life (0) and range (1) at x; nothing when the channel has no full curves or a value is not finite.
+std::optional<std::array<double, 2>> evaluate(const ZQHWConfig::Entry& entry, int channel, double x)
+{
+    std::array<double, 2> values{};
+    try {
+        ZQHWConfig::evaluateLifeRange(channel, values, x, entry);
+    } catch (const std::out_of_range&) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(values[0]) || !std::isfinite(values[1]))
+        return std::nullopt;
+    return values;
+}
+
+// Pixels per unit over a rise of `units`; 0 for a flat curve or a rise that is no finite number.
+double scaleOver(double pixels, double units)
+{
+    const double rise = std::fabs(units);
+    return rise > 0.0 && std::isfinite(rise) ? pixels / rise : 0.0;
+}
+
+} // namespace
+
+int ChartLayout::sliderMaximum() const { return std::max(0, static_cast<int>(std::trunc(label.width()))); }
+
+ChartLayout chartLayout(double width, double height, int scalePercent)
+{
+    ChartLayout layout;
+    layout.scalePercent = scalePercent;
+    layout.full = QRectF(0.0, 0.0, std::max(0.0, width), std::max(0.0, height));
+    const double plotX = snapToPixelCenter(layout.scaled(kPlotInsetX));
+    const double plotY = snapToPixelCenter(layout.scaled(kPlotInsetY));
+    const double inset = snapToPixelCenter(layout.scaled(kLabelInset));
+    layout.plot = layout.full.adjusted(plotX, plotY, -plotX, -plotY);
+    layout.label = layout.full.adjusted(inset, inset + 1.0, -inset, -inset - 1.0);
+    // A chart too small for its insets has empty areas, never negative ones.
+    for (QRectF* area : {&layout.plot, &layout.label}) {
+        if (area->width() < 0.0)
+            area->setWidth(0.0);
+        if (area->height() < 0.0)
+            area->setHeight(0.0);
+    }
+    return layout;
+}
+
+double CurveScale::powerAt(int column) const
+{
+    if (columns <= 1)
+        return minPower;
+    if (column >= columns - 1)
+        return maxPower;
+    return minPower + column * (maxPower - minPower) / (columns - 1);
+}
+
+std::optional<CurveScale> curveScale(const ZQHWConfig::Entry& entry, int channel, const ChartLayout& layout)
+{
+    const auto low = evaluate(entry, channel, entry.minPower);
+    const auto high = evaluate(entry, channel, entry.maxPower);
+    if (!low || !high)
+        return std::nullopt;
+    CurveScale scale;
+    scale.channel = channel;
+    scale.minPower = entry.minPower;
+    scale.maxPower = entry.maxPower;
+    scale.lifeBase = std::ceil((*low)[0]);
+    scale.rangeBase = std::floor((*low)[1]);
+    scale.lifeScale = scaleOver(layout.label.height(), std::floor((*high)[0]) - scale.lifeBase);
+    scale.rangeScale = scaleOver(layout.label.height(), std::ceil((*high)[1]) - scale.rangeBase);
+    scale.columns = static_cast<int>(std::floor(layout.label.width())) + 1;
+    return scale;
+}
+
+CurvePoints curvePoints(const ZQHWConfig::Entry& entry, const CurveScale& scale, const ChartLayout& layout)
+{
+    CurvePoints points;
+    points.life.reserve(scale.columns);
+    points.range.reserve(scale.columns);
+    for (int column = 0; column < scale.columns; ++column) {
+        const auto values = evaluate(entry, scale.channel, scale.powerAt(column));
+        if (!values)
+            continue;
+        const double x = layout.label.left() + column;
+        points.life.emplace_back(x, layout.label.top() + scale.lifeScale * std::fabs((*values)[0] - scale.lifeBase));
+        points.range.emplace_back(x,
+                                  layout.label.bottom() - scale.rangeScale * std::fabs((*values)[1] - scale.rangeBase));
+    }
+    return points;
+}
+
+float percentX(const ChartLayout& layout, double percent)
+{
+    return snapToPixelCenter(static_cast<float>(layout.label.left() + layout.label.width() / 100.0 * percent));
+}
+
+QRectF optimalBand(const ChartLayout& layout, double optimalPercent)
+{
+    const float centre = percentX(layout, optimalPercent);
+    const float half = snapToPixelCenter(layout.scaled(kBandHalfWidth));
+    return QRectF(QPointF(centre - half, layout.full.top() + 0.5), QPointF(centre + half, layout.full.bottom() - 0.5));
+}
+
+std::optional<ReadOff> readOff(const ZQHWConfig::Entry& entry, const CurveScale& scale, const ChartLayout& layout,
+                               double percent)
+{
+    if (!std::isfinite(percent))
+        return std::nullopt;
+    ReadOff result;
+    result.markerX = percentX(layout, percent);
+    result.power = scale.minPower + (scale.maxPower - scale.minPower) / 100.0 * percent;
+    const auto values = evaluate(entry, scale.channel, result.power);
+    if (!values)
+        return std::nullopt;
+    result.life = (*values)[0];
+    result.range = (*values)[1];
+    const std::array<double, 2> bounds = ZQHWConfig::curveBounds(entry, scale.channel, result.power);
+    result.lifeY = static_cast<float>(layout.label.top() + std::floor(scale.lifeScale * bounds[0] + 0.5));
+    result.rangeY = static_cast<float>(layout.label.bottom() - std::floor(scale.rangeScale * bounds[1] + 0.5));
+    return result;
+}
+
+QRectF rangeTextBox(float markerX, float lineY, float width, float height, const ChartLayout& layout)
+{
+    if (markerX + kTextGap + width <= layout.label.right())
+        return QRectF(markerX + kTextGap, lineY + kLineGap, width, height);
+    return QRectF(markerX - kTextGap - width, lineY - kLineGap - height, width, height);
+}
+
+QRectF lifeTextBox(float markerX, float lineY, float width, float height, const ChartLayout& layout)
+{
+    if (markerX - kTextGap - width >= layout.label.left())
+        return QRectF(markerX - kTextGap - width, lineY + kLineGap, width, height);
+    return QRectF(markerX + kTextGap, lineY - kLineGap - height, width, height);
+}
+
+std::wstring rangeValueText(double feet, const DistanceUnit& unit, const QLocale& locale)
+{
+    const double value = fromCentimetres(toCentimetres(feet, DistanceUnit::Feet), unit);
+    return (locale.toString(value, 'f', 1) + QLatin1Char(' ') + QString::fromStdWString(unit.name)).toStdWString();
+}
+
+std::wstring lifeValueText(double hours, const QLocale& locale)
+{
+    return (locale.toString(std::round(hours), 'f', 0) + QStringLiteral(" hrs")).toStdWString();
+}
+
+const DistanceUnit& distanceUnitOf(int id)
+{
+    const DistanceUnit* unit = DistanceUnit::find(id);
+    return unit ? *unit : DistanceUnit::Centimetres;
+}
+
+} // namespace zq::view

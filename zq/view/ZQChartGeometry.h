@@ -1,0 +1,110 @@
+#pragma once
+
+// The geometry of the battery-curves chart, as plain functions over the chart's size, the display
+// scale and a hardware entry: its three rectangles (the whole chart, the plot between the axes and
+// the label area the curves span), the scales of the two curves, the points of both curves, the
+// optimal band, the current-power marker with the values read off there, and where the two value
+// texts go so that they stay inside the chart.
+//
+// Pure functions; any thread. A flat curve, a chart without width and curves that give no finite
+// number are handled without infinite or undefined values.
+
+#include "dongle/Units.h"
+#include "zq/ZQHWConfig.h"
+
+#include <QLocale>
+#include <QPointF>
+#include <QRectF>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zq::view {
+
+// The three rectangles of a chart of width x height at a display scale (percent): plot = the whole
+// chart inset by the pixel centre of 2.5 left and right and of 13.5 top and bottom (scaled); label =
+// the chart inset by the pixel centre of 13.5 on all sides, then one more pixel top and bottom.
+struct ChartLayout {
+    QRectF full;
+    QRectF plot;
+    QRectF label;
+    int scalePercent = 100;
+
+    // The power slider's range: 0 to the label width truncated (never below 0).
+    int sliderMaximum() const;
+    // v scaled by the display scale.
+    float scaled(float v) const { return v * static_cast<float>(scalePercent) / 100.0f; }
+};
+
+ChartLayout chartLayout(double width, double height, int scalePercent);
+
+// How the curves of one channel map onto the label area: the power of each column and the pixels
+// per hour of life and per foot of range, measured from the whole hours and feet at the lowest
+// power (life from ceil(life(min)) down, range from floor(range(min)) up). A curve that rises or
+// falls less than one whole unit over the range is flat: its scale is 0 and it lies on its
+// baseline (life along the top, range along the bottom).
+struct CurveScale {
+    int channel = 0;
+    double minPower = 0.0;
+    double maxPower = 0.0;
+    double lifeScale = 0.0;
+    double rangeScale = 0.0;
+    double lifeBase = 0.0;  // ceil(life(min))
+    double rangeBase = 0.0; // floor(range(min))
+    int columns = 1;        // label columns, the first at label.left, the last at label.right
+
+    // The absolute power of column k: min + k x (max - min) / (columns - 1); the last column is
+    // the top of the range.
+    double powerAt(int column) const;
+};
+
+// The scale of a channel's curves; nothing when the entry has no full curves for the channel or
+// they give no finite number at the ends of the range.
+std::optional<CurveScale> curveScale(const ZQHWConfig::Entry& entry, int channel, const ChartLayout& layout);
+
+// The points of both curves, one per column; a column whose curve gives no finite number is left
+// out of that curve.
+struct CurvePoints {
+    std::vector<QPointF> life;
+    std::vector<QPointF> range;
+};
+CurvePoints curvePoints(const ZQHWConfig::Entry& entry, const CurveScale& scale, const ChartLayout& layout);
+
+// The x of a power percentage on the label area, on a pixel centre: label.left at 0 %, label.right
+// at 100 %.
+float percentX(const ChartLayout& layout, double percent);
+
+// The optimal band: centred on the optimal power, half the scaled 4.5 wide, from the chart's top to
+// its bottom (half a pixel in).
+QRectF optimalBand(const ChartLayout& layout, double optimalPercent);
+
+// The marker at the current power and the values read off there.
+struct ReadOff {
+    float markerX = 0.0f;
+    double power = 0.0;  // absolute
+    double life = 0.0;   // hours
+    double range = 0.0;  // feet
+    float lifeY = 0.0f;  // label.top + the life's distance from its base
+    float rangeY = 0.0f; // label.bottom - the range's distance from its base
+};
+// Nothing when the curves give no finite number at that power.
+std::optional<ReadOff> readOff(const ZQHWConfig::Entry& entry, const CurveScale& scale, const ChartLayout& layout,
+                               double percent);
+
+// Where a value text of width x height goes beside the marker. The range text goes right of the
+// marker, 2 below its line, while it ends within the label area, else left of it, 2 above the line;
+// the life text goes left of the marker, 2 below its line, while it starts within the label area,
+// else right of it, 2 above the line.
+QRectF rangeTextBox(float markerX, float lineY, float width, float height, const ChartLayout& layout);
+QRectF lifeTextBox(float markerX, float lineY, float width, float height, const ChartLayout& layout);
+
+// The value texts: the range in the distance unit (from feet), fixed with one decimal in the
+// locale, then a blank and the unit's name; the life in whole hours in the locale, then " hrs".
+std::wstring rangeValueText(double feet, const DistanceUnit& unit, const QLocale& locale);
+std::wstring lifeValueText(double hours, const QLocale& locale);
+
+// The distance unit of a `UOM` setting (a DistanceUnit id); centimetres for an id without a unit.
+const DistanceUnit& distanceUnitOf(int id);
+
+} // namespace zq::view
