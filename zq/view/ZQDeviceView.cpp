@@ -5,6 +5,7 @@
 #include "dongle/link/VexaInterface.h"
 #include "foundation/config/ConfigMgr.h"
 #include "foundation/logging/Log.h"
+#include "foundation/system/ErrorReport.h"
 #include "foundation/system/FormatString.h"
 #include "foundation/system/SystemHelpers.h"
 #include "platform/qt/Controls.h"
@@ -52,7 +53,6 @@ using FloatField = ddx::Attribute<TransmitterConfig, TransmitterConfig, float>;
 using ModeField = ddx::Attribute<TransmitterConfig, TransmitterConfig, int>;
 
 constexpr wchar_t kOptimalStatus[] = L"Optimal range vs. power setting";
-constexpr wchar_t kUnformattable[] = L"Unable to format message from system.";
 constexpr wchar_t kProfileFolder[] = L"Ormid/Configurator/ZQ";
 constexpr int kLoadConfiguration = 101;
 constexpr std::uint32_t kAlteredPredefined = 23;
@@ -63,16 +63,6 @@ constexpr std::uint32_t kWriteFault = 29;
 const QColor kLayoutOutline(0, 0, 255);
 
 SliderRange rangeOf(const QSlider& slider) { return SliderRange{slider.minimum(), slider.maximum()}; }
-
-// "Encountered error [%d]:\n\n\t" and the system's text for the code without its line break.
-std::wstring errorDetails(std::uint32_t code)
-{
-    std::wstring text = kem::windows::system::systemErrorText(code);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
-        text.pop_back();
-    return formatString(L"Encountered error [%d]:\n\n\t", static_cast<int>(code)) +
-           (text.empty() ? kUnformattable : text);
-}
 
 void errorBox(QWidget* owner, const std::wstring& text)
 {
@@ -722,7 +712,7 @@ void ZQDeviceView::onSaveToTransmitter()
     const auto serialNumber = static_cast<std::uint16_t>(sent.serialNumber);
     const std::uint32_t result = _host.link().saveDTEConfig(serialNumber, sent);
     if (result != 0) {
-        errorBox(_host.mainWindow(), L"Unable to save configuration.\n" + errorDetails(result));
+        errorBox(_host.mainWindow(), kem::windows::system::errorReportText(L"Unable to save configuration.\n", result));
         return;
     }
     _pending = PendingSave{serialNumber, sent, _selected};
@@ -750,7 +740,7 @@ void ZQDeviceView::onDTENotification(const tagVEXANMHDR* notification)
         }
     } else {
         errorBox(_host.mainWindow(),
-                 L"Failed to save configuration.\n" + errorDetails(static_cast<std::uint32_t>(notification->result)));
+                 kem::windows::system::errorReportText(L"Failed to save configuration.\n", static_cast<std::uint32_t>(notification->result)));
     }
     updateDialogControls();
     _host.endWait();

@@ -2,6 +2,7 @@
 
 #include "configurator/controls/CustomControls.h"
 #include "foundation/system/FormatString.h"
+#include "foundation/ui/CenterOverWindow.h"
 #include "foundation/ui/UiHelpers.h"
 #include "platform/qt/Controls.h"
 #include "zq/view/ZQExchange.h"
@@ -79,19 +80,6 @@ const platform::qt::DialogTemplate& zqVirtualConfigTemplate()
     return table;
 }
 
-void centerOverWindow(QWidget& dialog, const QWidget* other)
-{
-    if (!other)
-        return;
-    const QRect frame = other->frameGeometry();
-    const int left = frame.left();
-    const int right = frame.left() + frame.width();
-    const int top = frame.top();
-    const int bottom = frame.top() + frame.height();
-    const QSize size = dialog.frameGeometry().size();
-    dialog.move((left + right) / 2 - size.width() / 2, (top + bottom) / 2 - size.height() / 2);
-}
-
 ZQVirtualConfigDlg::ZQVirtualConfigDlg(const TransmitterConfig& config, QWidget* owner, const ZQHWConfig::Table& table)
     : Dialog(registeredTemplate(), owner), _config(config), _table(table), _owner(owner)
 {
@@ -122,7 +110,7 @@ void ZQVirtualConfigDlg::buildTable()
 bool ZQVirtualConfigDlg::OnInitDialog()
 {
     Dialog::OnInitDialog();
-    centerOverWindow(*this, _owner);
+    kem::windows::ui::centerOverWindow(*this, _owner);
     _series = controlAs<QComboBox>(kSeriesId);
     _cells = controlAs<QComboBox>(kCellsId);
     _chemistry = controlAs<QComboBox>(kChemistryId);

@@ -25,10 +25,6 @@ class QPushButton;
 // The dialog's table (resource 107).
 const platform::qt::DialogTemplate& zqVirtualConfigTemplate();
 
-// Moves `dialog` so that its centre lies on the centre of `other` (integer halves); nothing without
-// another window.
-void centerOverWindow(QWidget& dialog, const QWidget* other);
-
 class ZQVirtualConfigDlg : public platform::qt::Dialog {
 public:
     static constexpr int kSeriesId = 1901;

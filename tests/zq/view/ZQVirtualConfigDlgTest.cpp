@@ -161,21 +161,5 @@ TEST_F(ZQVirtualConfigDlgTest, ProgramEntryPointChangesTheConfigurationOnlyOnOk)
     EXPECT_EQ(simulated.configBits & 1u, 1u);
 }
 
-TEST(CenterOverWindowTest, CentresOnTheOtherWindowWithIntegerHalves)
-{
-    QWidget other;
-    other.setGeometry(100, 100, 401, 301);
-    QWidget dialog;
-    dialog.resize(100, 51);
-    centerOverWindow(dialog, &other);
-    const QRect frame = other.frameGeometry();
-    EXPECT_EQ(dialog.frameGeometry().topLeft(),
-              QPoint((frame.left() + frame.left() + frame.width()) / 2 - dialog.frameGeometry().width() / 2,
-                     (frame.top() + frame.top() + frame.height()) / 2 - dialog.frameGeometry().height() / 2));
-    const QPoint before = dialog.pos();
-    centerOverWindow(dialog, nullptr);
-    EXPECT_EQ(dialog.pos(), before);
-}
-
 } // namespace
 } // namespace zq::view
