@@ -53,7 +53,12 @@ inline void registerProgram()
 // The main dialog over the scripted link, shown, with a scripted user installed.
 class MainDialogTest : public ::testing::Test {
 protected:
-    MainDialogTest() { registerProgram(); }
+    // The setting exists, as the radio link makes it when it is built.
+    MainDialogTest()
+    {
+        registerProgram();
+        kem::windows::config::ConfigMgr::instance().set(vexa::ConfiguratorDlg::kAutomaticPolling, true);
+    }
     ~MainDialogTest() override
     {
         delete _dialog.data();

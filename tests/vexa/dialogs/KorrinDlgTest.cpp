@@ -364,3 +364,17 @@ TEST_F(KorrinPageTest, BatteryFactsOfTheSelectedTransmitter)
     slider(KorrinDlg::kPower).setValue(0);
     EXPECT_EQ(0, page().getPowerEstimate()) << "no division by a slider at 0";
 }
+
+TEST_F(KorrinPageTest, ReadingThePageChecksThePulseCounts)
+{
+    add(4101);
+    auto& on = dynamic_cast<QLineEdit&>(control(KorrinDlg::kOnRepeats));
+    auto& off = dynamic_cast<QLineEdit&>(control(KorrinDlg::kOffRepeats));
+    on.setText(QStringLiteral("1"));
+    off.setText(QStringLiteral("0"));
+    EXPECT_TRUE(page().UpdateData(true)) << "a constant transmission has no off pulses";
+    on.setText(QStringLiteral("33"));
+    EXPECT_FALSE(page().UpdateData(true));
+    ASSERT_EQ(1u, user.messageBoxes().size());
+    EXPECT_EQ(L"Enter an integer between 1 and 32.", user.messageBoxes()[0].text);
+}
