@@ -46,7 +46,7 @@ TEST(VexaEndToEnd, MainDialogConnectsToTheEmulatedDongleAndListsItsTransmitters)
     auto* dialog = new vexa_testing::MainDialog(link, vexa::ConfiguratorDlg::Modes{});
     std::vector<int> quits;
     dialog->setQuitHandler([&](int code) { quits.push_back(code); });
-    dialog->Create();
+    ASSERT_TRUE(dialog->Create());
     dialog->show();
     ASSERT_TRUE(quits.empty()) << "the link started";
 

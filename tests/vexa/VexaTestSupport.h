@@ -69,7 +69,7 @@ protected:
     {
         _dialog = new MainDialog(link, modes);
         _dialog->setQuitHandler([this](int code) { quitCodes.push_back(code); });
-        _dialog->Create();
+        EXPECT_TRUE(_dialog->Create());
         _dialog->show();
         return *_dialog;
     }

@@ -32,7 +32,7 @@ public:
     static std::unique_ptr<ScreenshotWatch> fromEnvironment(::vexa::VexaInterface& link, ConfiguratorDlg& dialog);
 
     // Saves the main window's picture; false when it cannot be written.
-    bool save();
+    [[nodiscard]] bool save();
 
 private:
     void onVexaNotification(const tagVEXANMHDR* header);

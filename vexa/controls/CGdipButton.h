@@ -38,7 +38,7 @@ public:
     explicit CGdipButton(QWidget* parent = nullptr);
 
     // Drops the image held, then loads the PNG resource; false, painting nothing, when it cannot.
-    bool loadStdImage(int pngId);
+    [[nodiscard]] bool loadStdImage(int pngId);
     bool hasImage() const { return !_image.empty(); }
 
     // A toggle button flips its toggled state on every press.

@@ -34,7 +34,7 @@ public:
 
     // Adds an enabled tab at the end showing `page` (which becomes a child of the control and is
     // placed in its client area); only tab 0's page starts shown. False when the page is null.
-    bool addPage(QWidget* page, const QString& text, int image);
+    [[nodiscard]] bool addPage(QWidget* page, const QString& text, int image);
     // Disables a tab. A selected tab hands the selection to the next enabled tab after it (for tab 0)
     // or the nearest enabled one before it; when there is none the selection stays.
     void disableTab(int index);

@@ -83,7 +83,7 @@ public:
     ~ConfiguratorDlg() override;
 
     // Creates the window from its table (the frame's Create) and shows nothing yet.
-    bool Create();
+    [[nodiscard]] bool Create();
 
     // The page of the selected tab: "KORRIN" gives the KORRIN page, any other the Mervale page.
     IVexaDlg* getActivePage();

@@ -219,7 +219,8 @@ bool KorrinDlg::OnInitDialog()
     platform::qt::setCheckState(*control(kConstant), 1);
     Dialog::OnInitDialog();
 
-    _refreshButton->loadStdImage(kRefreshImage);
+    // Without its image the button paints nothing but still works.
+    (void)_refreshButton->loadStdImage(kRefreshImage);
     for (QWidget* child : findChildren<QWidget*>()) {
         const int id = platform::qt::controlId(*child);
         if (id > 0)

@@ -122,8 +122,8 @@ public:
     using TDialogControlBar<T>::TDialogControlBar;
 
     // Creates the bar with its id in the parent; false only when the bar cannot be made.
-    bool Create(QWidget* parent, int id) { return CreateEx(parent, id); }
-    bool CreateEx(QWidget* parent, int id)
+    [[nodiscard]] bool Create(QWidget* parent, int id) { return CreateEx(parent, id); }
+    [[nodiscard]] bool CreateEx(QWidget* parent, int id)
     {
         if (!parent)
             return false;
@@ -164,7 +164,7 @@ public:
     }
 
     // Builds the modeless dialog from its table with its icon, then initialises it (OnInitDialog).
-    bool Create(const platform::qt::DialogTemplate& dialog, QWidget* parent, const platform::qt::ResourceName& icon)
+    [[nodiscard]] bool Create(const platform::qt::DialogTemplate& dialog, QWidget* parent, const platform::qt::ResourceName& icon)
     {
         _modeless = true;
         _icon = platform::qt::loadIconResource(icon);

@@ -32,7 +32,7 @@ protected:
         _tabs.resize(400, 300);
         for (int i = 0; i < 4; ++i) {
             _pages[i] = new Page;
-            _tabs.addPage(_pages[i], QStringLiteral("Tab %1").arg(i), -1);
+            EXPECT_TRUE(_tabs.addPage(_pages[i], QStringLiteral("Tab %1").arg(i), -1));
         }
         _tabs.show();
     }
@@ -113,8 +113,8 @@ TEST(VexaTabCtrlEx, FindsTheMervaleTab)
 {
     TabCtrlEx tabs;
     EXPECT_EQ(-1, tabs.findMervaleTab()) << "no tabs";
-    tabs.addPage(new QWidget, QStringLiteral("KORRIN"), 0);
-    tabs.addPage(new QWidget, QStringLiteral("Mervale"), 1);
+    ASSERT_TRUE(tabs.addPage(new QWidget, QStringLiteral("KORRIN"), 0));
+    ASSERT_TRUE(tabs.addPage(new QWidget, QStringLiteral("Mervale"), 1));
     EXPECT_EQ(1, tabs.findMervaleTab());
     EXPECT_FALSE(tabs.addPage(nullptr, QStringLiteral("none"), 0));
 }
