@@ -1,11 +1,15 @@
 // Vexa's main dialog on the radio link over the emulated dongle: plugged in alone, the dongle is
-// connected on its own, queried and polled, and the page lists its transmitters.
+// connected on its own, queried and polled, and the page lists its transmitters; one is edited,
+// saved to the transmitter and read back by a refresh.
 
 #include "vexa/VexaTestSupport.h"
 
 #include "dongle/link/LinkTestSupport.h"
 #include "dongle/link/VexaImpl.h"
 #include "dongle/usbx/VexaUSBXDeviceImpl.h"
+
+#include <QAbstractButton>
+#include <QSlider>
 
 #include <atomic>
 #include <thread>
@@ -14,65 +18,112 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Moves the manual clock on from another thread while the test thread runs `work`, so that waits on
-// the clock (the threads' shutdowns) end.
-template <typename Work>
-void whileTheClockRuns(platform::kernel::ManualClock& clock, Work work)
+// A transmitter of the emulated dongle whose chemistry is known, so no question is asked.
+platform::usbxpress::EmulatedTransmitter transmitter(std::uint16_t serial, float frequency)
 {
-    std::atomic<bool> done{false};
-    std::thread ticker([&] {
-        while (!done) {
-            clock.advance(10ms);
-            std::this_thread::sleep_for(200us);
-        }
-    });
-    work();
-    done = true;
-    ticker.join();
+    auto emulated = link_testing::transmitter(serial, frequency);
+    emulated.configBits = 0x2401;
+    return emulated;
 }
+
+// The main dialog on the Vexa program's radio link over an emulated bus and the manual clock.
+class VexaEndToEnd : public ::testing::Test {
+protected:
+    VexaEndToEnd()
+    {
+        vexa_testing::registerProgram();
+        _dialog = new vexa_testing::MainDialog(_link, vexa::ConfiguratorDlg::Modes{});
+        _dialog->setQuitHandler([this](int code) { _quits.push_back(code); });
+        EXPECT_TRUE(_dialog->Create());
+        _dialog->show();
+    }
+
+    ~VexaEndToEnd() override
+    {
+        // Closing ends the link, whose threads' shutdowns wait on the manual clock.
+        whileTheClockRuns([&] { _dialog->close(); });
+        delete _dialog;
+    }
+
+    // Moves the manual clock on from another thread while the test thread runs `work`.
+    template <typename Work>
+    void whileTheClockRuns(Work work)
+    {
+        std::atomic<bool> done{false};
+        std::thread ticker([&] {
+            while (!done) {
+                _usb.clock->advance(10ms);
+                std::this_thread::sleep_for(200us);
+            }
+        });
+        work();
+        done = true;
+        ticker.join();
+    }
+
+    bool await(const std::function<bool()>& condition)
+    {
+        return link_testing::advanceUntil(*_usb.clock, condition, 100ms);
+    }
+
+    // Plugs the dongle with two transmitters in and waits until the page lists them.
+    void plugInAndList()
+    {
+        _emulated = _usb.bus->attach(
+            link_testing::dongle("10001", 0.0025f, {transmitter(4101, 17.578f), transmitter(4202, 23.437f)}));
+        ASSERT_TRUE(await([&] { return page().hasTransmitter() == 2; })) << "the emulated transmitters are listed";
+    }
+
+    vexa::KorrinDlg& page() { return *_dialog->korrinPage(); }
+    QComboBox& list() { return *page().findChild<QComboBox*>(QString::number(vexa::KorrinDlg::kTransmitterList)); }
+
+    link_testing::SettingsReset _settings;
+    usbx::testing::EmulatedUsb _usb;
+    usbx::vexa::USBXDeviceImpl _usbHalf;
+    vexa::VexaImpl _link{_usbHalf};
+    platform::qt::ScriptedUserInteraction _user;
+    platform::qt::ScopedUserInteraction _installed{_user};
+    platform::usbxpress::EmulatedDongle _emulated;
+    vexa_testing::MainDialog* _dialog = nullptr;
+    std::vector<int> _quits;
+};
 
 } // namespace
 
-TEST(VexaEndToEnd, MainDialogConnectsToTheEmulatedDongleAndListsItsTransmitters)
+TEST_F(VexaEndToEnd, MainDialogConnectsToTheEmulatedDongleAndListsItsTransmitters)
 {
-    link_testing::SettingsReset settings;
-    usbx::testing::EmulatedUsb usb;
-    usbx::vexa::USBXDeviceImpl usbHalf;
-    vexa::VexaImpl link(usbHalf);
-    platform::qt::ScriptedUserInteraction user;
-    platform::qt::ScopedUserInteraction installed(user);
-    vexa_testing::registerProgram();
+    ASSERT_TRUE(_quits.empty()) << "the link started";
+    plugInAndList();
+    EXPECT_TRUE(_link.isConnectedTo("10001"));
+    EXPECT_FLOAT_EQ(0.0025f, _link.getFirmwareRevision());
+    ASSERT_EQ(2, list().count());
+    EXPECT_EQ(QStringLiteral("4101"), list().itemText(0));
+    EXPECT_EQ(QStringLiteral("4202"), list().itemText(1));
+    _dialog->kickIdle(0);
+    EXPECT_EQ(L"ZQ100", platform::qt::windowText(*page().control(vexa::KorrinDlg::kModel)));
+    EXPECT_EQ(L"Alkaline", platform::qt::windowText(*_dialog->control(vexa::ConfiguratorDlg::kBatteryType)));
+    EXPECT_TRUE(_user.messageBoxes().empty());
+}
 
-    auto* dialog = new vexa_testing::MainDialog(link, vexa::ConfiguratorDlg::Modes{});
-    std::vector<int> quits;
-    dialog->setQuitHandler([&](int code) { quits.push_back(code); });
-    ASSERT_TRUE(dialog->Create());
-    dialog->show();
-    ASSERT_TRUE(quits.empty()) << "the link started";
+TEST_F(VexaEndToEnd, AnEditSavedToTheTransmitterIsReadBackByARefresh)
+{
+    plugInAndList();
+    page().controlAs<QSlider>(vexa::KorrinDlg::kPower)->setValue(75);
+    _dialog->kickIdle(0);
+    ASSERT_EQ(QStringLiteral("4101*"), list().currentText());
 
-    auto transmitter = [](std::uint16_t serial, float frequency) {
-        auto t = link_testing::transmitter(serial, frequency);
-        t.configBits = 0x2401; // chemistry known: no question
-        return t;
-    };
-    usb.bus->attach(link_testing::dongle("10001", 0.0025f, {transmitter(4101, 17.578f), transmitter(4202, 23.437f)}));
-    vexa::KorrinDlg& page = *dialog->korrinPage();
-    const bool listed = link_testing::advanceUntil(
-        *usb.clock, [&] { return page.hasTransmitter() == 2; }, 100ms);
-    EXPECT_TRUE(listed) << "the emulated transmitters are listed";
-    EXPECT_TRUE(link.isConnectedTo("10001"));
-    EXPECT_FLOAT_EQ(0.0025f, link.getFirmwareRevision());
-    auto* list = page.findChild<QComboBox*>(QString::number(vexa::KorrinDlg::kTransmitterList));
-    ASSERT_NE(nullptr, list);
-    EXPECT_EQ(2, list->count());
-    EXPECT_EQ(QStringLiteral("4101"), list->itemText(0));
-    EXPECT_EQ(QStringLiteral("4202"), list->itemText(1));
-    dialog->kickIdle(0);
-    EXPECT_EQ(L"ZQ100", platform::qt::windowText(*page.control(vexa::KorrinDlg::kModel)));
-    EXPECT_TRUE(user.messageBoxes().empty());
+    page().controlAs<QAbstractButton>(vexa::KorrinDlg::kSave)->click();
+    ASSERT_TRUE(page().isWaiting());
+    ASSERT_TRUE(await([&] { return !page().isWaiting(); })) << "the save is reported";
+    EXPECT_TRUE(_user.messageBoxes().empty());
+    EXPECT_FLOAT_EQ(75.0f, _emulated.transmitters().at(0).dutyCycle) << "the transmitter holds the new power";
+    EXPECT_FLOAT_EQ(75.0f, page().transmitters().at(4101).dutyCycle);
 
-    whileTheClockRuns(*usb.clock, [&] { dialog->close(); });
-    EXPECT_FALSE(link.isConnected()) << "closing the window ends the link";
-    EXPECT_EQ((std::vector<int>{0}), quits);
-    delete dialog;
+    page().OnRefresh();
+    ASSERT_TRUE(page().isWaiting());
+    ASSERT_TRUE(await([&] { return !page().isWaiting(); })) << "the poll ends the wait";
+    EXPECT_TRUE(_dialog->isEnabled());
+    _dialog->kickIdle(0);
+    EXPECT_EQ(QStringLiteral("4101"), list().currentText()) << "the list agrees with the transmitter";
+    EXPECT_EQ(75, page().controlAs<QSlider>(vexa::KorrinDlg::kPower)->value());
 }

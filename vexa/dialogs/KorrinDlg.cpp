@@ -421,9 +421,10 @@ void KorrinDlg::onVexaNotification(const tagVEXANMHDR* header)
     logMessage("KorrinDlg::onVexaNotification", LogVerbosity::UIInfo, L"%s", header->code->name);
     const VexaNotification* code = header->code;
     if (code == &VexaNotification::NotifyDevicePollingEnd) {
-        // A poll's end ends any wait, so the window never stays disabled; a poll of the timer
-        // without a wait changes nothing.
-        if (_wait != Wait::None || !_link.isPolling())
+        // A poll's end ends a refresh's wait whether or not the timer runs again, so the window
+        // never stays disabled; a save's wait lasts until the save is reported (the link reports
+        // every save). A poll of the timer without a wait changes nothing.
+        if (_wait == Wait::Refresh || (_wait == Wait::None && !_link.isPolling()))
             endWait();
     } else if (code == &VexaNotification::NotifyDeviceSaved) {
         onSaved(static_cast<const VexaDTESaveRecord&>(*header));

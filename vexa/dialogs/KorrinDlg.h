@@ -9,7 +9,8 @@
 // transmitter alone: choosing another one asks "Discard changes?", and No keeps the edited
 // transmitter selected with its edits; Save sends the controls only to the transmitter they were
 // loaded for. Refresh and Save make the main window wait (disabled, hour-glass) until the poll ends
-// or the save is reported; a poll's end and the dongle's disconnection end any wait.
+// (whether or not the polling timer runs again) or the save is reported; the dongle's
+// disconnection ends any wait.
 //
 // UI thread only; the link's notifications arrive there.
 

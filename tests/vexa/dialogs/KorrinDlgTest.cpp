@@ -280,17 +280,18 @@ TEST_F(KorrinPageTest, SavingSendsTheEditsWithoutChemistryAndTheMapKeepsWhatWasS
     EXPECT_EQ((std::vector<std::wstring>{L"4101"}), listItems()) << "no longer edited";
 }
 
-TEST_F(KorrinPageTest, SavedNoticeStoresTheRecordSentNotTheControlsOfLater)
+TEST_F(KorrinPageTest, ASaveWaitsForItsReportNotForAPollsEnd)
 {
     add(4101, korrin(100, 0x2401, 0.0025f, 40.0f));
-    add(4202, korrin(100, 0x2401, 0.0025f, 20.0f));
     setPower(65);
     dynamic_cast<QAbstractButton&>(control(KorrinDlg::kSave)).click();
-    link.notifyPollingEnd(); // a poll's end ends the wait before the save is reported
-    choose(L"4202");
+    link.notifyPollingEnd(); // a poll that ran while the save was queued
+    EXPECT_TRUE(page().isWaiting());
+    EXPECT_FALSE(dialog().isEnabled());
+    slider(KorrinDlg::kPower).setValue(20); // whatever the controls show by the time of the report
     link.notifySaved(4101, 0);
-    EXPECT_FLOAT_EQ(65.0f, page().transmitters().at(4101).dutyCycle);
-    EXPECT_FLOAT_EQ(20.0f, page().transmitters().at(4202).dutyCycle);
+    EXPECT_FALSE(page().isWaiting());
+    EXPECT_FLOAT_EQ(65.0f, page().transmitters().at(4101).dutyCycle) << "the map holds the record sent";
 }
 
 TEST_F(KorrinPageTest, FailedSaveIsShownAndTheMapKeepsItsRecord)
