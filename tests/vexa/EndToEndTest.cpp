@@ -8,7 +8,12 @@
 #include "dongle/link/VexaImpl.h"
 #include "dongle/usbx/VexaUSBXDeviceImpl.h"
 
+#include "vexa/dialogs/USBConfigDlg.h"
+
+#include "dongle/WireProtocol.h"
+
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QSlider>
 
 #include <atomic>
@@ -29,10 +34,12 @@ platform::usbxpress::EmulatedTransmitter transmitter(std::uint16_t serial, float
 // The main dialog on the Vexa program's radio link over an emulated bus and the manual clock.
 class VexaEndToEnd : public ::testing::Test {
 protected:
-    VexaEndToEnd()
+    VexaEndToEnd() { vexa_testing::registerProgram(); }
+
+    // Creates and shows the main dialog, which starts the link.
+    void start(vexa::ConfiguratorDlg::Modes modes = {})
     {
-        vexa_testing::registerProgram();
-        _dialog = new vexa_testing::MainDialog(_link, vexa::ConfiguratorDlg::Modes{});
+        _dialog = new vexa_testing::MainDialog(_link, modes);
         _dialog->setQuitHandler([this](int code) { _quits.push_back(code); });
         EXPECT_TRUE(_dialog->Create());
         _dialog->show();
@@ -41,7 +48,8 @@ protected:
     ~VexaEndToEnd() override
     {
         // Closing ends the link, whose threads' shutdowns wait on the manual clock.
-        whileTheClockRuns([&] { _dialog->close(); });
+        if (_dialog)
+            whileTheClockRuns([&] { _dialog->close(); });
         delete _dialog;
     }
 
@@ -92,6 +100,7 @@ protected:
 
 TEST_F(VexaEndToEnd, MainDialogConnectsToTheEmulatedDongleAndListsItsTransmitters)
 {
+    start();
     ASSERT_TRUE(_quits.empty()) << "the link started";
     plugInAndList();
     EXPECT_TRUE(_link.isConnectedTo("10001"));
@@ -107,6 +116,7 @@ TEST_F(VexaEndToEnd, MainDialogConnectsToTheEmulatedDongleAndListsItsTransmitter
 
 TEST_F(VexaEndToEnd, AnEditSavedToTheTransmitterIsReadBackByARefresh)
 {
+    start();
     plugInAndList();
     page().controlAs<QSlider>(vexa::KorrinDlg::kPower)->setValue(75);
     _dialog->kickIdle(0);
@@ -126,4 +136,25 @@ TEST_F(VexaEndToEnd, AnEditSavedToTheTransmitterIsReadBackByARefresh)
     _dialog->kickIdle(0);
     EXPECT_EQ(QStringLiteral("4101"), list().currentText()) << "the list agrees with the transmitter";
     EXPECT_EQ(75, page().controlAs<QSlider>(vexa::KorrinDlg::kPower)->value());
+}
+
+TEST_F(VexaEndToEnd, TheDongleIsLetGoOnlyOnceItsNewSerialNumberIsWritten)
+{
+    start({true, false});
+    plugInAndList();
+    int result = 0;
+    _user.answerDialog([&](QDialog& shown) {
+        shown.findChild<QLineEdit*>(QString::number(vexa::USBConfigDlg::kSerialNumber))
+            ->setText(QStringLiteral("10002"));
+        shown.findChild<QAbstractButton*>(QString::number(platform::qt::IDOK))->click();
+        EXPECT_TRUE(_link.isConnected()) << "held until the save is reported";
+        EXPECT_TRUE(await([&] { return !shown.isVisible(); }));
+        result = shown.result();
+    });
+    _dialog->router().execute(vexa::ConfiguratorDlg::kSetUSBConfig);
+    EXPECT_EQ(platform::qt::IDOK, result);
+    EXPECT_FALSE(_link.isConnected());
+    const auto requests = _emulated.requests();
+    EXPECT_EQ(1, std::count(requests.begin(), requests.end(), wire::dceSerialNumberSaveRequest("10002")));
+    EXPECT_TRUE(_user.messageBoxes().empty());
 }
