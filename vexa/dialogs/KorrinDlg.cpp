@@ -362,8 +362,12 @@ void KorrinDlg::askChemistry(std::uint16_t serial)
         return;
     SelectBatteryChemistryDlg chooser(this);
     chooser.DoModal();
-    // Whatever ended the dialog, its choice is kept.
-    KorrinConfig& entry = _transmitters.find(serial)->second;
+    // Whatever ended the dialog, its choice is kept, unless the transmitter was dropped meanwhile
+    // (the link's reports go on while the chooser is open).
+    const auto chosen = _transmitters.find(serial);
+    if (chosen == _transmitters.end())
+        return;
+    KorrinConfig& entry = chosen->second;
     entry.configBits = (entry.configBits & ~config_bits::chemistryMask) |
                        ((static_cast<std::uint32_t>(chooser.chemistry().id) << config_bits::chemistryShift) &
                         config_bits::chemistryMask);
@@ -447,10 +451,8 @@ void KorrinDlg::onVexaNotification(const tagVEXANMHDR* header)
 void KorrinDlg::onSaved(const VexaDTESaveRecord& record)
 {
     const auto pending = _pendingSaves.find(record.serialNumber);
-    if (record.result != 0) {
-        errorBox(this, linkErrorText(L"Failed to save configuration.\n", static_cast<std::uint32_t>(record.result)));
-    } else if (const auto entry = _transmitters.find(record.serialNumber);
-               entry != _transmitters.end() && pending != _pendingSaves.end()) {
+    const auto entry = _transmitters.find(record.serialNumber);
+    if (record.result == 0 && entry != _transmitters.end() && pending != _pendingSaves.end()) {
         // The map holds what was saved, with the chemistry the page knows.
         const std::uint32_t chemistry = entry->second.configBits & config_bits::chemistryMask;
         entry->second = pending->second;
@@ -459,6 +461,9 @@ void KorrinDlg::onSaved(const VexaDTESaveRecord& record)
     if (pending != _pendingSaves.end())
         _pendingSaves.erase(pending);
     endWait();
+    // Shown last: the link's reports go on while the box is open.
+    if (record.result != 0)
+        errorBox(this, linkErrorText(L"Failed to save configuration.\n", static_cast<std::uint32_t>(record.result)));
 }
 
 void KorrinDlg::addTransmitter(std::uint16_t serial, const KorrinConfig& record)
@@ -529,7 +534,6 @@ void KorrinDlg::dropTransmitter(std::uint16_t serial)
     _pendingSaves.erase(serial);
     if (!wasSelected)
         return;
-    errorBox(this, L"Connection lost to active transmitter");
     logMessage(context, LogVerbosity::Debug4, L"Selection changed");
     if (_list->count() == 0) {
         logMessage(context, LogVerbosity::Debug4, L"Adding \"%s\"", kNoneDetected);
@@ -539,6 +543,8 @@ void KorrinDlg::dropTransmitter(std::uint16_t serial)
     _pinnedSerial = 0;
     const Selected now = getSelectedTransmitter();
     showTransmitter(now.serial, now.record);
+    // Told once the page is whole again: the link's reports go on while the box is open.
+    errorBox(this, L"Connection lost to active transmitter");
 }
 
 // ---- user commands ----------------------------------------------------------------------------

@@ -379,3 +379,15 @@ TEST_F(KorrinPageTest, ReadingThePageChecksThePulseCounts)
     ASSERT_EQ(1u, user.messageBoxes().size());
     EXPECT_EQ(L"Enter an integer between 1 and 32.", user.messageBoxes()[0].text);
 }
+
+TEST_F(KorrinPageTest, ATransmitterDroppedWhileItsChemistryIsAskedIsNotBroughtBack)
+{
+    user.answerDialog([this](QDialog& chooser) {
+        chooser.findChild<QAbstractButton*>(QString::number(vexa::SelectBatteryChemistryDlg::kLithium))->click();
+        drop(4101); // the link reports on while the chooser is open
+        chooser.findChild<QAbstractButton*>(QString::number(platform::qt::IDOK))->click();
+    });
+    add(4101, korrin(100, 0x2001));
+    EXPECT_EQ(0, page().hasTransmitter());
+    EXPECT_EQ((std::vector<std::wstring>{L"None Detected"}), listItems());
+}
