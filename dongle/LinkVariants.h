@@ -40,8 +40,6 @@ struct ConfiguratorLink {
     static constexpr std::uint16_t onRepeatsAboveMax = 10;
     static constexpr std::uint16_t maxOffRepeats = 20;
 
-    // A transmitter-list reply's empty slots (associated byte 0 or serial number 0) are skipped.
-    static constexpr bool skipsEmptySlots = true;
     static constexpr const wchar_t* dutyCycleLogFormat = L"Duty Cycle             : %2.3f";
 
     static constexpr LinkMessageNames messageNames{
@@ -79,13 +77,13 @@ struct VexaLink {
     static constexpr std::uint16_t onRepeatsAboveMax = 1;
     static constexpr std::uint16_t maxOffRepeats = 32;
 
-    static constexpr bool skipsEmptySlots = false;
     static constexpr const wchar_t* dutyCycleLogFormat = L"Duty Cycle             : %2.0f";
 
-    // The same GUIDs under older names; the serial-number save reports nothing.
+    // The same GUIDs under older names. The serial-number save is reported too, so that a dialog can
+    // wait for it before the dongle is let go.
     static constexpr LinkMessageNames messageNames{
         L"WM_VEXA_ON_USB_INFO-{49124FAA-A259-49C6-BA11-22B043DBB6BA}",
-        nullptr,
+        L"WM_VEXA_ON_USB_SAVED-{8247A12D-A6F8-4908-A911-E9AD0D8F2E89}",
         L"WM_VEXA_ON_DEVICE_POLLING-{04BD8675-E170-426E-9A04-F5C281EF7415}",
         L"WM_VEXA_ON_DEVICE_ADD-{281E779E-D261-46B4-A93A-020F34B788AF}",
         L"WM_VEXA_ON_DEVICE_DROP-{5146A766-61B3-463C-9E7B-4F563921CA92}",

@@ -78,12 +78,10 @@ template <typename Record, typename Body>
 void takeRecord(DTEList<Record>& list, Body body)
 {
     constexpr bool longBody = std::is_same_v<Body, WireRecord30>;
-    using Link = typename Record::Link;
-    if constexpr (Link::skipsEmptySlots) {
-        if (body.associated == 0 || body.serialNumber == 0) {
-            list.log.push_back(line(LogLevel::Debug3, L"Empty record detected - Skipping"));
-            return;
-        }
+    // An empty slot (associated byte 0 or serial number 0) is no transmitter.
+    if (body.associated == 0 || body.serialNumber == 0) {
+        list.log.push_back(line(LogLevel::Debug3, L"Empty record detected - Skipping"));
+        return;
     }
 
     const auto fromBody = [](const Body& from) {

@@ -85,7 +85,7 @@ struct DTEList {
 };
 
 // Splits a transmitter-list reply from a dongle with the given serial number and firmware
-// revision: drops a leading extra byte, skips empty slots (Configurator only), repairs invalid
+// revision: drops a leading extra byte, skips empty slots, repairs invalid
 // configurations and an invalid battery chemistry, and logs each record. Record is
 // TransmitterConfig or KorrinConfig.
 template <typename Record>

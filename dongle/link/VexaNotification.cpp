@@ -17,5 +17,6 @@ const VexaNotification VexaNotification::NotifyDeviceAdd{4, L"NotifyDeviceAdd"};
 const VexaNotification VexaNotification::NotifyDeviceDrop{5, L"NotifyDeviceDrop"};
 const VexaNotification VexaNotification::NotifyDeviceUpdate{6, L"NotifyDeviceUpdate"};
 const VexaNotification VexaNotification::NotifyDeviceSaved{7, L"NotifyDeviceSaved"};
+const VexaNotification VexaNotification::NotifyUSBSaved{8, L"NotifyUSBSaved"};
 
 } // namespace vexa

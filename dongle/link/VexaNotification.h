@@ -94,6 +94,7 @@ struct VexaNotification : BasicVexaNotification<VexaNotification> {
     static const VexaNotification NotifyDeviceDrop;
     static const VexaNotification NotifyDeviceUpdate;
     static const VexaNotification NotifyDeviceSaved;
+    static const VexaNotification NotifyUSBSaved;  // the dongle's serial-number save was written (or failed)
 };
 
 using tagVEXANMHDR = BasicVexaNMHDR<VexaNotification>;  // the polling codes carry no payload
@@ -134,7 +135,7 @@ struct LinkProgram<VexaLink> {
     using Header = vexa::tagVEXANMHDR;
 
     static constexpr const Notification* dceQueryCode = &Notification::NotifyUSBInfo;
-    static constexpr const Notification* dceSaveCode = nullptr;
+    static constexpr const Notification* dceSaveCode = &Notification::NotifyUSBSaved;
     static constexpr const Notification* addCode = &Notification::NotifyDeviceAdd;
     static constexpr const Notification* dropCode = &Notification::NotifyDeviceDrop;
     static constexpr const Notification* updateCode = &Notification::NotifyDeviceUpdate;

@@ -223,6 +223,14 @@ void DDX_CBIndex(DataExchange& dx, int id, int& value)
         setCurrentSelection(control, value);
 }
 
+void DDV_MinMaxInt(DataExchange& dx, int value, int minimum, int maximum)
+{
+    if (!dx.saving() || (value >= minimum && value <= maximum))
+        return;
+    dx.report(L"Enter an integer between " + std::to_wstring(minimum) + L" and " + std::to_wstring(maximum) + L".");
+    dx.fail();
+}
+
 void DDX_Slider(DataExchange& dx, int id, int& value)
 {
     auto* slider = qobject_cast<QAbstractSlider*>(&dx.prepareControl(id));

@@ -78,6 +78,11 @@ void DDX_CBIndex(DataExchange& dx, int id, int& value);
 // A trackbar's position.
 void DDX_Slider(DataExchange& dx, int id, int& value);
 
+// ---- validation ----
+// While saving, a value outside minimum..maximum tells the user "Enter an integer between %d and
+// %d." and fails the exchange; loading checks nothing.
+void DDV_MinMaxInt(DataExchange& dx, int value, int minimum, int maximum);
+
 // ---- parsing shared by the routines ----
 // The int of a text (blanks allowed around it); nothing when it is not one or out of range.
 bool parseInt(std::wstring_view text, int& value);

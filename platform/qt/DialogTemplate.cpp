@@ -266,8 +266,8 @@ void buildControls(QWidget& form, const DialogTemplate& dialog)
         widget->setParent(&form);
         setControlId(*widget, control.id);
         QRect geometry = units.toPixels(control.position);
-        // A combo box's height in the table includes its drop-down list.
-        if (control.controlClass == ControlClass::ComboBox)
+        // A combo box's height in the table includes its drop-down list (custom ones' too).
+        if (control.controlClass == ControlClass::ComboBox || qobject_cast<QComboBox*>(widget))
             geometry.setHeight(widget->sizeHint().height());
         widget->setGeometry(geometry);
         widget->setHidden(hasStyle(control.style, ControlStyle::Hidden));

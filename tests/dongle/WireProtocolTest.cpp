@@ -299,7 +299,7 @@ TEST(WireProtocol, SplittingStopsAtARecordWhoseIndexIsNotBelowItsCount)
     EXPECT_EQ(negative.transmitters.size(), 1u);
 }
 
-TEST(WireProtocol, EmptySlotsAreSkippedByConfiguratorOnly)
+TEST(WireProtocol, EmptySlotsAreSkippedByBothPrograms)
 {
     RecordSpec unassociated;
     unassociated.count = 3;
@@ -321,11 +321,14 @@ TEST(WireProtocol, EmptySlotsAreSkippedByConfiguratorOnly)
     EXPECT_EQ(countOf(list.log, L"Empty record detected - Skipping"), 2u);
     EXPECT_EQ(countOf(list.log, L"                 TRANSMITTER CONFIGURATION"), 1u);
 
+    // The Vexa program's build lists no phantom transmitter 0 either.
     const auto vexa = wire::splitDTEList<KorrinConfig>(reply, "12345", oldDongle);
-    EXPECT_EQ(vexa.transmitters.size(), 3u);
-    EXPECT_EQ(countOf(vexa.log, L"Empty record detected - Skipping"), 0u);
+    ASSERT_EQ(vexa.transmitters.size(), 1u);
+    EXPECT_EQ(vexa.transmitters.count(12), 1u);
+    EXPECT_EQ(vexa.transmitters.count(0), 0u);
+    EXPECT_EQ(countOf(vexa.log, L"Empty record detected - Skipping"), 2u);
     EXPECT_TRUE(logs(vexa.log, LogLevel::Debug3, L"Duty Cycle             : 25"));
-    EXPECT_TRUE(logs(vexa.log, LogLevel::Debug3, L"Associated             : False"));
+    EXPECT_TRUE(logs(vexa.log, LogLevel::Debug3, L"Associated             : True"));
 }
 
 struct RepairCase {
@@ -394,11 +397,12 @@ TEST(WireProtocol, ChemistryThreeBecomesUnknown)
     EXPECT_TRUE(logs(shortList.log, LogLevel::Warning, L"INVALID CONFIGURATION DETECTED"));
     EXPECT_TRUE(logs(shortList.log, LogLevel::Warning, L"Invalid battery chemistry detected, [3].\n"));
 
-    // Vexa keeps unassociated records, and their chemistry as it is.
-    spec.associated = 0;
+    // The Vexa program's build clears it the same way; an unassociated record is no transmitter.
     spec.configBits = 0x2C01;
     const auto vexa = wire::splitDTEList<KorrinConfig>(encode(spec, true), "12345", newDongle);
-    EXPECT_EQ(vexa.transmitters.at(1).configBits, 0x2C01u);
+    EXPECT_EQ(vexa.transmitters.at(1).configBits, 0x2001u);
+    spec.associated = 0;
+    EXPECT_TRUE(wire::splitDTEList<KorrinConfig>(encode(spec, true), "12345", newDongle).transmitters.empty());
 }
 
 TEST(WireProtocol, FirstOfDuplicateSerialNumbersIsKept)

@@ -125,7 +125,8 @@ TEST_F(VexaBroadcastWndTest, ATransmitterChangeWithoutItsConfigurationIsNotRepor
 TEST(VexaProgramBroadcastWndTest, PollingReportsBecomeBeginAndEnd)
 {
     const LinkMessageIds& ids = linkMessages<VexaLink>();
-    EXPECT_EQ(0u, ids.dceSave) << "the Vexa program's serial-number save reports nothing";
+    EXPECT_NE(0u, ids.dceSave) << "the Vexa program's serial-number save is reported";
+    EXPECT_NE(linkMessages<ConfiguratorLink>().dceSave, ids.dceSave) << "same GUID, other name";
     EXPECT_NE(linkMessages<ConfiguratorLink>().dtePolling, ids.dtePolling) << "same GUID, other name";
 
     vexa::VexaBroadcastWnd window;
@@ -139,10 +140,12 @@ TEST(VexaProgramBroadcastWndTest, PollingReportsBecomeBeginAndEnd)
     msg::postMessage(window.handle(), ids.dteAdd, 3, 0, msg::Payload(std::move(config)));
     msg::postMessage(window.handle(), ids.dtePolling, 0, 30);
     msg::postMessage(window.handle(), ids.onDCEQuery, 0, 50);
+    msg::postMessage(window.handle(), ids.dceSave, 0, 258);
     msg::dispatchPendingMessages();
 
-    const std::vector<std::pair<std::wstring, int>> expected{
-        {L"NotifyDevicePollingBegin", 0}, {L"NotifyDeviceAdd", 0}, {L"NotifyDevicePollingEnd", 30}, {L"NotifyUSBInfo", 50}};
+    const std::vector<std::pair<std::wstring, int>> expected{{L"NotifyDevicePollingBegin", 0}, {L"NotifyDeviceAdd", 0},
+                                                             {L"NotifyDevicePollingEnd", 30},  {L"NotifyUSBInfo", 50},
+                                                             {L"NotifyUSBSaved", 29}};
     EXPECT_EQ(expected, seen);
 }
 
@@ -150,6 +153,7 @@ TEST(VexaNotificationTest, CodesAreLookedUpById)
 {
     EXPECT_EQ(&VexaNotification::NotifyDTEUpdate, VexaNotification::find(6));
     EXPECT_EQ(&vexa::VexaNotification::NotifyDeviceSaved, vexa::VexaNotification::find(7));
+    EXPECT_EQ(&vexa::VexaNotification::NotifyUSBSaved, vexa::VexaNotification::find(8));
     EXPECT_EQ(nullptr, VexaNotification::find(8));
     EXPECT_EQ(7u, VexaNotification::table().size());
 }

@@ -471,14 +471,14 @@ TEST_F(VexaProgramLinkTest, FollowsItsOwnSettingsKeys)
     EXPECT_TRUE(await([&] { return !_link.isPolling(); }, 0ms));
 }
 
-TEST_F(VexaProgramLinkTest, SerialNumberSaveReportsNothing)
+TEST_F(VexaProgramLinkTest, SerialNumberSaveIsReportedOnceWritten)
 {
     plugIn(dongle("10001"));
     ASSERT_EQ(0u, connect("10001"));
     ASSERT_EQ(0u, _link.saveUSBConfig("10002"));
-    ASSERT_TRUE(await([&] { return _emulated.requests().size() == 1; }));
-    advanceBy(*_usb.clock, 200ms);
-    EXPECT_TRUE(_seen.empty());
+    ASSERT_TRUE(await([&] { return count(L"NotifyUSBSaved") == 1; }));
+    EXPECT_EQ(1u, _emulated.requests().size()) << "the notice follows the write";
+    EXPECT_EQ((std::vector<std::wstring>{L"NotifyUSBSaved"}), _seen);
 }
 
 TEST_F(VexaProgramLinkTest, DongleThatCannotBeOpenedIsRefusedWithoutStartingAnything)

@@ -205,3 +205,32 @@ TEST_F(DataExchangeTest, CheckRadioSelectionAndTrackbar)
 }
 
 } // namespace
+
+TEST_F(DataExchangeTest, RangeValidationTellsTheUserAndFailsOnlyWhileSaving)
+{
+    DataExchange save = saving();
+    EXPECT_NO_THROW(DDV_MinMaxInt(save, 1, 1, 32));
+    EXPECT_NO_THROW(DDV_MinMaxInt(save, 32, 1, 32));
+    EXPECT_THROW(DDV_MinMaxInt(save, 33, 1, 32), DataExchangeFailure);
+    ASSERT_EQ(1u, _user.messageBoxes().size());
+    EXPECT_EQ(L"Enter an integer between 1 and 32.", _user.messageBoxes()[0].text);
+    EXPECT_EQ(MessageIcon::Warning, _user.messageBoxes()[0].icon);
+
+    DataExchange quiet = saving(true);
+    EXPECT_THROW(DDV_MinMaxInt(quiet, 0, 1, 32), DataExchangeFailure);
+    EXPECT_EQ(1u, _user.messageBoxes().size()) << "a quiet exchange tells nothing";
+
+    DataExchange load = loading();
+    EXPECT_NO_THROW(DDV_MinMaxInt(load, 99, 1, 32));
+}
+
+TEST(DialogTemplateComboHeight, ACustomComboBoxIsAsHighAsItsSelectionField)
+{
+    registerControlClass(L"TestCustomCombo", [](const ControlTemplate&) { return std::make_unique<QComboBox>(); });
+    QWidget form;
+    buildControls(form, {L"form", L"", {100, 100}, L"MS Shell Dlg", 8, DialogStyle::Child,
+                         {{50, ControlClass::Custom, L"", {0, 0, 60, 100}, ControlStyle::None, L"TestCustomCombo"}}});
+    QWidget* combo = findControl(form, 50);
+    ASSERT_NE(nullptr, combo);
+    EXPECT_EQ(combo->sizeHint().height(), combo->height()) << "the table's height includes the dropped list";
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-// A radio link for widget tests: answers every request from fields the test sets, records what was
+// Configurator's radio link for widget tests (the Vexa program's is in VexaFakeLink.h): answers every request from fields the test sets, records what was
 // asked, and delivers notifications and USB device changes to the subscribers when the test says so
 // (synchronously, on the calling thread, as the broadcast windows deliver them on the UI thread).
 //
@@ -10,9 +10,7 @@
 //     view.save();                                   // link.savedConfigs now holds the record
 //     link.notifySave(1234, ERROR_SUCCESS);          // every subscriber sees NotifyDTESave
 
-#include "dongle/link/VexaInterface.h"
-
-#include <boost/signals2.hpp>
+#include "support/link/FakeLinkBase.h"
 
 #include <cstdint>
 #include <string>
@@ -21,11 +19,9 @@
 
 namespace testing_support {
 
-class FakeVexaLink : public VexaInterface {
+class FakeVexaLink : public FakeLinkBase<VexaInterface, tagVEXANMHDR> {
 public:
     // ---- answers ----
-    std::uint32_t initializeResult = 0;
-    std::uint32_t connectResult = 0;
     std::uint32_t queryDCEResult = 0;
     std::uint32_t saveDCEResult = 0;
     std::uint32_t bootloaderResult = 0;
@@ -33,52 +29,20 @@ public:
     std::uint32_t queryDTEListResult = 0;
     std::uint32_t saveResult = 0;
     std::uint32_t resetDTEListResult = 0;
-    bool connected = false;
-    std::string connectedSerial;
     DCEInfo dceInfo;
-    std::vector<usbx::USBXDeviceInfo> devices;
     PollingMode pollingMode = PollingMode::Automatic;
     DTEMap dtes;
 
     // ---- what was asked ----
-    int initializeCalls = 0;
-    int finalizeCalls = 0;
-    int disconnectCalls = 0;
     int queryDCECalls = 0;
     int bootloaderCalls = 0;
     int resetDCECalls = 0;
     int queryDTEListCalls = 0;
     int resetDTEListCalls = 0;
-    std::vector<std::string> connectRequests;
     std::vector<std::string> savedDCESerials;
     std::vector<std::pair<std::uint16_t, TransmitterConfig>> savedConfigs;
 
     // ---- VexaInterface ----
-    std::uint32_t initialize() override { return ++initializeCalls, initializeResult; }
-    std::uint32_t finalize() override { return ++finalizeCalls, 0; }
-    boost::signals2::connection subscribeDeviceChange(const std::function<DeviceChangeSlot>& slot) override
-    {
-        return _deviceSignal.connect(slot);
-    }
-    boost::signals2::connection subscribe(const std::function<NotificationSlot>& slot) override
-    {
-        return _notificationSignal.connect(slot);
-    }
-    std::uint32_t connect(const std::string& serialNumber) override
-    {
-        connectRequests.push_back(serialNumber);
-        if (connectResult == 0) {
-            connected = true;
-            connectedSerial = serialNumber;
-        }
-        return connectResult;
-    }
-    void disconnect() override
-    {
-        ++disconnectCalls;
-        connected = false;
-        connectedSerial.clear();
-    }
     std::uint32_t queryDCE() override { return ++queryDCECalls, queryDCEResult; }
     std::uint32_t saveDCEConfig(const std::string& serialNumber) override
     {
@@ -94,21 +58,12 @@ public:
         return saveResult;
     }
     std::uint32_t resetDTEList() override { return ++resetDTEListCalls, resetDTEListResult; }
-    bool isConnectedTo(const std::string& serialNumber) override
-    {
-        return connected && connectedSerial == serialNumber;
-    }
-    bool isConnected() override { return connected; }
     DCEInfo getDCEInfo() override { return dceInfo; }
-    int getDeviceCount() override { return static_cast<int>(devices.size()); }
-    std::vector<usbx::USBXDeviceInfo> getDeviceList() override { return devices; }
     PollingMode getPollingMode() override { return pollingMode; }
     int getDTECount() override { return static_cast<int>(dtes.size()); }
     DTEMap getDTEList() override { return dtes; }
 
     // ---- deliveries to the subscribers ----
-    void notify(const tagVEXANMHDR& header) { _notificationSignal(&header); }
-
     void notifyDCEQuery(int result, const DCEInfo& info)
     {
         VexaDCEQueryRecord record;
@@ -151,17 +106,6 @@ public:
         header.result = result;
         notify(header);
     }
-    // A USB device change (arrival, removal, connection, disconnection) of the dongle serialNumber.
-    void notifyDevice(const usbx::USBXNotification& code, std::string serialNumber)
-    {
-        _deviceSignal(&code, serialNumber.data());
-    }
-
-    std::size_t subscriberCount() const { return _notificationSignal.num_slots(); }
-
-private:
-    boost::signals2::signal<NotificationSlot> _notificationSignal;
-    boost::signals2::signal<DeviceChangeSlot> _deviceSignal;
 };
 
 } // namespace testing_support

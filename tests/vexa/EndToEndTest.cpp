@@ -1,0 +1,160 @@
+// Vexa's main dialog on the radio link over the emulated dongle: plugged in alone, the dongle is
+// connected on its own, queried and polled, and the page lists its transmitters; one is edited,
+// saved to the transmitter and read back by a refresh.
+
+#include "vexa/VexaTestSupport.h"
+
+#include "dongle/link/LinkTestSupport.h"
+#include "dongle/link/VexaImpl.h"
+#include "dongle/usbx/VexaUSBXDeviceImpl.h"
+
+#include "vexa/dialogs/USBConfigDlg.h"
+
+#include "dongle/WireProtocol.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QSlider>
+
+#include <atomic>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A transmitter of the emulated dongle whose chemistry is known, so no question is asked.
+platform::usbxpress::EmulatedTransmitter transmitter(std::uint16_t serial, float frequency)
+{
+    auto emulated = link_testing::transmitter(serial, frequency);
+    emulated.configBits = 0x2401;
+    return emulated;
+}
+
+// The main dialog on the Vexa program's radio link over an emulated bus and the manual clock.
+class VexaEndToEnd : public ::testing::Test {
+protected:
+    VexaEndToEnd() { vexa_testing::registerProgram(); }
+
+    // Creates and shows the main dialog, which starts the link.
+    void start(vexa::ConfiguratorDlg::Modes modes = {})
+    {
+        _dialog = new vexa_testing::MainDialog(_link, modes);
+        _dialog->setQuitHandler([this](int code) { _quits.push_back(code); });
+        EXPECT_TRUE(_dialog->Create());
+        _dialog->show();
+    }
+
+    ~VexaEndToEnd() override
+    {
+        // Closing ends the link, whose threads' shutdowns wait on the manual clock.
+        if (_dialog)
+            whileTheClockRuns([&] { _dialog->close(); });
+        delete _dialog;
+    }
+
+    // Moves the manual clock on from another thread while the test thread runs `work`.
+    template <typename Work>
+    void whileTheClockRuns(Work work)
+    {
+        std::atomic<bool> done{false};
+        std::thread ticker([&] {
+            while (!done) {
+                _usb.clock->advance(10ms);
+                std::this_thread::sleep_for(200us);
+            }
+        });
+        work();
+        done = true;
+        ticker.join();
+    }
+
+    bool await(const std::function<bool()>& condition)
+    {
+        return link_testing::advanceUntil(*_usb.clock, condition, 100ms);
+    }
+
+    // Plugs the dongle with two transmitters in and waits until the page lists them.
+    void plugInAndList()
+    {
+        _emulated = _usb.bus->attach(
+            link_testing::dongle("10001", 0.0025f, {transmitter(4101, 17.578f), transmitter(4202, 23.437f)}));
+        ASSERT_TRUE(await([&] { return page().hasTransmitter() == 2; })) << "the emulated transmitters are listed";
+    }
+
+    vexa::KorrinDlg& page() { return *_dialog->korrinPage(); }
+    QComboBox& list() { return *page().findChild<QComboBox*>(QString::number(vexa::KorrinDlg::kTransmitterList)); }
+
+    link_testing::SettingsReset _settings;
+    usbx::testing::EmulatedUsb _usb;
+    usbx::vexa::USBXDeviceImpl _usbHalf;
+    vexa::VexaImpl _link{_usbHalf};
+    platform::qt::ScriptedUserInteraction _user;
+    platform::qt::ScopedUserInteraction _installed{_user};
+    platform::usbxpress::EmulatedDongle _emulated;
+    vexa_testing::MainDialog* _dialog = nullptr;
+    std::vector<int> _quits;
+};
+
+} // namespace
+
+TEST_F(VexaEndToEnd, MainDialogConnectsToTheEmulatedDongleAndListsItsTransmitters)
+{
+    start();
+    ASSERT_TRUE(_quits.empty()) << "the link started";
+    plugInAndList();
+    EXPECT_TRUE(_link.isConnectedTo("10001"));
+    EXPECT_FLOAT_EQ(0.0025f, _link.getFirmwareRevision());
+    ASSERT_EQ(2, list().count());
+    EXPECT_EQ(QStringLiteral("4101"), list().itemText(0));
+    EXPECT_EQ(QStringLiteral("4202"), list().itemText(1));
+    _dialog->kickIdle(0);
+    EXPECT_EQ(L"ZQ100", platform::qt::windowText(*page().control(vexa::KorrinDlg::kModel)));
+    EXPECT_EQ(L"Alkaline", platform::qt::windowText(*_dialog->control(vexa::ConfiguratorDlg::kBatteryType)));
+    EXPECT_TRUE(_user.messageBoxes().empty());
+}
+
+TEST_F(VexaEndToEnd, AnEditSavedToTheTransmitterIsReadBackByARefresh)
+{
+    start();
+    plugInAndList();
+    page().controlAs<QSlider>(vexa::KorrinDlg::kPower)->setValue(75);
+    _dialog->kickIdle(0);
+    ASSERT_EQ(QStringLiteral("4101*"), list().currentText());
+
+    page().controlAs<QAbstractButton>(vexa::KorrinDlg::kSave)->click();
+    ASSERT_TRUE(page().isWaiting());
+    ASSERT_TRUE(await([&] { return !page().isWaiting(); })) << "the save is reported";
+    EXPECT_TRUE(_user.messageBoxes().empty());
+    EXPECT_FLOAT_EQ(75.0f, _emulated.transmitters().at(0).dutyCycle) << "the transmitter holds the new power";
+    EXPECT_FLOAT_EQ(75.0f, page().transmitters().at(4101).dutyCycle);
+
+    page().OnRefresh();
+    ASSERT_TRUE(page().isWaiting());
+    ASSERT_TRUE(await([&] { return !page().isWaiting(); })) << "the poll ends the wait";
+    EXPECT_TRUE(_dialog->isEnabled());
+    _dialog->kickIdle(0);
+    EXPECT_EQ(QStringLiteral("4101"), list().currentText()) << "the list agrees with the transmitter";
+    EXPECT_EQ(75, page().controlAs<QSlider>(vexa::KorrinDlg::kPower)->value());
+}
+
+TEST_F(VexaEndToEnd, TheDongleIsLetGoOnlyOnceItsNewSerialNumberIsWritten)
+{
+    start({true, false});
+    plugInAndList();
+    int result = 0;
+    _user.answerDialog([&](QDialog& shown) {
+        shown.findChild<QLineEdit*>(QString::number(vexa::USBConfigDlg::kSerialNumber))
+            ->setText(QStringLiteral("10002"));
+        shown.findChild<QAbstractButton*>(QString::number(platform::qt::IDOK))->click();
+        EXPECT_TRUE(_link.isConnected()) << "held until the save is reported";
+        EXPECT_TRUE(await([&] { return !shown.isVisible(); }));
+        result = shown.result();
+    });
+    _dialog->router().execute(vexa::ConfiguratorDlg::kSetUSBConfig);
+    EXPECT_EQ(platform::qt::IDOK, result);
+    EXPECT_FALSE(_link.isConnected());
+    const auto requests = _emulated.requests();
+    EXPECT_EQ(1, std::count(requests.begin(), requests.end(), wire::dceSerialNumberSaveRequest("10002")));
+    EXPECT_TRUE(_user.messageBoxes().empty());
+}

@@ -1,0 +1,94 @@
+#include "vexa/VexaTestSupport.h"
+
+#include "vexa/dialogs/MervaleDlg.h"
+#include "vexa/dialogs/SelectBatteryChemistryDlg.h"
+#include "vexa/dialogs/SelectRadioDlg.h"
+#include "vexa/dialogs/USBDeviceAvailabilityDlg.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+
+using namespace vexa_testing;
+using platform::qt::IDCANCEL;
+using platform::qt::IDOK;
+
+namespace {
+
+class SecondaryDialogsTest : public ::testing::Test {
+protected:
+    SecondaryDialogsTest() { registerProgram(); }
+
+    static QWidget& find(QDialog& dialog, int id) { return *dialog.findChild<QWidget*>(QString::number(id)); }
+    static void click(QDialog& dialog, int id) { dynamic_cast<QAbstractButton&>(find(dialog, id)).click(); }
+
+    FakeVexaLink link;
+    platform::qt::ScriptedUserInteraction user;
+    platform::qt::ScopedUserInteraction installed{user};
+};
+
+} // namespace
+
+TEST_F(SecondaryDialogsTest, ChemistryChooserEnablesOkOnceAChemistryIsChosen)
+{
+    vexa::SelectBatteryChemistryDlg chooser;
+    bool okAtFirst = true;
+    user.answerDialog([&](QDialog& shown) {
+        okAtFirst = find(shown, IDOK).isEnabled();
+        click(shown, vexa::SelectBatteryChemistryDlg::kAlkaline);
+        EXPECT_TRUE(find(shown, IDOK).isEnabled());
+        click(shown, IDOK);
+    });
+    EXPECT_EQ(IDOK, chooser.DoModal());
+    EXPECT_FALSE(okAtFirst);
+    EXPECT_EQ(L"Alkaline", chooser.chemistry().name);
+    EXPECT_FALSE(chooser.windowFlags() & Qt::WindowCloseButtonHint) << "no close box";
+}
+
+TEST_F(SecondaryDialogsTest, RadioChooserAnswersThePositionOfTheChosenDongle)
+{
+    const std::vector<usbx::USBXDeviceInfo> offered{testing_support::deviceInfo(3, "20002", "Radio B"),
+                                                    testing_support::deviceInfo(5, "10001", "Radio A")};
+    vexa::SelectRadioDlg chooser;
+    chooser.setDevices(&offered);
+    user.answerDialog([&](QDialog& shown) {
+        auto& combo = dynamic_cast<QComboBox&>(find(shown, vexa::SelectRadioDlg::kRadioList));
+        ASSERT_EQ(2, combo.count());
+        EXPECT_EQ(QStringLiteral("Radio A (SN: 10001)"), combo.itemText(0)) << "sorted";
+        EXPECT_FALSE(find(shown, IDOK).isEnabled()) << "nothing selected yet";
+        combo.setCurrentIndex(0);
+        EXPECT_TRUE(find(shown, IDOK).isEnabled());
+        click(shown, IDOK);
+    });
+    EXPECT_EQ(IDOK, chooser.DoModal());
+    EXPECT_EQ(1, chooser.answer()) << "its place in the offered list";
+}
+
+TEST_F(SecondaryDialogsTest, AvailabilityFollowsDonglesWhileOpen)
+{
+    vexa::USBDeviceAvailabilityDlg availability(link);
+    user.answerDialog([&](QDialog& shown) {
+        EXPECT_EQ(QStringLiteral("0"),
+                  dynamic_cast<QLabel&>(find(shown, vexa::USBDeviceAvailabilityDlg::kAvailable)).text());
+        link.devices = {testing_support::deviceInfo(0, "10001"), testing_support::deviceInfo(1, "10002~")};
+        link.notifyDevice(usbx::USBXNotification::DeviceInserted, "10002~");
+        EXPECT_EQ(QStringLiteral("1"),
+                  dynamic_cast<QLabel&>(find(shown, vexa::USBDeviceAvailabilityDlg::kAvailable)).text());
+        EXPECT_EQ(QStringLiteral("1"),
+                  dynamic_cast<QLabel&>(find(shown, vexa::USBDeviceAvailabilityDlg::kBootload)).text());
+    });
+    availability.DoModal();
+    EXPECT_EQ(0u, link.deviceSubscriberCount()) << "its subscription ends with it";
+}
+
+TEST_F(SecondaryDialogsTest, MervalePageAnswersWithFixedValues)
+{
+    vexa::MervaleDlg page;
+    EXPECT_EQ(0, page.hasTransmitter());
+    EXPECT_EQ(0.0f, page.getFirmwareRevision());
+    EXPECT_EQ(L"Unknown", page.getBatteryChemistry().name);
+    EXPECT_EQ(2, page.getBatteryConfig().cellCount);
+    EXPECT_EQ(L"N", page.getBatteryConfig().size.name);
+    EXPECT_EQ(2.0f, page.getBatteryVoltage());
+    EXPECT_EQ(0, page.getPowerEstimate());
+}

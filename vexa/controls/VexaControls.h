@@ -1,0 +1,12 @@
+#pragma once
+
+// The control classes of the Vexa program's dialog tables: "TabCtrlEx", "CGdipButton",
+// "KorrinFrequencySelector", "DropDownCombo" (a drop-down list that tells when it opens and closes,
+// sorted when the table says so), "SpinButton" (an up-down control) and the shared ones
+// (configurator/controls/CustomControls.h). The program registers them once at start-up, before
+// building a dialog; later calls change nothing.
+namespace vexa {
+
+void registerVexaControls();
+
+} // namespace vexa

@@ -1,0 +1,33 @@
+#include "vexa/dialogs/DialogPlacement.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace vexa {
+
+namespace {
+
+// The program's main window: the visible top-level window that no other window owns, other than the
+// dialog itself.
+QWidget* mainWindowFor(const QWidget& dialog)
+{
+    if (QWidget* owner = dialog.parentWidget())
+        return owner->window();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != &dialog && top->isVisible() && !top->parentWidget() && top->property("mainWindow").toBool())
+            return top;
+    return nullptr;
+}
+
+} // namespace
+
+void centerOverMainWindow(QWidget& dialog)
+{
+    const QWidget* main = mainWindowFor(dialog);
+    if (!main || main == &dialog)
+        return;
+    const QRect frame = dialog.frameGeometry();
+    dialog.move(main->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
+} // namespace vexa

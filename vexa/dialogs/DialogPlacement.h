@@ -1,0 +1,13 @@
+#pragma once
+
+// Where the Vexa program's dialogs open: centred over the program's main window. UI thread only.
+
+class QWidget;
+
+namespace vexa {
+
+// Moves the dialog so that its centre is the main window's centre, without resizing it; nothing
+// when there is no main window (or the dialog is it).
+void centerOverMainWindow(QWidget& dialog);
+
+} // namespace vexa
