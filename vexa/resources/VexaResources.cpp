@@ -45,9 +45,6 @@ constexpr int kRefreshImage = 2;
 constexpr int kUpdateFirmwareImage = 3;
 constexpr int kConsoleImage = 4;
 
-constexpr int kBadgeMargin = 3;
-const QColor kBadgeColour(32, 48, 72);
-
 QByteArray pngBytes(const QImage& image)
 {
     QByteArray bytes;
@@ -65,19 +62,16 @@ void registerPicked(int id, int sharedBase, const std::vector<int>& positions)
                                            pngBytes(pickImages(strip, kToolbarImageWidth, positions)));
 }
 
-// The shared logo is drawn for a dark toolbar; the Vexa program's toolbar is button-face coloured, so
-// its logo stands on a dark badge.
-void registerLogo()
-{
-    const QImage logo = platform::qt::loadImageResource(ResourceType::Png, configurator_images::kLogoBase);
-    if (!logo.isNull())
-        platform::qt::registerResourceData(ResourceType::Png, kLogoPng, pngBytes(onBadge(logo)));
-}
-
 void registerCopy(ResourceType type, int id, ResourceType sharedType, int sharedId)
 {
     if (const auto bytes = platform::qt::resourceData(sharedType, sharedId))
         platform::qt::registerResourceData(type, id, *bytes);
+}
+
+// The shared logo reads on the button-face toolbar as it is.
+void registerLogo()
+{
+    registerCopy(ResourceType::Png, kLogoPng, ResourceType::Png, configurator_images::kLogoBase);
 }
 
 bool registerAll()
@@ -110,20 +104,6 @@ QImage pickImages(const QImage& strip, int imageWidth, const std::vector<int>& p
             painter.drawImage(QPoint(static_cast<int>(i) * imageWidth, 0), strip, source);
     }
     return picked;
-}
-
-QImage onBadge(const QImage& image)
-{
-    QImage badge(image.width() + 2 * kBadgeMargin, image.height() + 2 * kBadgeMargin,
-                 QImage::Format_ARGB32_Premultiplied);
-    badge.fill(Qt::transparent);
-    QPainter painter(&badge);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kBadgeColour);
-    painter.drawRoundedRect(QRectF(badge.rect()), kBadgeMargin + 1, kBadgeMargin + 1);
-    painter.drawImage(QPoint(kBadgeMargin, kBadgeMargin), image);
-    return badge;
 }
 
 void registerVexaResources()

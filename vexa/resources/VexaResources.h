@@ -27,9 +27,6 @@ inline constexpr int kToolbarImageWidth = 24;
 
 void registerVexaResources();
 
-// The image on a dark rounded badge 3 pixels wider on every side.
-QImage onBadge(const QImage& image);
-
 // A strip of images of one width made of the images of another strip at the given positions, in
 // that order; a position outside the strip gives a transparent image.
 QImage pickImages(const QImage& strip, int imageWidth, const std::vector<int>& positions);

@@ -6,6 +6,7 @@
 #include "vexa/controls/TabCtrlEx.h"
 
 #include "platform/qt/DataExchange.h"
+#include "configurator/controls/ProgramImages.h"
 #include "platform/qt/Dialog.h"
 
 #include <QLineEdit>
@@ -226,6 +227,9 @@ TEST(VexaResources, ToolbarImagesArePickedFromTheSharedStrip)
     const QImage toolbar = platform::qt::loadImageResource(platform::qt::ResourceType::Png, vexa::kToolbarPng);
     EXPECT_EQ(QSize(4 * 24, 24), toolbar.size()) << "connect, disconnect, update firmware, console";
     const QImage logo = platform::qt::loadImageResource(platform::qt::ResourceType::Png, vexa::kLogoPng);
-    EXPECT_FALSE(logo.isNull());
-    EXPECT_EQ(255, qAlpha(logo.pixel(3, logo.height() / 2))) << "the logo stands on a badge";
+    ASSERT_FALSE(logo.isNull());
+    const QImage shared =
+        platform::qt::loadImageResource(platform::qt::ResourceType::Png, configurator_images::kLogoBase);
+    EXPECT_EQ(logo.convertToFormat(QImage::Format_ARGB32), shared.convertToFormat(QImage::Format_ARGB32))
+        << "the shared logo reads on the button-face toolbar as it is";
 }
