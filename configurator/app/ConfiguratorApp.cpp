@@ -155,7 +155,15 @@ int ConfiguratorApp::loadConfiguration()
 std::uint32_t ConfiguratorApp::openLog()
 {
     logMessage("ConfiguratorApp::openLog", LogVerbosity::Debug1, L" ");
-    return debug_log::openDebugLog(_fileLog, _settings, sw::isDebugMode(), debug_log::systemEnvironment());
+    const std::uint32_t result =
+        debug_log::openDebugLog(_fileLog, _settings, sw::isDebugMode(), debug_log::systemEnvironment());
+    if (result != 0)
+        return result;
+    // The file is written by its own thread from here on.
+    if (_fileLog.isBackground())
+        (void)_fileLog.stopWriter();
+    (void)_fileLog.startWriter();
+    return result;
 }
 
 // ---- running ----

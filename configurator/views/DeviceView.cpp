@@ -410,7 +410,7 @@ void DeviceView::onSelectionChanged()
 PaneKind DeviceView::paneFor(TransmitterConfig& config)
 {
     const pane_choice::PaneDecision decision =
-        pane_choice::choosePane(config, keys::firmwareMinimum(_settings, keys::kZQMinFWRev));
+        pane_choice::choosePane(config, keys::firmwareMinimum(_settings, keys::kZQMinFWRev), factsOf(config));
     if (decision.firmwareRefused) {
         auto request = program_messages::startupErrorDialog(
             L"Unsupported device firmware revision.",
@@ -435,7 +435,8 @@ PaneKind DeviceView::paneFor(TransmitterConfig& config)
         return PaneKind::Default;
     config.setBatteryChemistry(static_cast<std::uint16_t>(chosen->id));
     updateState(_selected);
-    return decision.pane;
+    // A chemistry the table has no entry for leaves the hardware unknown.
+    return factsOf(config).hasEntry ? decision.pane : PaneKind::InvalidDevice;
 }
 
 void DeviceView::handleSelected(int index)

@@ -19,7 +19,8 @@ bool onlyMervale(const TransmitterConfig& config)
 
 } // namespace
 
-PaneDecision choosePane(const TransmitterConfig& selected, float zqFirmwareMinimum)
+PaneDecision choosePane(const TransmitterConfig& selected, float zqFirmwareMinimum,
+                        const device_list::ImageFacts& hardware)
 {
     PaneDecision decision;
     if (!selected.isValid()) {
@@ -31,9 +32,13 @@ PaneDecision choosePane(const TransmitterConfig& selected, float zqFirmwareMinim
     } else if (selected.firmwareRevision < zqFirmwareMinimum && selected.firmwareRevision != 0.0f) {
         decision.pane = PaneKind::Default;
         decision.firmwareRefused = true;
-    } else {
+    } else if (hardware.hasEntry) {
         decision.pane = PaneKind::ZQDevice;
-        decision.chooseChemistry = selected.getBatteryChemistryId() == BatteryChemistry::Unknown.id;
+    } else if (device_list::knownOnceChemistryChosen(selected, hardware)) {
+        decision.pane = PaneKind::ZQDevice;
+        decision.chooseChemistry = true;
+    } else {
+        decision.pane = PaneKind::InvalidDevice;
     }
     return decision;
 }

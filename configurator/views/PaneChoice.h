@@ -6,10 +6,13 @@
 // The pane: a record that is not valid shows "Invalid Device"; the simulated transmitter the ZQ
 // editor; a transmitter with only the Mervale radio "No item selected"; a ZQ transmitter whose
 // firmware is below the minimum (and not 0) "No item selected" after the user was told why;
-// any other the ZQ editor, after the user chose a chemistry when it is Unknown.
+// a ZQ transmitter whose hardware the table does not know "Invalid Device", unless it is known once
+// its Unknown chemistry is chosen; any other the ZQ editor, after the user chose a chemistry when
+// it is Unknown.
 //
 // Pure functions; UI thread or any.
 
+#include "configurator/views/DeviceListModel.h"
 #include "dongle/TransmitterConfig.h"
 
 #include <functional>
@@ -26,7 +29,9 @@ struct PaneDecision {
     bool chooseChemistry = false; // ask the user for the chemistry first
 };
 
-PaneDecision choosePane(const TransmitterConfig& selected, float zqFirmwareMinimum);
+// `hardware` tells whether the table knows the record's hardware (device_list::hardwareFacts).
+PaneDecision choosePane(const TransmitterConfig& selected, float zqFirmwareMinimum,
+                        const device_list::ImageFacts& hardware);
 
 // The pane of the first update (the simulated transmitter selected): the ZQ editor for a record
 // with the Korrin radio and without the Mervale radio, else "No item selected".
