@@ -88,6 +88,7 @@ MainFrame::~MainFrame() { onDestroy(); }
 bool MainFrame::LoadFrame()
 {
     trace("MainFrame::LoadFrame");
+    registerConfiguratorImages();
     kem::windows::ui::initDpiScaling scaling;
     trace("MainFrame::OnCreate");
     if (!createClient())

@@ -20,7 +20,7 @@ CommandLineOptions options(std::vector<std::wstring> words)
     return parsed;
 }
 
-TEST(CommandLineTest, WordsBecomeOptionsAndValuesByTheRule)
+TEST(SwitchesTest, CommandLineWordsBecomeOptionsAndValuesByTheRule)
 {
     const struct {
         const char* name;
