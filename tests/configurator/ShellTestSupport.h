@@ -72,6 +72,16 @@ inline TransmitterConfig transmitter(int serial, std::uint16_t family = 300, int
     return config;
 }
 
+// An attached dongle as the USB layer lists it.
+inline usbx::USBXDeviceInfo attachedDongle(int index, const char* serial)
+{
+    usbx::USBXDeviceInfo info;
+    info.index = index;
+    usbx::setText(info.serialNumber, serial);
+    usbx::setText(info.description, "Vexa USB Radio Dongle");
+    return info;
+}
+
 // A lower pane that records what it was asked.
 class FakePane : public QLabel, public PaneView {
 public:

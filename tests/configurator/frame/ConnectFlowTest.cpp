@@ -1,5 +1,6 @@
 #include "configurator/frame/ConnectFlow.h"
 
+#include "../ShellTestSupport.h"
 #include "configurator/app/ConfigKeys.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +9,7 @@ namespace {
 
 using namespace connect_flow;
 using Step = ConnectPlan::Step;
-
-usbx::USBXDeviceInfo dongle(int index, const char* serial)
-{
-    usbx::USBXDeviceInfo info;
-    info.index = index;
-    usbx::setText(info.serialNumber, serial);
-    usbx::setText(info.description, "Vexa USB Radio Dongle");
-    return info;
-}
+using shell_testing::attachedDongle;
 
 std::vector<std::string> serials(const std::vector<usbx::USBXDeviceInfo>& list)
 {
@@ -40,24 +33,42 @@ TEST(ConnectFlowTest, PlansOfConnectAndReset)
         {"nothing attached", {}, Purpose::Connect, Step::Tell, L"Failed to retrieve list of radios.", "", {}},
         {"nothing to reset", {}, Purpose::Reset, Step::Tell, L"Failed to retrieve list of radios.", "", {}},
         {"only a dongle to reset",
-         {dongle(0, "2~")},
+         {attachedDongle(0, "2~")},
          Purpose::Connect,
          Step::Tell,
          L"No available radio to connect to.",
          "",
          {}},
         {"no dongle to reset",
-         {dongle(0, "1")},
+         {attachedDongle(0, "1")},
          Purpose::Reset,
          Step::Tell,
          L"No available Vexa radio to reset.",
          "",
          {}},
-        {"one dongle", {dongle(0, "1")}, Purpose::Connect, Step::ConnectAtOnce, L"", "1", {}},
-        {"one dongle to reset", {dongle(0, "2~")}, Purpose::Reset, Step::ConnectAtOnce, L"", "2~", {}},
-        {"two, one of them ~", {dongle(0, "2~"), dongle(1, "1")}, Purpose::Connect, Step::Choose, L"", "", {"1"}},
-        {"two, reset the ~ one", {dongle(0, "2~"), dongle(1, "1")}, Purpose::Reset, Step::Choose, L"", "", {"2~"}},
-        {"two to choose from", {dongle(0, "1"), dongle(1, "3")}, Purpose::Connect, Step::Choose, L"", "", {"1", "3"}},
+        {"one dongle", {attachedDongle(0, "1")}, Purpose::Connect, Step::ConnectAtOnce, L"", "1", {}},
+        {"one dongle to reset", {attachedDongle(0, "2~")}, Purpose::Reset, Step::ConnectAtOnce, L"", "2~", {}},
+        {"two, one of them ~",
+         {attachedDongle(0, "2~"), attachedDongle(1, "1")},
+         Purpose::Connect,
+         Step::Choose,
+         L"",
+         "",
+         {"1"}},
+        {"two, reset the ~ one",
+         {attachedDongle(0, "2~"), attachedDongle(1, "1")},
+         Purpose::Reset,
+         Step::Choose,
+         L"",
+         "",
+         {"2~"}},
+        {"two to choose from",
+         {attachedDongle(0, "1"), attachedDongle(1, "3")},
+         Purpose::Connect,
+         Step::Choose,
+         L"",
+         "",
+         {"1", "3"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +82,7 @@ TEST(ConnectFlowTest, PlansOfConnectAndReset)
 
 TEST(ConnectFlowTest, ChooserOffersOneLinkPerCandidate)
 {
-    const auto request = radioChooser({dongle(0, "10001"), dongle(3, "10004")});
+    const auto request = radioChooser({attachedDongle(0, "10001"), attachedDongle(3, "10004")});
     EXPECT_EQ(request.title, L"Configurator");
     EXPECT_EQ(request.mainInstruction,
               L"Multiple Vexa radios detected on the system.  Please select which radio to use:");

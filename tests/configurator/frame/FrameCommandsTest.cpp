@@ -2,22 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <string>
 
 namespace {
 
 using namespace frame_commands;
 using platform::qt::CommandUi;
 
-// The enabled state of each command the frame rules, in one state.
-std::map<int, bool> enabledStates(const FrameState& state)
+// The commands of the dongle, in the order of the expected states below.
+const int kDongleCommands[] = {kConnect,     kDisconnect,    kRefreshDevices,   kUpdateFirmware,
+                               kResetDevice, kSetVexaConfig, kAutomaticPolling, kManualPolling};
+
+// "1" for each of those commands the rules enable in the state, "0" for the others.
+std::string enabledStates(const FrameState& state)
 {
-    std::map<int, bool> result;
-    for (const int id : {kConnect, kDisconnect, kRefreshDevices, kUpdateFirmware, kResetDevice, kSetVexaConfig,
-                         kAutomaticPolling, kManualPolling}) {
+    std::string result;
+    for (const int id : kDongleCommands) {
         CommandUi ui(id);
         EXPECT_TRUE(applyRule(state, ui)) << id;
-        result[id] = ui.enabled().value_or(false);
+        result += ui.enabled().value_or(false) ? '1' : '0';
     }
     return result;
 }
@@ -49,98 +52,17 @@ TEST(FrameCommandsTest, UpdateRulesOfTheDongleCommands)
     const struct {
         const char* name;
         FrameState state;
-        std::map<int, bool> enabled;
+        const char* enabled; // Connect, Disconnect, Refresh, Update FW, Reset, Set Vexa, Automatic, Manual
     } cases[] = {
-        {"no dongle",
-         none,
-         {{kConnect, false},
-          {kDisconnect, false},
-          {kRefreshDevices, false},
-          {kUpdateFirmware, false},
-          {kResetDevice, false},
-          {kSetVexaConfig, false},
-          {kAutomaticPolling, false},
-          {kManualPolling, false}}},
-        {"only a dongle ending in ~",
-         resetOnly,
-         {{kConnect, false},
-          {kDisconnect, false},
-          {kRefreshDevices, false},
-          {kUpdateFirmware, false},
-          {kResetDevice, true},
-          {kSetVexaConfig, false},
-          {kAutomaticPolling, false},
-          {kManualPolling, false}}},
-        {"both kinds attached",
-         both,
-         {{kConnect, true},
-          {kDisconnect, false},
-          {kRefreshDevices, false},
-          {kUpdateFirmware, false},
-          {kResetDevice, true},
-          {kSetVexaConfig, false},
-          {kAutomaticPolling, false},
-          {kManualPolling, false}}},
-        {"connected, firmware exactly 0.0021",
-         connectedTo(0.0021f),
-         {{kConnect, false},
-          {kDisconnect, true},
-          {kRefreshDevices, true},
-          {kUpdateFirmware, true},
-          {kResetDevice, false},
-          {kSetVexaConfig, false},
-          {kAutomaticPolling, true},
-          {kManualPolling, true}}},
-        {"connected, firmware just below",
-         connectedTo(0.0020999f),
-         {{kConnect, false},
-          {kDisconnect, true},
-          {kRefreshDevices, true},
-          {kUpdateFirmware, false},
-          {kResetDevice, false},
-          {kSetVexaConfig, false},
-          {kAutomaticPolling, true},
-          {kManualPolling, true}}},
-        {"connected to a bootloader dongle",
-         connectedTo(-1.0f, "00000"),
-         {{kConnect, false},
-          {kDisconnect, true},
-          {kRefreshDevices, true},
-          {kUpdateFirmware, true},
-          {kResetDevice, false},
-          {kSetVexaConfig, false},
-          {kAutomaticPolling, true},
-          {kManualPolling, true}}},
-        {"a poll runs",
-         polling,
-         {{kConnect, false},
-          {kDisconnect, true},
-          {kRefreshDevices, false},
-          {kUpdateFirmware, true},
-          {kResetDevice, false},
-          {kSetVexaConfig, false},
-          {kAutomaticPolling, true},
-          {kManualPolling, true}}},
-        {"administrator, firmware 0.0021",
-         admin,
-         {{kConnect, false},
-          {kDisconnect, true},
-          {kRefreshDevices, true},
-          {kUpdateFirmware, true},
-          {kResetDevice, false},
-          {kSetVexaConfig, true},
-          {kAutomaticPolling, true},
-          {kManualPolling, true}}},
-        {"administrator, firmware 0.0020",
-         adminOld,
-         {{kConnect, false},
-          {kDisconnect, true},
-          {kRefreshDevices, true},
-          {kUpdateFirmware, false},
-          {kResetDevice, false},
-          {kSetVexaConfig, false},
-          {kAutomaticPolling, true},
-          {kManualPolling, true}}},
+        {"no dongle", none, "00000000"},
+        {"only a dongle ending in ~", resetOnly, "00001000"},
+        {"both kinds attached", both, "10001000"},
+        {"connected, firmware exactly 0.0021", connectedTo(0.0021f), "01110011"},
+        {"connected, firmware just below", connectedTo(0.0020999f), "01100011"},
+        {"connected to a bootloader dongle", connectedTo(-1.0f, "00000"), "01110011"},
+        {"a poll runs", polling, "01010011"},
+        {"administrator, firmware 0.0021", admin, "01110111"},
+        {"administrator, firmware 0.0020", adminOld, "01100011"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,16 +24,8 @@ using pane_choice::PaneKind;
 using platform::qt::IDCANCEL;
 using platform::qt::ScopedUserInteraction;
 using platform::qt::ScriptedUserInteraction;
+using shell_testing::attachedDongle;
 using shell_testing::transmitter;
-
-usbx::USBXDeviceInfo dongle(int index, const char* serial)
-{
-    usbx::USBXDeviceInfo info;
-    info.index = index;
-    usbx::setText(info.serialNumber, serial);
-    usbx::setText(info.description, "Vexa USB Radio Dongle");
-    return info;
-}
 
 class MainFrameTest : public ::testing::Test {
 protected:
@@ -84,7 +76,7 @@ protected:
     // Connected to a dongle that answered its query.
     void connectQueried(DCEInfo info = {"10001", 0.0025f})
     {
-        _link.devices = {dongle(0, info.serialNumber.c_str())};
+        _link.devices = {attachedDongle(0, info.serialNumber.c_str())};
         _link.connected = true;
         _link.connectedSerial = info.serialNumber;
         _link.dceInfo = info;
@@ -170,8 +162,8 @@ TEST_F(MainFrameTest, ConnectFlowsTellWhyNothingIsConnected)
         std::wstring message;
     } cases[] = {
         {"no list", cmd::kConnect, {}, L"Failed to retrieve list of radios."},
-        {"only ~", cmd::kConnect, {dongle(0, "5~")}, L"No available radio to connect to."},
-        {"nothing to reset", cmd::kResetDevice, {dongle(0, "5")}, L"No available Vexa radio to reset."},
+        {"only ~", cmd::kConnect, {attachedDongle(0, "5~")}, L"No available radio to connect to."},
+        {"nothing to reset", cmd::kResetDevice, {attachedDongle(0, "5")}, L"No available Vexa radio to reset."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,7 +179,7 @@ TEST_F(MainFrameTest, ConnectFlowsTellWhyNothingIsConnected)
 TEST_F(MainFrameTest, ConnectChoosesAmongTheDonglesThatMayConnect)
 {
     make();
-    _link.devices = {dongle(0, "5~"), dongle(1, "10001"), dongle(2, "10002")};
+    _link.devices = {attachedDongle(0, "5~"), attachedDongle(1, "10001"), attachedDongle(2, "10002")};
     _user.answerTaskDialog(1002);
     execute(cmd::kConnect);
     ASSERT_EQ(_user.taskDialogs().size(), 1u);
@@ -200,7 +192,7 @@ TEST_F(MainFrameTest, ConnectChoosesAmongTheDonglesThatMayConnect)
     execute(cmd::kConnect);
     EXPECT_EQ(_link.connectRequests.size(), 1u) << "a cancelled chooser connects nothing";
 
-    _link.devices = {dongle(0, "5~")};
+    _link.devices = {attachedDongle(0, "5~")};
     execute(cmd::kResetDevice);
     EXPECT_EQ(_link.connectRequests.back(), "5~") << "one dongle: no question";
 }
@@ -208,7 +200,7 @@ TEST_F(MainFrameTest, ConnectChoosesAmongTheDonglesThatMayConnect)
 TEST_F(MainFrameTest, AFailedConnectIsShownWithTheReason)
 {
     make();
-    _link.devices = {dongle(0, "10001")};
+    _link.devices = {attachedDongle(0, "10001")};
     _link.connectResult = 1167;
     execute(cmd::kConnect);
     ASSERT_EQ(_user.taskDialogs().size(), 1u);
@@ -225,13 +217,13 @@ TEST_F(MainFrameTest, ASinglePluggedInDongleIsConnectedAtOnce)
     const auto inserted = [this](const char* serial) {
         _link.notifyDevice(usbx::USBXNotification::DeviceInserted, serial);
     };
-    _link.devices = {dongle(0, "7~")};
+    _link.devices = {attachedDongle(0, "7~")};
     inserted("7~");
     EXPECT_TRUE(_link.connectRequests.empty()) << "a ~ dongle is never connected on its own";
-    _link.devices = {dongle(0, "10001")};
+    _link.devices = {attachedDongle(0, "10001")};
     inserted("10001");
     EXPECT_EQ(_link.connectRequests, std::vector<std::string>{"10001"});
-    _link.devices.push_back(dongle(1, "10002"));
+    _link.devices.push_back(attachedDongle(1, "10002"));
     inserted("10002");
     EXPECT_EQ(_link.connectRequests.size(), 1u) << "a second dongle is ignored";
     _link.disconnect();
