@@ -51,6 +51,20 @@ int displayScale()
 
 struct ZQPaneTag {};
 
+} // namespace
+
+void FlatSplitterStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                    const QWidget* widget) const
+{
+    if (element != CE_Splitter) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    painter->fillRect(option->rect, option->palette.color(QPalette::Button));
+}
+
+namespace {
+
 std::type_index paneType(PaneKind kind)
 {
     switch (kind) {
@@ -150,8 +164,13 @@ bool MainFrame::createClient()
     _lowerPane = first;
     _lowerPaneKind = PaneKind::Default;
     first->initialUpdate();
-    _splitter->setLocked(true);
-    _rightSplitter->setLocked(true);
+    // The bars are fixed: plain, without the grip of a movable bar.
+    for (SplitterWndEx* splitter : {_splitter, _rightSplitter}) {
+        splitter->setLocked(true);
+        auto* style = new FlatSplitterStyle;
+        style->setParent(splitter);
+        splitter->setStyle(style);
+    }
     return true;
 }
 

@@ -34,6 +34,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QProxyStyle>
 #include <QTimer>
 
 #include <boost/signals2.hpp>
@@ -61,6 +62,13 @@ struct FrameServices {
 };
 
 using FrameToolBar = TTrueColorToolBar<TLogoToolBar<CommandToolBar>>;
+
+// Draws the fixed splitter bars flat, without the grip of a bar that can be moved.
+class FlatSplitterStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override;
+};
 
 class MainFrame : public TSnapFrameWnd<QMainWindow>, public DeviceListHost {
 public:
