@@ -3,6 +3,7 @@
 
 #include "configurator/app/ConfiguratorApp.h"
 #include "configurator/app/ConfiguratorProgramDialogs.h"
+#include "configurator/app/ReadyHooks.h"
 #include "configurator/app/Switches.h"
 #include "dongle/usbx/EmulatedRadioFirmware.h"
 #include "platform/text/CodePage.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    ReadyHooks::noteProgramStart();
     usbx::emulation::installEmulatedRadioFirmware();
     std::vector<std::wstring> words;
     for (int i = 0; i < argc; ++i)

@@ -21,7 +21,10 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFontMetrics>
+
+#include <utility>
 
 namespace keys = configurator_keys;
 namespace msg = program_messages;
@@ -66,6 +69,13 @@ ConfiguratorApp::~ConfiguratorApp() = default;
 
 bool ConfiguratorApp::InitInstance()
 {
+    platform::registry::setProfileRegistryKey(keys::kProfileRegistryKey);
+    kem::windows::logging::activeLogBeacon = &logBeacon();
+    (void)loadConfiguration();
+    // The XML library starts and the product data loads while the window system and the fonts
+    // start; the data is judged below, in its place.
+    startProductDataLoad();
+
     if (!TGDIPlusApp::InitInstance())
         return false;
     QCoreApplication::setApplicationName(QStringLiteral("Configurator"));
@@ -73,10 +83,7 @@ bool ConfiguratorApp::InitInstance()
     registerConfiguratorVersion();
     registerCustomControls();
     _bridge = std::make_unique<platform::qt::UiThreadBridge>();
-    platform::registry::setProfileRegistryKey(keys::kProfileRegistryKey);
-    kem::windows::logging::activeLogBeacon = &logBeacon();
 
-    (void)loadConfiguration();
     if (sw::isShowLog())
         setTraceOutput();
     if (sw::isDebugMode() && !openStartupLog())
@@ -86,16 +93,39 @@ bool ConfiguratorApp::InitInstance()
         _settings.connect([this](const std::wstring& key, const kem::windows::config::ConfigValue& value) {
             onConfigChange(key, value);
         });
+    // The first text measurement loads the fonts, while the product data is still loading.
+    (void)QFontMetrics(QApplication::font()).height();
+    if (!loadProductData() || !createMainFrame())
+        return false;
+    _started = true;
+    return true;
+}
+
+void ConfiguratorApp::startXml()
+{
     try {
         xercesc::XMLPlatformUtils::Initialize("en_US");
         _xmlStarted = true;
     } catch (const xercesc::XMLException&) {
         // The next XML step reports its own error.
     }
-    if (!loadProductData() || !createMainFrame())
-        return false;
-    _started = true;
-    return true;
+}
+
+void ConfiguratorApp::startProductDataLoad()
+{
+    const std::wstring folder = startup_checks::dataFolder();
+    const std::wstring digest = keys::readString(_settings, keys::kConfigHash, L"");
+    startup_checks::TableLoad table =
+        startup_checks::programTableLoad(platform::system::joinPath(folder, L"config.xml"), digest);
+    // The XML library starts on the worker, before its first load; nothing else uses it until the
+    // worker has ended (the UI thread waits for its results).
+    auto firstStartsXml = [this, table, first = true](bool skipDigest, std::vector<std::wstring>& errors) mutable {
+        if (std::exchange(first, false))
+            startXml();
+        return table(skipDigest, errors);
+    };
+    _productData = std::make_unique<startup_checks::EarlyProductData>(
+        firstStartsXml, startup_checks::programSchemaLoad(platform::system::joinPath(folder, L"zq.xsd")));
 }
 
 bool ConfiguratorApp::openStartupLog()
@@ -112,14 +142,11 @@ bool ConfiguratorApp::openStartupLog()
 
 bool ConfiguratorApp::loadProductData()
 {
-    const std::wstring folder = startup_checks::dataFolder();
-    const std::wstring digest = keys::readString(_settings, keys::kConfigHash, L"");
     std::vector<std::wstring> errors;
-    if (!startup_checks::loadHardwareTable(
-            startup_checks::programTableLoad(platform::system::joinPath(folder, L"config.xml"), digest), errors))
-        return false;
-    return startup_checks::loadProfileSchema(
-        startup_checks::programSchemaLoad(platform::system::joinPath(folder, L"zq.xsd")), errors);
+    const bool loaded = startup_checks::loadHardwareTable(_productData->tableLoad(), errors) &&
+                        startup_checks::loadProfileSchema(_productData->schemaLoad(), errors);
+    _productData.reset();
+    return loaded;
 }
 
 bool ConfiguratorApp::createMainFrame()
@@ -251,6 +278,7 @@ void ConfiguratorApp::OnSystemInfo()
 
 int ConfiguratorApp::ExitInstance()
 {
+    _productData.reset();
     _readyHooks.reset();
     _frame.reset();
     _settings.disconnectAll();

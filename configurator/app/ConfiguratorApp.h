@@ -3,12 +3,14 @@
 // The Configurator's application object: start-up, the commands that reach the application
 // (System Info, Help, About), the debug log file and the trace console, and exit.
 //
-// Start-up (InitInstance), in this order: the Qt application, the log beacon, the settings
-// (loadConfiguration), the trace console with "-showlog" in administrator mode, the debug log file
-// in debug mode ("Failed to open local log file.": Continue or quit), the settings dump, the
-// subscription to setting changes, the XML library, the hardware table and the profile schema
-// (StartupChecks.h), then the main frame, which starts the radio link. Any step that fails ends
-// start-up; Run then goes straight to ExitInstance.
+// Start-up (InitInstance), in this order: the log beacon, the settings (loadConfiguration), the Qt
+// application, the trace console with "-showlog" in administrator mode, the debug log file in debug
+// mode ("Failed to open local log file.": Continue or quit), the settings dump, the subscription to
+// setting changes, the checks of the hardware table and the profile schema (StartupChecks.h), then
+// the main frame, which starts the radio link. The XML library starts and both files load on a
+// worker thread from the moment the settings are known, so that the window system and the fonts
+// start meanwhile; their results are judged in their place. Any step that fails ends start-up; Run
+// then goes straight to ExitInstance.
 //
 // Exit (ExitInstance): no more setting notices; in debug mode automatic polling stored as on; the
 // settings saved; the log file's writer stopped, its last lines written and the file closed; the
@@ -18,6 +20,7 @@
 
 #include "configurator/app/DebugLog.h"
 #include "configurator/app/ReadyHooks.h"
+#include "configurator/app/StartupChecks.h"
 #include "configurator/frame/MainFrame.h"
 #include "configurator/host/ProgramDialogs.h"
 #include "foundation/config/ConfigMgr.h"
@@ -66,6 +69,8 @@ public:
 
 private:
     bool openStartupLog();
+    void startXml();
+    void startProductDataLoad();
     bool loadProductData();
     bool createMainFrame();
     int runModal(const std::function<int()>& dialog);
@@ -75,6 +80,7 @@ private:
     kem::windows::logging::LogFileListener _fileLog;
     std::unique_ptr<kem::windows::logging::LogConsoleListener> _console;
     boost::signals2::scoped_connection _configConnection;
+    std::unique_ptr<startup_checks::EarlyProductData> _productData;
     std::unique_ptr<platform::qt::UiThreadBridge> _bridge;
     std::unique_ptr<ConfiguratorFrame> _frame;
     std::unique_ptr<ReadyHooks> _readyHooks;

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,12 +21,25 @@ QString environment(const char* name)
     return value ? QString::fromLocal8Bit(value) : QString();
 }
 
+std::chrono::steady_clock::time_point& programStart()
+{
+    static std::chrono::steady_clock::time_point start;
+    return start;
+}
+
+long long nanoseconds(std::chrono::steady_clock::time_point moment)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(moment.time_since_epoch()).count();
+}
+
 void quit(int status)
 {
     QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
 }
 
 } // namespace
+
+void ReadyHooks::noteProgramStart() { programStart() = std::chrono::steady_clock::now(); }
 
 std::unique_ptr<ReadyHooks> ReadyHooks::fromEnvironment(MainFrame& frame)
 {
@@ -64,9 +78,14 @@ ReadyHooks::ReadyHooks(MainFrame& frame, QString screenshot, int timeoutSeconds,
 bool ReadyHooks::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Paint && !_done && _frame.deviceView() && _frame.deviceView()->devices().count() > 0) {
-        // After this paint has finished.
+        // After this paint has finished: the moment on the monotonic clock, for the measurements.
         _done = true;
-        quit(0);
+        QTimer::singleShot(0, qApp, [] {
+            std::printf("main %lld\nfirst paint %lld\n", nanoseconds(programStart()),
+                        nanoseconds(std::chrono::steady_clock::now()));
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
     }
     return QObject::eventFilter(watched, event);
 }

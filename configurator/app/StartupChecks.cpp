@@ -96,4 +96,59 @@ SchemaLoad programSchemaLoad(const std::wstring& schemaPath)
     };
 }
 
+EarlyProductData::EarlyProductData(TableLoad table, SchemaLoad schema) : _table(std::move(table))
+{
+    _work = std::async(std::launch::async, [table = _table, schema = std::move(schema)] {
+        const auto run = [](const auto& load, auto&&... arguments) {
+            Outcome outcome;
+            try {
+                outcome.result = load(arguments..., outcome.errors);
+            } catch (...) {
+                outcome.failure = std::current_exception();
+            }
+            return outcome;
+        };
+        Outcomes outcomes;
+        outcomes.table = run(table, false);
+        outcomes.schema = run(schema);
+        return outcomes;
+    });
+}
+
+EarlyProductData::~EarlyProductData()
+{
+    if (_work.valid())
+        _work.wait();
+}
+
+const EarlyProductData::Outcomes& EarlyProductData::outcomes()
+{
+    if (!_outcomes)
+        _outcomes = _work.get();
+    return *_outcomes;
+}
+
+std::uint32_t EarlyProductData::replay(const Outcome& outcome, std::vector<std::wstring>& errors)
+{
+    errors.insert(errors.end(), outcome.errors.begin(), outcome.errors.end());
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    return outcome.result;
+}
+
+TableLoad EarlyProductData::tableLoad()
+{
+    return [this, first = true](bool skipDigest, std::vector<std::wstring>& errors) mutable {
+        if (!first || skipDigest)
+            return _table(skipDigest, errors);
+        first = false;
+        return replay(outcomes().table, errors);
+    };
+}
+
+SchemaLoad EarlyProductData::schemaLoad()
+{
+    return [this](std::vector<std::wstring>& errors) { return replay(outcomes().schema, errors); };
+}
+
 } // namespace startup_checks

@@ -13,7 +13,10 @@
 // go on with start-up. UI thread only.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,5 +37,39 @@ bool loadProfileSchema(const SchemaLoad& load, std::vector<std::wstring>& errors
 std::wstring dataFolder();
 TableLoad programTableLoad(const std::wstring& configPath, const std::wstring& digest);
 SchemaLoad programSchemaLoad(const std::wstring& schemaPath);
+
+// The first loads of the hardware table (with its digest check) and of the profile schema, run on a
+// worker thread of their own while the rest of start-up goes on (the XML library must be started
+// already). The decisions stay with loadHardwareTable and loadProfileSchema on the UI thread, in
+// their order: the loads handed out give the worker's results (waiting for them when needed); a
+// second load of the table (without the digest check) runs on the caller's thread. Destroying the
+// object waits for the worker.
+class EarlyProductData {
+public:
+    EarlyProductData(TableLoad table, SchemaLoad schema);
+    ~EarlyProductData();
+    EarlyProductData(const EarlyProductData&) = delete;
+    EarlyProductData& operator=(const EarlyProductData&) = delete;
+
+    TableLoad tableLoad();
+    SchemaLoad schemaLoad();
+
+private:
+    struct Outcome {
+        std::uint32_t result = 0;
+        std::vector<std::wstring> errors;
+        std::exception_ptr failure;
+    };
+    struct Outcomes {
+        Outcome table;
+        Outcome schema;
+    };
+    const Outcomes& outcomes();
+    static std::uint32_t replay(const Outcome& outcome, std::vector<std::wstring>& errors);
+
+    TableLoad _table;
+    std::future<Outcomes> _work;
+    std::optional<Outcomes> _outcomes;
+};
 
 } // namespace startup_checks

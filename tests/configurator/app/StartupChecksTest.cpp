@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -148,6 +149,50 @@ TEST_F(StartupChecksTest, TheShippedDataLoads)
     EXPECT_TRUE(loadHardwareTable(programTableLoad(folder + L"/config.xml", L""), errors));
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(_user.taskDialogs().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartupChecksTest, EarlyLoadsAreJudgedInTheirPlace)
+{
+    std::thread::id tableThread, secondThread, schemaThread;
+    int tableLoads = 0;
+    EarlyProductData early(
+        [&](bool skipDigest, std::vector<std::wstring>& errors) {
+            (skipDigest ? secondThread : tableThread) = std::this_thread::get_id();
+            ++tableLoads;
+            errors.push_back(skipDigest ? L"second" : L"first");
+            return skipDigest ? 0u : kDigestMismatch;
+        },
+        [&](std::vector<std::wstring>& errors) {
+            schemaThread = std::this_thread::get_id();
+            errors.push_back(L"schema");
+            return 0u;
+        });
+    _user.answerTaskDialog(201);
+    EXPECT_TRUE(loadHardwareTable(early.tableLoad(), _errors));
+    EXPECT_TRUE(loadProfileSchema(early.schemaLoad(), _errors));
+    EXPECT_EQ(tableLoads, 2);
+    EXPECT_NE(tableThread, std::this_thread::get_id()) << "the first load ran on the worker";
+    EXPECT_EQ(schemaThread, tableThread);
+    EXPECT_EQ(secondThread, std::this_thread::get_id()) << "the load the user asked for runs here";
+    EXPECT_EQ(_errors, (std::vector<std::wstring>{L"first", L"second", L"schema"}));
+    ASSERT_EQ(_user.taskDialogs().size(), 1u);
+    EXPECT_EQ(_user.taskDialogs()[0].expandedInformation, L"first\n");
+}
+
+TEST_F(StartupChecksTest, AnEarlyLoadThatThrowsFailsInItsPlace)
+{
+    EarlyProductData early(
+        [](bool, std::vector<std::wstring>&) -> std::uint32_t { throw std::invalid_argument("stoi"); },
+        [](std::vector<std::wstring>&) { return 2u; });
+    EXPECT_FALSE(loadHardwareTable(early.tableLoad(), _errors));
+    ASSERT_EQ(_user.taskDialogs().size(), 1u);
+    EXPECT_EQ(_user.taskDialogs()[0].expandedInformation, L"Invalid XML configuration file.\nstoi\n");
+    EXPECT_FALSE(loadProfileSchema(early.schemaLoad(), _errors));
+    EXPECT_EQ(_user.taskDialogs().back().expandedInformation.rfind(L"Error loading XML schema file.\n", 0), 0u);
 }
 
 } // namespace
