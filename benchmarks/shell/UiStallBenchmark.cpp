@@ -1,8 +1,8 @@
 // The user interface never waits on the radio: the longest stall of the UI thread's event loop
-// while Configurator's main frame connects to the emulated dongle, while automatic polls run,
-// during a poll the user asks for and during a transmitter save. A 1 ms timer on the UI thread
-// records its own lateness; the stall of a phase is the largest gap between two of its firings
-// less the interval.
+// while Configurator's main frame connects to the emulated dongle on its own, while automatic polls
+// run, during a poll the user asks for, during a transmitter save and when the user disconnects. A 1 ms timer on the UI
+// thread records its own lateness; the stall of a phase is the largest gap between two of its firings less the
+// interval.
 //
 //     ui_stall_benchmark [emulated-hardware.xml]
 //
@@ -139,14 +139,16 @@ int main(int argc, char** argv)
     std::unique_ptr<ConfiguratorFrame> frame;
     StallMeter meter;
     int pollsBefore = 0;
+    // The frame is built first (start-up work, not radio work); its link announces the dongle, which
+    // the frame then connects on its own.
+    frame = std::make_unique<ConfiguratorFrame>(std::move(services));
+    if (!frame->LoadFrame()) {
+        std::fprintf(stderr, "the main frame could not be created\n");
+        return 1;
+    }
+    frame->show();
     const Phase phases[] = {
-        {"connect",
-         [&] {
-             frame = std::make_unique<ConfiguratorFrame>(std::move(services));
-             if (frame->LoadFrame())
-                 frame->show();
-         },
-         [&] { return link.isConnected() && !link.getDCEInfo().serialNumber.empty(); }},
+        {"connect", [] {}, [&] { return link.isConnected() && !link.getDCEInfo().serialNumber.empty(); }},
         {"automatic polls (3)", [&] { pollsBefore = pollEnds; }, [&] { return pollEnds >= pollsBefore + 3; }},
         {"user poll",
          [&] {
@@ -162,6 +164,8 @@ int main(int argc, char** argv)
                  (void)link.saveDTEConfig(known.begin()->first, known.begin()->second);
          },
          [&] { return saves > 0; }},
+        {"disconnect", [&] { frame->router().execute(frame_commands::kDisconnect); },
+         [&] { return !link.isConnected(); }},
     };
     std::printf("Longest stall of the UI thread's event loop (a 1 ms timer's lateness), target below 50 ms\n");
     bool complete = true;
@@ -171,6 +175,9 @@ int main(int argc, char** argv)
         meter.restart();
         phase.start();
         const bool done = runUntil(phase.done);
+        // The timer fires again before the stall is read, so that a phase whose work was done at
+        // once (synchronously, in start) is measured too.
+        runUntil([deadline = Clock::now() + std::chrono::milliseconds(5)] { return Clock::now() >= deadline; });
         std::printf("  %-20s %8.2f ms stall   (phase %6lld ms)%s\n", phase.name, meter.longestMilliseconds(),
                     static_cast<long long>(elapsed.elapsed()), done ? "" : "   NOT COMPLETED");
         complete = complete && done;

@@ -18,6 +18,7 @@
 #include "platform/qt/ResourceImages.h"
 #include "platform/text/CodePage.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPainter>
@@ -36,8 +37,6 @@ using pane_choice::PaneKind;
 
 namespace {
 
-// How often the command states follow the link and the settings while nothing else asks.
-constexpr int kUpdateIntervalMs = 500;
 constexpr wchar_t kRule[] = L"============================================================";
 
 void trace(const char* context) { logMessage(context, LogVerbosity::Debug1, L" "); }
@@ -91,8 +90,8 @@ MainFrame::MainFrame(FrameServices services) : TSnapFrameWnd<QMainWindow>(nullpt
         return route;
     });
     registerCommands();
-    _updateTimer.setInterval(kUpdateIntervalMs);
-    connect(&_updateTimer, &QTimer::timeout, this, [this] { updateCommandStates(); });
+    // The command states follow the user's input, as well as the link's notices and the commands.
+    qApp->installEventFilter(this);
 }
 
 MainFrame::~MainFrame() { onDestroy(); }
@@ -123,7 +122,6 @@ bool MainFrame::LoadFrame()
     for (const int id : property_fields::kFieldIds)
         _router.bindControl(id, _propertyView->field(id));
     updateCommandStates();
-    _updateTimer.start();
     return true;
 }
 
@@ -554,6 +552,13 @@ void MainFrame::removeAdministratorMenu()
 
 // ---- ViewHost ----
 
+int MainFrame::runModal(const std::function<int()>& dialog)
+{
+    const int answer = _modal.run(dialog);
+    requestCommandUpdate();
+    return answer;
+}
+
 void MainFrame::setStatusText(const std::wstring& text)
 {
     if (_statusPane)
@@ -639,6 +644,17 @@ void MainFrame::paintEvent(QPaintEvent*)
     logMessage("MainFrame::OnPaint", LogVerbosity::Debug4, L"Status Bar Height %d", statusBar()->height());
 }
 
+bool MainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel: requestCommandUpdate(); break;
+    default: break;
+    }
+    return TSnapFrameWnd<QMainWindow>::eventFilter(watched, event);
+}
+
 void MainFrame::closeEvent(QCloseEvent* event)
 {
     onDestroy();
@@ -651,7 +667,7 @@ void MainFrame::onDestroy()
         return;
     _destroyed = true;
     trace("MainFrame::OnDestroy");
-    _updateTimer.stop();
+    qApp->removeEventFilter(this);
     _linkConnection.disconnect();
     _deviceConnection.disconnect();
     if (_linkInitialised)

@@ -90,7 +90,7 @@ public:
     boost::signals2::connection connectUpdateAllViews(const std::function<UpdateAllViewsSlot>& slot) override;
     void addSnapper(QWidget* window) override;
     void removeSnapper(QWidget* window) override;
-    int runModal(const std::function<int()>& dialog) override { return _modal.run(dialog); }
+    int runModal(const std::function<int()>& dialog) override;
     void showNotice(std::function<void()> show) override { _modal.show(std::move(show)); }
     bool modalDialogOpen() const override { return _modal.open(); }
 
@@ -128,6 +128,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool createClient();
@@ -153,7 +154,6 @@ private:
     platform::qt::CommandRouter _router;
     platform::qt::CommandMap _commands;
     ModalGate _modal;
-    QTimer _updateTimer;
 
     FrameToolBar* _toolBar = nullptr;
     QLabel* _statusPane = nullptr;

@@ -451,3 +451,23 @@ TEST_F(MainFrameTest, ClosingFinalisesTheLinkAndClosesTheConsole)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, CommandStatesFollowNoticesAndTheUsersInput)
+{
+    make();
+    QAction* disconnect = _frame->router().action(cmd::kDisconnect);
+    _frame->updateCommandStates();
+    ASSERT_FALSE(disconnect->isEnabled());
+    connectQueried(); // a notice
+    EXPECT_TRUE(QTest::qWaitFor([&] { return disconnect->isEnabled(); }, 5000));
+
+    _link.connected = false; // no notice: the next input of the user updates the states
+    QTest::qWait(20);
+    EXPECT_TRUE(disconnect->isEnabled());
+    QTest::mouseClick(_frame->deviceView()->viewport(), Qt::LeftButton, {}, QPoint(5, 400));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !disconnect->isEnabled(); }, 5000));
+}
+
+} // namespace
