@@ -4,6 +4,7 @@
 // for a view tested alone, records of the ZQ series, the shipped hardware table loaded once, and a
 // settings store of the test's own in a registry of the test's own.
 
+#include "configurator/frame/MainFrame.h"
 #include "configurator/host/ProgramDialogs.h"
 #include "configurator/views/DeviceListHost.h"
 #include "dongle/TransmitterConfig.h"
@@ -195,6 +196,28 @@ public:
         updates(sender, hint);
     }
 };
+
+// What a frame under test is given.
+inline FrameServices frameServices(VexaInterface& link, ProgramDialogs& dialogs,
+                                   kem::windows::config::ConfigMgr& settings, ProgramSwitches switches = {})
+{
+    FrameServices services;
+    services.link = &link;
+    services.dialogs = &dialogs;
+    services.settings = &settings;
+    services.switches = switches;
+    return services;
+}
+
+// A frame created and shown; null when its creation failed.
+inline std::unique_ptr<ConfiguratorFrame> shownFrame(FrameServices services)
+{
+    auto frame = std::make_unique<ConfiguratorFrame>(std::move(services));
+    if (!frame->LoadFrame())
+        return nullptr;
+    frame->show();
+    return frame;
+}
 
 // HKEY_CURRENT_USER in a database of the test's own, for the test's lifetime.
 class ScopedRegistry {

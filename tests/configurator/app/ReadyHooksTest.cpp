@@ -21,13 +21,8 @@ protected:
     void SetUp() override
     {
         shell_testing::loadShippedHardwareTable();
-        FrameServices services;
-        services.link = &_link;
-        services.dialogs = &_dialogs;
-        services.settings = &_settings;
-        _frame = std::make_unique<ConfiguratorFrame>(std::move(services));
-        ASSERT_TRUE(_frame->LoadFrame());
-        _frame->show();
+        _frame = shell_testing::shownFrame(shell_testing::frameServices(_link, _dialogs, _settings));
+        ASSERT_NE(_frame, nullptr);
     }
 
     platform::qt::ScriptedUserInteraction _user;

@@ -52,13 +52,9 @@ protected:
     void SetUp() override
     {
         shell_testing::loadShippedHardwareTable();
-        FrameServices services;
-        services.link = &_link;
-        services.dialogs = &_dialogs;
-        services.settings = &kem::windows::config::ConfigMgr::instance();
-        _frame = std::make_unique<ConfiguratorFrame>(std::move(services));
-        ASSERT_TRUE(_frame->LoadFrame());
-        _frame->show();
+        _frame = shell_testing::shownFrame(
+            shell_testing::frameServices(_link, _dialogs, kem::windows::config::ConfigMgr::instance()));
+        ASSERT_NE(_frame, nullptr);
     }
 
     void TearDown() override

@@ -38,17 +38,12 @@ protected:
 
     void make(ProgramSwitches switches = {})
     {
-        FrameServices services;
-        services.link = &_link;
-        services.dialogs = &_dialogs;
-        services.settings = &_settings;
-        services.switches = switches;
+        FrameServices services = shell_testing::frameServices(_link, _dialogs, _settings, switches);
         services.application = &_application;
         services.toggleTraceOutput = [this] { _console = !_console; };
         services.traceOutputOpen = [this] { return _console; };
-        _frame = std::make_unique<ConfiguratorFrame>(std::move(services));
-        ASSERT_TRUE(_frame->LoadFrame());
-        _frame->show();
+        _frame = shell_testing::shownFrame(std::move(services));
+        ASSERT_NE(_frame, nullptr);
     }
 
     bool enabled(int id)
@@ -144,12 +139,7 @@ TEST_F(MainFrameTest, DebugModeAddsThePollingMenuAndTraceOutput)
 TEST_F(MainFrameTest, AFailingLinkEndsTheCreation)
 {
     _link.initializeResult = 1450;
-    FrameServices services;
-    services.link = &_link;
-    services.dialogs = &_dialogs;
-    services.settings = &_settings;
-    ConfiguratorFrame frame(std::move(services));
-    EXPECT_FALSE(frame.LoadFrame());
+    EXPECT_EQ(shell_testing::shownFrame(shell_testing::frameServices(_link, _dialogs, _settings)), nullptr);
 }
 
 TEST_F(MainFrameTest, ConnectFlowsTellWhyNothingIsConnected)
