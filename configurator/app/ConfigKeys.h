@@ -66,7 +66,7 @@ std::wstring readString(const kem::windows::config::ConfigMgr& settings, const s
 void loadConfiguration(kem::windows::config::ConfigMgr& settings, bool debugMode);
 // The settings as they are kept at exit: in debug mode automatic polling is stored as on; every key
 // that is not temporary is written. The store's result.
-std::uint32_t saveConfiguration(kem::windows::config::ConfigMgr& settings, bool debugMode);
+[[nodiscard]] std::uint32_t saveConfiguration(kem::windows::config::ConfigMgr& settings, bool debugMode);
 
 // Turns automatic polling off for its lifetime when it is on, and back on at its end (a modal dialog
 // that talks to the radio runs without polls in between).

@@ -29,8 +29,8 @@ using SchemaLoad = std::function<std::uint32_t(std::vector<std::wstring>& errors
 // The result of the hardware table when its digest differs from the expected one.
 inline constexpr std::uint32_t kDigestMismatch = 23;
 
-bool loadHardwareTable(const TableLoad& load, std::vector<std::wstring>& errors);
-bool loadProfileSchema(const SchemaLoad& load, std::vector<std::wstring>& errors);
+[[nodiscard]] bool loadHardwareTable(const TableLoad& load, std::vector<std::wstring>& errors);
+[[nodiscard]] bool loadProfileSchema(const SchemaLoad& load, std::vector<std::wstring>& errors);
 
 // The program's own loads: the hardware table and the schema in the machine-wide data folder,
 // "<common application data>/Ormid/Configurator/".

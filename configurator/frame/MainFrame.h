@@ -77,7 +77,7 @@ public:
 
     // Builds the frame (size, panes, bars, menus), subscribes to the radio link and initialises it;
     // false when the frame cannot be created (a view or the link failed), which ends start-up.
-    bool LoadFrame();
+    [[nodiscard]] bool LoadFrame();
 
     // ---- ViewHost ----
     QWidget* mainWindow() override { return this; }
@@ -99,7 +99,7 @@ public:
     void updateAllViews(QWidget* sender, long hint) override;
 
     // ---- the connection paths and the link's notices ----
-    std::uint32_t Connect(const std::string& serialNumber);
+    [[nodiscard]] std::uint32_t Connect(const std::string& serialNumber);
     int selectRadio(const std::vector<usbx::USBXDeviceInfo>& candidates);
     void onDCENotification(const usbx::USBXNotification* notification, const char* serialNumber);
     void onVexaNotification(const tagVEXANMHDR* header);

@@ -305,7 +305,7 @@ void DeviceView::updateDevice(const TransmitterConfig& config)
     logMessage("DeviceView::updateDevice", LogVerbosity::Debug2, L"Setting device[%u] connection state to [true]",
                stored->serialNumber);
     stored->associated = true;
-    updateState(index);
+    (void)updateState(index);
     _host.updateAllViews(this, 0);
 }
 
@@ -324,7 +324,7 @@ void DeviceView::dropDevice(const TransmitterConfig& config, bool remove)
         logMessage("DeviceView::dropDevice", LogVerbosity::Debug2, L"Setting device[%u] connection state to [false]",
                    stored->serialNumber);
         stored->associated = false;
-        updateState(index);
+        (void)updateState(index);
         return;
     }
     const int old = _selected;
@@ -434,7 +434,7 @@ PaneKind DeviceView::paneFor(TransmitterConfig& config)
     if (!chosen)
         return PaneKind::Default;
     config.setBatteryChemistry(static_cast<std::uint16_t>(chosen->id));
-    updateState(_selected);
+    (void)updateState(_selected);
     // A chemistry the table has no entry for leaves the hardware unknown.
     return factsOf(config).hasEntry ? decision.pane : PaneKind::InvalidDevice;
 }

@@ -42,7 +42,7 @@ public:
 
     // Loads the images and subscribes to the frame and the radio link; false when an image cannot be
     // loaded (the view cannot be created).
-    bool create();
+    [[nodiscard]] bool create();
     // Adds the simulated transmitter and selects it.
     void initialUpdate();
 
@@ -64,7 +64,7 @@ public:
     bool addDevice(const TransmitterConfig& config);
     void updateDevice(const TransmitterConfig& config);
     void dropDevice(const TransmitterConfig& config, bool remove);
-    bool updateState(int index);
+    [[nodiscard]] bool updateState(int index);
 
     // Selects the item (as the program does, without asking); -1 selects nothing.
     void selectDevice(int index);
