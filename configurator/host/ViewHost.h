@@ -60,4 +60,12 @@ public:
     // Snap docking: the tool window docks to and travels with the main window until removed.
     virtual void addSnapper(QWidget* window) = 0;
     virtual void removeSnapper(QWidget* window) = 0;
+
+    // Modal dialogs. A view runs its own modal dialogs through runModal, so that the host knows one
+    // is open. A question a radio-link notice raises goes through showNotice: it is shown at once,
+    // or, while a modal dialog is open, once that has closed, so that notices never stack dialogs
+    // on top of an open one. The defaults (for hosts that track nothing) run everything at once.
+    virtual int runModal(const std::function<int()>& dialog) { return dialog(); }
+    virtual void showNotice(std::function<void()> show) { show(); }
+    virtual bool modalDialogOpen() const { return false; }
 };

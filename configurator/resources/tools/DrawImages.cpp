@@ -1,5 +1,6 @@
-// Draws the Configurator's images: the logo and the toolbar strips for every display scale, and
-// the program's icons. The images are drawn here, in vector form, so that every scale is sharp.
+// Draws the Configurator's images: the logo and the toolbar strips for every display scale, the
+// program's icons, and in views/ the device list's tile images for every scale and the two radio
+// logos of the properties form. The images are drawn here, in vector form, so that every scale is sharp.
 //
 // Build and run from this folder (the PNG files land in the folder above):
 //     g++ -std=c++20 -fPIC DrawImages.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw-images
@@ -400,6 +401,126 @@ void drawDongleIcon(QPainter& p)
     }
 }
 
+// ---- the images of the views ----
+
+constexpr int kTileImage = 48;  // the device list's images at 100 %
+constexpr int kRadioLogoWidth = 400;  // the radio logos are drawn at a fifth of their size at 100 %
+constexpr int kRadioLogoHeight = 110;
+
+enum class Badge { Check, Cross, Warning };
+
+// A transmitter seen from the front: a housing with a battery window and a whip antenna.
+void drawTileTransmitter(QPainter& p)
+{
+    p.setPen(QPen(QColor(60, 70, 90), 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(30, 14), QPointF(34, 3));
+    QLinearGradient body(0, 12, 0, 44);
+    body.setColorAt(0, QColor(95, 150, 220));
+    body.setColorAt(1, QColor(35, 80, 160));
+    p.setPen(QPen(QColor(25, 45, 90), 1.4));
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(8.5, 12.5, 28, 31), 4, 4);
+    p.setBrush(QColor(225, 235, 250));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(13, 18, 19, 8), 1.5, 1.5);
+    p.setBrush(QColor(255, 190, 60));
+    p.drawEllipse(QPointF(16, 34), 2.2, 2.2);
+    p.setBrush(QColor(200, 215, 240));
+    for (int i = 0; i < 3; ++i)
+        p.drawRect(QRectF(21 + i * 4, 32, 2, 5));
+}
+
+// A pinger: a round beacon on a short stand.
+void drawPinger(QPainter& p)
+{
+    QLinearGradient body(0, 8, 0, 40);
+    body.setColorAt(0, QColor(120, 200, 170));
+    body.setColorAt(1, QColor(30, 120, 100));
+    p.setPen(QPen(QColor(20, 70, 60), 1.4));
+    p.setBrush(body);
+    p.drawEllipse(QRectF(8.5, 8.5, 28, 28));
+    p.setBrush(QColor(230, 245, 240));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(22.5, 22.5), 5, 5);
+    p.setBrush(QColor(60, 70, 90));
+    p.drawRoundedRect(QRectF(18, 36, 9, 8), 1.5, 1.5);
+}
+
+void drawBadge(QPainter& p, Badge badge)
+{
+    const QPointF centre(37, 37);
+    if (badge == Badge::Warning) {
+        QPainterPath triangle;
+        triangle.moveTo(37, 26);
+        triangle.lineTo(47, 46);
+        triangle.lineTo(27, 46);
+        triangle.closeSubpath();
+        p.setPen(QPen(QColor(120, 80, 0), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(255, 200, 40));
+        p.drawPath(triangle);
+        p.setPen(QPen(QColor(40, 30, 0), 2.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(37, 32), QPointF(37, 39));
+        p.drawPoint(QPointF(37, 43));
+        return;
+    }
+    const bool check = badge == Badge::Check;
+    p.setPen(QPen(check ? QColor(20, 100, 30) : QColor(130, 20, 20), 1.3));
+    p.setBrush(check ? QColor(60, 185, 75) : QColor(220, 50, 45));
+    p.drawEllipse(centre, 9.5, 9.5);
+    p.setPen(QPen(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (check) {
+        p.drawLine(QPointF(32.5, 37.5), QPointF(36, 41));
+        p.drawLine(QPointF(36, 41), QPointF(42, 33.5));
+    } else {
+        p.drawLine(QPointF(33.5, 33.5), QPointF(40.5, 40.5));
+        p.drawLine(QPointF(40.5, 33.5), QPointF(33.5, 40.5));
+    }
+}
+
+QImage tileImage(int scale, const std::function<void(QPainter&)>& device, Badge badge)
+{
+    const int size = scaled(kTileImage, scale);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / double(kTileImage), size / double(kTileImage));
+    device(p);
+    drawBadge(p, badge);
+    return image;
+}
+
+// A radio's logo: a mark of waves and the radio's name.
+QImage radioLogo(const QString& name, const QColor& mark, const QColor& text)
+{
+    QImage image(kRadioLogoWidth, kRadioLogoHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(mark);
+    p.drawEllipse(QPointF(50, 55), 14, 14);
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 3; ++i) {
+        const qreal r = 26 + i * 14;
+        p.setPen(QPen(mark, 9, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(50 - r, 55 - r, 2 * r, 2 * r), -45 * 16, 90 * 16);
+    }
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    // As large as fits beside the mark.
+    for (int size = 64; size > 8; --size) {
+        font.setPixelSize(size);
+        if (QFontMetricsF(font).horizontalAdvance(name) <= kRadioLogoWidth - 120)
+            break;
+    }
+    p.setFont(font);
+    p.setPen(text);
+    p.drawText(QRectF(112, 0, kRadioLogoWidth - 112, kRadioLogoHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
+    return image;
+}
+
 bool save(const QImage& image, const QString& path)
 {
     if (!image.save(path, "PNG")) {
@@ -407,6 +528,33 @@ bool save(const QImage& image, const QString& path)
         return false;
     }
     return true;
+}
+
+// The device list's tile images for every scale and the two radio logos, in `out`.
+bool saveViewImages(const QDir& out)
+{
+    bool ok = true;
+    const struct {
+        const char* name;
+        std::function<void(QPainter&)> device;
+        Badge badge;
+    } tiles[] = {
+        {"transmitter-ok", drawTileTransmitter, Badge::Check},
+        {"transmitter-off", drawTileTransmitter, Badge::Cross},
+        {"transmitter-warning", drawTileTransmitter, Badge::Warning},
+        {"pinger-ok", drawPinger, Badge::Check},
+        {"pinger-off", drawPinger, Badge::Cross},
+        {"pinger-warning", drawPinger, Badge::Warning},
+    };
+    for (const auto& tile : tiles)
+        for (const int scale : kScales)
+            ok &= save(tileImage(scale, tile.device, tile.badge),
+                       out.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(tile.name)).arg(scale)));
+    ok &= save(radioLogo(QStringLiteral("KORRIN"), QColor(230, 70, 40), QColor(40, 50, 70)),
+               out.filePath(QStringLiteral("korrin-logo.png")));
+    ok &= save(radioLogo(QStringLiteral("MERVALE"), QColor(40, 130, 200), QColor(40, 50, 70)),
+               out.filePath(QStringLiteral("mervale-logo.png")));
+    return ok;
 }
 
 } // namespace
@@ -426,5 +574,6 @@ int main(int argc, char** argv)
     ok &= save(icon(drawAdminIcon), out.filePath(QStringLiteral("administrator.png")));
     ok &= save(icon(drawBatteryIcon), out.filePath(QStringLiteral("battery.png")));
     ok &= save(icon(drawDongleIcon), out.filePath(QStringLiteral("radio.png")));
+    ok &= saveViewImages(QDir(out.filePath(QStringLiteral("views"))));
     return ok ? 0 : 1;
 }

@@ -1,6 +1,6 @@
+#include "configurator/controls/CustomControls.h"
 #include "configurator/controls/CHyperLink.h"
 #include "configurator/controls/COXSeparator.h"
-#include "configurator/controls/CustomControls.h"
 #include "configurator/controls/SliderCtrlEx.h"
 
 #include "platform/qt/DialogTemplate.h"

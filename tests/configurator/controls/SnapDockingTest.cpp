@@ -71,7 +71,7 @@ TEST(SnapCheckTest, DockedSnapperUndocksBeyondTheDistanceAndOtherwiseKeepsItsSid
     const DockState dockedRight{true, DockRight};
 
     const SnapCheckResult near = snapCheck(kParent, snapperAt(150, 404), 10, dockedRight);
-    EXPECT_EQ(near.state, dockedRight);  // near another edge: still docked where it was
+    EXPECT_EQ(near.state, dockedRight); // near another edge: still docked where it was
     EXPECT_FALSE(near.statusChanged);
 
     const SnapCheckResult far = snapCheck(kParent, snapperAt(530, 200), 10, dockedRight);
@@ -89,12 +89,8 @@ TEST(SnapCheckTest, PlacementPerSide)
         int side;
         std::optional<QPoint> expected;
     } cases[] = {
-        {DockLeft, QPoint(-100, 100)},
-        {DockRight, QPoint(500, 100)},
-        {DockTop, QPoint(100, -50)},
-        {DockBottom, QPoint(100, 400)},
-        {DockNone, std::nullopt},
-        {3, std::nullopt},
+        {DockLeft, QPoint(-100, 100)},  {DockRight, QPoint(500, 100)}, {DockTop, QPoint(100, -50)},
+        {DockBottom, QPoint(100, 400)}, {DockNone, std::nullopt},      {3, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(dockedPosition(c.side, kParent, own), c.expected) << c.side;
@@ -107,12 +103,9 @@ TEST(SnapCheckTest, BorderMetrics)
         std::optional<std::wstring> padded;
         int border, distance;
     } cases[] = {
-        {false, std::nullopt, 5, 10},
-        {false, L"-60", 5, 10},
-        {true, L"-60", 4, 14},
-        {true, L"-74", 4, 14},  // twips to pixels truncates
-        {true, std::nullopt, 5, 15},
-        {true, L"", 0, 10},
+        {false, std::nullopt, 5, 10}, {false, L"-60", 5, 10},
+        {true, L"-60", 4, 14},        {true, L"-74", 4, 14}, // twips to pixels truncates
+        {true, std::nullopt, 5, 15},  {true, L"", 0, 10},
     };
     for (const auto& c : cases) {
         const BorderMetrics metrics = borderMetrics(c.composition, c.padded);

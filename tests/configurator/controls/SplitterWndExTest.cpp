@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSplitterHandle>
 
@@ -70,7 +70,7 @@ TEST_F(SplitterWndExTest, ReplacedViewTakesThePaneAndTheFocusOfTheOldOne)
 
     // When another view holds the focus, it keeps it.
     auto* editor = new QPlainTextEdit;
-    ASSERT_TRUE(false == splitter.setPane(0, 0, editor));  // the pane is taken
+    ASSERT_TRUE(false == splitter.setPane(0, 0, editor)); // the pane is taken
     delete editor;
     upper->setFocusPolicy(Qt::StrongFocus);
     upper->setFocus();
@@ -86,8 +86,8 @@ TEST_F(SplitterWndExTest, ShapesOtherThanOneRowOrOneColumnAreRefused)
     EXPECT_FALSE(other.createStatic(0, 1));
     ASSERT_TRUE(other.createStatic(1, 2));
     EXPECT_EQ(other.orientation(), Qt::Horizontal);
-    EXPECT_EQ(other.replaceView(ViewClass::of<FirstView>(), 10, 10), nullptr);  // no row 1
-    EXPECT_EQ(other.createView(0, 1, ViewClass::of<FirstView>()), nullptr);     // column 0 first
+    EXPECT_EQ(other.replaceView(ViewClass::of<FirstView>(), 10, 10), nullptr); // no row 1
+    EXPECT_EQ(other.createView(0, 1, ViewClass::of<FirstView>()), nullptr);    // column 0 first
 }
 
 void drag(QSplitterHandle* handle, int dy)

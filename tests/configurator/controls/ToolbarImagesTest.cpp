@@ -1,6 +1,6 @@
+#include "configurator/controls/ToolbarImages.h"
 #include "configurator/controls/LogoToolBar.h"
 #include "configurator/controls/ProgramImages.h"
-#include "configurator/controls/ToolbarImages.h"
 
 #include "platform/qt/ResourceImages.h"
 
@@ -26,8 +26,8 @@ TEST(ToolbarImagesTest, ScaleIndexIsTheFirstScaleNotBelow)
 {
     const struct {
         int scale, index;
-    } cases[] = {{50, 0},   {100, 0}, {101, 1}, {125, 1}, {126, 2}, {133, 2}, {134, 3},
-                 {150, 3},  {200, 5}, {240, 7}, {300, 8}, {450, 11}, {500, 11}, {501, 0}};
+    } cases[] = {{50, 0},  {100, 0}, {101, 1}, {125, 1}, {126, 2},  {133, 2},  {134, 3},
+                 {150, 3}, {200, 5}, {240, 7}, {300, 8}, {450, 11}, {500, 11}, {501, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(scaleIndex(c.scale), c.index) << c.scale;
     EXPECT_EQ(scaleTable().size(), 12u);
@@ -92,13 +92,13 @@ TEST_F(ToolbarResourcesTest, ToolbarImageListIsCutAndMaskedBySilver)
     ASSERT_EQ(second.size(), QSize(8, 4));
     EXPECT_EQ(second.pixelColor(0, 0).alpha(), 0);  // transparent: drawn as silver, masked
     EXPECT_EQ(second.pixelColor(1, 0).alpha(), 0);  // silver itself
-    const QColor blended = second.pixelColor(2, 0);  // half black over silver
+    const QColor blended = second.pixelColor(2, 0); // half black over silver
     EXPECT_EQ(blended.alpha(), 255);
     EXPECT_NEAR(blended.red(), 96, 1);
     EXPECT_EQ(second.pixelColor(3, 0), QColor(200, 0, 0));
 
     EXPECT_FALSE(loadToolbarImages(toolbar, kStrip + 1, 8, ToolbarImageList::Normal));
-    EXPECT_FALSE(loadToolbarImages(toolbar, kStrip, 30, ToolbarImageList::Normal));  // no whole image
+    EXPECT_FALSE(loadToolbarImages(toolbar, kStrip, 30, ToolbarImageList::Normal)); // no whole image
     EXPECT_TRUE(toolbar.imageList(ToolbarImageList::Normal).empty());
 }
 

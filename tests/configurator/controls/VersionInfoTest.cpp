@@ -79,7 +79,7 @@ TEST(VersionInfoTest, TheRunningProgramHasTheVersionItRegistered)
     CFileVersionInfo info;
     info.read(sampleResource(), 0);
     EXPECT_FALSE(info.Create(L"/no/such/file"));
-    EXPECT_EQ(info.productName(), L"");  // a failed read leaves nothing behind
+    EXPECT_EQ(info.productName(), L""); // a failed read leaves nothing behind
 
     registerProgramVersionResource(sampleResource());
     ASSERT_TRUE(info.Create());
@@ -96,14 +96,10 @@ TEST(VersionInfoTest, VersionNumbersOfTheBuild)
         const char* text;
         std::optional<Numbers> expected;
     } cases[] = {
-        {"1.0.0.1", Numbers{1, 0, 0, 1}},
-        {"12.34.5.65535", Numbers{12, 34, 5, 65535}},
-        {"1.0.0", std::nullopt},
-        {"1.0.0.1.2", std::nullopt},
-        {"1.0.0.65536", std::nullopt},
-        {"1.0.x.1", std::nullopt},
-        {"1..0.1", std::nullopt},
-        {"", std::nullopt},
+        {"1.0.0.1", Numbers{1, 0, 0, 1}}, {"12.34.5.65535", Numbers{12, 34, 5, 65535}},
+        {"1.0.0", std::nullopt},          {"1.0.0.1.2", std::nullopt},
+        {"1.0.0.65536", std::nullopt},    {"1.0.x.1", std::nullopt},
+        {"1..0.1", std::nullopt},         {"", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseVersionNumbers(c.text), c.expected) << c.text;
@@ -112,7 +108,7 @@ TEST(VersionInfoTest, VersionNumbersOfTheBuild)
 TEST(VersionInfoTest, ConfiguratorVersionResourceReadsBack)
 {
     CFileVersionInfo info;
-    info.read(configuratorVersionResource(), 0x0407);  // no German strings: the only translation
+    info.read(configuratorVersionResource(), 0x0407); // no German strings: the only translation
     const std::wstring text = info.fileVersionText();
     ASSERT_FALSE(text.empty());
     const auto numbers = parseVersionNumbers(std::string(text.begin(), text.end()));

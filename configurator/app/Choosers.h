@@ -1,0 +1,31 @@
+#pragma once
+
+// Two small questions other parts of the program ask the user.
+//
+// selectBatteryChemistry: "Unable to determine battery chemistry." with one radio button per known
+// chemistry (id + 100; Unknown is not offered) and an OK button. `out` is the chosen entry after
+// OK; a dialog closed without OK leaves it null, so nothing is chosen for the user. Returns 0.
+//
+// browseForFolder: the folder chooser, "Browse for folder:", opening at `initial` when given.
+// 0 with the chosen folder in `out`; 1223 (ERROR_CANCELLED) when cancelled; 161
+// (ERROR_BAD_PATHNAME) when the answer is no folder of the file system. `out` keeps its text on
+// every failure.
+//
+// UI thread only; both go through the user-interaction service.
+
+#include "dongle/VocabularyTables.h"
+
+#include <cstdint>
+#include <string>
+
+class QWidget;
+
+namespace configurator_choosers {
+
+inline constexpr int kChemistryButtonBase = 100;
+
+int selectBatteryChemistry(const BatteryChemistry*& out, QWidget* mainWindow = nullptr);
+
+[[nodiscard]] std::uint32_t browseForFolder(QWidget* owner, std::wstring& out, const wchar_t* initial);
+
+} // namespace configurator_choosers

@@ -1,0 +1,115 @@
+#include "configurator/app/ConfigKeys.h"
+
+#include "zq/ShippedDigests.h"
+
+#include <boost/variant/get.hpp>
+
+#include <bit>
+#include <cmath>
+
+namespace configurator_keys {
+
+using kem::windows::config::ConfigDefault;
+using kem::windows::config::ConfigMgr;
+
+namespace {
+
+std::wstring digestDefault()
+{
+    const std::string digest = kShippedConfigDigest;
+    return L"3|" + std::wstring(digest.begin(), digest.end());
+}
+
+const ConfigDefault kLogging{1, kDebugLogging, L"0|0", true};
+const ConfigDefault kLogLocation{2, kDebugLogLocation, L"3|%TEMP%", false};
+const ConfigDefault kLogFilter{3, kDebugLogFilter, L"1|65535", false};
+const ConfigDefault kVexaMinimum{4, kVexaMinFWRev, L"1|990486567", false};
+const ConfigDefault kAutomaticPolling{5, kVexaAutomaticPolling, L"0|1", false};
+const ConfigDefault kUnitOfMeasure{6, kUOM, L"1|1", true};
+const ConfigDefault kHash{7, kConfigHash, digestDefault(), false};
+const ConfigDefault kZQMinimum{8, kZQMinFWRev, L"1|992204554", false};
+const ConfigDefault kVirtualZQ{9, kZQVirtualZQ, L"1|31030", false};
+
+template <typename T>
+const T* valueOf(const ConfigMgr& settings, const std::wstring& key)
+{
+    const auto it = settings.entries().find(key);
+    return it == settings.entries().end() ? nullptr : boost::get<T>(&it->second.value);
+}
+
+} // namespace
+
+std::vector<const ConfigDefault*> applicationKeys()
+{
+    return {&kLogging,       &kLogLocation, &kLogFilter, &kVexaMinimum, &kAutomaticPolling,
+            &kUnitOfMeasure, &kHash,        &kZQMinimum, &kVirtualZQ};
+}
+
+std::int32_t floatBits(float value) { return std::bit_cast<std::int32_t>(value); }
+
+float floatFromBits(std::int32_t bits) { return std::bit_cast<float>(bits); }
+
+float roundFirmwareMinimum(float minimum) { return std::floor(minimum * 100000.0f + 0.5f) / 10.0f / 10000.0f; }
+
+float firmwareMinimum(const ConfigMgr& settings, const std::wstring& key)
+{
+    const float fallback = key == kZQMinFWRev ? kDefaultZQMinFWRev : kDefaultVexaMinFWRev;
+    const int* bits = valueOf<int>(settings, key);
+    return roundFirmwareMinimum(bits ? floatFromBits(*bits) : fallback);
+}
+
+bool readBool(const ConfigMgr& settings, const std::wstring& key, bool fallback)
+{
+    const bool* value = valueOf<bool>(settings, key);
+    return value ? *value : fallback;
+}
+
+int readInt(const ConfigMgr& settings, const std::wstring& key, int fallback)
+{
+    const int* value = valueOf<int>(settings, key);
+    return value ? *value : fallback;
+}
+
+std::wstring readString(const ConfigMgr& settings, const std::wstring& key, const std::wstring& fallback)
+{
+    const std::wstring* value = valueOf<std::wstring>(settings, key);
+    return value ? *value : fallback;
+}
+
+void loadConfiguration(ConfigMgr& settings, bool debugMode)
+{
+    (void)settings.load(kSettingsRoot);
+    for (const ConfigDefault* key : ConfigDefault::table())
+        if (key->temporary)
+            (void)settings.parseValue(key->key, key->defaultText(), true);
+    if (debugMode) {
+        settings.set(kDebugLogging, true);
+        if (readString(settings, kDebugLogLocation, L"").empty())
+            settings.set(kDebugLogLocation, std::wstring(kTempFolder));
+    }
+    for (const ConfigDefault* key : ConfigDefault::table())
+        if (!settings.contains(key->key))
+            (void)settings.parseValue(key->key, key->defaultText(), key->temporary);
+}
+
+std::uint32_t saveConfiguration(ConfigMgr& settings, bool debugMode)
+{
+    if (debugMode)
+        settings.set(kVexaAutomaticPolling, true);
+    return settings.save(kSettingsRoot);
+}
+
+AutomaticPollingPause::AutomaticPollingPause(ConfigMgr& settings)
+    : _settings(settings), _wasOn(readBool(settings, kVexaAutomaticPolling, true))
+{
+    if (_wasOn)
+        _settings.set(kVexaAutomaticPolling, false);
+}
+
+AutomaticPollingPause::~AutomaticPollingPause()
+{
+    if (_wasOn)
+        _settings.set(kVexaAutomaticPolling, true);
+}
+
+} // namespace configurator_keys

@@ -1,0 +1,297 @@
+#include "configurator/app/ConfiguratorApp.h"
+
+#include "configurator/app/ConfigKeys.h"
+#include "configurator/app/ConfigurationLog.h"
+#include "configurator/app/ProgramMessages.h"
+#include "configurator/app/StartupChecks.h"
+#include "configurator/app/Switches.h"
+#include "configurator/controls/CFileVersionInfo.h"
+#include "configurator/controls/CustomControls.h"
+#include "configurator/controls/ProgramImages.h"
+#include "configurator/controls/ProgramVersion.h"
+#include "configurator/frame/FrameCommands.h"
+#include "dongle/link/VexaExecutive.h"
+#include "foundation/logging/Log.h"
+#include "foundation/logging/LogBeacon.h"
+#include "foundation/system/SystemHelpers.h"
+#include "platform/qt/TraceConsole.h"
+#include "platform/registry/AppProfile.h"
+#include "platform/system/Paths.h"
+
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include <QApplication>
+#include <QFontMetrics>
+
+#include <utility>
+
+namespace keys = configurator_keys;
+namespace msg = program_messages;
+namespace sw = configurator_switches;
+using kem::windows::logging::logMessage;
+using kem::windows::logging::LogVerbosity;
+
+namespace {
+
+constexpr char kInitContext[] = "ConfiguratorApp::InitInstance";
+const platform::qt::TaskDialogButton kContinueWithoutLog{msg::kContinueLink, L"Continue\nNo log file will be created."};
+
+// The process's log beacon, made on the first pass through start-up.
+kem::windows::logging::LogBeacon& logBeacon()
+{
+    static kem::windows::logging::LogBeacon beacon;
+    return beacon;
+}
+
+VexaInterface* programLink()
+{
+    void* link = nullptr;
+    if (VexaExecutive::queryInterface(InterfaceId::VexaInterface, &link) != 0)
+        return nullptr;
+    return static_cast<VexaInterface*>(link);
+}
+
+} // namespace
+
+ConfiguratorApp::ConfiguratorApp(int& argc, char** argv, ProgramDialogs& dialogs)
+    : TGDIPlusApp(argc, argv), _dialogs(dialogs), _settings(kem::windows::config::ConfigMgr::instance())
+{
+    _fileLog.setFilter(0xFFFF);
+    _commands.on(frame_commands::kSystemInfo, [this] { OnSystemInfo(); });
+    _commands.on(frame_commands::kHelp, [this] { OnHelp(); });
+    _commands.on(frame_commands::kAppAbout, [this] { OnAppAbout(); });
+}
+
+ConfiguratorApp::~ConfiguratorApp() = default;
+
+// ---- start-up ----
+
+bool ConfiguratorApp::InitInstance()
+{
+    platform::registry::setProfileRegistryKey(keys::kProfileRegistryKey);
+    kem::windows::logging::activeLogBeacon = &logBeacon();
+    (void)loadConfiguration();
+    // The XML library starts and the product data loads while the window system and the fonts
+    // start; the data is judged below, in its place.
+    startProductDataLoad();
+
+    if (!TGDIPlusApp::InitInstance())
+        return false;
+    QCoreApplication::setApplicationName(QStringLiteral("Configurator"));
+    registerConfiguratorImages();
+    registerConfiguratorVersion();
+    registerCustomControls();
+    _bridge = std::make_unique<platform::qt::UiThreadBridge>();
+
+    if (sw::isShowLog())
+        setTraceOutput();
+    if (sw::isDebugMode() && !openStartupLog())
+        return false;
+    configuration_log::logLines(kInitContext, configuration_log::settingsDump(_settings.entries()));
+    _configConnection =
+        _settings.connect([this](const std::wstring& key, const kem::windows::config::ConfigValue& value) {
+            onConfigChange(key, value);
+        });
+    // The first text measurement loads the fonts, while the product data is still loading.
+    (void)QFontMetrics(QApplication::font()).height();
+    if (!loadProductData() || !createMainFrame())
+        return false;
+    _started = true;
+    return true;
+}
+
+void ConfiguratorApp::startXml()
+{
+    try {
+        xercesc::XMLPlatformUtils::Initialize("en_US");
+        _xmlStarted = true;
+    } catch (const xercesc::XMLException&) {
+        // The next XML step reports its own error.
+    }
+}
+
+void ConfiguratorApp::startProductDataLoad()
+{
+    const std::wstring folder = startup_checks::dataFolder();
+    const std::wstring digest = keys::readString(_settings, keys::kConfigHash, L"");
+    startup_checks::TableLoad table =
+        startup_checks::programTableLoad(platform::system::joinPath(folder, L"config.xml"), digest);
+    // The XML library starts on the worker, before its first load; nothing else uses it until the
+    // worker has ended (the UI thread waits for its results).
+    auto firstStartsXml = [this, table, first = true](bool skipDigest, std::vector<std::wstring>& errors) mutable {
+        if (std::exchange(first, false))
+            startXml();
+        return table(skipDigest, errors);
+    };
+    _productData = std::make_unique<startup_checks::EarlyProductData>(
+        firstStartsXml, startup_checks::programSchemaLoad(platform::system::joinPath(folder, L"zq.xsd")));
+}
+
+bool ConfiguratorApp::openStartupLog()
+{
+    const std::uint32_t result = openLog();
+    if (result == 0)
+        return true;
+    const int answer = msg::showTaskDialog(
+        msg::startupChoiceDialog(L"Failed to open local log file.", L"Click cancel to exit the program.",
+                                 kem::windows::system::systemErrorText(result),
+                                 {kContinueWithoutLog, {msg::kCancelLink, L"Cancel\nConfigurator will exit."}}));
+    return !msg::isCancel(answer);
+}
+
+bool ConfiguratorApp::loadProductData()
+{
+    std::vector<std::wstring> errors;
+    const bool loaded = startup_checks::loadHardwareTable(_productData->tableLoad(), errors) &&
+                        startup_checks::loadProfileSchema(_productData->schemaLoad(), errors);
+    _productData.reset();
+    return loaded;
+}
+
+bool ConfiguratorApp::createMainFrame()
+{
+    FrameServices services;
+    services.link = programLink();
+    services.dialogs = &_dialogs;
+    services.settings = &_settings;
+    services.switches = sw::programSwitches();
+    services.application = this;
+    services.toggleTraceOutput = [this] { setTraceOutput(); };
+    services.traceOutputOpen = [this] { return traceOutputOpen(); };
+    if (!services.link)
+        return false;
+    _frame = std::make_unique<ConfiguratorFrame>(std::move(services));
+    setMainWindow(_frame.get());
+    if (!_frame->LoadFrame()) {
+        _frame.reset();
+        return false;
+    }
+    _frame->show();
+    _readyHooks = ReadyHooks::fromEnvironment(*_frame);
+    return true;
+}
+
+int ConfiguratorApp::loadConfiguration()
+{
+    logMessage("ConfiguratorApp::loadConfiguration", LogVerbosity::Debug1, L" ");
+    keys::loadConfiguration(_settings, sw::isDebugMode());
+    return 0;
+}
+
+std::uint32_t ConfiguratorApp::openLog()
+{
+    logMessage("ConfiguratorApp::openLog", LogVerbosity::Debug1, L" ");
+    const std::uint32_t result =
+        debug_log::openDebugLog(_fileLog, _settings, sw::isDebugMode(), debug_log::systemEnvironment());
+    if (result != 0)
+        return result;
+    // The file is written by its own thread from here on.
+    if (_fileLog.isBackground())
+        (void)_fileLog.stopWriter();
+    (void)_fileLog.startWriter();
+    return result;
+}
+
+// ---- running ----
+
+void ConfiguratorApp::onConfigChange(const std::wstring& key, const kem::windows::config::ConfigValue& value)
+{
+    logMessage("ConfiguratorApp::onConfigChange", LogVerbosity::Debug1, L" ");
+    configuration_log::logLines("ConfiguratorApp::onConfigChange", configuration_log::changeBlock(key, value));
+    if (key == keys::kDebugLogging)
+        setLogging();
+}
+
+void ConfiguratorApp::setLogging()
+{
+    const bool on = keys::readBool(_settings, keys::kDebugLogging, false);
+    const bool attached = _fileLog.isAttached();
+    if (!on) {
+        if (!attached)
+            return;
+        (void)_fileLog.stopWriter();
+        if (kem::windows::logging::activeLogBeacon.load())
+            kem::windows::logging::pumpLogMessages();
+        (void)_fileLog.close();
+        return;
+    }
+    if (attached)
+        return;
+    const std::uint32_t result = openLog();
+    if (result == 0)
+        return;
+    runModal([&] {
+        return msg::showTaskDialog(msg::startupChoiceDialog(L"Failed to open local log file.", L"",
+                                                            kem::windows::system::systemErrorText(result),
+                                                            {kContinueWithoutLog}));
+    });
+}
+
+void ConfiguratorApp::setTraceOutput()
+{
+    if (_console) {
+        if (_console->isAttached())
+            (void)_console->detach();
+        _console.reset();
+        return;
+    }
+    auto console = std::make_unique<kem::windows::logging::LogConsoleListener>();
+    console->setFilter(0xFFFF);
+    if (!console->open())
+        return;
+    platform::qt::console::setCursorVisible(false);
+    (void)console->attach(); // attached by open already
+    _console = std::move(console);
+}
+
+int ConfiguratorApp::runModal(const std::function<int()>& dialog)
+{
+    return _frame ? _frame->runModal(dialog) : dialog();
+}
+
+void ConfiguratorApp::OnHelp()
+{
+    const std::wstring program = platform::system::toSlashes(programPath());
+    const std::size_t slash = program.rfind(L'/');
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : program.substr(0, slash);
+    (void)platform::qt::userInteraction().openDocument(platform::system::joinPath(folder, L"UserGuide.pdf"));
+}
+
+void ConfiguratorApp::OnAppAbout()
+{
+    runModal([this] {
+        _dialogs.showAbout(mainWindow());
+        return 0;
+    });
+}
+
+void ConfiguratorApp::OnSystemInfo()
+{
+    runModal([this] {
+        _dialogs.showSystemInfo(mainWindow());
+        return 0;
+    });
+}
+
+// ---- exit ----
+
+int ConfiguratorApp::ExitInstance()
+{
+    _productData.reset();
+    _readyHooks.reset();
+    _frame.reset();
+    _settings.disconnectAll();
+    (void)keys::saveConfiguration(_settings, sw::isDebugMode());
+    (void)_fileLog.stopWriter();
+    if (kem::windows::logging::activeLogBeacon.load())
+        kem::windows::logging::pumpLogMessages();
+    (void)_fileLog.close();
+    _console.reset();
+    if (_xmlStarted)
+        xercesc::XMLPlatformUtils::Terminate();
+    _xmlStarted = false;
+    _bridge.reset();
+    const int code = TGDIPlusApp::ExitInstance();
+    return _started ? code : kStartupFailed;
+}

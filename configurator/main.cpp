@@ -1,0 +1,26 @@
+// The Configurator program: configures the radio transmitters in range of a Vexa USB dongle.
+// Without dongle hardware it talks to the emulated dongles of the emulated-hardware file.
+
+#include "configurator/app/ConfiguratorApp.h"
+#include "configurator/app/ConfiguratorProgramDialogs.h"
+#include "configurator/app/ReadyHooks.h"
+#include "configurator/app/Switches.h"
+#include "dongle/usbx/EmulatedRadioFirmware.h"
+#include "platform/text/CodePage.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    ReadyHooks::noteProgramStart();
+    usbx::emulation::installEmulatedRadioFirmware();
+    std::vector<std::wstring> words;
+    for (int i = 0; i < argc; ++i)
+        words.push_back(platform::text::ansiToWide(argv[i]));
+    configurator_switches::setProgramCommandLine(std::move(words));
+
+    ConfiguratorProgramDialogs dialogs;
+    ConfiguratorApp application(argc, argv, dialogs);
+    return application.Run();
+}

@@ -1,0 +1,126 @@
+#include "configurator/app/ConfiguratorApp.h"
+
+#include "../ShellTestSupport.h"
+#include "configurator/app/ConfigKeys.h"
+#include "configurator/frame/FrameCommands.h"
+#include "foundation/logging/LogBeacon.h"
+#include "platform/messaging/Queue.h"
+#include "platform/qt/ScriptedUserInteraction.h"
+#include "platform/qt/TraceConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace keys = configurator_keys;
+namespace fs = std::filesystem;
+using platform::qt::ScopedUserInteraction;
+using platform::qt::ScriptedUserInteraction;
+
+// The application object outside its start-up: its log file, trace console and commands, on the
+// program's settings store in a registry of the test's own.
+class ConfiguratorAppTest : public ::testing::Test {
+protected:
+    ConfiguratorAppTest() : _installed(_user)
+    {
+        _environment.set("TEMP", _temp.path().string());
+        kem::windows::logging::activeLogBeacon = &_beacon;
+        settings().set(keys::kDebugLogLocation, std::wstring(keys::kTempFolder));
+        settings().set(keys::kDebugLogging, false);
+        _connection =
+            settings().connect([this](const std::wstring& key, const kem::windows::config::ConfigValue& value) {
+                _app.onConfigChange(key, value);
+            });
+    }
+    ~ConfiguratorAppTest() override
+    {
+        _connection.disconnect();
+        (void)_app.logFile().close();
+        kem::windows::logging::activeLogBeacon = nullptr;
+    }
+
+    static kem::windows::config::ConfigMgr& settings() { return kem::windows::config::ConfigMgr::instance(); }
+
+    // Sets Debug.Logging and delivers the change notice, as the UI thread's queue does.
+    void setLogging(bool on)
+    {
+        settings().set(keys::kDebugLogging, on);
+        platform::messaging::dispatchPendingMessages();
+    }
+
+    std::size_t logFiles() const
+    {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(_temp.path()), fs::directory_iterator()));
+    }
+
+    ScriptedUserInteraction _user;
+    ScopedUserInteraction _installed;
+    shell_testing::ScopedRegistry _registry;
+    ormid::testing::TemporaryFolder _temp;
+    ormid::testing::ScopedEnvironment _environment;
+    kem::windows::logging::LogBeacon _beacon;
+    shell_testing::FakeProgramDialogs _dialogs;
+    int _argc = 1;
+    char _name[13] = "configurator";
+    char* _argv[2] = {_name, nullptr};
+    ConfiguratorApp _app{_argc, _argv, _dialogs};
+    boost::signals2::scoped_connection _connection;
+};
+
+TEST_F(ConfiguratorAppTest, TheLogFileFollowsTheLoggingSetting)
+{
+    setLogging(true);
+    EXPECT_TRUE(_app.logFile().isOpen());
+    EXPECT_TRUE(_app.logFile().isAttached());
+    EXPECT_TRUE(_app.logFile().isBackground()) << "written by its own thread";
+    EXPECT_EQ(logFiles(), 1u);
+    setLogging(true);
+    EXPECT_EQ(logFiles(), 1u) << "already open: nothing more";
+    setLogging(false);
+    EXPECT_FALSE(_app.logFile().isOpen());
+    EXPECT_FALSE(_app.logFile().isAttached());
+    EXPECT_TRUE(_user.taskDialogs().empty());
+}
+
+TEST_F(ConfiguratorAppTest, ALogFileThatCannotBeOpenedLaterIsToldWithContinueOnly)
+{
+    settings().set(keys::kDebugLogLocation, (_temp.path() / "missing").wstring());
+    setLogging(true);
+    EXPECT_FALSE(_app.logFile().isOpen());
+    ASSERT_EQ(_user.taskDialogs().size(), 1u);
+    const auto& dialog = _user.taskDialogs()[0];
+    EXPECT_EQ(dialog.mainInstruction, L"Failed to open local log file.");
+    EXPECT_EQ(dialog.content, L"");
+    EXPECT_EQ(dialog.expandedInformation, L"The system cannot find the path specified.\r\n");
+    ASSERT_EQ(dialog.buttons.size(), 1u);
+    EXPECT_EQ(dialog.buttons[0].id, 201);
+    EXPECT_EQ(dialog.buttons[0].text, L"Continue\nNo log file will be created.");
+}
+
+TEST_F(ConfiguratorAppTest, TraceOutputToggles)
+{
+    EXPECT_FALSE(_app.traceOutputOpen());
+    _app.setTraceOutput();
+    EXPECT_TRUE(_app.traceOutputOpen());
+    EXPECT_TRUE(platform::qt::console::exists());
+    EXPECT_FALSE(platform::qt::console::cursorVisible());
+    _app.setTraceOutput();
+    EXPECT_FALSE(_app.traceOutputOpen());
+    EXPECT_FALSE(platform::qt::console::exists());
+}
+
+TEST_F(ConfiguratorAppTest, ApplicationCommands)
+{
+    EXPECT_TRUE(_app.onCommand(frame_commands::kHelp));
+    ASSERT_EQ(_user.openedDocuments().size(), 1u);
+    EXPECT_TRUE(_user.openedDocuments()[0].ends_with(L"/UserGuide.pdf"));
+    EXPECT_EQ(_user.openedDocuments()[0].find(L'\\'), std::wstring::npos);
+    EXPECT_TRUE(_app.onCommand(frame_commands::kAppAbout));
+    EXPECT_TRUE(_app.onCommand(frame_commands::kSystemInfo));
+    EXPECT_EQ(_dialogs.asked, (std::vector<std::wstring>{L"About", L"SystemInfo"}));
+    EXPECT_FALSE(_app.onCommand(frame_commands::kConnect));
+}
+
+} // namespace
