@@ -7,7 +7,9 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <latch>
 #include <thread>
 
 using namespace platform::registry;
@@ -67,6 +69,22 @@ std::vector<std::wstring> subKeyNames(KeyHandle key)
 std::vector<std::wstring> valueNames(KeyHandle key)
 {
     return enumerated(key, [](KeyHandle k, std::uint32_t i, std::wstring& name) { return enumValue(k, i, name); });
+}
+
+// The journal mode a database file is in, as a connection of its own reads it.
+std::string journalModeOf(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    std::string mode;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return mode;
 }
 
 } // namespace
@@ -344,6 +362,32 @@ TEST(RegistryStoreTest, TwoConnectionsWritingAtOnceLoseNothing)
     EXPECT_TRUE(last == L"A" + std::to_wstring(kWrites - 1) || last == L"B" + std::to_wstring(kWrites - 1)) << "a whole value";
     ASSERT_EQ(0u, reader->readValue(ownB, L"B17", type, data));
     EXPECT_EQ(L"B17", stringFromData(data));
+}
+
+// Two programs starting at the same moment both open a store that does not exist yet: one of them
+// switches the new file to write-ahead logging while the other tries to.
+TEST(RegistryStoreTest, TwoConnectionsOpeningAFreshFileAtOnceBothSucceed)
+{
+    ormid::testing::TemporaryFolder folder;
+    constexpr int kPairs = 40;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        SCOPED_TRACE(pair);
+        const std::string path = (folder.path() / ("fresh" + std::to_string(pair) + ".db")).string();
+        std::latch start(2);
+        std::uint32_t results[2] = {0xFFFF, 0xFFFF};
+        std::unique_ptr<RegistryStore> stores[2];
+        const auto opener = [&](int side) {
+            start.arrive_and_wait();
+            results[side] = RegistryStore::open(path, stores[side]);
+        };
+        std::thread a(opener, 0);
+        std::thread b(opener, 1);
+        a.join();
+        b.join();
+        EXPECT_EQ(0u, results[0]);
+        EXPECT_EQ(0u, results[1]);
+        EXPECT_EQ("wal", journalModeOf(path)) << "the file runs in write-ahead-log mode";
+    }
 }
 
 TEST(RegistryStoreTest, AFileThatIsNoDatabaseIsReported)
