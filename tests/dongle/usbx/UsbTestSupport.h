@@ -11,6 +11,7 @@
 #include "platform/kernel/Clock.h"
 #include "platform/messaging/Queue.h"
 #include "platform/usbxpress/EmulatedBus.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +57,7 @@ inline USBXDeviceInfo enumerated(std::uint32_t index)
 inline bool eventually(const std::function<bool()>& condition,
                        const std::function<void()>& step = [] { platform::messaging::dispatchPendingMessages(); })
 {
-    for (int i = 0; i < 20000; ++i) {
-        step();
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return false;
+    return ormid::testing::eventually(condition, step);
 }
 
 // Runs `call` on another thread and moves the manual clock on by `step` until the call has returned.

@@ -5,6 +5,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Thread.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -106,15 +107,7 @@ const std::wstring kCreate =
 const std::wstring kShutdown =
     L"ThreadImpl<Worker>::kem::windows::system::threading::ThreadImpl<class TestAdapter>::shutdown";
 
-bool eventually(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 400; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return condition();
-}
+using ormid::testing::eventually;
 
 } // namespace
 
@@ -228,7 +221,7 @@ TEST(ThreadImplTest, AThreadThatIgnoresShutdownIsAbandonedAndCannotTouchTheNextO
     adapter.ignoreShutdown = true;
     ASSERT_EQ(0u, thread.create("Stubborn", nullptr));
     const std::uint32_t oldId = thread.getThreadId();
-    EXPECT_TRUE(eventually([&] { return adapter.runCalls.load() == 1; }));
+    EXPECT_TRUE(eventually([&] { return adapter.runCalls.load() == 1 && k::waitStatistics(oldId).asleep; }));
 
     {
         LogRecorder log;
@@ -247,9 +240,11 @@ TEST(ThreadImplTest, AThreadThatIgnoresShutdownIsAbandonedAndCannotTouchTheNextO
     EXPECT_NE(oldId, newId);
     EXPECT_TRUE(eventually([&] { return adapter.runCalls.load() == 2; }));
 
-    // The abandoned body now ends: it must neither reset nor restate the new thread.
+    // The abandoned body ends (released, or its wait failing once the new start replaced the event
+    // it waited on): it must neither reset nor restate the new thread. Its thread's wait record goes
+    // when the thread has ended.
     k::setEvent(adapter.releases[0].get());
-    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(eventually([&] { return k::waitStatistics(oldId).sleeps == 0; }));
     EXPECT_EQ(newId, thread.getThreadId());
     EXPECT_TRUE(thread.getHandle());
     EXPECT_EQ(ThreadState::Wait, thread.getState());
