@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +147,22 @@ TEST(ThreadImplTest, BodyThatEndsByItselfLeavesTheObjectEmpty)
     // And it can run again.
     EXPECT_EQ(0u, thread.create("Short", nullptr));
     EXPECT_TRUE(thread.shutdown(2000));
+}
+
+// Owners that see Stopped skip shutdown and destroy the object at once (the link core's and the
+// device interface's destructors do): the ending thread must be done with the object by then. The
+// window is short, so the test repeats it; the thread sanitizer reports a late touch on the first.
+TEST(ThreadImplTest, AnObjectSeenStoppedMayBeDestroyedAtOnce)
+{
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        auto thread = std::make_unique<ThreadImpl<TestAdapter>>();
+        k::setEvent(thread->getAdapter()->releases[0].get());
+        ASSERT_EQ(0u, thread->create("Short", nullptr));
+        while (!(thread->getState() == ThreadState::Stopped))
+            std::this_thread::yield();
+        thread.reset();
+    }
 }
 
 TEST(ThreadImplTest, FailedInitialisationReturnsTheAdaptersError)
