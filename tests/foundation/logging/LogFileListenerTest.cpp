@@ -253,7 +253,8 @@ TEST_F(LogFileListenerTest, WhenEveryNameIsTakenTheOpenFails)
     EXPECT_EQ(ERROR_FILE_EXISTS, open());
     EXPECT_FALSE(_listener.isOpen());
     EXPECT_TRUE(_listener.filePath().empty());
-    EXPECT_FALSE(std::filesystem::exists(file(("test-" + std::to_string(LogFileListener::kMaxNameCounter + 1)).c_str())));
+    const std::string beyond = "test-" + std::to_string(LogFileListener::kMaxNameCounter + 1);
+    EXPECT_FALSE(std::filesystem::exists(file(beyond.c_str())));
 }
 
 TEST_F(LogFileListenerTest, AttachesToTheBeacon)
