@@ -20,8 +20,11 @@ endfunction()
 
 # One test executable per area: every .cpp below the given test folders except those below EXCLUDE,
 # with the plain test entry point, or with the Qt one (a QApplication, offscreen) when QT is given.
+# THREADS marks a suite whose tests start threads: its tests carry the label "threads", and the
+# thread-sanitizer run (scripts/sanitize.sh) builds and runs those suites. Every suite is part of
+# the target ormid_tests, the threaded ones of ormid_threaded_tests too.
 function(ormid_test_suite name)
-  cmake_parse_arguments(ARG "QT" "" "DIRS;EXCLUDE;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "QT;THREADS" "" "DIRS;EXCLUDE;LINK" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
@@ -44,5 +47,11 @@ function(ormid_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORMID_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests"
                                               ORMID_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES PROPERTIES TIMEOUT 120)
+  set(properties TIMEOUT 120)
+  add_dependencies(ormid_tests ${name})
+  if(ARG_THREADS)
+    list(APPEND properties LABELS threads)
+    add_dependencies(ormid_threaded_tests ${name})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES PROPERTIES ${properties})
 endfunction()

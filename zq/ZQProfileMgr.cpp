@@ -248,8 +248,10 @@ private:
                 return false;
             values[i] = static_cast<std::uint16_t>(*count);
         }
-        for (std::size_t i = 0; i < std::size(counts); ++i)
-            (_working.*counts[i].set)(values[i]);
+        // Not by index: g++'s bounds check misreads an index into this table of member pointers.
+        const std::uint16_t* value = values;
+        for (const Count& count : counts)
+            (_working.*count.set)(*value++);
         return true;
     }
 
