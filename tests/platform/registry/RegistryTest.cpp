@@ -4,10 +4,10 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/system/ComputerName.h"
+#include "platform/registry/SqliteProbe.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <latch>
 #include <thread>
@@ -69,22 +69,6 @@ std::vector<std::wstring> subKeyNames(KeyHandle key)
 std::vector<std::wstring> valueNames(KeyHandle key)
 {
     return enumerated(key, [](KeyHandle k, std::uint32_t i, std::wstring& name) { return enumValue(k, i, name); });
-}
-
-// The journal mode a database file is in, as a connection of its own reads it.
-std::string journalModeOf(const std::string& path)
-{
-    sqlite3* db = nullptr;
-    std::string mode;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return mode;
 }
 
 } // namespace
@@ -386,7 +370,7 @@ TEST(RegistryStoreTest, TwoConnectionsOpeningAFreshFileAtOnceBothSucceed)
         b.join();
         EXPECT_EQ(0u, results[0]);
         EXPECT_EQ(0u, results[1]);
-        EXPECT_EQ("wal", journalModeOf(path)) << "the file runs in write-ahead-log mode";
+        EXPECT_EQ("wal", ormid::testing::firstAnswer(path, "PRAGMA journal_mode")) << "write-ahead logging";
     }
 }
 
