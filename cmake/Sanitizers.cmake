@@ -17,3 +17,21 @@ if(ORMID_SANITIZE)
   add_compile_options(${ORMID_SANITIZE_FLAGS})
   add_link_options(-fsanitize=${ORMID_SANITIZE})
 endif()
+
+# The fuzz targets (fuzz/) are built as libFuzzer fuzzers as well when ORMID_FUZZ is on (clang;
+# scripts/fuzz.sh): every target is then instrumented for the fuzzer's coverage.
+option(ORMID_FUZZ "Build the libFuzzer fuzzers (needs a compiler with -fsanitize=fuzzer)" OFF)
+if(ORMID_FUZZ)
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=fuzzer)
+  check_cxx_source_compiles([[
+    #include <cstddef>
+    #include <cstdint>
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }
+  ]] ORMID_HAVE_LIBFUZZER)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(NOT ORMID_HAVE_LIBFUZZER)
+    message(FATAL_ERROR "ORMID_FUZZ: ${CMAKE_CXX_COMPILER} cannot build libFuzzer fuzzers (-fsanitize=fuzzer); use clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
