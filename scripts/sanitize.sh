@@ -6,10 +6,10 @@
 #   ./scripts/sanitize.sh thread    ThreadSanitizer: the test programs that start threads, in
 #                                   build-tsan/
 #   ./scripts/sanitize.sh           both, one after the other
-# Further arguments go to ctest (for example -R Registry); ORMID_JOBS sets the parallel jobs (default:
-# every processor). A sanitizer report ends the test program
-# that made it, so the test fails, and the run with it. Suppressions (tests/sanitizers/) cover only
-# reports that arise inside third-party libraries.
+# Further arguments go to ctest (for example -R Registry); ORMID_JOBS sets the parallel jobs
+# (default: every processor). A sanitizer report ends the test program that made it, so the test
+# fails, and the run with it. Suppressions (tests/sanitizers/) cover only reports that arise inside
+# third-party libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"

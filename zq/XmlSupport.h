@@ -61,7 +61,7 @@ private:
 // Runs a parse. Some malformed files (a declaration of an unknown XML version, for one) make the
 // XML library throw out of its parse instead of reporting an error; such an exception becomes its
 // text here. Nothing when the parse ran to its end (its errors, if any, went to its handler).
-std::optional<std::wstring> parseFailure(const std::function<void()>& parse);
+[[nodiscard]] std::optional<std::wstring> parseFailure(const std::function<void()>& parse);
 
 // The safeguards of a DOM parser that reads files from anywhere: it fetches no external DTD, entity
 // or schema, and expands at most a few entities, so a document can neither reach other files or

@@ -67,7 +67,7 @@ public:
 
 private:
     // Creates the first free one of the file names in the folder (an expanded, existing folder).
-    std::uint32_t createFile(const std::wstring& folder, const std::wstring& baseName);
+    [[nodiscard]] std::uint32_t createFile(const std::wstring& folder, const std::wstring& baseName);
     // The local date and time of a record, as "MM/DD/YYYY|hh:mm:ss", for one second at a time.
     const std::string& dateTimeText(const SYSTEMTIME& time);
 

@@ -26,7 +26,7 @@ public:
     // when the name is taken; ERROR_INVALID_PARAMETER when the stream is open; otherwise the
     // Windows number of the failure (FileErrors.h: 3 for a missing folder, 5 for one that may not
     // be written, ...).
-    std::uint32_t create(const std::string& path);
+    [[nodiscard]] std::uint32_t create(const std::string& path);
     bool is_open() const { return _buffer != nullptr; }
     // Writes what is buffered and closes the file; the stream's state is cleared for the next file.
     void close();
