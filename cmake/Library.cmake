@@ -28,8 +28,11 @@ endfunction()
 # with the plain test entry point, or with the Qt one (a QApplication, offscreen) when QT is given.
 # SCREENS names a file (below tests/) that lays out the offscreen screens of a Qt suite: their
 # places, sizes and device pixel ratios; without it there is one standard screen.
+# THREADS marks a suite whose tests start threads: its tests carry the label "threads", and the
+# thread-sanitizer run (scripts/sanitize.sh) builds and runs those suites. Every suite is part of
+# the target ormid_tests, the threaded ones of ormid_threaded_tests too.
 function(ormid_test_suite name)
-  cmake_parse_arguments(ARG "QT" "SCREENS" "DIRS;EXCLUDE;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "QT;THREADS" "SCREENS" "DIRS;EXCLUDE;LINK" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
@@ -55,5 +58,11 @@ function(ormid_test_suite name)
   if(ARG_SCREENS)
     target_compile_definitions(${name} PRIVATE ORMID_TEST_SCREENS="${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCREENS}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES PROPERTIES TIMEOUT 120)
+  set(properties TIMEOUT 120)
+  add_dependencies(ormid_tests ${name})
+  if(ARG_THREADS)
+    list(APPEND properties LABELS threads)
+    add_dependencies(ormid_threaded_tests ${name})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES PROPERTIES ${properties})
 endfunction()

@@ -3,8 +3,11 @@
 #include "foundation/system/FormatString.h"
 #include "platform/text/CodePage.h"
 
+#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
 
 #include <charconv>
 #include <cmath>
@@ -84,6 +87,22 @@ std::wstring MessageCollector::placeOf(const xercesc::SAXParseException& problem
 {
     return formatString(L"Line %d, column %d, message ", static_cast<int>(problem.getLineNumber()),
                         static_cast<int>(problem.getColumnNumber()));
+}
+
+std::optional<std::wstring> parseFailure(const std::function<void()>& parse)
+{
+    try {
+        parse();
+        return std::nullopt;
+    } catch (const xercesc::XMLException& exception) {
+        return toWide(exception.getMessage());
+    } catch (const xercesc::DOMException& exception) {
+        return toWide(exception.getMessage());
+    } catch (const xercesc::SAXException& exception) {
+        return toWide(exception.getMessage());
+    } catch (const xercesc::OutOfMemoryException&) {
+        return std::wstring(L"Out of memory.");
+    }
 }
 
 void restrictParser(xercesc::XercesDOMParser& parser, xercesc::SecurityManager& security)

@@ -9,6 +9,7 @@
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,11 @@ private:
     std::vector<std::wstring> _messages;
     int _errors = 0;
 };
+
+// Runs a parse. Some malformed files (a declaration of an unknown XML version, for one) make the
+// XML library throw out of its parse instead of reporting an error; such an exception becomes its
+// text here. Nothing when the parse ran to its end (its errors, if any, went to its handler).
+[[nodiscard]] std::optional<std::wstring> parseFailure(const std::function<void()>& parse);
 
 // The safeguards of a DOM parser that reads files from anywhere: it fetches no external DTD, entity
 // or schema, and expands at most a few entities, so a document can neither reach other files or

@@ -280,9 +280,11 @@ std::uint32_t ZQHWConfig::Table::load(const std::string& path, const std::string
     parser.setErrorHandler(&handler);
     const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(file.bytes.data()), file.bytes.size(),
                                             context);
-    parser.parse(source);
-    if (parser.getErrorCount() > 0) {
+    const std::optional<std::wstring> thrown = zq::xml::parseFailure([&] { parser.parse(source); });
+    if (thrown || parser.getErrorCount() > 0) {
         messages = handler.messages();
+        if (thrown)
+            messages.push_back(*thrown);
         return kParseFailed;
     }
 

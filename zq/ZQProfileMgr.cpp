@@ -260,8 +260,10 @@ private:
                 return false;
             values[i] = static_cast<std::uint16_t>(*count);
         }
-        for (std::size_t i = 0; i < std::size(counts); ++i)
-            (_working.*counts[i].set)(values[i]);
+        // Not by index: g++'s bounds check misreads an index into this table of member pointers.
+        const std::uint16_t* value = values;
+        for (const Count& count : counts)
+            (_working.*count.set)(*value++);
         return true;
     }
 
@@ -426,10 +428,15 @@ std::uint32_t ZQProfileMgr::Manager::initialize(std::vector<std::wstring>* messa
 
     const std::u16string location = zq::xml::toXml(platform::text::ansiToWide(native));
     const xercesc::LocalFileInputSource source(location.c_str());
-    const xercesc::Grammar* grammar = _parser->loadGrammar(source, xercesc::Grammar::SchemaGrammarType, true);
-    if (!grammar || _handler.errorCount() > 0) {
-        if (messages)
+    const xercesc::Grammar* grammar = nullptr;
+    const std::optional<std::wstring> thrown = zq::xml::parseFailure(
+        [&] { grammar = _parser->loadGrammar(source, xercesc::Grammar::SchemaGrammarType, true); });
+    if (thrown || !grammar || _handler.errorCount() > 0) {
+        if (messages) {
             *messages = _handler.messages();
+            if (thrown)
+                messages->push_back(*thrown);
+        }
         _parser->resetCachedGrammarPool();
         logSystemError(kSchemaNotLoaded, context);
         return kSchemaNotLoaded;
@@ -502,9 +509,11 @@ std::uint32_t ZQProfileMgr::Manager::loadProfile(const std::string& path, const 
     const ReleaseDocuments release(*_parser);
     const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(file.bytes.data()), file.bytes.size(),
                                             native.c_str());
-    _parser->parse(source);
-    if (_parser->getErrorCount() > 0) {
+    const std::optional<std::wstring> thrown = zq::xml::parseFailure([&] { _parser->parse(source); });
+    if (thrown || _parser->getErrorCount() > 0) {
         messages = _handler.messages();
+        if (thrown)
+            messages.push_back(*thrown);
         return kInvalidProfile;
     }
     const xercesc::DOMDocument* document = _parser->getDocument();

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <optional>
 
 namespace configurator_keys {
 
@@ -30,11 +31,15 @@ const ConfigDefault kHash{7, kConfigHash, digestDefault(), false};
 const ConfigDefault kZQMinimum{8, kZQMinFWRev, L"1|992204554", false};
 const ConfigDefault kVirtualZQ{9, kZQVirtualZQ, L"1|31030", false};
 
+// A copy of the key's value when it is held with type T; nothing otherwise.
 template <typename T>
-const T* valueOf(const ConfigMgr& settings, const std::wstring& key)
+std::optional<T> valueOf(const ConfigMgr& settings, const std::wstring& key)
 {
-    const auto it = settings.entries().find(key);
-    return it == settings.entries().end() ? nullptr : boost::get<T>(&it->second.value);
+    const auto entry = settings.entry(key);
+    if (!entry)
+        return std::nullopt;
+    const T* value = boost::get<T>(&entry->value);
+    return value ? std::optional<T>(*value) : std::nullopt;
 }
 
 } // namespace
@@ -54,26 +59,23 @@ float roundFirmwareMinimum(float minimum) { return std::floor(minimum * 100000.0
 float firmwareMinimum(const ConfigMgr& settings, const std::wstring& key)
 {
     const float fallback = key == kZQMinFWRev ? kDefaultZQMinFWRev : kDefaultVexaMinFWRev;
-    const int* bits = valueOf<int>(settings, key);
+    const std::optional<int> bits = valueOf<int>(settings, key);
     return roundFirmwareMinimum(bits ? floatFromBits(*bits) : fallback);
 }
 
 bool readBool(const ConfigMgr& settings, const std::wstring& key, bool fallback)
 {
-    const bool* value = valueOf<bool>(settings, key);
-    return value ? *value : fallback;
+    return valueOf<bool>(settings, key).value_or(fallback);
 }
 
 int readInt(const ConfigMgr& settings, const std::wstring& key, int fallback)
 {
-    const int* value = valueOf<int>(settings, key);
-    return value ? *value : fallback;
+    return valueOf<int>(settings, key).value_or(fallback);
 }
 
 std::wstring readString(const ConfigMgr& settings, const std::wstring& key, const std::wstring& fallback)
 {
-    const std::wstring* value = valueOf<std::wstring>(settings, key);
-    return value ? *value : fallback;
+    return valueOf<std::wstring>(settings, key).value_or(fallback);
 }
 
 void loadConfiguration(ConfigMgr& settings, bool debugMode)

@@ -115,7 +115,7 @@ private:
         ConfigValue fallback;
         if (parseValueText(declared->defaultText(), fallback))
             return;
-        if (fallback.which() == _store.entries().at(storeKey).value.which())
+        if (fallback.which() == _store.entry(storeKey)->value.which())
             return;
         logMessage(kLoadContext, LogVerbosity::Warning, L"The stored value of [%s] has the wrong type; using [%s].",
                    storeKey, declared->defaultText());
@@ -168,6 +168,25 @@ ConfigMgr::~ConfigMgr()
     _window.reset();
 }
 
+bool ConfigMgr::contains(const std::wstring& key) const
+{
+    std::lock_guard guard(_lock);
+    return _entries.count(key) != 0;
+}
+
+std::optional<ConfigEntry> ConfigMgr::entry(const std::wstring& key) const
+{
+    std::lock_guard guard(_lock);
+    const auto it = _entries.find(key);
+    return it == _entries.end() ? std::nullopt : std::optional<ConfigEntry>(it->second);
+}
+
+ConfigMgr::Entries ConfigMgr::entries() const
+{
+    std::lock_guard guard(_lock);
+    return _entries;
+}
+
 boost::signals2::connection ConfigMgr::connect(const ConfigChangeSignal::slot_type& slot)
 {
     return _window->signal().connect(slot);
@@ -192,6 +211,7 @@ std::uint32_t ConfigMgr::parseValue(const std::wstring& key, const std::wstring&
     ConfigValue value;
     if (const std::uint32_t error = parseValueText(text, value))
         return error;
+    std::lock_guard guard(_lock);
     _entries[key] = ConfigEntry{temporary, std::move(value)};
     return platform::ERROR_SUCCESS;
 }
@@ -199,7 +219,10 @@ std::uint32_t ConfigMgr::parseValue(const std::wstring& key, const std::wstring&
 std::uint32_t ConfigMgr::load(const std::wstring& rootPath)
 {
     logMessage(kLoadContext, LogVerbosity::Debug1, L" ");
-    _entries.clear();
+    {
+        std::lock_guard guard(_lock);
+        _entries.clear();
+    }
     RegistryKey root;
     if (const std::uint32_t error = root.connect(L"", RegRootKeys::HKEY_CURRENT_USER))
         return error;
@@ -216,7 +239,7 @@ std::uint32_t ConfigMgr::save(const std::wstring& rootPath) const
 
     FirstError result;
     RegKey tree{RegKeyPath(rootPath)};
-    for (const auto& [key, entry] : _entries) {
+    for (const auto& [key, entry] : entries()) {
         if (entry.temporary)
             continue;
         const std::size_t dot = key.rfind(L'.');

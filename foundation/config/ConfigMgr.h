@@ -6,9 +6,10 @@
 // the last dot names the value, each dot before it a further sub-key ("Vexa.Messaging.WriteTimeout"
 // is the value "WriteTimeout" of the sub-key "Messaging" of the sub-key "Vexa").
 //
-// The store takes no lock: it is used on the UI thread, and by a worker only while the thread that
-// starts it waits. A program without persistence (Vexa) simply never loads or saves; its settings
-// live for the run.
+// Any thread may read and set: the UI thread sets values while the messaging and polling threads
+// read them, so one lock guards the entries, and every reading hands out a copy. Change notices
+// are posted after the lock is let go. A program without persistence (Vexa) simply never loads or
+// saves; its settings live for the run.
 
 #include "foundation/config/ConfigValue.h"
 #include "platform/messaging/Message.h"
@@ -20,6 +21,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -78,6 +81,7 @@ public:
     template <ConfigValueAlternative T>
     bool get(const std::wstring& key, T& value) const
     {
+        std::lock_guard guard(_lock);
         const auto it = _entries.find(key);
         if (it == _entries.end())
             return false;
@@ -89,15 +93,20 @@ public:
     template <ConfigValueAlternative T>
     bool set(const std::wstring& key, const T& value)
     {
-        ConfigEntry& entry = _entries[key];
-        entry.temporary = false;
-        entry.value = value;
-        notifyChange(key, entry.value);
+        const ConfigValue stored(value);
+        {
+            std::lock_guard guard(_lock);
+            _entries[key] = ConfigEntry{false, stored};
+        }
+        notifyChange(key, stored);
         return true;
     }
 
-    bool contains(const std::wstring& key) const { return _entries.count(key) != 0; }
-    const Entries& entries() const { return _entries; }
+    bool contains(const std::wstring& key) const;
+    // A copy of the entry of the key, or nothing.
+    std::optional<ConfigEntry> entry(const std::wstring& key) const;
+    // A copy of every entry.
+    Entries entries() const;
 
     boost::signals2::connection connect(const ConfigChangeSignal::slot_type& slot);
     // Drops every subscriber of the change signal.
@@ -121,6 +130,7 @@ public:
 
 private:
     std::unique_ptr<ConfigNotificationWnd> _window;
+    mutable std::mutex _lock;  // guards the entries
     Entries _entries;
 };
 

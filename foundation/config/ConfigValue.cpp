@@ -5,6 +5,7 @@
 #include "platform/text/CodePage.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace kem::windows::config {
 
@@ -93,7 +94,9 @@ std::uint32_t parseValueText(const std::wstring& text, ConfigValue& value)
         value = number;
         return platform::ERROR_SUCCESS;
     case 2:
-        if (!strictNumber(rest, real))
+        // "nan" and "inf" read as numbers, but no setting can use them, and the hardware table
+        // refuses them too.
+        if (!strictNumber(rest, real) || !std::isfinite(real))
             return platform::ERROR_INVALID_DATA;
         value = real;
         return platform::ERROR_SUCCESS;

@@ -55,7 +55,7 @@ std::wstring formatValueText(const ConfigValue& value);
 
 // Reads a value text: 13 (invalid data) for an empty text, one without a bar or without a type
 // number before it, a type number outside the table, or a value part that does not convert as a
-// whole (numbers: optional sign and digits only; a double also in the C locale's form). A string
+// whole (numbers: optional sign and digits only; a double also in the C locale's form, finite). A string
 // is the rest after the first bar, further bars included. 0 with the value otherwise.
 std::uint32_t parseValueText(const std::wstring& text, ConfigValue& value);
 

@@ -10,7 +10,6 @@
 #include "platform/system/Paths.h"
 #include "platform/text/CodePage.h"
 
-#include <cerrno>
 #include <ctime>
 #include <string_view>
 
@@ -65,18 +64,27 @@ std::uint32_t LogFileListener::open(const std::wstring& folder, const std::wstri
     if (!(attributes & sys::FILE_ATTRIBUTE_DIRECTORY))
         return platform::ERROR_INVALID_NAME;
 
-    const std::string file = sys::toNativePath(sys::joinPath(path, baseName + L".log"));
-    errno = 0;
-    _stream.open(file, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!_stream.is_open()) {
-        const std::uint32_t error = sys::fileErrorFromErrno(errno, file);
-        _stream.clear();
-        return error ? error : platform::ERROR_ACCESS_DENIED;
-    }
+    if (const std::uint32_t error = createFile(path, baseName))
+        return error;
     writeHeader();
     onLog(LogVerbosity::Information, platform::kernel::getLocalTime(), L"kem::windows::logging::LogFileListener::open",
           L"Log file opened");
     return platform::ERROR_SUCCESS;
+}
+
+std::uint32_t LogFileListener::createFile(const std::wstring& folder, const std::wstring& baseName)
+{
+    _filePath.clear();
+    for (int counter = 0; counter <= kMaxNameCounter; ++counter) {
+        const std::wstring name = counter == 0 ? baseName : baseName + L"-" + std::to_wstring(counter);
+        const std::wstring path = sys::joinPath(folder, name + L".log");
+        const std::uint32_t error = _stream.create(sys::toNativePath(path));
+        if (error == platform::ERROR_SUCCESS)
+            _filePath = path;
+        if (error != sys::ERROR_FILE_EXISTS)
+            return error;
+    }
+    return sys::ERROR_FILE_EXISTS;
 }
 
 std::uint32_t LogFileListener::close()
@@ -89,7 +97,6 @@ std::uint32_t LogFileListener::close()
     onLog(LogVerbosity::Information, platform::kernel::getLocalTime(), L"kem::windows::logging::LogFileListener::close",
           L"Log file closed");
     _stream.close();
-    _stream.clear();
     return platform::ERROR_SUCCESS;
 }
 

@@ -18,9 +18,9 @@
 #include "foundation/logging/LogFileWriteThread.h"
 #include "foundation/logging/LogListener.h"
 #include "foundation/threading/ThreadImpl.h"
+#include "platform/system/NewFileStream.h"
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 namespace kem::windows::logging {
@@ -33,14 +33,23 @@ public:
     // Stops the writer, closes the file and disconnects.
     ~LogFileListener() override;
 
-    // Opens folder\baseName.log (a new file each time) and writes the header and "Log file opened".
-    // 87 when a file is open; 123 when the folder keeps a "%" after expansion or names a file; the
-    // error of the folder's attributes (2, 3) or of creating the file.
+    // Creates folder/baseName.log and writes the header and "Log file opened". The folder may be
+    // one that others write to (the shared temporary folder): the file is always a new one, made
+    // exclusively and readable by its owner only; a name that is taken (by a file, or a symbolic
+    // link, which is never followed) is left alone and the next of baseName-1.log, baseName-2.log,
+    // ... up to kMaxNameCounter is tried. 87 when a file is open; 123 when the folder keeps a "%"
+    // after expansion or names a file; the error of the folder's attributes (2, 3); 80
+    // (ERROR_FILE_EXISTS) when every name is taken; the error of creating the file.
     std::uint32_t open(const std::wstring& folder, const std::wstring& baseName);
     // Detaches, stops the writer, writes "Log file closed" and closes the file: 0, or the detach's
     // result when no file is open.
     std::uint32_t close();
     bool isOpen() const { return _stream.is_open(); }
+    // The file the last successful open created (kept after it is closed, to be shown); empty
+    // before and after an open that failed.
+    const std::wstring& filePath() const { return _filePath; }
+    // The highest counter open puts after the base name.
+    static constexpr int kMaxNameCounter = 99;
 
     void onLog(const LogVerbosity& verbosity, SYSTEMTIME time, const wchar_t* context, const wchar_t* message) override;
     virtual void writeHeader();
@@ -57,11 +66,14 @@ public:
     system::threading::IThread& writer() { return _writer; }
 
 private:
+    // Creates the first free one of the file names in the folder (an expanded, existing folder).
+    [[nodiscard]] std::uint32_t createFile(const std::wstring& folder, const std::wstring& baseName);
     // The local date and time of a record, as "MM/DD/YYYY|hh:mm:ss", for one second at a time.
     const std::string& dateTimeText(const SYSTEMTIME& time);
 
     bool _background = false;
-    std::ofstream _stream;
+    std::wstring _filePath;
+    platform::system::NewFileStream _stream;
     system::threading::ThreadImpl<LogFileWriteThread> _writer;
     SYSTEMTIME _cachedTime{};
     std::string _cachedText;

@@ -50,7 +50,7 @@ bool LogFileWriteThread::initThread(system::threading::ThreadStartRecord& start)
 {
     logMessage("kem::windows::logging::LogFileWriteThread::initThread", LogVerbosity::Debug1, L" ");
     _owner = start.owner;
-    _stream = static_cast<std::ofstream*>(start.parameter);
+    _stream = static_cast<platform::system::NewFileStream*>(start.parameter);
     _stop = k::createEvent(true, false);
     if (_stop.load())
         _dataReady = k::createEvent(true, false);
@@ -137,7 +137,7 @@ bool LogFileWriteThread::enqueue(const std::string& line)
     return true;
 }
 
-void LogFileWriteThread::writeText(std::ofstream* stream, const std::string& text)
+void LogFileWriteThread::writeText(platform::system::NewFileStream* stream, const std::string& text)
 {
     if (!stream || !stream->is_open())
         return;
@@ -176,7 +176,7 @@ std::uint32_t LogFileWriteThread::pendingCount(std::size_t& count)
     return platform::ERROR_SUCCESS;
 }
 
-std::size_t LogFileWriteThread::writeRemaining(std::ofstream& stream)
+std::size_t LogFileWriteThread::writeRemaining(platform::system::NewFileStream& stream)
 {
     std::unique_lock writing(_writeLock, std::try_to_lock);
     if (!writing.owns_lock())

@@ -11,10 +11,10 @@
 
 #include "foundation/threading/Thread.h"
 #include "platform/kernel/Handle.h"
+#include "platform/system/NewFileStream.h"
 
 #include <atomic>
 #include <cstdint>
-#include <fstream>
 #include <mutex>
 #include <string>
 
@@ -32,9 +32,9 @@ public:
     LogFileWriteThread(const LogFileWriteThread&) = delete;
     LogFileWriteThread& operator=(const LogFileWriteThread&) = delete;
 
-    // Keeps the owner and the stream (the start record's parameter, a std::ofstream) and makes the
-    // stop event and the data-ready event, set at once when an earlier writer left lines queued;
-    // false when one cannot be made.
+    // Keeps the owner and the stream (the start record's parameter, the listener's
+    // platform::system::NewFileStream) and makes the stop event and the data-ready event, set at
+    // once when an earlier writer left lines queued; false when one cannot be made.
     bool initThread(system::threading::ThreadStartRecord& start) override;
     // Closes the two events and forgets the stream; the queued lines stay.
     void exitThread() override;
@@ -52,7 +52,7 @@ public:
     std::uint32_t drain();
     // Writes to `stream` the lines a writer thread left queued, once none runs; returns how many.
     // Nothing is written while an abandoned writer is still writing.
-    std::size_t writeRemaining(std::ofstream& stream);
+    std::size_t writeRemaining(platform::system::NewFileStream& stream);
 
 protected:
     // Waits for the stop event or for lines; a wait result.
@@ -63,10 +63,10 @@ private:
 
     // Takes every queued line under the queue's lock and writes them (the write lock held).
     std::uint32_t writeQueued(std::size_t* left);
-    static void writeText(std::ofstream* stream, const std::string& text);
+    static void writeText(platform::system::NewFileStream* stream, const std::string& text);
 
     system::threading::IThread* _owner = nullptr;
-    std::atomic<std::ofstream*> _stream{nullptr};
+    std::atomic<platform::system::NewFileStream*> _stream{nullptr};
     std::atomic<platform::kernel::Handle> _stop;
     std::atomic<platform::kernel::Handle> _dataReady;
     // Guarded by _queueLock: the queued lines one after the other and their number, whether the

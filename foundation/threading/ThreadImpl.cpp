@@ -76,6 +76,12 @@ ThreadCore::ThreadCore(IBasicThreadAdapter& adapter, const char* adapterClassNam
 {
 }
 
+ThreadCore::~ThreadCore()
+{
+    // Held by a thread that is leaving reset(); once taken, no thread touches the object again.
+    std::lock_guard guard(_lock);
+}
+
 std::string ThreadCore::context(const char* operation, const char* name) const
 {
     const std::string qualified =

@@ -45,7 +45,9 @@ public:
 
 protected:
     ThreadCore(IBasicThreadAdapter& adapter, const char* adapterClassName);
-    ~ThreadCore() override = default;
+    // A thread that ends by itself publishes Stopped while it still holds the lock, and an owner
+    // that sees Stopped may destroy the object at once: destruction waits for that last unlock.
+    ~ThreadCore() override;
 
 private:
     struct Startup;

@@ -82,17 +82,18 @@ void Kernel::waitWhileSuspended(std::unique_lock<std::mutex>& guard, std::uint32
     changed.wait(guard, [&] { return self->suspendCount <= 0 || self->terminated; });
 }
 
-void Kernel::waitChange(std::unique_lock<std::mutex>& guard, const Clock::Duration* deadline)
+void Kernel::waitChange(std::unique_lock<std::mutex>& guard, std::uint32_t threadId, const Clock::Duration* deadline)
 {
-    if (!deadline) {
-        changed.wait(guard);
-        return;
-    }
-    const auto real = clock().realDeadline(*deadline);
+    WaitStatistics& sleeper = sleepers[threadId];
+    sleeper.asleep = true;
+    ++sleeper.sleeps;
+    const auto real = deadline ? clock().realDeadline(*deadline) : Clock::RealTime::max();
     if (real == Clock::RealTime::max())
         changed.wait(guard);
     else
         changed.wait_until(guard, real);
+    // The entry stays in place while its thread lives, and only its thread drops it.
+    sleeper.asleep = false;
 }
 
 namespace {
@@ -122,6 +123,7 @@ void runThreadExit(std::uint32_t threadId)
     {
         std::lock_guard guard(kernel().lock);
         kernel().abandonMutexesOf(threadId);
+        kernel().sleepers.erase(threadId);
     }
     std::vector<std::function<void()>> hooks;
     {
@@ -214,13 +216,21 @@ std::uint32_t waitForMultipleObjects(std::span<const Handle> handles, std::uint3
                 haveWake = true;
             }
         }
-        k.waitChange(guard, haveWake ? &wake : nullptr);
+        k.waitChange(guard, self, haveWake ? &wake : nullptr);
     }
 }
 
 std::uint32_t waitForSingleObject(Handle handle, std::uint32_t timeoutMs)
 {
     return waitForMultipleObjects(std::span<const Handle>(&handle, 1), timeoutMs);
+}
+
+WaitStatistics waitStatistics(std::uint32_t threadId)
+{
+    auto& k = kernel();
+    std::lock_guard guard(k.lock);
+    const auto it = k.sleepers.find(threadId);
+    return it == k.sleepers.end() ? WaitStatistics{} : it->second;
 }
 
 void sleep(std::uint32_t milliseconds)
@@ -236,11 +246,11 @@ void sleep(std::uint32_t milliseconds)
     }
     if (milliseconds == INFINITE) {
         for (;;)
-            k.waitChange(guard, nullptr);
+            k.waitChange(guard, self, nullptr);
     }
     const auto deadline = clock().now() + std::chrono::milliseconds(milliseconds);
     while (clock().now() < deadline)
-        k.waitChange(guard, &deadline);
+        k.waitChange(guard, self, &deadline);
     k.waitWhileSuspended(guard, self);
 }
 

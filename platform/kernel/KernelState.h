@@ -7,6 +7,7 @@
 
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Handle.h"
+#include "platform/kernel/Sync.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -108,6 +109,9 @@ struct Kernel {
     // Threads started here, by id, while they run.
     std::unordered_map<std::uint32_t, std::weak_ptr<ThreadObject>> threadsById;
     std::uint32_t nextHandle = 4;
+    // Per thread that has waited: whether it sleeps in waitChange now, and how often it went to
+    // sleep there; dropped when the thread ends.
+    std::unordered_map<std::uint32_t, WaitStatistics> sleepers;
 
     Handle insert(std::shared_ptr<Object> object);
     template <typename T>
@@ -121,7 +125,7 @@ struct Kernel {
     // Blocks (under the lock) while the calling thread has been suspended.
     void waitWhileSuspended(std::unique_lock<std::mutex>& guard, std::uint32_t threadId);
     // Waits on the condition until notified or until the clock reads `deadline` (none: no limit).
-    void waitChange(std::unique_lock<std::mutex>& guard, const Clock::Duration* deadline);
+    void waitChange(std::unique_lock<std::mutex>& guard, std::uint32_t threadId, const Clock::Duration* deadline);
 };
 
 // The process's kernel (never destroyed, so threads ending during exit may still use it).

@@ -55,4 +55,14 @@ inline constexpr std::size_t kMaximumWaitObjects = 64;
 // Suspends the calling thread for the given time on the platform clock.
 void sleep(std::uint32_t milliseconds);
 
+// A thread's waits and sleeps on this layer: whether one holds it asleep right now, and how many
+// times one put it to sleep. A wait reads the clock before it sleeps, so a test that moves a manual
+// clock waits first until the waiter sleeps (and, to see the waiter answer the advance, until it
+// has gone to sleep once more). A thread that never slept here, or has ended, reads {false, 0}.
+struct WaitStatistics {
+    bool asleep = false;
+    std::uint64_t sleeps = 0;
+};
+WaitStatistics waitStatistics(std::uint32_t threadId);
+
 } // namespace platform::kernel

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +17,8 @@ namespace {
 
 // How long a write waits for another connection's transaction before it gives up.
 constexpr int kBusyTimeoutMs = 10000;
+// How long a busy switch to write-ahead logging rests before it tries again.
+constexpr int kBusyRetryStepMs = 2;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS registry_keys("
@@ -216,11 +219,36 @@ sqlite3_stmt* RegistryStore::prepared(int index, const char* sql)
     return statement;
 }
 
+std::uint32_t RegistryStore::enableWriteAheadLog()
+{
+    // While another connection switches a new file to write-ahead logging, the switch here answers
+    // SQLITE_BUSY at once (SQLite calls no busy handler for that lock), so it is retried within the
+    // busy time-out. It cannot run inside a transaction.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        sqlite3_stmt* statement = nullptr;
+        int result = sqlite3_prepare_v2(_db, "PRAGMA journal_mode=WAL", -1, &statement, nullptr);
+        std::string mode;
+        if (result == SQLITE_OK) {
+            result = sqlite3_step(statement);
+            if (result == SQLITE_ROW)
+                mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+        if (result == SQLITE_ROW)
+            // A file system without the shared memory WAL needs keeps the old mode.
+            return mode == "wal" ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
+        if ((result & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline)
+            return errorFromSqlite(result);
+        sqlite3_sleep(kBusyRetryStepMs);
+    }
+}
+
 std::uint32_t RegistryStore::initialise()
 {
     sqlite3_busy_timeout(_db, kBusyTimeoutMs);
     // Write-ahead logging lets readers and one writer work at once; each commit stays atomic.
-    if (const std::uint32_t result = execute("PRAGMA journal_mode=WAL"))
+    if (const std::uint32_t result = enableWriteAheadLog())
         return result;
     if (const std::uint32_t result = execute("PRAGMA synchronous=NORMAL"))
         return result;

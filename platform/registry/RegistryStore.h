@@ -57,6 +57,9 @@ private:
 
     RegistryStore(std::string path, sqlite3* db);
     std::uint32_t initialise();
+    // Switches the file to write-ahead logging: 0, an error of SQLite's, or 1016 when the file
+    // system cannot hold the log's shared index.
+    [[nodiscard]] std::uint32_t enableWriteAheadLog();
     std::uint32_t execute(const char* sql);
     sqlite3_stmt* prepared(int index, const char* sql);
     std::uint32_t childOf(KeyId parent, const std::wstring& name, KeyId& child);

@@ -10,6 +10,7 @@ namespace platform::system {
 
 // Error numbers of file operations that the kernel's table does not hold.
 inline constexpr std::uint32_t ERROR_TOO_MANY_OPEN_FILES = 4;
+inline constexpr std::uint32_t ERROR_FILE_EXISTS = 80;
 inline constexpr std::uint32_t ERROR_NOT_SAME_DEVICE = 17;
 inline constexpr std::uint32_t ERROR_WRITE_PROTECT = 19;
 inline constexpr std::uint32_t ERROR_GEN_FAILURE = 31;

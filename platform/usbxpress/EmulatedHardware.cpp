@@ -8,6 +8,7 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <system_error>
@@ -321,8 +323,10 @@ std::optional<EmulatedHardware> readEmulatedHardware(const std::filesystem::path
         error = L"the file does not exist";
         return std::nullopt;
     }
+    // The library stays initialised until the handlers below have read the text of its exception.
+    std::optional<XercesUse> xerces;
     try {
-        XercesUse xerces;
+        xerces.emplace();
         x::XercesDOMParser parser;
         parser.setValidationScheme(x::XercesDOMParser::Val_Never);
         parser.setDoNamespaces(false);
@@ -348,6 +352,10 @@ std::optional<EmulatedHardware> readEmulatedHardware(const std::filesystem::path
         error = wide(e.getMessage());
     } catch (const x::DOMException& e) {
         error = wide(e.getMessage());
+    } catch (const x::SAXException& e) {
+        error = wide(e.getMessage());
+    } catch (const x::OutOfMemoryException&) {
+        error = L"out of memory";
     }
     return std::nullopt;
 }

@@ -1,17 +1,35 @@
 #pragma once
 
-// Test helpers shared by every suite: environment variables set for one test and restored after it, and
-// a temporary folder removed after it.
+// Test helpers shared by every suite: environment variables set for one test and restored after it, a
+// temporary folder removed after it, and a wait for what another thread does.
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace ormid::testing {
+
+// True once `condition` holds; false when it does not within a generous bound (ten seconds of real
+// time). `step` runs between checks. The wait polls in short real steps only until the awaited state
+// is there; it never measures time.
+inline bool eventually(const std::function<bool()>& condition, const std::function<void()>& step = {})
+{
+    for (int i = 0; i < 20000; ++i) {
+        if (step)
+            step();
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return false;
+}
 
 // Sets or unsets variables; the destructor restores every one as it was, in reverse order.
 class ScopedEnvironment {

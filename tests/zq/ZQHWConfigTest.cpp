@@ -250,6 +250,27 @@ TEST_F(ZQHWConfigTableTest, ParseErrorsComeWithTheirPlace)
     expectEmpty(_table);
 }
 
+// Some declarations make the XML library throw out of its parse instead of reporting an error: the
+// file is reported as one the parser could not read, whether or not its digest was checked.
+TEST_F(ZQHWConfigTableTest, DeclarationsThatMakeTheParserThrowAreParseErrors)
+{
+    const char* const declarations[] = {
+        "<?xml version=\"1.5\"?>",
+        "<?xml version=\"2.0\" encoding=\"UTF-8\"?>",
+    };
+    for (const char* declaration : declarations) {
+        SCOPED_TRACE(declaration);
+        const std::string text = replacedOnce(fixture(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", declaration);
+        ZQHWConfig::Table table;
+        _messages = {L"stale"};
+        EXPECT_EQ(table.initialize(write("declared.xml", text), "", true, &_messages), 1006u);
+        ASSERT_EQ(_messages.size(), 1u);
+        EXPECT_FALSE(_messages[0].empty());
+        EXPECT_NE(_messages[0], L"stale");
+        expectEmpty(table);
+    }
+}
+
 TEST_F(ZQHWConfigTableTest, MissingFileIsReportedWithItsPath)
 {
     const std::string file = (_folder.path() / "config.xml").string();

@@ -377,6 +377,34 @@ TEST_F(ZQProfileMgrTest, InvalidProfilesAreRefusedWithTheirReasons)
     }
 }
 
+// Some declarations make the XML library throw out of its parse instead of reporting an error: the
+// profile is an invalid one, and a schema so declared is one that cannot be loaded.
+TEST_F(ZQProfileMgrTest, DeclarationsThatMakeTheParserThrowAreInvalidFiles)
+{
+    const std::string declared = "<?xml version=\"1.5\"?>";
+    const std::string schema =
+        replacedOnce(readBytes(shippedFile("zq.xsd")), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", declared);
+    EXPECT_EQ(_manager.initialize(&_messages, write("declared.xsd", schema)), 110u);
+    ASSERT_EQ(_messages.size(), 1u);
+    EXPECT_FALSE(_messages[0].empty());
+
+    initialize();
+    const std::string profile = replacedOnce(profileText(300, 1, 1, "50.0", kConstant),
+                                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", declared);
+    TransmitterConfig out = sentinel();
+    _messages = {L"stale"};
+    EXPECT_EQ(_manager.load(write("declared.xml", profile), transmitter(300, 1, 3), &out, false, &_messages), 1465u);
+    expectUntouched(out);
+    ASSERT_EQ(_messages.size(), 1u);
+    EXPECT_NE(_messages[0], L"stale");
+    EXPECT_FALSE(_messages[0].empty());
+
+    // The parser is whole again for the next file.
+    EXPECT_EQ(_manager.load(write("good.xml", profileText(300, 1, 1, "50.0", kConstant)), transmitter(300, 1, 3),
+                            &out, false, &_messages),
+              0u);
+}
+
 TEST_F(ZQProfileMgrTest, FilesThatCannotBeReadAreReported)
 {
     initialize();

@@ -65,8 +65,8 @@ class ConfigKeysStoreTest : public ::testing::Test {
 protected:
     static ConfigValue stored(ConfigMgr& settings, const wchar_t* key)
     {
-        const auto it = settings.entries().find(key);
-        return it == settings.entries().end() ? ConfigValue() : it->second.value;
+        const auto entry = settings.entry(key);
+        return entry ? entry->value : ConfigValue();
     }
 
     shell_testing::ScopedRegistry _registry;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <future>
 
@@ -138,8 +139,48 @@ TEST_F(USBXDeviceTest, DonglesArrivingTogetherAreAnnouncedByTheFirstArrival)
     _usb.bus->attach(std::vector{dongle("A1"), dongle("B2")});
     EXPECT_EQ((Reports{{inserted, "A1"}, {inserted, "B2"}}), settle()) << "the second arrival finds nothing new";
 
+    // Enumeration reads the device count, then each index's strings, so one that runs while
+    // devices go can still read the first before it goes and announce only the second; the next
+    // message announces the first. Each removal is announced once, in an order nothing fixes.
     _usb.bus->detach(_usb.bus->dongles());
-    EXPECT_EQ((Reports{{removed, "A1"}, {removed, "B2"}}), settle());
+    Reports removals = settle();
+    std::sort(removals.begin(), removals.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_EQ((Reports{{removed, "A1"}, {removed, "B2"}}), removals);
+    EXPECT_TRUE(listedSerials().empty());
+}
+
+// Devices that go while the device thread reads the list: it reads the count, then each index's
+// strings, so it may still find the first device and miss only the second. The second is announced
+// at once and the first by the next message: nothing is lost, but that order is the reverse of the
+// enumeration's.
+class RemovalWhileTheListIsRead final : public ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+
+    int getProductString(std::uint32_t index, pu::DeviceString& buffer, pu::StringOption option) override
+    {
+        const int status = _bus->getProductString(index, buffer, option);
+        if (index == 0 && option == pu::StringOption::SerialNumber && armed.exchange(false))
+            _bus->detach(std::vector{_bus->find("A1"), _bus->find("B2")});
+        return status;
+    }
+
+    std::atomic<bool> armed{false};
+};
+
+TEST_F(USBXDeviceTest, DonglesRemovedWhileTheListIsReadAreAllAnnounced)
+{
+    const auto backend = std::make_shared<RemovalWhileTheListIsRead>(_usb.bus);
+    pu::ScopedBackend scoped(backend);
+    start();
+    EXPECT_TRUE(settle().empty());
+    _usb.bus->attach(std::vector{dongle("A1"), dongle("B2")});
+    EXPECT_EQ((Reports{{inserted, "A1"}, {inserted, "B2"}}), settle());
+
+    // The next enumeration, for the marker's arrival, reads A1's serial number before both go.
+    backend->armed = true;
+    EXPECT_EQ((Reports{{removed, "B2"}, {removed, "A1"}}), settle());
+    EXPECT_FALSE(backend->armed.load());
     EXPECT_TRUE(listedSerials().empty());
 }
 

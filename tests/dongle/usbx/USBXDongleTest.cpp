@@ -287,9 +287,12 @@ TEST_F(USBXDongleTest, WriteOutcomes)
 
 // The emulated bus, but every cancellation reaches it late: the clock has moved on first, so a
 // transfer due meanwhile has ended before it is cancelled.
-class LateCancellation final : public pu::Backend {
+class LateCancellation final : public ForwardingBackend {
 public:
-    LateCancellation(std::shared_ptr<pu::EmulatedBus> bus, k::ManualClock& clock) : _bus(std::move(bus)), _clock(clock) {}
+    LateCancellation(std::shared_ptr<pu::EmulatedBus> bus, k::ManualClock& clock)
+        : ForwardingBackend(std::move(bus)), _clock(clock)
+    {
+    }
 
     bool cancelIo(pu::DeviceHandle handle, pu::Overlapped& overlapped) override
     {
@@ -297,42 +300,7 @@ public:
         return _bus->cancelIo(handle, overlapped);
     }
 
-    int getNumDevices(std::uint32_t& count) override { return _bus->getNumDevices(count); }
-    int getProductString(std::uint32_t index, pu::DeviceString& buffer, pu::StringOption option) override
-    {
-        return _bus->getProductString(index, buffer, option);
-    }
-    int open(std::uint32_t index, pu::DeviceHandle& handle) override { return _bus->open(index, handle); }
-    int close(pu::DeviceHandle handle) override { return _bus->close(handle); }
-    int read(pu::DeviceHandle handle, std::uint8_t* buffer, std::uint32_t toRead, std::uint32_t& bytesRead,
-             pu::Overlapped* overlapped) override
-    {
-        return _bus->read(handle, buffer, toRead, bytesRead, overlapped);
-    }
-    int write(pu::DeviceHandle handle, const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
-              pu::Overlapped* overlapped) override
-    {
-        return _bus->write(handle, data, length, bytesWritten, overlapped);
-    }
-    bool getOverlappedResult(pu::DeviceHandle handle, pu::Overlapped& overlapped, std::uint32_t& transferred,
-                             bool wait) override
-    {
-        return _bus->getOverlappedResult(handle, overlapped, transferred, wait);
-    }
-    int flushBuffers(pu::DeviceHandle handle, std::uint8_t transmit, std::uint8_t receive) override
-    {
-        return _bus->flushBuffers(handle, transmit, receive);
-    }
-    int checkRXQueue(pu::DeviceHandle handle, std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) override
-    {
-        return _bus->checkRXQueue(handle, bytesInQueue, queueStatus);
-    }
-    int getLibraryVersion(std::uint32_t& high, std::uint32_t& low) override { return _bus->getLibraryVersion(high, low); }
-    int getDriverVersion(std::uint32_t& high, std::uint32_t& low) override { return _bus->getDriverVersion(high, low); }
-    std::optional<bool> isDriverLoaded() override { return _bus->isDriverLoaded(); }
-
 private:
-    std::shared_ptr<pu::EmulatedBus> _bus;
     k::ManualClock& _clock;
 };
 

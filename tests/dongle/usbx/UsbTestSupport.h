@@ -10,13 +10,17 @@
 #include "dongle/usbx/USBXDeviceInfo.h"
 #include "platform/kernel/Clock.h"
 #include "platform/messaging/Queue.h"
+#include "platform/usbxpress/Backend.h"
 #include "platform/usbxpress/EmulatedBus.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -56,13 +60,7 @@ inline USBXDeviceInfo enumerated(std::uint32_t index)
 inline bool eventually(const std::function<bool()>& condition,
                        const std::function<void()>& step = [] { platform::messaging::dispatchPendingMessages(); })
 {
-    for (int i = 0; i < 20000; ++i) {
-        step();
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return false;
+    return ormid::testing::eventually(condition, step);
 }
 
 // Runs `call` on another thread and moves the manual clock on by `step` until the call has returned.
@@ -75,6 +73,60 @@ auto whileAdvancing(platform::kernel::ManualClock& clock, platform::kernel::Cloc
     EXPECT_TRUE(returned) << "the call did not return";
     return done.get();
 }
+
+// A backend that hands every call to an emulated bus; a test overrides the calls it wants to
+// change or watch.
+class ForwardingBackend : public pu::Backend {
+public:
+    explicit ForwardingBackend(std::shared_ptr<pu::EmulatedBus> bus) : _bus(std::move(bus)) {}
+
+    int getNumDevices(std::uint32_t& count) override { return _bus->getNumDevices(count); }
+    int getProductString(std::uint32_t index, pu::DeviceString& buffer, pu::StringOption option) override
+    {
+        return _bus->getProductString(index, buffer, option);
+    }
+    int open(std::uint32_t index, pu::DeviceHandle& handle) override { return _bus->open(index, handle); }
+    int close(pu::DeviceHandle handle) override { return _bus->close(handle); }
+    int read(pu::DeviceHandle handle, std::uint8_t* buffer, std::uint32_t toRead, std::uint32_t& bytesRead,
+             pu::Overlapped* overlapped) override
+    {
+        return _bus->read(handle, buffer, toRead, bytesRead, overlapped);
+    }
+    int write(pu::DeviceHandle handle, const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
+              pu::Overlapped* overlapped) override
+    {
+        return _bus->write(handle, data, length, bytesWritten, overlapped);
+    }
+    bool getOverlappedResult(pu::DeviceHandle handle, pu::Overlapped& overlapped, std::uint32_t& transferred,
+                             bool wait) override
+    {
+        return _bus->getOverlappedResult(handle, overlapped, transferred, wait);
+    }
+    bool cancelIo(pu::DeviceHandle handle, pu::Overlapped& overlapped) override
+    {
+        return _bus->cancelIo(handle, overlapped);
+    }
+    int flushBuffers(pu::DeviceHandle handle, std::uint8_t transmit, std::uint8_t receive) override
+    {
+        return _bus->flushBuffers(handle, transmit, receive);
+    }
+    int checkRXQueue(pu::DeviceHandle handle, std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) override
+    {
+        return _bus->checkRXQueue(handle, bytesInQueue, queueStatus);
+    }
+    int getLibraryVersion(std::uint32_t& high, std::uint32_t& low) override
+    {
+        return _bus->getLibraryVersion(high, low);
+    }
+    int getDriverVersion(std::uint32_t& high, std::uint32_t& low) override
+    {
+        return _bus->getDriverVersion(high, low);
+    }
+    std::optional<bool> isDriverLoaded() override { return _bus->isDriverLoaded(); }
+
+protected:
+    std::shared_ptr<pu::EmulatedBus> _bus;
+};
 
 // The broadcast window of the test thread (standing in for the UI thread) and the reports it raised.
 class ReportRecorder {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <clocale>
 #include <fstream>
 #include <locale>
@@ -83,6 +84,14 @@ TEST(ConfigValueTextTest, ParsesAndRefuses)
         {L"0|yes", std::nullopt},
         {L"2|1,5", std::nullopt},
         {L"2|", std::nullopt},
+        // Numbers only: what cannot be written back as a number, or is out of range, is refused.
+        {L"2|nan", std::nullopt},
+        {L"2|NaN", std::nullopt},
+        {L"2|inf", std::nullopt},
+        {L"2|-infinity", std::nullopt},
+        {L"2|+inf", std::nullopt},
+        {L"2|1e999", std::nullopt},
+        {L"2|1e-5", ConfigValue(1e-5)},
         {L"1|-2147483648", ConfigValue(-2147483647 - 1)},
         {L"1|+42", ConfigValue(42)},
         {L"+1|7", ConfigValue(7)},
@@ -164,6 +173,45 @@ TEST_F(ConfigMgrTest, GetSetAndContains)
     bool flag = false;
     EXPECT_TRUE(_store.get(L"Application.Vexa.AutomaticPolling", flag));
     EXPECT_TRUE(flag);
+}
+
+// The messaging and polling threads read settings while the UI thread sets them: a reader sees
+// every value whole, the old one or the new one, while new keys are added beside it.
+TEST_F(ConfigMgrTest, ReadersOnOtherThreadsSeeWholeValuesWhileTheUiThreadSets)
+{
+    const std::wstring shortText = L"short";
+    const std::wstring longText(200, L'x');
+    _store.set(L"Vexa.Shared", shortText);
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::atomic<int> reads{0};
+    const auto reader = [&] {
+        std::wstring text;
+        int number = 0;
+        while (!stop.load()) {
+            if (!_store.get(L"Vexa.Shared", text) || (text != shortText && text != longText))
+                ++torn;
+            _store.get(L"Vexa.Key" + std::to_wstring(reads.load() % 500), number);
+            (void)_store.contains(L"Vexa.Other");
+            for (const auto& [key, entry] : _store.entries())
+                if (key.empty())
+                    ++torn;
+            ++reads;
+        }
+    };
+    std::thread first(reader);
+    std::thread second(reader);
+    EXPECT_TRUE(ormid::testing::eventually([&] { return reads.load() >= 2; })) << "the readers run";
+    for (int i = 0; i < 2000; ++i) {
+        _store.set(L"Vexa.Shared", i % 2 ? longText : shortText);
+        _store.set(L"Vexa.Key" + std::to_wstring(i), i);
+        ASSERT_EQ(0u, _store.parseValue(L"Vexa.Parsed" + std::to_wstring(i), L"1|7", false));
+    }
+    stop = true;
+    first.join();
+    second.join();
+    EXPECT_EQ(0, torn.load());
+    EXPECT_EQ(4001u, _store.entries().size());
 }
 
 TEST_F(ConfigMgrTest, ChangeNoticeArrivesOnTheUiThreadAfterSetReturns)

@@ -7,6 +7,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Time.h"
+#include "platform/system/FileErrors.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ using kem::windows::system::threading::IThread;
 using kem::windows::system::threading::ThreadImpl;
 using kem::windows::system::threading::ThreadState;
 namespace k = platform::kernel;
+using platform::system::ERROR_FILE_EXISTS;
 
 namespace {
 
@@ -199,17 +201,60 @@ TEST_F(LogFileListenerTest, OpenErrors)
     }
 }
 
-TEST_F(LogFileListenerTest, ReopeningStartsANewFile)
+TEST_F(LogFileListenerTest, ReopeningStartsANewFileBesideTheOldOne)
 {
+    EXPECT_TRUE(_listener.filePath().empty());
     ASSERT_EQ(0u, open());
+    EXPECT_EQ(file().wstring(), _listener.filePath());
     logLines(3);
     _listener.close();
+    EXPECT_EQ(file().wstring(), _listener.filePath()) << "kept after closing, to be shown";
     ASSERT_EQ(0u, open());
+    EXPECT_EQ(file("test-1").wstring(), _listener.filePath());
     logLines(1, 7);
     _listener.close();
-    const std::string text = fileText(file());
-    EXPECT_FALSE(hasLines(text, 1, 0)) << "the old contents are gone";
-    EXPECT_TRUE(hasLines(text, 1, 7));
+    EXPECT_TRUE(hasLines(fileText(file()), 3, 0)) << "the old file is kept as it was";
+    EXPECT_FALSE(hasLines(fileText(file()), 1, 7));
+    EXPECT_TRUE(hasLines(fileText(file("test-1")), 1, 7));
+    EXPECT_FALSE(hasLines(fileText(file("test-1")), 1, 0));
+}
+
+// The log folder may be the shared temporary folder, where another user can plant a file or a
+// symbolic link under the name the program will use next: the listener never opens, follows or
+// truncates anything that is there, and its file is for its owner's eyes only.
+TEST_F(LogFileListenerTest, ANameThatIsTakenIsNeverOpenedNorFollowed)
+{
+    const std::filesystem::path victim = _folder.path() / "victim";
+    std::ofstream(victim) << "precious";
+    std::filesystem::create_symlink(victim, file());
+    std::filesystem::create_symlink(_folder.path() / "made-through-a-link", file("test-1"));
+    std::ofstream(file("test-2")) << "someone else's";
+
+    ASSERT_EQ(0u, open());
+    EXPECT_EQ(file("test-3").wstring(), _listener.filePath());
+    logLines(2);
+    _listener.close();
+
+    EXPECT_EQ("precious", fileText(victim));
+    EXPECT_TRUE(std::filesystem::is_symlink(file()));
+    EXPECT_FALSE(std::filesystem::exists(_folder.path() / "made-through-a-link")) << "a dangling link is not followed";
+    EXPECT_EQ("someone else's", fileText(file("test-2")));
+    EXPECT_TRUE(hasLines(fileText(file("test-3")), 2));
+    const auto permissions = std::filesystem::status(file("test-3")).permissions();
+    EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+              permissions & std::filesystem::perms::all);
+}
+
+TEST_F(LogFileListenerTest, WhenEveryNameIsTakenTheOpenFails)
+{
+    std::ofstream(file()) << "x";
+    for (int i = 1; i <= LogFileListener::kMaxNameCounter; ++i)
+        std::ofstream(file(("test-" + std::to_string(i)).c_str())) << "x";
+    EXPECT_EQ(ERROR_FILE_EXISTS, open());
+    EXPECT_FALSE(_listener.isOpen());
+    EXPECT_TRUE(_listener.filePath().empty());
+    const std::string beyond = "test-" + std::to_string(LogFileListener::kMaxNameCounter + 1);
+    EXPECT_FALSE(std::filesystem::exists(file(beyond.c_str())));
 }
 
 TEST_F(LogFileListenerTest, AttachesToTheBeacon)

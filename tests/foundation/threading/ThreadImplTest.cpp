@@ -5,6 +5,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Thread.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,15 +108,7 @@ const std::wstring kCreate =
 const std::wstring kShutdown =
     L"ThreadImpl<Worker>::kem::windows::system::threading::ThreadImpl<class TestAdapter>::shutdown";
 
-bool eventually(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 400; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return condition();
-}
+using ormid::testing::eventually;
 
 } // namespace
 
@@ -153,6 +147,22 @@ TEST(ThreadImplTest, BodyThatEndsByItselfLeavesTheObjectEmpty)
     // And it can run again.
     EXPECT_EQ(0u, thread.create("Short", nullptr));
     EXPECT_TRUE(thread.shutdown(2000));
+}
+
+// Owners that see Stopped skip shutdown and destroy the object at once (the link core's and the
+// device interface's destructors do): the ending thread must be done with the object by then. The
+// window is short, so the test repeats it; the thread sanitizer reports a late touch on the first.
+TEST(ThreadImplTest, AnObjectSeenStoppedMayBeDestroyedAtOnce)
+{
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        auto thread = std::make_unique<ThreadImpl<TestAdapter>>();
+        k::setEvent(thread->getAdapter()->releases[0].get());
+        ASSERT_EQ(0u, thread->create("Short", nullptr));
+        while (!(thread->getState() == ThreadState::Stopped))
+            std::this_thread::yield();
+        thread.reset();
+    }
 }
 
 TEST(ThreadImplTest, FailedInitialisationReturnsTheAdaptersError)
@@ -228,7 +238,7 @@ TEST(ThreadImplTest, AThreadThatIgnoresShutdownIsAbandonedAndCannotTouchTheNextO
     adapter.ignoreShutdown = true;
     ASSERT_EQ(0u, thread.create("Stubborn", nullptr));
     const std::uint32_t oldId = thread.getThreadId();
-    EXPECT_TRUE(eventually([&] { return adapter.runCalls.load() == 1; }));
+    EXPECT_TRUE(eventually([&] { return adapter.runCalls.load() == 1 && k::waitStatistics(oldId).asleep; }));
 
     {
         LogRecorder log;
@@ -247,9 +257,11 @@ TEST(ThreadImplTest, AThreadThatIgnoresShutdownIsAbandonedAndCannotTouchTheNextO
     EXPECT_NE(oldId, newId);
     EXPECT_TRUE(eventually([&] { return adapter.runCalls.load() == 2; }));
 
-    // The abandoned body now ends: it must neither reset nor restate the new thread.
+    // The abandoned body ends (released, or its wait failing once the new start replaced the event
+    // it waited on): it must neither reset nor restate the new thread. Its thread's wait record goes
+    // when the thread has ended.
     k::setEvent(adapter.releases[0].get());
-    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(eventually([&] { return k::waitStatistics(oldId).sleeps == 0; }));
     EXPECT_EQ(newId, thread.getThreadId());
     EXPECT_TRUE(thread.getHandle());
     EXPECT_EQ(ThreadState::Wait, thread.getState());

@@ -3,12 +3,15 @@
 #include "platform/kernel/KernelState.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Thread.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 
 using namespace platform;
@@ -22,6 +25,47 @@ class SyncTest : public ::testing::Test {
 protected:
     std::shared_ptr<ManualClock> _clock = std::make_shared<ManualClock>();
     ScopedClock _scoped{_clock};
+};
+
+// A thread of the test's whose waits the test follows: a wait reads the clock before it sleeps, so
+// the test moves the clock only once the thread sleeps.
+class Waiter {
+public:
+    explicit Waiter(std::function<void()> body)
+        : _thread([this, body = std::move(body)] {
+              _id = currentThreadId();
+              body();
+          })
+    {
+    }
+    ~Waiter() { join(); }
+    Waiter(const Waiter&) = delete;
+    Waiter& operator=(const Waiter&) = delete;
+
+    void join()
+    {
+        if (_thread.joinable())
+            _thread.join();
+    }
+    WaitStatistics statistics() const { return waitStatistics(_id.load()); }
+    // True once the thread sleeps in a wait.
+    bool untilAsleep() const
+    {
+        return ormid::testing::eventually([this] { return _id.load() != 0 && statistics().asleep; });
+    }
+    // True once the thread, woken after it had gone to sleep `sleeps` times, sleeps again, or once
+    // `ended` holds.
+    bool untilAsleepAgain(std::uint64_t sleeps, const std::function<bool()>& ended) const
+    {
+        return ormid::testing::eventually([&] {
+            const WaitStatistics now = statistics();
+            return ended() || (now.asleep && now.sleeps > sleeps);
+        });
+    }
+
+private:
+    std::atomic<std::uint32_t> _id{0};
+    std::thread _thread;
 };
 
 std::uint32_t waitAny(std::initializer_list<Handle> handles, std::uint32_t timeoutMs = 0)
@@ -53,25 +97,30 @@ TEST_F(SyncTest, AutoResetEventReleasesExactlyOneOfManyWaiters)
 {
     UniqueHandle event(createEvent(false, false));
     std::atomic<int> released{0};
-    std::vector<std::thread> waiters;
-    for (int i = 0; i < 4; ++i)
-        waiters.emplace_back([&] {
+    std::vector<std::unique_ptr<Waiter>> waiters;
+    std::vector<std::atomic<bool>> done(4);
+    for (std::size_t i = 0; i < 4; ++i)
+        waiters.push_back(std::make_unique<Waiter>([&, i] {
             if (waitForSingleObject(event.get(), INFINITE) == WAIT_OBJECT_0)
                 ++released;
-        });
-    std::this_thread::sleep_for(20ms);
-    setEvent(event.get());
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(1, released.load());
-    // Setting an event that is already set changes nothing, so release the others one by one.
-    for (int expected = 2; expected <= 4; ++expected) {
+            done[i] = true;
+        }));
+    for (const auto& waiter : waiters)
+        EXPECT_TRUE(waiter->untilAsleep());
+    // Setting an event that is already set changes nothing, so release them one by one. Every
+    // waiter wakes; those that find the event taken go back to sleep.
+    for (int expected = 1; expected <= 4; ++expected) {
+        SCOPED_TRACE(expected);
+        std::vector<std::uint64_t> sleeps;
+        for (const auto& waiter : waiters)
+            sleeps.push_back(waiter->statistics().sleeps);
         setEvent(event.get());
-        for (int spin = 0; spin < 200 && released.load() < expected; ++spin)
-            std::this_thread::sleep_for(5ms);
+        for (std::size_t i = 0; i < waiters.size(); ++i)
+            EXPECT_TRUE(waiters[i]->untilAsleepAgain(sleeps[i], [&] { return done[i].load(); }));
         EXPECT_EQ(expected, released.load());
     }
-    for (auto& t : waiters)
-        t.join();
+    for (auto& waiter : waiters)
+        waiter->join();
     EXPECT_EQ(4, released.load());
 }
 
@@ -79,11 +128,12 @@ TEST_F(SyncTest, TimeoutFollowsTheInstalledClock)
 {
     UniqueHandle event(createEvent(true, false));
     std::atomic<std::uint32_t> result{0xDEAD};
-    std::thread waiter([&] { result = waitForSingleObject(event.get(), 30000); });
+    Waiter waiter([&] { result = waitForSingleObject(event.get(), 30000); });
 
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(waiter.untilAsleep());
+    const std::uint64_t sleeps = waiter.statistics().sleeps;
     _clock->advance(29999ms);
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(waiter.untilAsleepAgain(sleeps, [&] { return result.load() != 0xDEADu; }));
     EXPECT_EQ(0xDEADu, result.load()) << "the wait ended before its time-out";
     _clock->advance(1ms);
     waiter.join();
@@ -105,8 +155,8 @@ TEST_F(SyncTest, ClosedOrUnknownHandleFailsWithInvalidHandle)
     // A handle closed while another thread waits on it makes that wait fail.
     const Handle closing = createEvent(true, false);
     std::atomic<std::uint32_t> result{0};
-    std::thread waiter([&] { result = waitForSingleObject(closing, INFINITE); });
-    std::this_thread::sleep_for(20ms);
+    Waiter waiter([&] { result = waitForSingleObject(closing, INFINITE); });
+    EXPECT_TRUE(waiter.untilAsleep()) << "the handle is closed while the wait sleeps";
     closeHandle(closing);
     waiter.join();
     EXPECT_EQ(WAIT_FAILED, result.load());
@@ -167,8 +217,8 @@ TEST_F(SyncTest, WaitWakesWhenATimerInTheSetComesDue)
     UniqueHandle timer(createWaitableTimer(false));
     setWaitableTimerIn(timer.get(), 8s, 8000);
     std::atomic<std::uint32_t> result{0xDEAD};
-    std::thread waiter([&] { result = waitAny({terminate.get(), timer.get()}, INFINITE); });
-    std::this_thread::sleep_for(20ms);
+    Waiter waiter([&] { result = waitAny({terminate.get(), timer.get()}, INFINITE); });
+    EXPECT_TRUE(waiter.untilAsleep());
     _clock->advance(8s);
     waiter.join();
     EXPECT_EQ(WAIT_OBJECT_0 + 1, result.load());
@@ -224,11 +274,11 @@ TEST_F(SyncTest, NamedMutexIsSharedByNameWithinTheProcess)
 TEST_F(SyncTest, SleepReadsTheClock)
 {
     std::atomic<bool> woke{false};
-    std::thread sleeper([&] {
+    Waiter sleeper([&] {
         platform::kernel::sleep(30000);
         woke = true;
     });
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(sleeper.untilAsleep());
     EXPECT_FALSE(woke.load());
     _clock->advance(30s);
     sleeper.join();

@@ -2,6 +2,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Thread.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -68,15 +69,19 @@ TEST(ThreadTest, TerminatedThreadCountsAsEndedAndAbandonsItsMutex)
     UniqueHandle mutex(createMutex(false));
     UniqueHandle owned(createEvent(true, false));
     UniqueHandle never(createEvent(true, false));
+    // The thread outlives this test's stack: it takes the handles by value, and its last wait
+    // fails once they are closed.
     UniqueHandle thread(createThread(
-        [&] {
-            waitForSingleObject(mutex.get(), INFINITE);
-            setEvent(owned.get());
-            waitForSingleObject(never.get(), INFINITE);  // ignores everything
+        [mutex = mutex.get(), owned = owned.get(), never = never.get()] {
+            waitForSingleObject(mutex, INFINITE);
+            setEvent(owned);
+            waitForSingleObject(never, INFINITE);  // ignores everything
             return 0u;
         },
         false));
     waitForSingleObject(owned.get(), INFINITE);
+    const std::uint32_t id = getThreadId(thread.get());
+    ASSERT_TRUE(ormid::testing::eventually([id] { return waitStatistics(id).asleep; })) << "terminated while it waits";
     ASSERT_TRUE(terminateThread(thread.get(), 7));
     EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(thread.get(), 0));
     std::uint32_t code = 0;

@@ -4,10 +4,12 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/system/ComputerName.h"
+#include "platform/registry/SqliteProbe.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <thread>
 
 using namespace platform::registry;
@@ -344,6 +346,32 @@ TEST(RegistryStoreTest, TwoConnectionsWritingAtOnceLoseNothing)
     EXPECT_TRUE(last == L"A" + std::to_wstring(kWrites - 1) || last == L"B" + std::to_wstring(kWrites - 1)) << "a whole value";
     ASSERT_EQ(0u, reader->readValue(ownB, L"B17", type, data));
     EXPECT_EQ(L"B17", stringFromData(data));
+}
+
+// Two programs starting at the same moment both open a store that does not exist yet: one of them
+// switches the new file to write-ahead logging while the other tries to.
+TEST(RegistryStoreTest, TwoConnectionsOpeningAFreshFileAtOnceBothSucceed)
+{
+    ormid::testing::TemporaryFolder folder;
+    constexpr int kPairs = 40;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        SCOPED_TRACE(pair);
+        const std::string path = (folder.path() / ("fresh" + std::to_string(pair) + ".db")).string();
+        std::latch start(2);
+        std::uint32_t results[2] = {0xFFFF, 0xFFFF};
+        std::unique_ptr<RegistryStore> stores[2];
+        const auto opener = [&](int side) {
+            start.arrive_and_wait();
+            results[side] = RegistryStore::open(path, stores[side]);
+        };
+        std::thread a(opener, 0);
+        std::thread b(opener, 1);
+        a.join();
+        b.join();
+        EXPECT_EQ(0u, results[0]);
+        EXPECT_EQ(0u, results[1]);
+        EXPECT_EQ("wal", ormid::testing::firstAnswer(path, "PRAGMA journal_mode")) << "write-ahead logging";
+    }
 }
 
 TEST(RegistryStoreTest, AFileThatIsNoDatabaseIsReported)

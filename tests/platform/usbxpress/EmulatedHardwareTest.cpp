@@ -147,6 +147,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NegativeTime", "<EmulatedHardware><Timing listReply=\"-1\"/></EmulatedHardware>", L"Timing: attribute \"listReply\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The XML library throws out of its parse on some declarations; the reader reports the file as
+// unreadable with the library's text, read while the library still runs.
+TEST_F(EmulatedHardwareTest, DeclarationThatMakesTheParserThrowIsReported)
+{
+    EXPECT_FALSE(read("<?xml version=\"1.5\"?><EmulatedHardware/>"));
+    EXPECT_FALSE(_error.empty());
+    EXPECT_TRUE(read("<?xml version=\"1.0\"?><EmulatedHardware/>")) << "the library is usable again";
+}
+
 TEST_F(EmulatedHardwareTest, MissingFileIsReported)
 {
     EXPECT_FALSE(readEmulatedHardware(_folder.path() / "none.xml", _error));

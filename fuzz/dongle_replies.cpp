@@ -1,0 +1,21 @@
+// Fuzz target: the decoders of the dongle's other replies, the dongle query's and a save's. The
+// whole input is the reply; both decoders read it.
+
+#include "FuzzSupport.h"
+
+#include "dongle/WireProtocol.h"
+
+#include <cmath>
+#include <span>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::span<const std::uint8_t> reply(data, size);
+
+    const wire::DCEQueryReply query = wire::readDCEQueryReply(reply);
+    FUZZ_CHECK(query.result != 0 || size == 6);
+
+    const wire::Outcome save = wire::readDTESaveReply(reply);
+    FUZZ_CHECK(save.result != 0 || (size == 1 && data[0] == 1));
+    return 0;
+}
