@@ -22,5 +22,6 @@ int main(int argc, char** argv)
 
     ConfiguratorProgramDialogs dialogs;
     ConfiguratorApp application(argc, argv, dialogs);
+    dialogs.attach(application);
     return application.Run();
 }

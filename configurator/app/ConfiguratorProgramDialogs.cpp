@@ -1,89 +1,85 @@
 #include "configurator/app/ConfiguratorProgramDialogs.h"
 
-#include "configurator/host/ViewHost.h"
-#include "configurator/views/DeviceListModel.h"
-#include "dongle/TransmitterConfig.h"
-#include "foundation/logging/Log.h"
+#include "configurator/app/ConfiguratorApp.h"
+#include "configurator/dialogs/ConfiguratorDialogs.h"
+#include "configurator/frame/MainFrame.h"
+#include "configurator/views/DeviceView.h"
+#include "zq/view/ZQDeviceView.h"
+#include "zq/view/ZQVirtualConfigDlg.h"
+
 #include "platform/qt/UserInteraction.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
-
-#include <boost/signals2.hpp>
-
-// TEMPORARY (the whole file): stand-ins until the program's dialogs and the ZQ editor are merged.
+#include <vector>
 
 namespace {
 
-using kem::windows::logging::logMessage;
-using kem::windows::logging::LogVerbosity;
-
-constexpr char kContext[] = "ConfiguratorProgramDialogs";
-
-int notAvailable(const wchar_t* dialog)
+// The device list's items in list order; every item stands in the "Transmitters" group.
+std::vector<configurator_dialogs::ListedDevice> listedDevices(const ConfiguratorApp& application)
 {
-    logMessage(kContext, LogVerbosity::Information, L"%s is not available in this build.", dialog);
-    return platform::qt::IDCANCEL;
+    std::vector<configurator_dialogs::ListedDevice> listed;
+    const ConfiguratorFrame* frame = application.frame();
+    if (!frame || !frame->deviceView())
+        return listed;
+    const auto& devices = frame->deviceView()->devices();
+    for (int index = 0; index < devices.count(); ++index)
+        if (const TransmitterConfig* config = devices.config(index))
+            listed.push_back({configurator_dialogs::kTransmittersGroup, *config});
+    return listed;
 }
 
-// TEMPORARY: the lower pane for a ZQ transmitter until the ZQ editor is merged: the selected
-// transmitter's name.
-class StandInZQPane : public QWidget, public PaneView {
-public:
-    StandInZQPane(ViewHost& host, QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("ZQDeviceView"));
-        auto* layout = new QVBoxLayout(this);
-        _name = new QLabel(this);
-        _name->setObjectName(QStringLiteral("SelectedTransmitter"));
-        _name->setAlignment(Qt::AlignCenter);
-        layout->addWidget(_name);
-        _selection = host.connectSelectionChanged([this](TransmitterConfig* config) { show(config); });
-    }
-
-    QWidget* widget() override { return this; }
-    void initialUpdate() override {}
-    bool onCommand(int) override { return false; }
-    bool onUpdateCommand(platform::qt::CommandUi&) override { return false; }
-    bool hasHandler(int) const override { return false; }
-
-private:
-    void show(const TransmitterConfig* config)
-    {
-        if (!config) {
-            _name->clear();
-            return;
-        }
-        const std::wstring name = device_list::modelText(*config) + L"  " + device_list::itemText(*config);
-        _name->setText(QString::fromStdWString(name));
-    }
-
-    QLabel* _name;
-    boost::signals2::scoped_connection _selection;
-};
+configurator_dialogs::SystemInfoSources systemInfoSources(ConfiguratorApp& application, ConfiguratorFrame& frame)
+{
+    return {frame.link(), frame.switches(), [&application] { return listedDevices(application); }};
+}
 
 } // namespace
 
-void ConfiguratorProgramDialogs::showAbout(QWidget*) { notAvailable(L"The About box"); }
-
-void ConfiguratorProgramDialogs::showSystemInfo(QWidget*) { notAvailable(L"System Info"); }
-
-void ConfiguratorProgramDialogs::showPreferences(QWidget*) { notAvailable(L"Preferences"); }
-
-int ConfiguratorProgramDialogs::runVexaConfig(QWidget*) { return notAvailable(L"Set Vexa Configuration"); }
-
-int ConfiguratorProgramDialogs::runDeviceConfig(QWidget*, TransmitterConfig&)
+ConfiguratorFrame* ConfiguratorProgramDialogs::frame() const
 {
-    return notAvailable(L"Set Transmitter Configuration");
+    return _application ? _application->frame() : nullptr;
 }
 
-int ConfiguratorProgramDialogs::runVirtualConfig(QWidget*, TransmitterConfig&)
+void ConfiguratorProgramDialogs::showAbout(QWidget* owner)
 {
-    return notAvailable(L"The simulated transmitter's dialog");
+    if (ConfiguratorFrame* main = frame())
+        configurator_dialogs::showAboutDialog(owner, systemInfoSources(*_application, *main));
+}
+
+void ConfiguratorProgramDialogs::showSystemInfo(QWidget* owner)
+{
+    if (ConfiguratorFrame* main = frame())
+        configurator_dialogs::showSystemInfoDialog(owner, systemInfoSources(*_application, *main));
+}
+
+void ConfiguratorProgramDialogs::showPreferences(QWidget* owner)
+{
+    ConfiguratorFrame* main = frame();
+    if (!main)
+        return;
+    configurator_dialogs::PreferencesContext context;
+    context.switches = main->switches();
+    context.logFileOpen = [app = _application] { return app->logFile().isAttached(); };
+    (void)configurator_dialogs::showPreferences(owner, context);
+}
+
+int ConfiguratorProgramDialogs::runVexaConfig(QWidget* owner)
+{
+    ConfiguratorFrame* main = frame();
+    return main ? configurator_dialogs::runVexaConfigDialog(owner, main->link()) : platform::qt::IDCANCEL;
+}
+
+int ConfiguratorProgramDialogs::runDeviceConfig(QWidget* owner, TransmitterConfig& config)
+{
+    ConfiguratorFrame* main = frame();
+    return main ? configurator_dialogs::runDeviceConfigDialog(owner, main->link(), config) : platform::qt::IDCANCEL;
+}
+
+int ConfiguratorProgramDialogs::runVirtualConfig(QWidget* owner, TransmitterConfig& config)
+{
+    return ZQVirtualConfigDlg::runVirtualConfig(owner, config);
 }
 
 PaneView* ConfiguratorProgramDialogs::createZQDeviceView(ViewHost& host, QWidget* parent)
 {
-    return new StandInZQPane(host, parent);
+    return new ZQDeviceView(host, parent);
 }

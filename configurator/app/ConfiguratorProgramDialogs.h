@@ -1,20 +1,22 @@
 #pragma once
 
 // The program's dialogs and the ZQ editor as the running Configurator provides them to its frame
-// and device list (ProgramDialogs).
+// and device list (ProgramDialogs). Each dialog takes what it needs of the running program (the
+// radio link, the switches, the device list's items, the log file's state) from the application it
+// is attached to.
 //
-// TEMPORARY: the dialogs (About, System Info, Preferences, Set Vexa Configuration, Set Transmitter
-// Configuration, the simulated transmitter) and the ZQ editor are built separately and are not in
-// this program yet. Until they are merged, every dialog here only logs that it was asked for and
-// answers IDCANCEL, and the lower pane's ZQ editor is a stand-in that shows the selected
-// transmitter's name. All of these temporaries live in this one file and are replaced together.
-//
-// UI thread only.
+// UI thread only. Attach the application before its frame exists; without a frame (before it is
+// made or after it is gone) a dialog opens nothing and answers IDCANCEL.
 
+#include "configurator/frame/MainFrame.h"
 #include "configurator/host/ProgramDialogs.h"
+
+class ConfiguratorApp;
 
 class ConfiguratorProgramDialogs : public ProgramDialogs {
 public:
+    void attach(ConfiguratorApp& application) { _application = &application; }
+
     void showAbout(QWidget* owner) override;
     void showSystemInfo(QWidget* owner) override;
     void showPreferences(QWidget* owner) override;
@@ -22,4 +24,9 @@ public:
     int runDeviceConfig(QWidget* owner, TransmitterConfig& config) override;
     int runVirtualConfig(QWidget* owner, TransmitterConfig& config) override;
     PaneView* createZQDeviceView(ViewHost& host, QWidget* parent) override;
+
+private:
+    ConfiguratorFrame* frame() const;
+
+    ConfiguratorApp* _application = nullptr;
 };

@@ -236,10 +236,20 @@ void MainFrame::computeSize()
     const int left = frame_layout::leftPaneWidth(metrics);
     _deviceView->setMinimumWidth(left);
     _propertyView->setMinimumSize(metrics.propertyForm);
-    _rightSplitter->widget(1)->setMinimumHeight(metrics.defaultForm.height());
     _splitter->setSizes({left, metrics.propertyForm.width()});
-    _rightSplitter->setSizes({metrics.propertyForm.height(), metrics.defaultForm.height()});
+    fitRightRows();
     setFixedSize(_clientSize.width(), _clientSize.height() + menuBar()->sizeHint().height());
+}
+
+void MainFrame::fitRightRows()
+{
+    // The rows keep their heights whatever view fills the lower one: the properties form's height
+    // above, the lower pane's below, which also takes any height to spare.
+    const int upper = qt::dialogSizeInPixels(view_templates::commonPropertyForm()).height();
+    _rightSplitter->widget(1)->setMinimumHeight(_lowerPaneSize.height());
+    _rightSplitter->setStretchFactor(0, 0);
+    _rightSplitter->setStretchFactor(1, 1);
+    _rightSplitter->setSizes({upper, _lowerPaneSize.height()});
 }
 
 void MainFrame::adjustMenus()
@@ -619,6 +629,7 @@ void MainFrame::replaceRightPane(PaneKind kind)
     }
     _lowerPane = made;
     _lowerPaneKind = kind;
+    fitRightRows();
     made->initialUpdate();
     requestCommandUpdate();
 }

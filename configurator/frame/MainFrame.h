@@ -135,6 +135,7 @@ private:
     bool createBars();
     void computeSize();
     void adjustMenus();
+    void fitRightRows();
     void registerCommands();
     void onDestroy();
     bool createViewFailed(const wchar_t* className);

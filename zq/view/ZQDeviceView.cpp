@@ -185,7 +185,7 @@ const platform::qt::DialogTemplate& zqDeviceViewTemplate()
     static const platform::qt::DialogTemplate table{
         L"313",
         L"",
-        {260, 200},
+        {236, 196},
         L"MS Shell Dlg",
         8,
         DialogStyle::Child,
@@ -193,10 +193,10 @@ const platform::qt::DialogTemplate& zqDeviceViewTemplate()
          {View::kFrequencyId,
           ControlClass::ComboBox,
           L"",
-          {50, 7, 112, 100},
+          {50, 7, 90, 100},
           ControlStyle::DropDownList | ControlStyle::OwnerDraw},
-         {View::kSaveId, ControlClass::Button, L"Save to Transmitter", {170, 6, 83, 15}},
-         {kStaticId, ControlClass::Button, L"Mode", {7, 26, 246, 26}, ControlStyle::GroupBox},
+         {View::kSaveId, ControlClass::Button, L"Save to Transmitter", {146, 6, 83, 15}},
+         {kStaticId, ControlClass::Button, L"Mode", {7, 26, 222, 26}, ControlStyle::GroupBox},
          {kStaticId, ControlClass::Static, L"Mode :", {14, 38, 30, 8}},
          {View::kConstantId,
           ControlClass::Button,
@@ -205,10 +205,10 @@ const platform::qt::DialogTemplate& zqDeviceViewTemplate()
           ControlStyle::RadioButton | ControlStyle::Group},
          {View::kPulseId, ControlClass::Button, L"Pulse", {110, 37, 55, 10}, ControlStyle::RadioButton},
          {kStaticId, ControlClass::Static, L"Range vs. Battery Life:", {7, 58, 120, 8}},
-         {View::kPowerId, ControlClass::Trackbar, L"", {7, 68, 246, 14}},
-         {View::kRangeId, ControlClass::Static, L"", {7, 178, 246, 8}},
-         {View::kLifeId, ControlClass::Static, L"", {7, 188, 246, 8}},
-         {View::kChartId, ControlClass::Static, L"Static", {7, 84, 246, 90}}}};
+         {View::kPowerId, ControlClass::Trackbar, L"", {7, 68, 222, 14}},
+         {View::kRangeId, ControlClass::Static, L"", {7, 176, 222, 8}},
+         {View::kLifeId, ControlClass::Static, L"", {7, 186, 222, 8}},
+         {View::kChartId, ControlClass::Static, L"Static", {7, 84, 222, 90}}}};
     return table;
 }
 

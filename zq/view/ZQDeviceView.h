@@ -32,6 +32,7 @@
 #include "foundation/ui/Ddx.h"
 #include "platform/qt/CommandRouter.h"
 #include "platform/qt/DialogTemplate.h"
+#include "zq/view/ZQWaveDlg.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -48,7 +49,6 @@ class QRadioButton;
 class SliderCtrlEx;
 class ZQBatteryCurvesWnd;
 class ZQFrequencySelector;
-class ZQWaveDlg;
 
 // The form's table (resource 313).
 const platform::qt::DialogTemplate& zqDeviceViewTemplate();
