@@ -3,7 +3,6 @@
 #include "vexa/controls/CGdipButton.h"
 #include "vexa/controls/DropDownCombo.h"
 #include "vexa/controls/KorrinFrequencySelector.h"
-#include "vexa/controls/SpinButtonCtrl.h"
 #include "vexa/controls/TabCtrlEx.h"
 
 #include "configurator/controls/CustomControls.h"
@@ -34,8 +33,6 @@ bool registerAll()
         return std::make_unique<vexa::KorrinFrequencySelector>();
     });
     platform::qt::registerControlClass(L"DropDownCombo", makeDropDownCombo);
-    platform::qt::registerControlClass(L"SpinButton",
-                                       [](const ControlTemplate&) { return std::make_unique<vexa::SpinButtonCtrl>(); });
     return true;
 }
 
