@@ -12,6 +12,7 @@
 #include "configurator/controls/SpinButtonCtrl.h"
 #include "dongle/link/VexaLinkCore.h"
 #include "foundation/logging/Log.h"
+#include "foundation/system/ErrorReport.h"
 #include "foundation/system/SystemHelpers.h"
 #include "foundation/ui/UiHelpers.h"
 #include "foundation/ui/WaitCursor.h"
@@ -27,6 +28,7 @@ namespace vexa {
 
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
+using kem::windows::system::errorReportText;
 using platform::qt::ControlClass;
 using platform::qt::ControlStyle;
 using platform::qt::DataExchange;
@@ -464,7 +466,7 @@ void KorrinDlg::onSaved(const VexaDTESaveRecord& record)
     endWait();
     // Shown last: the link's reports go on while the box is open.
     if (record.result != 0)
-        errorBox(this, linkErrorText(L"Failed to save configuration.\n", static_cast<std::uint32_t>(record.result)));
+        errorBox(this, errorReportText(L"Failed to save configuration.\n", static_cast<std::uint32_t>(record.result)));
 }
 
 void KorrinDlg::addTransmitter(std::uint16_t serial, const KorrinConfig& record)
@@ -588,7 +590,7 @@ void KorrinDlg::OnRefresh()
         showTransmitter(selected.serial, selected.record);
     const std::uint32_t result = _link.requestDeviceList();
     if (result != 0) {
-        errorBox(this, linkErrorText(L"Unable to refresh configuration information.\n", result));
+        errorBox(this, errorReportText(L"Unable to refresh configuration information.\n", result));
         return;
     }
     beginWait(Wait::Refresh, kRetrievingPrompt);
@@ -606,7 +608,7 @@ void KorrinDlg::OnSave()
     sent.configBits &= ~config_bits::chemistryMask;
     const std::uint32_t result = _link.saveConfig(selected.serial, sent);
     if (result != 0) {
-        errorBox(this, linkErrorText(L"Unable to save configuration.\n", result));
+        errorBox(this, errorReportText(L"Unable to save configuration.\n", result));
         return;
     }
     sent.configBits |= chemistry;
