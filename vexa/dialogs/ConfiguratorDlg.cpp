@@ -1,7 +1,7 @@
 #include "vexa/dialogs/ConfiguratorDlg.h"
 
 #include "vexa/controls/TabCtrlEx.h"
-#include "vexa/dialogs/AboutDlg.h"
+#include "vexa/dialogs/VexaAbout.h"
 #include "vexa/dialogs/KorrinDlg.h"
 #include "vexa/dialogs/MervaleDlg.h"
 #include "vexa/dialogs/SelectRadioDlg.h"
@@ -510,7 +510,7 @@ void ConfiguratorDlg::OnHelp()
 
 void ConfiguratorDlg::OnAbout()
 {
-    AboutDlg about(this);
+    AboutDlg about(vexaAboutBox(), this);
     about.DoModal();
 }
 

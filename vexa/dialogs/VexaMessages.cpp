@@ -1,5 +1,7 @@
 #include "vexa/dialogs/VexaMessages.h"
 
+#include "configurator/controls/AboutDlg.h"
+
 #include "foundation/system/SystemHelpers.h"
 
 namespace vexa {

@@ -13,8 +13,7 @@ class QWidget;
 
 namespace vexa {
 
-// The application's title (string 57344).
-inline constexpr std::uint32_t kApplicationTitleId = 57344;
+// The application's title (string kApplicationTitleId, configurator/controls/AboutDlg.h).
 std::wstring applicationTitle();
 
 // An error box with the application's title; its answer.
