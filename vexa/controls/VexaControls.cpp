@@ -1,11 +1,11 @@
 #include "vexa/controls/VexaControls.h"
 
 #include "vexa/controls/CGdipButton.h"
-#include "vexa/controls/DropDownCombo.h"
 #include "vexa/controls/KorrinFrequencySelector.h"
 #include "vexa/controls/TabCtrlEx.h"
 
 #include "configurator/controls/CustomControls.h"
+#include "configurator/controls/DropDownCombo.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/DialogTemplate.h"
 
@@ -16,7 +16,7 @@ using platform::qt::ControlTemplate;
 
 std::unique_ptr<QWidget> makeDropDownCombo(const ControlTemplate& control)
 {
-    auto combo = std::make_unique<vexa::DropDownCombo>();
+    auto combo = std::make_unique<DropDownCombo>();
     combo->setEditable(!hasStyle(control.style, ControlStyle::DropDownList));
     platform::qt::setSortedList(*combo, hasStyle(control.style, ControlStyle::Sort));
     return combo;

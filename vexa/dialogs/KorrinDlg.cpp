@@ -1,7 +1,6 @@
 #include "vexa/dialogs/KorrinDlg.h"
 
 #include "vexa/controls/CGdipButton.h"
-#include "vexa/controls/DropDownCombo.h"
 #include "vexa/controls/KorrinFrequencySelector.h"
 #include "vexa/dialogs/SelectBatteryChemistryDlg.h"
 #include "vexa/dialogs/VexaMessages.h"
@@ -9,6 +8,7 @@
 #include "vexa/logic/KorrinRules.h"
 
 #include "configurator/controls/COXSeparator.h"
+#include "configurator/controls/DropDownCombo.h"
 #include "configurator/controls/SpinButtonCtrl.h"
 #include "dongle/link/VexaLinkCore.h"
 #include "foundation/logging/Log.h"

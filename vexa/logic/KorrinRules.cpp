@@ -149,18 +149,4 @@ bool needsChemistryQuestion(const KorrinConfig& record, bool bootloaderDongle)
     return config_bits::chemistry(record.configBits) == BatteryChemistry::Unknown.id && !bootloaderDongle;
 }
 
-std::vector<const FrequencyChannel*> selectorChannels()
-{
-    std::vector<const FrequencyChannel*> channels;
-    for (const FrequencyChannel* channel : FrequencyChannel::table())
-        if (channel->key != FrequencyChannel::Auto.key && channel->key != FrequencyChannel::Mag.key)
-            channels.push_back(channel);
-    return channels;
-}
-
-std::wstring frequencyItemText(const FrequencyChannel& channel)
-{
-    return channel.key + L" - " + formatString(L"%2.3f Hz", channel.displayFrequency);
-}
-
 } // namespace vexa
