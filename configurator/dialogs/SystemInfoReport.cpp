@@ -5,9 +5,6 @@
 #include "foundation/system/FormatString.h"
 #include "platform/text/CodePage.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace configurator_dialogs {
 namespace {
 
@@ -23,18 +20,6 @@ std::wstring versionText(std::uint32_t high, std::uint32_t low)
 {
     return formatString(L"%d.%d.%d.%d", static_cast<int>(high >> 16), static_cast<int>(high & 0xFFFF),
                         static_cast<int>(low >> 16), static_cast<int>(low & 0xFFFF));
-}
-
-// The name of the cell size of a model code.
-const std::wstring& cellSize(std::uint16_t modelCode)
-{
-    if (modelCode < 200)
-        return BatterySize::N.name;
-    if (modelCode < 300)
-        return BatterySize::AA.name;
-    if (modelCode < 400)
-        return BatterySize::C.name;
-    return BatterySize::D.name;
 }
 
 // Millivolts per step of the battery reading, by model and battery count.
@@ -103,7 +88,7 @@ void appendTransmitter(std::wstring& out, const TransmitterConfig& config, const
     out += formatString(L"   Firmware Revision\t: %s\r\n", firmwareText(config, dongle));
     out += formatString(L"   Battery Chemistry\t: %s\r\n", config.getBatteryChemistry().name);
     out += formatString(L"   Battery Voltage\t\t: %.1f vdc\r\n", batteryVolts(config));
-    out += formatString(L"   RSSI\t\t\t: %d dBm\r\n", rssiDbm(config.rssi));
+    out += formatString(L"   RSSI\t\t\t: %d dBm\r\n", signalStrengthDbm(config.rssi));
 }
 
 void appendTransmitters(std::wstring& out, const SystemInfoFacts& facts)
@@ -128,19 +113,13 @@ std::wstring modelText(const TransmitterConfig& config)
 {
     const bool korrin = (config.configBits & config_bits::korrinRadio) != 0;
     return formatString(L"%s%u-%d%s", korrin ? L"ZQ" : L"", unsigned{config.family},
-                        static_cast<int>(config.getBatteryCount()), cellSize(config.family));
+                        static_cast<int>(config.getBatteryCount()), BatterySize::ofFamily(config.family).name);
 }
 
 double batteryVolts(const TransmitterConfig& config)
 {
     const double millivolts = config.batteryVoltage * 16 * voltageFactor(config);
     return toVolts(millivolts, VoltageUnit::Millivolts);
-}
-
-int rssiDbm(std::uint8_t rssi)
-{
-    const double dbm = std::clamp((rssi - 16) / 1.8 - 120.0, -120.0, 0.0);
-    return static_cast<int>(std::trunc(dbm));
 }
 
 std::wstring firmwareText(const TransmitterConfig& config, const DCEInfo& dongle)
