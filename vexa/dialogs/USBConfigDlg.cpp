@@ -2,7 +2,6 @@
 
 #include "vexa/dialogs/DialogPlacement.h"
 #include "vexa/dialogs/VexaMessages.h"
-#include "vexa/logic/TransmitterConfigRules.h"
 
 #include "dongle/link/LinkLog.h"
 #include "foundation/logging/Log.h"
@@ -60,7 +59,7 @@ void USBConfigDlg::OnOK()
 {
     if (_saving || !UpdateData(true))
         return;
-    for (const std::wstring& line : usbConfigLines(_serialNumber))
+    for (const std::wstring& line : link_log::usbConfigurationLines(_serialNumber))
         logMessage("USBConfigDlg::OnOK", LogVerbosity::Debug3, L"%s", line);
     const std::uint32_t result = _link.saveUSBConfig(platform::text::wideToAnsi(_serialNumber));
     if (result != 0) {
