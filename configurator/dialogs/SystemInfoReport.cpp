@@ -2,6 +2,7 @@
 
 #include "dongle/Units.h"
 #include "dongle/WireProtocol.h"
+#include "dongle/usbx/USBXDongle.h"
 #include "foundation/system/FormatString.h"
 #include "platform/text/CodePage.h"
 
@@ -14,13 +15,6 @@ using kem::windows::system::formatString;
 constexpr float kFirstReportedFirmware = 0.002f;
 
 const wchar_t* yesNo(bool value) { return value ? L"Yes" : L"No"; }
-
-// "%d.%d.%d.%d" of two words of two 16-bit numbers each.
-std::wstring versionText(std::uint32_t high, std::uint32_t low)
-{
-    return formatString(L"%d.%d.%d.%d", static_cast<int>(high >> 16), static_cast<int>(high & 0xFFFF),
-                        static_cast<int>(low >> 16), static_cast<int>(low & 0xFFFF));
-}
 
 // Millivolts per step of the battery reading, by model and battery count.
 double voltageFactor(const TransmitterConfig& config)
@@ -58,8 +52,8 @@ void appendSystem(std::wstring& out, const SystemInfoFacts& facts)
 void appendUsb(std::wstring& out, const SystemInfoFacts& facts)
 {
     out += L"\r\nUSBXpress Information\r\n";
-    out += formatString(L"   Driver version\t\t: %s\r\n", versionText(facts.driverVersionHigh, facts.driverVersionLow));
-    out += formatString(L"   DLL version\t\t: %s\r\n", versionText(facts.libraryVersionHigh, facts.libraryVersionLow));
+    out += formatString(L"   Driver version\t\t: %s\r\n", usbx::versionText(facts.driverVersionHigh, facts.driverVersionLow));
+    out += formatString(L"   DLL version\t\t: %s\r\n", usbx::versionText(facts.libraryVersionHigh, facts.libraryVersionLow));
     out += formatString(L"   Path\t\t\t: %s\r\n", facts.libraryPath.value_or(L"N/A"));
     out += formatString(L"   Number of Devices\t: %d\r\n", static_cast<int>(facts.usbDevices.size()));
     for (std::size_t i = 0; i < facts.usbDevices.size(); ++i)

@@ -50,10 +50,10 @@ SystemFacts systemFacts()
     std::uint32_t high = 0;
     std::uint32_t low = 0;
     (void)usbx::getDriverVersion(high, low);
-    facts.driverVersion = usbVersionText(high, low);
+    facts.driverVersion = usbx::versionText(high, low);
     high = low = 0;
     (void)usbx::getDLLVersion(high, low);
-    facts.libraryVersion = usbVersionText(high, low);
+    facts.libraryVersion = usbx::versionText(high, low);
     return facts;
 }
 
