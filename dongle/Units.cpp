@@ -1,5 +1,8 @@
 #include "dongle/Units.h"
 
+#include <algorithm>
+#include <cmath>
+
 // Each conversion tests the units in ascending id order and applies the first that matches.
 
 double toVolts(double value, const VoltageUnit& unit)
@@ -61,4 +64,10 @@ double fromCentimetres(double centimetres, const DistanceUnit& unit)
     case 6: return centimetres / 160934.4;
     default: return centimetres / 185200.0;
     }
+}
+
+int signalStrengthDbm(std::uint8_t reading)
+{
+    const double dbm = std::clamp((static_cast<double>(reading) - 16.0) / 1.8 - 120.0, -120.0, 0.0);
+    return static_cast<int>(std::trunc(dbm));
 }

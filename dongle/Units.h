@@ -1,12 +1,14 @@
 #pragma once
 
-// Units of battery voltages and distances, and the conversions between them. Voltages pass through
-// volts, distances through centimetres. The factors are exact decimal constants and the
+// Units of battery voltages and distances, and the conversions between them; and the signal
+// strength of a transmitter's signal reading. Voltages pass through volts, distances through
+// centimetres. The factors are exact decimal constants and the
 // conversions multiply or divide by them, never by their reciprocals, so that for example 3048 cm
 // in metres is exactly 30.48.
 
 #include "foundation/system/ConstantTable.h"
 
+#include <cstdint>
 #include <string>
 
 struct VoltageUnit : kem::RegisteredConstant<VoltageUnit> {
@@ -71,3 +73,7 @@ double fromVolts(double volts, const VoltageUnit& unit);
 double toCentimetres(double value, const DistanceUnit& unit);
 // Centimetres into `unit`; a unit that is none of the table's is taken as nautical miles.
 double fromCentimetres(double centimetres, const DistanceUnit& unit);
+
+// The signal strength in dBm of a transmitter's signal reading: (reading - 16) / 1.8 - 120, kept
+// within -120..0 and truncated toward zero.
+int signalStrengthDbm(std::uint8_t reading);

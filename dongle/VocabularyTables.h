@@ -157,12 +157,20 @@ struct BatterySize : kem::RegisteredConstant<BatterySize> {
     static const BatterySize AA;
     static const BatterySize C;
     static const BatterySize D;
+
+    // The cell size of a family (model code): below 200 N, below 300 AA, below 400 C, otherwise D.
+    static const BatterySize& ofFamily(std::uint16_t family);
 };
 
 inline const BatterySize BatterySize::N{1, L"N"};
 inline const BatterySize BatterySize::AA{2, L"AA"};
 inline const BatterySize BatterySize::C{3, L"C"};
 inline const BatterySize BatterySize::D{4, L"D"};
+
+inline const BatterySize& BatterySize::ofFamily(std::uint16_t family)
+{
+    return family < 200 ? N : family < 300 ? AA : family < 400 ? C : D;
+}
 
 // The model table of Configurator, keyed by the series code; its first and last codes bound the
 // valid family codes of a configuration.

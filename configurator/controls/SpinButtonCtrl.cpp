@@ -39,14 +39,25 @@ bool SpinButtonCtrl::step(int delta)
         return false;
     int value = _low;
     const bool isNumber = platform::qt::parseInt(_buddy->text().toStdWString(), value);
-    const int current = isNumber ? std::clamp(value, _low, _high) : _low;
-    const int next = std::clamp(current + delta, _low, _high);
+    const int next = nextValue(isNumber ? std::optional<int>(value) : std::nullopt, delta);
     if (isNumber && next == value)
         return false;
     if (onDeltaPos)
         onDeltaPos(delta);
     _buddy->setText(QString::number(next));
     return true;
+}
+
+int SpinButtonCtrl::nextValue(std::optional<int> typed, int delta) const
+{
+    // Wide enough that a typed number at the end of int's range steps without overflow.
+    const auto within = [this](long long number) {
+        return static_cast<int>(std::clamp<long long>(number, _low, _high));
+    };
+    if (!typed)
+        return _rule == StepRule::FromRange ? within(static_cast<long long>(_low) + delta) : _low;
+    const long long from = _rule == StepRule::FromRange ? within(*typed) : *typed;
+    return within(from + delta);
 }
 
 void SpinButtonCtrl::resizeEvent(QResizeEvent* event)

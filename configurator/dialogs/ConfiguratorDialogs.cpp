@@ -1,6 +1,6 @@
 #include "configurator/dialogs/ConfiguratorDialogs.h"
 
-#include "configurator/dialogs/AboutDlg.h"
+#include "configurator/dialogs/ConfiguratorAbout.h"
 #include "configurator/dialogs/CommonConfigDlg.h"
 #include "configurator/dialogs/DiagnosticDlg.h"
 #include "configurator/dialogs/OptDebugDlg.h"
@@ -12,7 +12,7 @@ namespace configurator_dialogs {
 
 void showAboutDialog(QWidget* owner, const SystemInfoSources& sources)
 {
-    AboutDlg dialog(sources, owner);
+    AboutDlg dialog(configuratorAboutBox(sources), owner);
     dialog.DoModal();
 }
 

@@ -41,12 +41,11 @@ void readProgram(SystemInfoFacts& facts, const SystemInfoSources& sources)
 
 void readSystem(SystemInfoFacts& facts)
 {
-    using namespace kem::windows::system;
-    const bool known = initOSVersion();
-    facts.osName = getOSName();
-    facts.processorArchitecture = getProcessorArchitecture();
-    facts.servicePack = getServicePack();
-    facts.osBuildNumber = known ? static_cast<int>(osVersion().buildNumber) : 0;
+    const kem::windows::system::OSDescription os = kem::windows::system::describeOS();
+    facts.osName = os.name;
+    facts.processorArchitecture = os.processorArchitecture;
+    facts.servicePack = os.servicePack;
+    facts.osBuildNumber = os.buildNumber;
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize pixels = screen->size() * screen->devicePixelRatio();

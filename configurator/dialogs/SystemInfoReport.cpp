@@ -2,11 +2,9 @@
 
 #include "dongle/Units.h"
 #include "dongle/WireProtocol.h"
+#include "dongle/usbx/USBXDongle.h"
 #include "foundation/system/FormatString.h"
 #include "platform/text/CodePage.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace configurator_dialogs {
 namespace {
@@ -17,25 +15,6 @@ using kem::windows::system::formatString;
 constexpr float kFirstReportedFirmware = 0.002f;
 
 const wchar_t* yesNo(bool value) { return value ? L"Yes" : L"No"; }
-
-// "%d.%d.%d.%d" of two words of two 16-bit numbers each.
-std::wstring versionText(std::uint32_t high, std::uint32_t low)
-{
-    return formatString(L"%d.%d.%d.%d", static_cast<int>(high >> 16), static_cast<int>(high & 0xFFFF),
-                        static_cast<int>(low >> 16), static_cast<int>(low & 0xFFFF));
-}
-
-// The name of the cell size of a model code.
-const std::wstring& cellSize(std::uint16_t modelCode)
-{
-    if (modelCode < 200)
-        return BatterySize::N.name;
-    if (modelCode < 300)
-        return BatterySize::AA.name;
-    if (modelCode < 400)
-        return BatterySize::C.name;
-    return BatterySize::D.name;
-}
 
 // Millivolts per step of the battery reading, by model and battery count.
 double voltageFactor(const TransmitterConfig& config)
@@ -73,8 +52,8 @@ void appendSystem(std::wstring& out, const SystemInfoFacts& facts)
 void appendUsb(std::wstring& out, const SystemInfoFacts& facts)
 {
     out += L"\r\nUSBXpress Information\r\n";
-    out += formatString(L"   Driver version\t\t: %s\r\n", versionText(facts.driverVersionHigh, facts.driverVersionLow));
-    out += formatString(L"   DLL version\t\t: %s\r\n", versionText(facts.libraryVersionHigh, facts.libraryVersionLow));
+    out += formatString(L"   Driver version\t\t: %s\r\n", usbx::versionText(facts.driverVersionHigh, facts.driverVersionLow));
+    out += formatString(L"   DLL version\t\t: %s\r\n", usbx::versionText(facts.libraryVersionHigh, facts.libraryVersionLow));
     out += formatString(L"   Path\t\t\t: %s\r\n", facts.libraryPath.value_or(L"N/A"));
     out += formatString(L"   Number of Devices\t: %d\r\n", static_cast<int>(facts.usbDevices.size()));
     for (std::size_t i = 0; i < facts.usbDevices.size(); ++i)
@@ -103,7 +82,7 @@ void appendTransmitter(std::wstring& out, const TransmitterConfig& config, const
     out += formatString(L"   Firmware Revision\t: %s\r\n", firmwareText(config, dongle));
     out += formatString(L"   Battery Chemistry\t: %s\r\n", config.getBatteryChemistry().name);
     out += formatString(L"   Battery Voltage\t\t: %.1f vdc\r\n", batteryVolts(config));
-    out += formatString(L"   RSSI\t\t\t: %d dBm\r\n", rssiDbm(config.rssi));
+    out += formatString(L"   RSSI\t\t\t: %d dBm\r\n", signalStrengthDbm(config.rssi));
 }
 
 void appendTransmitters(std::wstring& out, const SystemInfoFacts& facts)
@@ -128,19 +107,13 @@ std::wstring modelText(const TransmitterConfig& config)
 {
     const bool korrin = (config.configBits & config_bits::korrinRadio) != 0;
     return formatString(L"%s%u-%d%s", korrin ? L"ZQ" : L"", unsigned{config.family},
-                        static_cast<int>(config.getBatteryCount()), cellSize(config.family));
+                        static_cast<int>(config.getBatteryCount()), BatterySize::ofFamily(config.family).name);
 }
 
 double batteryVolts(const TransmitterConfig& config)
 {
     const double millivolts = config.batteryVoltage * 16 * voltageFactor(config);
     return toVolts(millivolts, VoltageUnit::Millivolts);
-}
-
-int rssiDbm(std::uint8_t rssi)
-{
-    const double dbm = std::clamp((rssi - 16) / 1.8 - 120.0, -120.0, 0.0);
-    return static_cast<int>(std::trunc(dbm));
 }
 
 std::wstring firmwareText(const TransmitterConfig& config, const DCEInfo& dongle)

@@ -70,8 +70,6 @@ std::wstring systemInfoReport(const SystemInfoFacts& facts);
 std::wstring modelText(const TransmitterConfig& config);
 // The battery voltage in volts from the record's raw reading and its model and battery count.
 double batteryVolts(const TransmitterConfig& config);
-// The signal strength in dBm, -120 to 0, truncated toward zero.
-int rssiDbm(std::uint8_t rssi);
 // The transmitter's firmware revision as "%1.4f", or empty when the record or the dongle is too old
 // to report one.
 std::wstring firmwareText(const TransmitterConfig& config, const DCEInfo& dongle);

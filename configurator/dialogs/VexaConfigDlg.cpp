@@ -1,6 +1,7 @@
 #include "configurator/dialogs/VexaConfigDlg.h"
 
 #include "configurator/dialogs/SerialNumberEdit.h"
+#include "dongle/link/LinkLog.h"
 #include "foundation/logging/Log.h"
 #include "foundation/system/ErrorReport.h"
 #include "foundation/ui/CenterOverWindow.h"
@@ -13,8 +14,6 @@ namespace {
 using namespace platform::qt;
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
-
-constexpr wchar_t kRule[] = L"------------------------------------------------------------";
 
 } // namespace
 
@@ -59,12 +58,8 @@ void VexaConfigDlg::OnOK()
         return;
     if (!takeSerialNumber(*this, kSerialNumberId))
         return;
-    constexpr const char* context = "VexaConfigDlg::OnOK";
-    logMessage(context, LogVerbosity::Debug3, kRule);
-    logMessage(context, LogVerbosity::Debug3, L"                     USB CONFIGURATION");
-    logMessage(context, LogVerbosity::Debug3, kRule);
-    logMessage(context, LogVerbosity::Debug3, L"Serial Number          : %s", _serialText);
-    logMessage(context, LogVerbosity::Debug3, kRule);
+    for (const std::wstring& line : link_log::usbConfigurationLines(_serialText))
+        logMessage("VexaConfigDlg::OnOK", LogVerbosity::Debug3, L"%s", line);
     setWaiting(true);
     const std::uint32_t result = _link.saveDCEConfig(platform::text::wideToAnsi(_serialText));
     if (result == 0)

@@ -35,6 +35,13 @@ void logBlock(std::string_view context, const LogVerbosity& verbosity, wchar_t r
     logMessage(context, verbosity, L"%s", ruler);
 }
 
+std::vector<std::wstring> usbConfigurationLines(std::wstring_view serialNumber)
+{
+    const std::wstring rule(60, L'-');
+    return {rule, L"                     USB CONFIGURATION", rule,
+            formatString(L"Serial Number          : %s", std::wstring(serialNumber)), rule};
+}
+
 const wchar_t* upperBool(bool value)
 {
     return value ? L"TRUE" : L"FALSE";

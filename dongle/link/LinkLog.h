@@ -1,7 +1,7 @@
 #pragma once
 
-// Log helpers of the radio link: the protocol's log lines, framed blocks, the failed-post lines and
-// the receive-queue block.
+// Log helpers of the radio link: the protocol's log lines, framed blocks, the failed-post lines, the
+// receive-queue block and the block of a dongle's serial-number save.
 
 #include "dongle/ProtocolLog.h"
 #include "foundation/logging/LogVerbosity.h"
@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace link_log {
 
@@ -21,6 +22,10 @@ void logLines(std::string_view context, const wire::LogLines& lines);
 // A block framed by rules of 60 `rule` characters: the rule, the title, the rule, the lines, the rule.
 void logBlock(std::string_view context, const LogVerbosity& verbosity, wchar_t rule, std::wstring_view title,
               std::initializer_list<std::wstring> lines);
+
+// The block both programs log (at Debug3) before a dongle's new serial number is saved: the title
+// "USB CONFIGURATION" and the serial number, framed by rules of 60 '-', rules included.
+std::vector<std::wstring> usbConfigurationLines(std::wstring_view serialNumber);
 
 // "TRUE" or "FALSE".
 const wchar_t* upperBool(bool value);

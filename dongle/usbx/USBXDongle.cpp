@@ -44,6 +44,13 @@ void clear(USBXDeviceStrings& strings)
 
 } // namespace
 
+std::wstring versionText(std::uint32_t high, std::uint32_t low)
+{
+    return kem::windows::system::formatString(L"%d.%d.%d.%d", static_cast<int>(high >> 16),
+                                              static_cast<int>(high & 0xFFFF), static_cast<int>(low >> 16),
+                                              static_cast<int>(low & 0xFFFF));
+}
+
 std::wstring hexDump(std::span<const std::uint8_t> bytes)
 {
     std::string dump;

@@ -72,6 +72,8 @@ private:
 // The library's and the driver's versions; each half holds two 16-bit numbers.
 USBXResult getDLLVersion(std::uint32_t& high, std::uint32_t& low);
 USBXResult getDriverVersion(std::uint32_t& high, std::uint32_t& low);
+// Such a version as text: the high and low 16 bits of `high`, then of `low`, as "%d.%d.%d.%d".
+std::wstring versionText(std::uint32_t high, std::uint32_t low);
 
 // "0x%.2X " for every byte: 01 00 0A gives "0x01 0x00 0x0A ".
 std::wstring hexDump(std::span<const std::uint8_t> bytes);

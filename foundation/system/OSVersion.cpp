@@ -386,4 +386,11 @@ std::wstring getProcessorArchitecture()
     return state.valid ? processorArchitectureName(state.record) : std::wstring();
 }
 
+OSDescription describeOS()
+{
+    const bool known = initOSVersion();
+    return {getOSName(), getProcessorArchitecture(), getServicePack(),
+            known ? static_cast<int>(osVersion().buildNumber) : 0};
+}
+
 } // namespace kem::windows::system

@@ -86,6 +86,17 @@ std::wstring getServicePack();
 // "x64", "x86" or "Unknown"; empty when the record is not valid.
 std::wstring getProcessorArchitecture();
 
+// What the programs report of the system (their log banners and system reports): name, processor
+// architecture, service pack and build number, 0 when the version could not be read. Reads the
+// record first (initOSVersion).
+struct OSDescription {
+    std::wstring name;
+    std::wstring processorArchitecture;
+    std::wstring servicePack;
+    int buildNumber = 0;
+};
+OSDescription describeOS();
+
 // --- Rules over a given record ---
 
 // The product name: the system's own name for a non-Windows record, else the Windows name.

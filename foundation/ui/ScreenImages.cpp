@@ -2,7 +2,10 @@
 
 #include "foundation/ui/DpiScaling.h"
 
+#include <QBuffer>
+
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -13,8 +16,10 @@ constexpr int kScales[] = {100, 125, 133, 150, 175, 200, 225, 250, 300, 350, 400
 constexpr int kScaleCount = static_cast<int>(std::size(kScales));
 
 struct SetTable {
-    std::mutex lock; // guards bases
+    std::mutex lock; // guards bases, names and makers
     std::set<int> bases;
+    std::map<int, int> names;                // an id outside the sets -> the base of the set it names
+    std::map<int, ScaledImageMaker> makers; // the base of a made set -> what draws its pictures
 };
 
 // Built on first use, so that static registrations in any translation unit find it.
@@ -25,6 +30,24 @@ SetTable& setTable()
 }
 
 bool holds(int base, int resourceId) { return resourceId >= base && resourceId - base < kScaleCount; }
+
+int baseOf(int base) { return base; }
+template <typename Value>
+int baseOf(const std::pair<const int, Value>& entry)
+{
+    return entry.first;
+}
+
+// The entry of the set that holds the id (the nearest base at or below it); end() when none does.
+template <typename Bases>
+typename Bases::const_iterator setHolding(const Bases& bases, int resourceId)
+{
+    auto it = bases.upper_bound(resourceId);
+    if (it == bases.begin())
+        return bases.end();
+    --it;
+    return holds(baseOf(*it), resourceId) ? it : bases.end();
+}
 
 // The index of the first scale not below the given one; nothing when every scale is below it.
 std::optional<int> firstScaleNotBelow(int scalePercent)
@@ -43,11 +66,46 @@ QImage decodePng(const QByteArray& bytes)
     return image;
 }
 
+QByteArray encodePng(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+// The picture of an id of a made set, drawn now and kept as the id's resource; nothing when the id
+// is in no made set or its maker draws nothing.
+std::optional<QByteArray> makeImage(int resourceId)
+{
+    ScaledImageMaker make;
+    int index = 0;
+    {
+        SetTable& table = setTable();
+        std::lock_guard guard(table.lock);
+        const auto it = setHolding(table.makers, resourceId);
+        if (it == table.makers.end())
+            return std::nullopt;
+        make = it->second;
+        index = resourceId - it->first;
+    }
+    // Drawn without the lock: a maker may load other images.
+    const QByteArray bytes = encodePng(make(index, kScales[index]));
+    if (bytes.isEmpty())
+        return std::nullopt;
+    platform::qt::registerResourceData(platform::qt::ResourceType::Png, resourceId, bytes);
+    return platform::qt::resourceData(platform::qt::ResourceType::Png, resourceId);
+}
+
 // The resource decoded with the ratio given; a null image when it is missing or not a PNG.
 ScreenImage decodeResource(const platform::qt::ResourceName& name, qreal ratio)
 {
     ScreenImage loaded;
-    const std::optional<QByteArray> bytes = platform::qt::resourceData(platform::qt::ResourceType::Png, name);
+    std::optional<QByteArray> bytes = platform::qt::resourceData(platform::qt::ResourceType::Png, name);
+    if (!bytes && name.isNumber())
+        bytes = makeImage(name.number());
     if (!bytes)
         return loaded;
     loaded.image = decodePng(*bytes);
@@ -78,16 +136,35 @@ void registerScaledImageFiles(int baseId, const QString& pathPattern)
     registerScaledImageSet(baseId);
 }
 
+void registerMadeImageSet(int baseId, ScaledImageMaker make)
+{
+    SetTable& table = setTable();
+    std::lock_guard guard(table.lock);
+    table.bases.insert(baseId);
+    table.makers.emplace(baseId, std::move(make));
+}
+
 std::optional<int> scaledImageSetOf(int resourceId)
 {
     SetTable& table = setTable();
     std::lock_guard guard(table.lock);
-    // The nearest base at or below the id.
-    auto it = table.bases.upper_bound(resourceId);
-    if (it == table.bases.begin())
-        return std::nullopt;
-    --it;
-    return holds(*it, resourceId) ? std::optional<int>(*it) : std::nullopt;
+    const auto it = setHolding(table.bases, resourceId);
+    return it == table.bases.end() ? std::nullopt : std::optional<int>(*it);
+}
+
+void registerScaledImageName(int resourceId, int setBase)
+{
+    SetTable& table = setTable();
+    std::lock_guard guard(table.lock);
+    table.names.emplace(resourceId, setBase);
+}
+
+std::optional<int> scaledImageNameOf(int resourceId)
+{
+    SetTable& table = setTable();
+    std::lock_guard guard(table.lock);
+    const auto it = table.names.find(resourceId);
+    return it == table.names.end() ? std::nullopt : std::optional<int>(it->second);
 }
 
 ImageChoice chooseImage(int resourceId, std::optional<int> setBase, qreal devicePixelRatio)
@@ -105,10 +182,17 @@ ScreenImage loadScreenImage(const platform::qt::ResourceName& name, const QWidge
     const qreal screenRatio = devicePixelRatioOf(widget);
     ScreenImage loaded;
     if (name.isNumber()) {
+        // A name of a set stands for the set's 100 % image.
+        int named = name.number();
         if (!setBase)
-            setBase = scaledImageSetOf(name.number());
-        const ImageChoice choice = chooseImage(name.number(), setBase, screenRatio);
-        if (choice.resourceId != name.number()) {
+            setBase = scaledImageSetOf(named);
+        if (!setBase) {
+            setBase = scaledImageNameOf(named);
+            if (setBase)
+                named = *setBase;
+        }
+        const ImageChoice choice = chooseImage(named, setBase, screenRatio);
+        if (choice.resourceId != named) {
             loaded = decodeResource(choice.resourceId, choice.devicePixelRatio);
             loaded.resourceId = choice.resourceId;
         }

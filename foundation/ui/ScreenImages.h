@@ -9,7 +9,10 @@
 // for the named scale times the ratio is taken instead, with a device pixel ratio of its own scale
 // over the named one: it covers the named image's device-independent size, and where the table
 // holds that scale it lands one to one on the screen's pixels (the 200 % image on a 200 % screen).
-// An id outside every set is its own image, at ratio 1.
+// An id outside every set is its own image, at ratio 1, unless it was declared a name of a set's
+// 100 % image (registerScaledImageName): then it is chosen from that set. A set's pictures may also
+// be drawn from other images when a screen first wants them (registerMadeImageSet), as Vexa's are
+// from the art the programs share.
 //
 // Every image the programs draw is chosen by chooseImage and loaded by loadScreenImage (the loaders
 // of the toolbars, the logo and the bitmap classes go through it). Size what such an image shows by
@@ -25,6 +28,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -44,8 +48,25 @@ void registerScaledImageSet(int baseId);
 // Registers each scale's file as the PNG resource of its id (the pattern's %1 is the scale in
 // percent, as in ":/configurator/logo-%1.png") and declares the set.
 void registerScaledImageFiles(int baseId, const QString& pathPattern);
+
+// Draws a set's picture for a scale of the table, given by its index and its percentage; a null
+// image when there is none.
+using ScaledImageMaker = std::function<QImage(int scaleIndex, int scalePercent)>;
+// Declares a set whose pictures are drawn from other images when first wanted: loading an id of
+// the set that has no resource of its own draws the picture and registers it as that id's PNG
+// resource, so each is drawn at most once. The first maker of a base is kept.
+void registerMadeImageSet(int baseId, ScaledImageMaker make);
+
 // The base of the declared set that holds the id; nothing when no set holds it.
 std::optional<int> scaledImageSetOf(int resourceId);
+
+// Declares that the PNG resource of an id outside every set shows the 100 % image of the set at
+// setBase under a name of the program's own: loading it for a screen chooses from that set as
+// loading the set's 100 % image would, and where that choice is the 100 % image the id's own
+// resource is loaded. The first declaration of an id is kept.
+void registerScaledImageName(int resourceId, int setBase);
+// The set an id was declared to name; nothing when it names none.
+std::optional<int> scaledImageNameOf(int resourceId);
 
 struct ImageChoice {
     int resourceId = 0;
@@ -71,8 +92,9 @@ struct ScreenImage {
 
 // Loads the image named by a PNG resource's name for the screen of the widget (the primary screen
 // without one): the choice of chooseImage for the widget's device pixel ratio, in the set given or
-// else the declared set that holds the id. When the chosen resource is missing or does not decode,
-// the named one is loaded at ratio 1; when that fails too, the image is null.
+// else the declared set that holds the id, or the set the id names. When the chosen resource is
+// missing or does not decode, the named one is loaded at ratio 1; when that fails too, the image
+// is null.
 ScreenImage loadScreenImage(const platform::qt::ResourceName& name, const QWidget* widget = nullptr,
                             std::optional<int> setBase = std::nullopt);
 

@@ -58,4 +58,16 @@ TEST(Units, RoundTripsThroughTheBaseUnit)
         EXPECT_DOUBLE_EQ(fromCentimetres(toCentimetres(12.5, *unit), *unit), 12.5) << unit->id;
 }
 
+TEST(Units, SignalStrengthIsClampedAndTruncated)
+{
+    const struct {
+        std::uint8_t reading;
+        int dbm;
+    } cases[] = {{0, -120}, {16, -120}, {17, -119}, {34, -110}, {124, -60}, {231, -0}, {232, 0}, {250, 0}, {255, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int{c.reading});
+        EXPECT_EQ(signalStrengthDbm(c.reading), c.dbm);
+    }
+}
+
 } // namespace

@@ -45,6 +45,20 @@ TEST(VocabularyTables, SelectorListsChannelsWithoutAutoAndMag)
     EXPECT_EQ(keys, (std::vector<std::wstring>{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"Leg"}));
 }
 
+TEST(VocabularyTables, CellSizeFollowsTheFamilysHundreds)
+{
+    const struct {
+        std::uint16_t family;
+        const BatterySize* size;
+    } cases[] = {{0, &BatterySize::N},   {100, &BatterySize::N}, {199, &BatterySize::N}, {200, &BatterySize::AA},
+                 {299, &BatterySize::AA}, {300, &BatterySize::C}, {399, &BatterySize::C}, {400, &BatterySize::D},
+                 {500, &BatterySize::D},  {65535, &BatterySize::D}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        EXPECT_EQ(&BatterySize::ofFamily(c.family), c.size);
+    }
+}
+
 TEST(VocabularyTables, ChannelTableBMatchesTableA)
 {
     for (int id = 1; id <= 7; ++id) {

@@ -40,20 +40,19 @@ kem::windows::logging::LogBeacon& logBeacon()
 
 SystemFacts systemFacts()
 {
-    namespace sys = kem::windows::system;
+    const kem::windows::system::OSDescription os = kem::windows::system::describeOS();
     SystemFacts facts;
-    const bool known = sys::initOSVersion();
-    facts.osName = sys::getOSName();
-    facts.architecture = sys::getProcessorArchitecture();
-    facts.servicePack = sys::getServicePack();
-    facts.buildNumber = known ? static_cast<int>(sys::osVersion().buildNumber) : 0;
+    facts.osName = os.name;
+    facts.architecture = os.processorArchitecture;
+    facts.servicePack = os.servicePack;
+    facts.buildNumber = os.buildNumber;
     std::uint32_t high = 0;
     std::uint32_t low = 0;
     (void)usbx::getDriverVersion(high, low);
-    facts.driverVersion = usbVersionText(high, low);
+    facts.driverVersion = usbx::versionText(high, low);
     high = low = 0;
     (void)usbx::getDLLVersion(high, low);
-    facts.libraryVersion = usbVersionText(high, low);
+    facts.libraryVersion = usbx::versionText(high, low);
     return facts;
 }
 

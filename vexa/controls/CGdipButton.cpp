@@ -10,13 +10,17 @@ namespace vexa {
 
 namespace {
 
-// The image at its natural size, drawn at an offset on a transparent picture of the button's size.
-QImage drawnAt(const QImage& image, QSize size, QPoint offset)
+// The image at its natural size, drawn at an offset on a transparent picture of the button's size
+// in the pixels of a screen of the ratio.
+QImage drawnAt(const QImage& image, QSize size, QPoint offset, qreal ratio)
 {
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    QImage picture(QSize(qRound(size.width() * ratio), qRound(size.height() * ratio)),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    const QPoint centred((size.width() - image.width()) / 2, (size.height() - image.height()) / 2);
+    const QSize natural = image.deviceIndependentSize().toSize();
+    const QPoint centred((size.width() - natural.width()) / 2, (size.height() - natural.height()) / 2);
     painter.drawImage(centred + offset, image);
     return picture;
 }
@@ -67,9 +71,17 @@ bool CGdipButton::loadStdImage(int pngId)
 {
     _made = false;
     _pictures = {};
-    const bool loaded = _image.Load(pngId);
+    const bool loaded = _image.Load(pngId, this);
     update();
     return loaded;
+}
+
+void CGdipButton::followPixelRatio(qreal ratio)
+{
+    if (_image.empty() || qFuzzyCompare(_image.screenRatio(), ratio) || !_image.reload(this))
+        return;
+    _made = false;
+    update();
 }
 
 void CGdipButton::setTooltipText(const QString& text) { setToolTip(text); }
@@ -87,8 +99,9 @@ void CGdipButton::makePictures()
         return;
     const QImage& image = _image.bitmap();
     const QSize size = this->size();
-    const QImage normal = drawnAt(image, size, {});
-    const QImage pressed = drawnAt(image, size, {1, 1});
+    const qreal ratio = _image.screenRatio();
+    const QImage normal = drawnAt(image, size, {}, ratio);
+    const QImage pressed = drawnAt(image, size, {1, 1}, ratio);
     const QImage hot = applyColourMatrix(normal, hotMatrix());
     _pictures[Normal] = normal;
     _pictures[Pressed] = pressed;

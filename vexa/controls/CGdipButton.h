@@ -6,9 +6,14 @@
 // its toggled state. Without an image the button paints nothing. A double click counts as a second
 // click, so quick repeated clicks all count.
 //
+// The image is the one drawn for the button's screen (foundation/ui/ScreenImages.h), laid out at
+// its device-independent size; the pictures are made in the screen's pixels, and made again from
+// the image of the new screen when the button comes to be drawn at another device pixel ratio.
+//
 // UI thread only.
 
 #include "configurator/controls/CGdiPlusBitmap.h"
+#include "foundation/ui/PixelRatioWatcher.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -37,9 +42,12 @@ public:
 
     explicit CGdipButton(QWidget* parent = nullptr);
 
-    // Drops the image held, then loads the PNG resource; false, painting nothing, when it cannot.
+    // Drops the image held, then loads the PNG resource for the button's screen; false, painting
+    // nothing, when it cannot.
     [[nodiscard]] bool loadStdImage(int pngId);
     bool hasImage() const { return !_image.empty(); }
+    // The image held, as drawn for the button's screen.
+    const CGdiPlusBitmapResource& image() const { return _image; }
 
     // A toggle button flips its toggled state on every press.
     void setToggleMode(bool toggle) { _toggleMode = toggle; }
@@ -51,7 +59,8 @@ public:
 
     // The picture the button shows in its current state.
     Picture currentPicture() const;
-    // A picture of the button (made on first use); null without an image.
+    // A picture of the button (made on first use, in the pixels of the button's screen); null
+    // without an image.
     const QImage& picture(Picture which);
 
 protected:
@@ -64,6 +73,8 @@ protected:
 
 private:
     void makePictures();
+    // Loads the image again when it was chosen for another ratio.
+    void followPixelRatio(qreal ratio);
 
     CGdiPlusBitmapResource _image;
     std::array<QImage, PictureCount> _pictures;
@@ -71,6 +82,7 @@ private:
     bool _toggleMode = false;
     bool _toggled = false;
     bool _hot = false;
+    kem::windows::ui::PixelRatioWatcher _ratioWatcher{this, [this](qreal ratio) { followPixelRatio(ratio); }};
 };
 
 } // namespace vexa

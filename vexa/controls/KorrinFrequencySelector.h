@@ -1,55 +1,42 @@
 #pragma once
 
-// The KORRIN page's frequency list: an owner-drawn drop-down list of the channels of channel table A
-// without "Auto" and "Mag". Each item shows the channel's colour in a swatch and its text ("1 -
-// 17.578 Hz") right-aligned; the selection field shows the swatch with the channel's long name and
-// the channel's key. The list drops down wide enough for its widest text.
+// The KORRIN page's frequency list: the shared FrequencySelector (configurator/controls) as Vexa
+// draws it. The swatch is 40 pixels wide from the item's left edge, the item text follows it
+// right-aligned, and a focused item gets a dotted frame. The selection field is not filled: it
+// shows the swatch, widened to hold the channel's long name written on it in the button text, and
+// the channel's key beside it. The item texts are in the palette's window-text colour.
 //
 // UI thread only.
 
-#include "vexa/controls/DropDownCombo.h"
-
-#include "dongle/VocabularyTables.h"
+#include "configurator/controls/FrequencySelector.h"
 #include "platform/qt/DataExchange.h"
-
-#include <QColor>
 
 namespace vexa {
 
-class KorrinFrequencySelector : public DropDownCombo {
+class KorrinFrequencySelector : public FrequencySelector {
 public:
     // The swatch's width at the left of every item.
     static constexpr int kSwatchWidth = 40;
 
     explicit KorrinFrequencySelector(QWidget* parent = nullptr);
 
-    // The channel of an item; null for an index without one.
-    const FrequencyChannel* channelAt(int index) const;
-    // The item of the channel whose frequency equals `frequency` exactly; -1 when there is none.
-    int findFrequency(float frequency) const;
+    int swatchWidth() const override { return kSwatchWidth; }
     // The width the list drops down with.
-    int dropDownWidth() const;
+    int dropDownWidth() const { return droppedWidth(); }
 
     // The system colours the items are drawn in, read again when they change.
-    QColor windowColour() const { return _window; }
-    QColor highlightColour() const { return _highlight; }
-    QColor buttonFaceColour() const { return _buttonFace; }
-    QColor windowTextColour() const { return _windowText; }
+    QColor windowColour() const { return backgroundColour(); }
+    QColor highlightColour() const { return selectedBackgroundColour(); }
+    QColor buttonFaceColour() const { return disabledBackgroundColour(); }
+    QColor windowTextColour() const { return textColour(); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void paintListItem(QPainter& painter, const QStyleOptionViewItem& option, int index) const override;
+    void paintField(QPainter& painter, const QRect& field) const override;
 
 private:
-    class ItemDelegate;
-
-    void fill();
-    void readColours();
-
-    QColor _window;
-    QColor _highlight;
-    QColor _buttonFace;
-    QColor _windowText;
+    // The swatch of the given width at the left of an item, inset by an edge.
+    static QRect swatchOf(const QRect& item, int width);
 };
 
 // Exchanges a record's frequency with the selector of that id. Saving: the selected channel's

@@ -1,5 +1,7 @@
 #include "vexa/controls/TabCtrlEx.h"
 
+#include "foundation/ui/DpiScaling.h"
+#include "foundation/ui/ScreenImages.h"
 #include "platform/qt/Dialog.h"
 
 #include <QApplication>
@@ -38,7 +40,7 @@ protected:
     QSize tabSizeHint(int index) const override
     {
         QSize hint = QTabBar::tabSizeHint(index);
-        hint.setWidth(QFontMetrics(font()).horizontalAdvance(tabText(index)) + 16 + 6 * kEdge + 12);
+        hint.setWidth(QFontMetrics(font()).horizontalAdvance(tabText(index)) + kImageSide + 6 * kEdge + 12);
         return hint;
     }
 
@@ -64,9 +66,9 @@ private:
         int left = rect.left() + kEdge;
         const int image = tabData(index).toInt();
         if (image >= 0 && image < static_cast<int>(_owner._images.size())) {
-            const QPixmap pixmap = _owner._images[image].pixmap(16, 16);
-            painter.drawPixmap(left, rect.top() + (rect.height() - 16) / 2, pixmap);
-            left += 16 + kEdge;
+            painter.drawImage(QRect(left, rect.top() + (rect.height() - kImageSide) / 2, kImageSide, kImageSide),
+                              _owner._images[static_cast<std::size_t>(image)]);
+            left += kImageSide + kEdge;
         }
         const QRect textRect(left, rect.top(), rect.right() - left, rect.height());
         painter.setPen(_owner.textColour(index));
@@ -85,10 +87,32 @@ TabCtrlEx::TabCtrlEx(QWidget* parent) : QWidget(parent), _bar(new Bar(*this))
     connect(_bar, &QTabBar::currentChanged, this, [this](int index) { onCurrentChanged(index); });
 }
 
-void TabCtrlEx::setImageList(std::vector<QIcon> images)
+void TabCtrlEx::setImageList(std::vector<int> pngIds)
 {
-    _images = std::move(images);
+    _imageIds = std::move(pngIds);
+    loadImages();
+}
+
+QImage TabCtrlEx::image(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(_images.size()))
+        return {};
+    return _images[static_cast<std::size_t>(index)];
+}
+
+void TabCtrlEx::loadImages()
+{
+    _images.clear();
+    for (const int id : _imageIds)
+        _images.push_back(kem::windows::ui::loadScreenImage(id, this).image);
+    _imagesRatio = kem::windows::ui::devicePixelRatioOf(this);
     _bar->update();
+}
+
+void TabCtrlEx::followPixelRatio(qreal ratio)
+{
+    if (!_imageIds.empty() && !qFuzzyCompare(_imagesRatio, ratio))
+        loadImages();
 }
 
 void TabCtrlEx::placePage(QWidget* page) const

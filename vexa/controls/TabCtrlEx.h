@@ -4,12 +4,18 @@
 // (a child of the control) while it is selected. A disabled tab is drawn greyed and can never stay
 // selected: choosing it selects the previous tab again. Idle kicks go on to the selected page.
 //
+// The tabs' images are PNG resources drawn 16 by 16, each the image drawn for the control's screen
+// (foundation/ui/ScreenImages.h) and loaded again when the control comes to be drawn at another
+// device pixel ratio.
+//
 // UI thread only.
 
 #include "vexa/controls/IdleTarget.h"
 
+#include "foundation/ui/PixelRatioWatcher.h"
+
 #include <QColor>
-#include <QIcon>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,8 +35,13 @@ public:
 
     explicit TabCtrlEx(QWidget* parent = nullptr);
 
-    // The tabs' images, by index.
-    void setImageList(std::vector<QIcon> images);
+    // The side of a tab's image.
+    static constexpr int kImageSide = 16;
+
+    // The tabs' images, by index: PNG resources by id.
+    void setImageList(std::vector<int> pngIds);
+    // A tab image as drawn for the control's screen; null for an index without one.
+    QImage image(int index) const;
 
     // Adds an enabled tab at the end showing `page` (which becomes a child of the control and is
     // placed in its client area); only tab 0's page starts shown. False when the page is null.
@@ -76,17 +87,22 @@ private:
     void readColours();
     void onCurrentChanged(int index);
     void placePage(QWidget* page) const;
+    void loadImages();
+    void followPixelRatio(qreal ratio);
 
     Bar* _bar;
     std::vector<QPointer<QWidget>> _pages; // the parameter of each tab
     std::vector<bool> _enabled;
-    std::vector<QIcon> _images;
+    std::vector<int> _imageIds;
+    std::vector<QImage> _images; // for the ratio below
+    qreal _imagesRatio = 1.0;
     int _previous = -1;
     bool _reverting = false;
     QColor _enabledText;
     QColor _selectedText;
     QColor _disabledText;
     QColor _background;
+    kem::windows::ui::PixelRatioWatcher _ratioWatcher{this, [this](qreal ratio) { followPixelRatio(ratio); }};
 };
 
 } // namespace vexa

@@ -1,12 +1,11 @@
 #include "vexa/controls/VexaControls.h"
 
 #include "vexa/controls/CGdipButton.h"
-#include "vexa/controls/DropDownCombo.h"
 #include "vexa/controls/KorrinFrequencySelector.h"
-#include "vexa/controls/SpinButtonCtrl.h"
 #include "vexa/controls/TabCtrlEx.h"
 
 #include "configurator/controls/CustomControls.h"
+#include "configurator/controls/DropDownCombo.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/DialogTemplate.h"
 
@@ -17,7 +16,7 @@ using platform::qt::ControlTemplate;
 
 std::unique_ptr<QWidget> makeDropDownCombo(const ControlTemplate& control)
 {
-    auto combo = std::make_unique<vexa::DropDownCombo>();
+    auto combo = std::make_unique<DropDownCombo>();
     combo->setEditable(!hasStyle(control.style, ControlStyle::DropDownList));
     platform::qt::setSortedList(*combo, hasStyle(control.style, ControlStyle::Sort));
     return combo;
@@ -34,8 +33,6 @@ bool registerAll()
         return std::make_unique<vexa::KorrinFrequencySelector>();
     });
     platform::qt::registerControlClass(L"DropDownCombo", makeDropDownCombo);
-    platform::qt::registerControlClass(L"SpinButton",
-                                       [](const ControlTemplate&) { return std::make_unique<vexa::SpinButtonCtrl>(); });
     return true;
 }
 

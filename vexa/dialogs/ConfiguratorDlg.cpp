@@ -1,7 +1,7 @@
 #include "vexa/dialogs/ConfiguratorDlg.h"
 
 #include "vexa/controls/TabCtrlEx.h"
-#include "vexa/dialogs/AboutDlg.h"
+#include "vexa/dialogs/VexaAbout.h"
 #include "vexa/dialogs/KorrinDlg.h"
 #include "vexa/dialogs/MervaleDlg.h"
 #include "vexa/dialogs/SelectRadioDlg.h"
@@ -233,7 +233,7 @@ bool ConfiguratorDlg::createToolBar()
     if (!_toolBar->loadImages(kToolbarPng, kToolbarImageWidth, ToolbarImageList::Normal))
         return false;
     _toolBar->loadImages(kToolbarDisabledPng, kToolbarImageWidth, ToolbarImageList::Disabled);
-    if (_toolBar->logo().empty() && !_toolBar->logo().Load(kLogoPng))
+    if (_toolBar->logo().empty() && !_toolBar->logo().Load(kLogoPng, _toolBar))
         return false;
     _toolBar->resize(client().width(), std::max(_toolBar->sizeHint().height(), _toolBar->logo().size().height() + 6));
     for (const int id : kToolBarButtons)
@@ -274,9 +274,7 @@ bool ConfiguratorDlg::createTabs()
     _tabs = dynamic_cast<TabCtrlEx*>(control(kTabs));
     if (!_tabs)
         return false;
-    _korrinIcon = platform::qt::loadIconResource(kKorrinTabIcon);
-    _mervaleIcon = platform::qt::loadIconResource(kMervaleTabIcon);
-    _tabs->setImageList({_korrinIcon, _mervaleIcon});
+    _tabs->setImageList({kKorrinTabIcon, kMervaleTabIcon});
     _korrinPage = new KorrinDlg(_link, _modes.admin, _tabs);
     _korrinPage->Create();
     _mervalePage = new MervaleDlg(_tabs);
@@ -510,7 +508,7 @@ void ConfiguratorDlg::OnHelp()
 
 void ConfiguratorDlg::OnAbout()
 {
-    AboutDlg about(this);
+    AboutDlg about(vexaAboutBox(), this);
     about.DoModal();
 }
 

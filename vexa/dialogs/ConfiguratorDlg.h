@@ -139,8 +139,6 @@ private:
     QTimer _clockTimer;
     VexaStatusBar* _statusBar = nullptr;
     TabCtrlEx* _tabs = nullptr;
-    QIcon _korrinIcon;
-    QIcon _mervaleIcon;
     KorrinDlg* _korrinPage = nullptr;
     MervaleDlg* _mervalePage = nullptr;
     boost::signals2::scoped_connection _deviceConnection;

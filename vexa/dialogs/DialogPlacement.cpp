@@ -1,5 +1,7 @@
 #include "vexa/dialogs/DialogPlacement.h"
 
+#include "foundation/ui/CenterOverWindow.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -24,10 +26,8 @@ QWidget* mainWindowFor(const QWidget& dialog)
 void centerOverMainWindow(QWidget& dialog)
 {
     const QWidget* main = mainWindowFor(dialog);
-    if (!main || main == &dialog)
-        return;
-    const QRect frame = dialog.frameGeometry();
-    dialog.move(main->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+    if (main != &dialog)
+        kem::windows::ui::centerOverWindow(dialog, main);
 }
 
 } // namespace vexa

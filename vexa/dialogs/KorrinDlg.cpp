@@ -1,17 +1,18 @@
 #include "vexa/dialogs/KorrinDlg.h"
 
 #include "vexa/controls/CGdipButton.h"
-#include "vexa/controls/DropDownCombo.h"
 #include "vexa/controls/KorrinFrequencySelector.h"
-#include "vexa/controls/SpinButtonCtrl.h"
 #include "vexa/dialogs/SelectBatteryChemistryDlg.h"
 #include "vexa/dialogs/VexaMessages.h"
 #include "vexa/frame/DialogFrame.h"
 #include "vexa/logic/KorrinRules.h"
 
 #include "configurator/controls/COXSeparator.h"
+#include "configurator/controls/DropDownCombo.h"
+#include "configurator/controls/SpinButtonCtrl.h"
 #include "dongle/link/VexaLinkCore.h"
 #include "foundation/logging/Log.h"
+#include "foundation/system/ErrorReport.h"
 #include "foundation/system/SystemHelpers.h"
 #include "foundation/ui/UiHelpers.h"
 #include "foundation/ui/WaitCursor.h"
@@ -27,6 +28,7 @@ namespace vexa {
 
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
+using kem::windows::system::errorReportText;
 using platform::qt::ControlClass;
 using platform::qt::ControlStyle;
 using platform::qt::DataExchange;
@@ -144,10 +146,10 @@ const platform::qt::DialogTemplate& korrinPageTemplate()
          {KorrinDlg::kPulseGroup, ControlClass::Button, L"Pulse Settings", {7, 94, 292, 52}, ControlStyle::GroupBox},
          {1313, ControlClass::Static, L"On Pulses :", {14, 108, 42, 8}},
          {KorrinDlg::kOnRepeats, ControlClass::Edit, L"", {58, 106, 26, 12}, ControlStyle::Number},
-         {KorrinDlg::kOnRepeatsSpin, ControlClass::Custom, L"", {84, 106, 10, 12}, ControlStyle::None, L"SpinButton"},
+         {KorrinDlg::kOnRepeatsSpin, ControlClass::Custom, L"", {84, 106, 10, 12}, ControlStyle::None, L"msctls_updown32"},
          {1316, ControlClass::Static, L"Off Pulses :", {112, 108, 42, 8}},
          {KorrinDlg::kOffRepeats, ControlClass::Edit, L"", {156, 106, 26, 12}, ControlStyle::Number},
-         {KorrinDlg::kOffRepeatsSpin, ControlClass::Custom, L"", {182, 106, 10, 12}, ControlStyle::None, L"SpinButton"},
+         {KorrinDlg::kOffRepeatsSpin, ControlClass::Custom, L"", {182, 106, 10, 12}, ControlStyle::None, L"msctls_updown32"},
          {1319, ControlClass::Static, L"On Width :", {14, 122, 42, 8}},
          {KorrinDlg::kOnWidth, ControlClass::Trackbar, L"", {56, 120, 180, 12}, ControlStyle::AutoTicks},
          {KorrinDlg::kOnWidthText, ControlClass::Static, L"0 secs", {240, 122, 54, 8}},
@@ -211,6 +213,7 @@ bool KorrinDlg::OnInitDialog()
         auto* arrows = dynamic_cast<SpinButtonCtrl*>(control(spin));
         arrows->setBuddy(controlAs<QLineEdit>(buddy));
         arrows->setRange(low, kMaxRepeats);
+        arrows->setStepRule(SpinButtonCtrl::StepRule::FromTyped);
     }
     for (const auto& [id, low] : {std::pair{kOnWidth, 1}, std::pair{kOffWidth, 0}}) {
         controlAs<QSlider>(id)->setRange(low, kMaxWidth);
@@ -463,7 +466,7 @@ void KorrinDlg::onSaved(const VexaDTESaveRecord& record)
     endWait();
     // Shown last: the link's reports go on while the box is open.
     if (record.result != 0)
-        errorBox(this, linkErrorText(L"Failed to save configuration.\n", static_cast<std::uint32_t>(record.result)));
+        errorBox(this, errorReportText(L"Failed to save configuration.\n", static_cast<std::uint32_t>(record.result)));
 }
 
 void KorrinDlg::addTransmitter(std::uint16_t serial, const KorrinConfig& record)
@@ -587,7 +590,7 @@ void KorrinDlg::OnRefresh()
         showTransmitter(selected.serial, selected.record);
     const std::uint32_t result = _link.requestDeviceList();
     if (result != 0) {
-        errorBox(this, linkErrorText(L"Unable to refresh configuration information.\n", result));
+        errorBox(this, errorReportText(L"Unable to refresh configuration information.\n", result));
         return;
     }
     beginWait(Wait::Refresh, kRetrievingPrompt);
@@ -605,7 +608,7 @@ void KorrinDlg::OnSave()
     sent.configBits &= ~config_bits::chemistryMask;
     const std::uint32_t result = _link.saveConfig(selected.serial, sent);
     if (result != 0) {
-        errorBox(this, linkErrorText(L"Unable to save configuration.\n", result));
+        errorBox(this, errorReportText(L"Unable to save configuration.\n", result));
         return;
     }
     sent.configBits |= chemistry;

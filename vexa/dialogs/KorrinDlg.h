@@ -29,12 +29,12 @@
 #include <optional>
 
 class COXSeparator;
+class DropDownCombo;
 class QSlider;
 
 namespace vexa {
 
 class CGdipButton;
-class DropDownCombo;
 class KorrinFrequencySelector;
 
 // The page's table (130).

@@ -7,6 +7,7 @@
 
 #include "dongle/VocabularyTables.h"
 #include "foundation/logging/Log.h"
+#include "foundation/system/ErrorReport.h"
 #include "foundation/ui/WaitCursor.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/ResourceImages.h"
@@ -18,6 +19,7 @@ namespace vexa {
 
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
+using kem::windows::system::errorReportText;
 using platform::qt::ControlClass;
 using platform::qt::ControlStyle;
 using platform::qt::kStaticId;
@@ -181,7 +183,7 @@ void TransmitterConfigDlg::OnOK()
         logMessage("TransmitterConfigDlg::OnOK", LogVerbosity::Debug3, L"%s", line);
     const std::uint32_t result = _link.saveConfig(static_cast<std::uint16_t>(_serialNumber), record);
     if (result != 0) {
-        errorBox(this, linkErrorText(L"Unable to save configuration.\n", result));
+        errorBox(this, errorReportText(L"Unable to save configuration.\n", result));
         EndDialog(platform::qt::IDCANCEL);
         return;
     }
@@ -193,7 +195,7 @@ void TransmitterConfigDlg::onSaved(int result)
 {
     _saving = false;
     if (result != 0) {
-        errorBox(this, linkErrorText(L"Failed to save configuration.\n", static_cast<std::uint32_t>(result)));
+        errorBox(this, errorReportText(L"Failed to save configuration.\n", static_cast<std::uint32_t>(result)));
         EndDialog(platform::qt::IDCANCEL);
         return;
     }

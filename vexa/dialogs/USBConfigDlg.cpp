@@ -2,10 +2,10 @@
 
 #include "vexa/dialogs/DialogPlacement.h"
 #include "vexa/dialogs/VexaMessages.h"
-#include "vexa/logic/TransmitterConfigRules.h"
 
 #include "dongle/link/LinkLog.h"
 #include "foundation/logging/Log.h"
+#include "foundation/system/ErrorReport.h"
 #include "foundation/ui/UiHelpers.h"
 #include "platform/qt/ResourceImages.h"
 #include "platform/text/CodePage.h"
@@ -14,6 +14,7 @@ namespace vexa {
 
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
+using kem::windows::system::errorReportText;
 using platform::qt::ControlClass;
 using platform::qt::kStaticId;
 
@@ -58,11 +59,11 @@ void USBConfigDlg::OnOK()
 {
     if (_saving || !UpdateData(true))
         return;
-    for (const std::wstring& line : usbConfigLines(_serialNumber))
+    for (const std::wstring& line : link_log::usbConfigurationLines(_serialNumber))
         logMessage("USBConfigDlg::OnOK", LogVerbosity::Debug3, L"%s", line);
     const std::uint32_t result = _link.saveUSBConfig(platform::text::wideToAnsi(_serialNumber));
     if (result != 0) {
-        errorBox(this, linkErrorText(L"Unable to save configuration.\n", result));
+        errorBox(this, errorReportText(L"Unable to save configuration.\n", result));
         EndDialog(platform::qt::IDCANCEL);
         return;
     }
@@ -81,7 +82,7 @@ void USBConfigDlg::onVexaNotification(const tagVEXANMHDR* header)
         return;
     _saving = false;
     if (header->result != 0) {
-        errorBox(this, linkErrorText(L"Unable to save configuration.\n", static_cast<std::uint32_t>(header->result)));
+        errorBox(this, errorReportText(L"Unable to save configuration.\n", static_cast<std::uint32_t>(header->result)));
         EndDialog(platform::qt::IDCANCEL);
         return;
     }

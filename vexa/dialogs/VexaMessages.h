@@ -1,8 +1,8 @@
 #pragma once
 
-// The Vexa program's message boxes: the application's title as caption, and the texts of a failed
-// radio-link request (a heading, then the error number and the system's text for it). UI thread
-// only; every box goes through the user-interaction service.
+// The Vexa program's message boxes, with the application's title as caption (a failed radio-link
+// request's text is errorReportText's, foundation/system/ErrorReport.h). UI thread only; every box
+// goes through the user-interaction service.
 
 #include "platform/qt/UserInteraction.h"
 
@@ -13,17 +13,12 @@ class QWidget;
 
 namespace vexa {
 
-// The application's title (string 57344).
-inline constexpr std::uint32_t kApplicationTitleId = 57344;
+// The application's title (string kApplicationTitleId, configurator/controls/AboutDlg.h).
 std::wstring applicationTitle();
 
 // An error box with the application's title; its answer.
 int errorBox(QWidget* owner, const std::wstring& text);
 // A question box with Yes and No; IDYES or IDNO.
 int questionBox(QWidget* owner, const std::wstring& text);
-
-// heading + "Encountered error [%d]:\n\n\t" + the system's text for the error without its final
-// line break ("Unable to format message from system." when it has none).
-std::wstring linkErrorText(const std::wstring& heading, std::uint32_t error);
 
 } // namespace vexa

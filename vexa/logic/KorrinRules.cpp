@@ -3,7 +3,6 @@
 #include "dongle/Units.h"
 #include "foundation/system/FormatString.h"
 
-#include <algorithm>
 #include <cwchar>
 
 namespace vexa {
@@ -49,8 +48,7 @@ std::wstring signalText(bool anyTransmitter, std::uint8_t reading)
 {
     if (!anyTransmitter)
         return L"N/A";
-    const double dbm = std::clamp((static_cast<double>(reading) - 16.0) / 1.8 - 120.0, -120.0, 0.0);
-    return formatString(L"%d dBm", static_cast<int>(dbm));
+    return formatString(L"%d dBm", signalStrengthDbm(reading));
 }
 
 std::wstring modelText(const KorrinConfig& record)
@@ -78,10 +76,7 @@ BatteryConfig batteryConfigOf(const KorrinConfig& record)
     BatteryConfig config;
     if (record.isValid()) {
         config.cellCount = config_bits::batteryCount(record.configBits);
-        size = record.family < 200   ? &BatterySize::N
-               : record.family < 300 ? &BatterySize::AA
-               : record.family < 400 ? &BatterySize::C
-                                     : &BatterySize::D;
+        size = &BatterySize::ofFamily(record.family);
     }
     config.size.id = size->id;
     config.size.name = size->name;
@@ -147,20 +142,6 @@ std::wstring pulseWidthText(int position, float frequency)
 bool needsChemistryQuestion(const KorrinConfig& record, bool bootloaderDongle)
 {
     return config_bits::chemistry(record.configBits) == BatteryChemistry::Unknown.id && !bootloaderDongle;
-}
-
-std::vector<const FrequencyChannel*> selectorChannels()
-{
-    std::vector<const FrequencyChannel*> channels;
-    for (const FrequencyChannel* channel : FrequencyChannel::table())
-        if (channel->key != FrequencyChannel::Auto.key && channel->key != FrequencyChannel::Mag.key)
-            channels.push_back(channel);
-    return channels;
-}
-
-std::wstring frequencyItemText(const FrequencyChannel& channel)
-{
-    return channel.key + L" - " + formatString(L"%2.3f Hz", channel.displayFrequency);
 }
 
 } // namespace vexa

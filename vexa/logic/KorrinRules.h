@@ -2,7 +2,7 @@
 
 // The KORRIN page's decisions, as pure functions: the texts of the transmitter list and of the
 // labels, the battery facts of a record, the power slider's range and the administrator's power
-// level, the pulse widths in time, and the items of the frequency list.
+// level, and the pulse widths in time. (The frequency list's items are FrequencySelector's.)
 
 #include "dongle/KorrinConfig.h"
 #include "dongle/VocabularyTables.h"
@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vexa {
 
@@ -64,10 +63,5 @@ std::wstring pulseWidthText(int position, float frequency);
 
 // A record with chemistry Unknown asks the user for it, unless the dongle is in its bootloader.
 bool needsChemistryQuestion(const KorrinConfig& record, bool bootloaderDongle);
-
-// The channels of the frequency list, in the table's order, without "Auto" and "Mag".
-std::vector<const FrequencyChannel*> selectorChannels();
-// An item of the frequency list: the key, " - " and the shown frequency "%2.3f Hz".
-std::wstring frequencyItemText(const FrequencyChannel& channel);
 
 } // namespace vexa

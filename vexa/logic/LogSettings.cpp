@@ -28,13 +28,6 @@ std::wstring logTimeStamp(const std::tm& localTime)
 
 std::wstring logBaseName(const std::tm& localTime) { return kLogBaseNamePrefix + logTimeStamp(localTime); }
 
-std::wstring usbVersionText(std::uint32_t mostSignificant, std::uint32_t leastSignificant)
-{
-    return formatString(L"%d.%d.%d.%d", static_cast<int>(mostSignificant >> 16),
-                        static_cast<int>(mostSignificant & 0xFFFF), static_cast<int>(leastSignificant >> 16),
-                        static_cast<int>(leastSignificant & 0xFFFF));
-}
-
 std::vector<std::wstring> configurationBlock(const SystemFacts& facts)
 {
     const std::wstring rule(60, L'=');

@@ -22,16 +22,12 @@ std::wstring logTimeStamp(const std::tm& localTime);
 // The log file's base name (without extension) for a start at this local time.
 std::wstring logBaseName(const std::tm& localTime);
 
-// A USB library or driver version: the high and low 16 bits of the most significant word, then of
-// the least significant word, as "%d.%d.%d.%d".
-std::wstring usbVersionText(std::uint32_t mostSignificant, std::uint32_t leastSignificant);
-
 struct SystemFacts {
     std::wstring osName;
     std::wstring architecture;
     std::wstring servicePack;
     int buildNumber = 0; // 0 when the operating system could not be read
-    std::wstring driverVersion;
+    std::wstring driverVersion;  // as usbx::versionText gives it
     std::wstring libraryVersion;
 };
 

@@ -54,11 +54,4 @@ std::vector<std::wstring> transmitterConfigLines(unsigned serialNumber, const Ko
             rule};
 }
 
-std::vector<std::wstring> usbConfigLines(const std::wstring& serialNumber)
-{
-    const std::wstring rule(60, L'-');
-    return {rule, L"                     USB CONFIGURATION", rule,
-            formatString(L"Serial Number          : %s", serialNumber), rule};
-}
-
 } // namespace vexa

@@ -26,7 +26,5 @@ KorrinConfig transmitterConfigRecord(const KorrinConfig& reported, std::uint16_t
 
 // The block logged before the save, rules included.
 std::vector<std::wstring> transmitterConfigLines(unsigned serialNumber, const KorrinConfig& record);
-// The block logged before the dongle's serial number is saved, rules included.
-std::vector<std::wstring> usbConfigLines(const std::wstring& serialNumber);
 
 } // namespace vexa

@@ -2,6 +2,7 @@
 
 #include "configurator/controls/ProgramImages.h"
 #include "foundation/system/SystemHelpers.h"
+#include "foundation/ui/ScreenImages.h"
 #include "platform/qt/ResourceImages.h"
 
 #include <QBuffer>
@@ -54,12 +55,38 @@ QByteArray pngBytes(const QImage& image)
     return bytes;
 }
 
-void registerPicked(int id, int sharedBase, const std::vector<int>& positions)
+// The width in pixels of an image named `width` wide at 100 %, drawn for a scale.
+int scaledWidth(int width, int scalePercent) { return qRound(width * scalePercent / 100.0); }
+
+// Declares the set at setBase, whose picture for a scale `draw` makes when it is first wanted, and
+// registers its 100 % picture now under the program's name for it, which names the set.
+void registerScaledSet(int name, int setBase, const kem::windows::ui::ScaledImageMaker& draw)
 {
-    const QImage strip = platform::qt::loadImageResource(ResourceType::Png, sharedBase);
-    if (!strip.isNull())
-        platform::qt::registerResourceData(ResourceType::Png, id,
-                                           pngBytes(pickImages(strip, kToolbarImageWidth, positions)));
+    if (const QImage named = draw(0, kem::windows::ui::scaleTable()[0]); !named.isNull())
+        platform::qt::registerResourceData(ResourceType::Png, name, pngBytes(named));
+    kem::windows::ui::registerMadeImageSet(setBase, draw);
+    kem::windows::ui::registerScaledImageName(name, setBase);
+}
+
+// A strip of the buttons at the positions, picked from the shared strip of each scale.
+void registerPicked(int name, int setBase, int sharedBase, std::vector<int> positions)
+{
+    registerScaledSet(name, setBase, [sharedBase, positions](int index, int scale) {
+        const QImage strip = platform::qt::loadImageResource(ResourceType::Png, sharedBase + index);
+        return strip.isNull() ? QImage() : pickImages(strip, scaledWidth(kToolbarImageWidth, scale), positions);
+    });
+}
+
+// A tab's image: the shared icon at the tab image's size for each scale.
+void registerTabImage(int name, int setBase, int sharedIcon)
+{
+    QImage icon;
+    if (const auto bytes = platform::qt::resourceData(ResourceType::Icon, sharedIcon))
+        icon.loadFromData(*bytes);
+    registerScaledSet(name, setBase, [icon](int, int scale) {
+        const int side = scaledWidth(kTabImageSize, scale);
+        return icon.isNull() ? QImage() : icon.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    });
 }
 
 void registerCopy(ResourceType type, int id, ResourceType sharedType, int sharedId)
@@ -68,10 +95,11 @@ void registerCopy(ResourceType type, int id, ResourceType sharedType, int shared
         platform::qt::registerResourceData(type, id, *bytes);
 }
 
-// The shared logo reads on the button-face toolbar as it is.
+// The shared logo reads on the button-face toolbar as it is: the program's logo names its set.
 void registerLogo()
 {
     registerCopy(ResourceType::Png, kLogoPng, ResourceType::Png, configurator_images::kLogoBase);
+    kem::windows::ui::registerScaledImageName(kLogoPng, configurator_images::kLogoBase);
 }
 
 bool registerAll()
@@ -80,13 +108,15 @@ bool registerAll()
     using namespace configurator_images;
     registerLogo();
     const std::vector<int> buttons{kConnectImage, kDisconnectImage, kUpdateFirmwareImage, kConsoleImage};
-    registerPicked(kToolbarPng, kToolbarBase, buttons);
-    registerPicked(kToolbarDisabledPng, kToolbarDisabledBase, buttons);
-    registerPicked(kRefreshPng, kToolbarBase, {kRefreshImage});
+    registerPicked(kToolbarPng, kToolbarSet, kToolbarBase, buttons);
+    registerPicked(kToolbarDisabledPng, kToolbarDisabledSet, kToolbarDisabledBase, buttons);
+    registerPicked(kRefreshPng, kRefreshSet, kToolbarBase, {kRefreshImage});
     registerCopy(ResourceType::Icon, kProgramIcon, ResourceType::Icon, kUserIcon);
     registerCopy(ResourceType::Icon, kAdministratorIcon, ResourceType::Icon, configurator_images::kAdministratorIcon);
     registerCopy(ResourceType::Icon, kKorrinTabIcon, ResourceType::Icon, kUserIcon);
     registerCopy(ResourceType::Icon, kMervaleTabIcon, ResourceType::Icon, kRadioChooserIcon);
+    registerTabImage(kKorrinTabIcon, kKorrinTabSet, kUserIcon);
+    registerTabImage(kMervaleTabIcon, kMervaleTabSet, kRadioChooserIcon);
     return true;
 }
 

@@ -4,7 +4,14 @@
 // page's tooltips, the application's title) and its images by id, drawn from the images both
 // programs share: the logo (PNG 129), the toolbar strips for the buttons Connect, Disconnect, Update
 // Firmware and Debug Console (PNG 130 normal, 131 disabled, 24-pixel images), the refresh button
-// (PNG 132), the program and administrator icons (100, 143) and the tab icons (300, 301).
+// (PNG 132), the program and administrator icons (100, 143) and the tab icons (300, 301, as icons
+// and as 16-pixel PNG images).
+//
+// Each PNG image is drawn for every display scale as the Configurator's are (foundation/ui/
+// ScreenImages.h): the logo is a name of the Configurator's logo set, and the others name sets of
+// their own, made from the shared art of each scale (the buttons picked from each scale's toolbar
+// strip, the tab images scaled from the icons) when a screen of that scale first wants them, so
+// that loading them for a screen gives the art of its scale.
 //
 // The program calls registerVexaResources once at start-up, before building a window (later calls
 // change nothing).
@@ -24,6 +31,14 @@ inline constexpr int kAdministratorIcon = 143;
 inline constexpr int kKorrinTabIcon = 300;
 inline constexpr int kMervaleTabIcon = 301;
 inline constexpr int kToolbarImageWidth = 24;
+inline constexpr int kTabImageSize = 16;
+
+// The scaled sets the images above name, each one id per entry of the scale table.
+inline constexpr int kToolbarSet = 1000;
+inline constexpr int kToolbarDisabledSet = 1012;
+inline constexpr int kRefreshSet = 1024;
+inline constexpr int kKorrinTabSet = 1036;
+inline constexpr int kMervaleTabSet = 1048;
 
 void registerVexaResources();
 

@@ -275,13 +275,14 @@ void ZQDeviceView::connectControls()
 {
     connect(_save, &QPushButton::clicked, this, [this] { onSaveToTransmitter(); });
     connect(_frequency, &QComboBox::activated, this, [this] { onSelChangeFrequency(); });
-    _frequency->onDropDown = [] {
-        logMessage("ZQDeviceView::OnDropdownFrequencySelector", LogVerbosity::UIInfo, L"IdleProcessing disabled.");
-    };
-    _frequency->onCloseUp = [this] {
-        logMessage("ZQDeviceView::OnCloseupFrequencySelector", LogVerbosity::UIInfo, L"IdleProcessing enabled.");
-        QTimer::singleShot(0, this, [this] { updateDialogControls(); });
-    };
+    _frequency->setDropDownHandlers(
+        [] {
+            logMessage("ZQDeviceView::OnDropdownFrequencySelector", LogVerbosity::UIInfo, L"IdleProcessing disabled.");
+        },
+        [this] {
+            logMessage("ZQDeviceView::OnCloseupFrequencySelector", LogVerbosity::UIInfo, L"IdleProcessing enabled.");
+            QTimer::singleShot(0, this, [this] { updateDialogControls(); });
+        });
     connect(_constant, &QRadioButton::clicked, this, [this] { onModeConstant(); });
     connect(_pulse, &QRadioButton::clicked, this, [this] { onModePulse(); });
     connect(_power, &QSlider::actionTriggered, this, [this](int action) { onPowerAction(action); });

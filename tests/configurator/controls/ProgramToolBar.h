@@ -2,7 +2,7 @@
 
 // The Configurator's main toolbar as the frame builds it (button images, disabled images and the
 // logo from the program's images), in a window of its own; and what the tests read from pixels:
-// where an image lies on a grab, and the contrast of colours.
+// device pixels of a place, where an image lies on a grab, and the contrast of colours.
 
 #include "configurator/controls/LogoToolBar.h"
 #include "configurator/controls/ProgramImages.h"
@@ -42,6 +42,13 @@ struct ToolbarWindow {
         EXPECT_TRUE(toolbar->logo().Load(configurator_images::kLogoBase));
     }
 };
+
+// A rectangle of device-independent pixels in the device pixels of a screen of the ratio.
+inline QRect devicePixels(const QRect& rect, qreal ratio)
+{
+    return QRect(QPoint(qRound(rect.x() * ratio), qRound(rect.y() * ratio)),
+                 QSize(qRound(rect.width() * ratio), qRound(rect.height() * ratio)));
+}
 
 // The toolbar drawn as on its screen, in device pixels.
 inline QImage grabPixels(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32); }

@@ -56,6 +56,56 @@ TEST(SpinButtonCtrlTest, StepsTheBuddysNumberWithinTheRangeAndTellsFirst)
     }
 }
 
+TEST(SpinButtonCtrlTest, StepsTheTypedNumberUnderTheRuleOfVexasPage)
+{
+    QLineEdit buddy;
+    SpinButtonCtrl spin;
+    spin.setBuddy(&buddy);
+    spin.setRange(1, 32);
+    spin.setStepRule(SpinButtonCtrl::StepRule::FromTyped);
+    EXPECT_TRUE(spin.step(1));
+    EXPECT_EQ(QStringLiteral("1"), buddy.text()) << "an empty buddy starts at the low end";
+    buddy.setText(QStringLiteral("32"));
+    EXPECT_FALSE(spin.step(1));
+    EXPECT_EQ(QStringLiteral("32"), buddy.text());
+    buddy.setText(QStringLiteral("5"));
+    EXPECT_TRUE(spin.step(-1));
+    EXPECT_EQ(QStringLiteral("4"), buddy.text());
+}
+
+TEST(SpinButtonCtrlTest, TheTwoRulesDifferOnlyForNumbersOutsideTheRangeAndNoNumber)
+{
+    QLineEdit buddy;
+    SpinButtonCtrl spin;
+    spin.setBuddy(&buddy);
+    spin.setRange(1, 32);
+    using Rule = SpinButtonCtrl::StepRule;
+    const struct {
+        const char* what;
+        Rule rule;
+        QString before;
+        int delta;
+        QString after;
+    } cases[] = {
+        {"in range, either rule", Rule::FromRange, "7", 1, "8"},
+        {"in range, either rule", Rule::FromTyped, "7", 1, "8"},
+        {"above, down from the top", Rule::FromRange, "50", -1, "31"},
+        {"above, down from what was typed", Rule::FromTyped, "50", -1, "32"},
+        {"below, up from the bottom", Rule::FromRange, "-5", 1, "2"},
+        {"below, up from what was typed", Rule::FromTyped, "-5", 1, "1"},
+        {"no number, a step from the low end", Rule::FromRange, "", 1, "2"},
+        {"no number, the low end", Rule::FromTyped, "", 1, "1"},
+        {"int's end does not overflow", Rule::FromTyped, "2147483647", 1, "32"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        spin.setStepRule(c.rule);
+        buddy.setText(c.before);
+        EXPECT_TRUE(spin.step(c.delta));
+        EXPECT_EQ(buddy.text(), c.after);
+    }
+}
+
 TEST(SpinButtonCtrlTest, ArrowButtonsStepAndTheDialogClassMakesOne)
 {
     QLineEdit buddy("3");

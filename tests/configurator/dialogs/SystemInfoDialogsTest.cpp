@@ -1,4 +1,4 @@
-#include "configurator/dialogs/AboutDlg.h"
+#include "configurator/dialogs/ConfiguratorAbout.h"
 #include "configurator/dialogs/ConfiguratorDialogs.h"
 #include "configurator/dialogs/DiagnosticDlg.h"
 
@@ -124,16 +124,16 @@ TEST_F(SystemInfoDialogsTest, AboutShowsVersionNoticeAndLinkAndOpensTheReport)
 {
     _user.answerDialog([](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About Configurator"));
-        EXPECT_EQ(control<QLabel>(dialog, AboutDlg::kVersionId).text(),
+        EXPECT_EQ(control<QLabel>(dialog, ConfiguratorAbout::kVersionId).text(),
                   QStringLiteral("Configurator Version 1.0.0  Build 1 "));
-        EXPECT_EQ(control<QLabel>(dialog, AboutDlg::kLegalNoticeId).text(),
+        EXPECT_EQ(control<QLabel>(dialog, ConfiguratorAbout::kLegalNoticeId).text(),
                   QStringLiteral("Copyright (C) Ormid. All rights reserved."));
         auto* link = static_cast<AboutDlg&>(dialog).webLink();
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->url(), std::wstring(L"http://") + kWebSite);
         EXPECT_EQ(link->toolTip().toStdWString(), std::wstring(L"http://") + kWebSite);
-        EXPECT_FALSE(control<QLabel>(dialog, AboutDlg::kIconId).pixmap().isNull());
-        click(dialog, AboutDlg::kSystemInfoId);
+        EXPECT_FALSE(control<QLabel>(dialog, ConfiguratorAbout::kIconId).pixmap().isNull());
+        click(dialog, ConfiguratorAbout::kSystemInfoId);
     });
     _user.answerDialog([](QDialog& dialog) { EXPECT_EQ(dialog.windowTitle(), QStringLiteral("System Info")); });
     showAboutDialog(nullptr, sources());

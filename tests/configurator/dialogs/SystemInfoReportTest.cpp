@@ -165,18 +165,6 @@ TEST(SystemInfoReportTest, ModelTexts)
     }
 }
 
-TEST(SystemInfoReportTest, SignalStrengthIsClampedAndTruncated)
-{
-    const struct {
-        std::uint8_t rssi;
-        int dbm;
-    } cases[] = {{0, -120}, {16, -120}, {17, -119}, {34, -110}, {124, -60}, {231, -0}, {232, 0}, {255, 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(int{c.rssi});
-        EXPECT_EQ(rssiDbm(c.rssi), c.dbm);
-    }
-}
-
 TEST(SystemInfoReportTest, BatteryVoltageFactorsByModelAndCount)
 {
     const struct {

@@ -50,6 +50,12 @@ TEST(USBXHexDumpTest, EveryByteAsHexWithATrailingBlank)
     EXPECT_EQ(L"", hexDump({}));
 }
 
+TEST(USBXVersionTextTest, VersionsAreFourSixteenBitNumbers)
+{
+    EXPECT_EQ(L"3.1.0.0", versionText(0x00030001, 0x00000000));
+    EXPECT_EQ(L"65535.2.4.258", versionText(0xFFFF0002, 0x00040102));
+}
+
 class USBXDongleTest : public ::testing::Test {
 protected:
     USBXDongleTest()

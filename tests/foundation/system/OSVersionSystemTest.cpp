@@ -93,5 +93,16 @@ TEST(OSVersionTest, LiveRecordDescribesTheRunningSystem)
     EXPECT_EQ(getProcessorArchitecture(), processorArchitectureName(expected));
 }
 
+TEST(SystemRecordTest, DescriptionOfTheRunningSystemIsItsRecordsTexts)
+{
+    const OSDescription os = describeOS();
+    ASSERT_TRUE(initOSVersion());
+    EXPECT_EQ(os.name, getOSName());
+    EXPECT_FALSE(os.name.empty());
+    EXPECT_EQ(os.processorArchitecture, getProcessorArchitecture());
+    EXPECT_EQ(os.servicePack, L"None");
+    EXPECT_EQ(os.buildNumber, static_cast<int>(osVersion().buildNumber));
+}
+
 } // namespace
 } // namespace kem::windows::system

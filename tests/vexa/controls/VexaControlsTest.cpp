@@ -2,7 +2,6 @@
 
 #include "vexa/controls/CGdipButton.h"
 #include "vexa/controls/KorrinFrequencySelector.h"
-#include "vexa/controls/SpinButtonCtrl.h"
 #include "vexa/controls/TabCtrlEx.h"
 
 #include "platform/qt/DataExchange.h"
@@ -192,22 +191,6 @@ TEST(VexaFrequencySelector, ExchangesTheFrequencyOfTheChosenChannel)
 
     selector->setCurrentIndex(-1);
     EXPECT_THROW(vexa::DDX_Frequency(save, 1307, frequency), platform::qt::DataExchangeFailure);
-}
-
-TEST(VexaSpinButton, StepsItsBuddyWithinItsRange)
-{
-    QLineEdit buddy;
-    vexa::SpinButtonCtrl spin;
-    spin.setBuddy(&buddy);
-    spin.setRange(1, 32);
-    spin.step(1);
-    EXPECT_EQ(QStringLiteral("1"), buddy.text()) << "an empty buddy starts at the low end";
-    buddy.setText(QStringLiteral("32"));
-    spin.step(1);
-    EXPECT_EQ(QStringLiteral("32"), buddy.text());
-    buddy.setText(QStringLiteral("5"));
-    spin.step(-1);
-    EXPECT_EQ(QStringLiteral("4"), buddy.text());
 }
 
 TEST(VexaResources, ToolbarImagesArePickedFromTheSharedStrip)

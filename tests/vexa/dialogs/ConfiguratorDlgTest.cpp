@@ -5,7 +5,9 @@
 #include "vexa/dialogs/TransmitterConfigDlg.h"
 #include "vexa/dialogs/USBConfigDlg.h"
 #include "vexa/dialogs/USBDeviceAvailabilityDlg.h"
+#include "vexa/dialogs/VexaAbout.h"
 
+#include "configurator/controls/CHyperLink.h"
 #include "foundation/ui/UiHelpers.h"
 #include "support/link/FakeVexaLink.h"
 
@@ -115,6 +117,29 @@ TEST_F(MainWindowTest, CommandsFollowTheDongleStrictlyAbove0002)
     EXPECT_TRUE(enabled(ConfiguratorDlg::kUpdateFirmware));
     EXPECT_TRUE(enabled(ConfiguratorDlg::kSetUSBConfig));
     EXPECT_TRUE(enabled(ConfiguratorDlg::kHelp));
+}
+
+TEST_F(MainWindowTest, AboutShowsTitleVersionNoticeAndLinkWithoutSystemInfo)
+{
+    create();
+    bool shown = false;
+    user.answerDialog([&shown](QDialog& about) {
+        shown = true;
+        EXPECT_EQ(QStringLiteral("About Ormid Configurator"), about.windowTitle());
+        const auto text = [&about](int id) { return about.findChild<QWidget*>(QString::number(id)); };
+        ASSERT_NE(text(vexa::VexaAbout::kVersion), nullptr);
+        EXPECT_EQ(L"Ormid Configurator Version 1.0.0  Build 1 ", platform::qt::windowText(*text(vexa::VexaAbout::kVersion)));
+        EXPECT_EQ(L"Copyright (C) Ormid. All rights reserved.",
+                  platform::qt::windowText(*text(vexa::VexaAbout::kLegalNotice)));
+        auto* link = static_cast<AboutDlg&>(about).webLink();
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(std::wstring(L"http://www.ormid.com"), link->url());
+        EXPECT_EQ(nullptr, text(1004)) << "no System Info button";
+        EXPECT_EQ(nullptr, about.findChild<QLabel*>(QString::number(1000))) << "no icon";
+        about.reject();
+    });
+    dialog().router().execute(ConfiguratorDlg::kAbout);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(MainWindowTest, LabelsDescribeTheSelectedTransmitter)

@@ -2,6 +2,8 @@
 
 #include "vexa/dialogs/SelectBatteryChemistryDlg.h"
 
+#include "configurator/controls/SpinButtonCtrl.h"
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QSlider>
@@ -378,6 +380,36 @@ TEST_F(KorrinPageTest, ReadingThePageChecksThePulseCounts)
     EXPECT_FALSE(page().UpdateData(true));
     ASSERT_EQ(1u, user.messageBoxes().size());
     EXPECT_EQ(L"Enter an integer between 1 and 32.", user.messageBoxes()[0].text);
+}
+
+TEST_F(KorrinPageTest, PulseCountArrowsStepTheirEditsWithinTheirRanges)
+{
+    add(4101);
+    dynamic_cast<QAbstractButton&>(control(KorrinDlg::kPulse)).click();
+    idle();
+    const struct {
+        int spin;
+        int edit;
+        QString typed;
+        bool up;
+        QString shown;
+    } cases[] = {
+        {KorrinDlg::kOnRepeatsSpin, KorrinDlg::kOnRepeats, "5", true, "6"},
+        {KorrinDlg::kOnRepeatsSpin, KorrinDlg::kOnRepeats, "", true, "1"},
+        {KorrinDlg::kOnRepeatsSpin, KorrinDlg::kOnRepeats, "40", false, "32"},
+        {KorrinDlg::kOffRepeatsSpin, KorrinDlg::kOffRepeats, "", true, "0"},
+        {KorrinDlg::kOffRepeatsSpin, KorrinDlg::kOffRepeats, "32", true, "32"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spin);
+        SCOPED_TRACE(c.typed.toStdString());
+        auto* arrows = dynamic_cast<SpinButtonCtrl*>(&control(c.spin));
+        ASSERT_NE(arrows, nullptr);
+        auto& edit = dynamic_cast<QLineEdit&>(control(c.edit));
+        edit.setText(c.typed);
+        (c.up ? arrows->upButton() : arrows->downButton())->click();
+        EXPECT_EQ(edit.text(), c.shown);
+    }
 }
 
 TEST_F(KorrinPageTest, ATransmitterDroppedWhileItsChemistryIsAskedIsNotBroughtBack)

@@ -1,5 +1,6 @@
 #include "vexa/VexaTestSupport.h"
 
+#include "vexa/dialogs/DialogPlacement.h"
 #include "vexa/dialogs/MervaleDlg.h"
 #include "vexa/dialogs/SelectBatteryChemistryDlg.h"
 #include "vexa/dialogs/SelectRadioDlg.h"
@@ -8,6 +9,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+
+#include "foundation/ui/CenterOverWindow.h"
 
 using namespace vexa_testing;
 using platform::qt::IDCANCEL;
@@ -91,4 +94,27 @@ TEST_F(SecondaryDialogsTest, MervalePageAnswersWithFixedValues)
     EXPECT_EQ(L"N", page.getBatteryConfig().size.name);
     EXPECT_EQ(2.0f, page.getBatteryVoltage());
     EXPECT_EQ(0, page.getPowerEstimate());
+}
+
+TEST(DialogPlacementTest, DialogsOpenCentredOverTheMainWindowAsCenterOverWindowPlacesThem)
+{
+    QWidget main;
+    main.setProperty("mainWindow", true);
+    // An even width and height, where centring on the last pixel rather than past it would differ.
+    main.setGeometry(100, 80, 640, 480);
+    main.show();
+    QWidget owned(&main, Qt::Dialog);
+    QWidget unowned;
+    for (QWidget* dialog : {&owned, &unowned}) {
+        SCOPED_TRACE(dialog == &owned ? "over the owner's window" : "over the program's main window");
+        dialog->resize(200, 100);
+        dialog->show();
+        const QPoint expected =
+            kem::windows::ui::centeredPosition(dialog->frameGeometry().size(), main.frameGeometry());
+        vexa::centerOverMainWindow(*dialog);
+        EXPECT_EQ(dialog->frameGeometry().topLeft(), expected);
+    }
+    const QPoint before = main.pos();
+    vexa::centerOverMainWindow(main);
+    EXPECT_EQ(main.pos(), before) << "the main window itself stays";
 }

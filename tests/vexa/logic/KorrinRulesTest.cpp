@@ -124,13 +124,3 @@ TEST(VexaKorrinRules, ChemistryQuestionOnlyForUnknownChemistryOutsideTheBootload
     EXPECT_FALSE(needsChemistryQuestion(record(100, 0x2001), true));
     EXPECT_FALSE(needsChemistryQuestion(record(100, 0x2401), false));
 }
-
-TEST(VexaKorrinRules, FrequencyListOffersTheKorrinChannelsAndLegacy)
-{
-    std::vector<std::wstring> items;
-    for (const FrequencyChannel* channel : selectorChannels())
-        items.push_back(frequencyItemText(*channel));
-    const std::vector<std::wstring> expected{L"1 - 17.578 Hz", L"2 - 19.531 Hz", L"3 - 23.437 Hz", L"4 - 25.391 Hz",
-                                             L"5 - 27.342 Hz", L"6 - 29.297 Hz", L"7 - 31.250 Hz", L"Leg - 22.000 Hz"};
-    EXPECT_EQ(expected, items);
-}

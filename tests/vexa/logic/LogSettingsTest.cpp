@@ -18,12 +18,6 @@ TEST(VexaLogSettings, BaseNameCarriesTheStartTimeToTheSecond)
 
 TEST(VexaLogSettings, FileFilterLeavesOutTheFourApplicationVerbosities) { EXPECT_EQ(0xF0FF, vexa::logFileFilter()); }
 
-TEST(VexaLogSettings, UsbVersionsAreFourSixteenBitNumbers)
-{
-    EXPECT_EQ(L"3.1.0.0", vexa::usbVersionText(0x00030001, 0x00000000));
-    EXPECT_EQ(L"65535.2.4.258", vexa::usbVersionText(0xFFFF0002, 0x00040102));
-}
-
 TEST(VexaLogSettings, ConfigurationBlockListsTheSystemAndTheUsbLibrary)
 {
     vexa::SystemFacts facts{L"Debian GNU/Linux 12", L"x64", L"None", 0, L"2.4.0.0", L"3.1.0.0"};

@@ -58,5 +58,4 @@ TEST(VexaTransmitterConfigRules, LoggedBlocks)
                                              L"    Battery Count      : 5",
                                              rule};
     EXPECT_EQ(expected, transmitterConfigLines(4303, config));
-    EXPECT_EQ(L"Serial Number          : 10002", usbConfigLines(L"10002").at(3));
 }

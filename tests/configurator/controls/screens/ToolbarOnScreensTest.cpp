@@ -29,12 +29,6 @@ constexpr ScreenCase kScreens[] = {{1.0, 0}, {1.5, 3}, {2.0, 5}};
 
 QImage art(int resourceId) { return platform::qt::loadImageResource(ResourceType::Png, resourceId); }
 
-QRect devicePixels(const QRect& rect, qreal ratio)
-{
-    return QRect(QPoint(qRound(rect.x() * ratio), qRound(rect.y() * ratio)),
-                 QSize(qRound(rect.width() * ratio), qRound(rect.height() * ratio)));
-}
-
 class ToolbarOnScreensTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -80,6 +80,14 @@ TEST(PixelRatioTest, WatcherReportsShowingAndEveryMoveToAScreenOfItsOwn)
     EXPECT_EQ(reported.size(), before);
 }
 
+// An image loaded for a widget on the screen of the ratio.
+kem::windows::ui::ScreenImage loadOnScreen(int resourceId, qreal ratio)
+{
+    QWidget widget;
+    widget.move(onScreen(ratio));
+    return kem::windows::ui::loadScreenImage(resourceId, &widget);
+}
+
 class ScreenImageTest : public ::testing::Test {
 protected:
     static constexpr int kBase = 64200;
@@ -138,6 +146,75 @@ TEST_F(ScreenImageTest, WidgetOnAScreenGetsTheArtOfItsScaleAtTheNamedSize)
         EXPECT_EQ(bitmap.bitmap()->pixelColor(0, 0).rgb(), expected.rgb());
         EXPECT_EQ(bitmap.bitmap()->devicePixelRatio(), loaded.image.devicePixelRatio());
     }
+}
+
+TEST_F(ScreenImageTest, AnImageNamingASetIsChosenFromItOnEveryScreen)
+{
+    // A program's own name for the set's 100 % image, with bytes of its own.
+    constexpr int kName = 64260;
+    platform::qt::registerResourceData(ResourceType::Png, kName, ormid::testing::pngBytes(4, 2, Qt::green));
+    kem::windows::ui::registerScaledImageName(kName, kBase);
+    EXPECT_EQ(kem::windows::ui::scaledImageNameOf(kName), std::optional<int>(kBase));
+    EXPECT_EQ(kem::windows::ui::scaledImageNameOf(kSingle), std::nullopt);
+    EXPECT_EQ(kem::windows::ui::scaledImageSetOf(kName), std::nullopt) << "a name is no member of the set";
+
+    const struct {
+        qreal ratio;
+        int chosen;
+        QColor colour;
+    } cases[] = {{1.0, kName, Qt::green}, {1.5, kBase + 3, colourOf(3)}, {2.0, kBase + 5, colourOf(5)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        const kem::windows::ui::ScreenImage loaded = loadOnScreen(kName, c.ratio);
+        EXPECT_EQ(loaded.resourceId, c.chosen);
+        EXPECT_EQ(loaded.image.devicePixelRatio(), c.ratio);
+        EXPECT_EQ(loaded.image.deviceIndependentSize().toSize(), QSize(4, 2));
+        EXPECT_EQ(loaded.image.pixelColor(0, 0).rgb(), c.colour.rgb());
+    }
+    // Without the set's art for the screen the name's own image is loaded.
+    platform::qt::unregisterResource(ResourceType::Png, kBase + 5);
+    EXPECT_EQ(loadOnScreen(kName, 2.0).resourceId, kName);
+    platform::qt::unregisterResource(ResourceType::Png, kName);
+}
+
+TEST(MadeImageSetTest, EachScalesPictureIsDrawnWhenFirstWantedAndOnlyOnce)
+{
+    constexpr int kMade = 64300;
+    constexpr int kName = 64350;
+    std::vector<int> drawn;
+    // 6 x 3 at 100 %; nothing for 150 %.
+    kem::windows::ui::registerMadeImageSet(kMade, [&drawn](int index, int scale) {
+        drawn.push_back(index);
+        if (scale == 150)
+            return QImage();
+        QImage image((6 * scale + 50) / 100, (3 * scale + 50) / 100, QImage::Format_ARGB32);
+        image.fill(QColor(index, 50, 50));
+        return image;
+    });
+    platform::qt::registerResourceData(ResourceType::Png, kName, ormid::testing::pngBytes(6, 3, Qt::blue));
+    kem::windows::ui::registerScaledImageName(kName, kMade);
+
+    const struct {
+        qreal ratio;
+        int chosen;
+        QSize pixels;
+        std::vector<int> drawnSoFar;
+    } cases[] = {
+        {1.0, kName, {6, 3}, {}},                // the name's own picture, nothing drawn
+        {2.0, kMade + 5, {12, 6}, {5}},          // drawn for 200 %
+        {2.0, kMade + 5, {12, 6}, {5}},          // and kept
+        {1.5, kName, {6, 3}, {5, 3}},            // nothing for 150 %: the name's own
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        const kem::windows::ui::ScreenImage loaded = loadOnScreen(kName, c.ratio);
+        EXPECT_EQ(loaded.resourceId, c.chosen);
+        EXPECT_EQ(loaded.image.size(), c.pixels);
+        EXPECT_EQ(loaded.image.deviceIndependentSize().toSize(), QSize(6, 3));
+        EXPECT_EQ(drawn, c.drawnSoFar);
+    }
+    EXPECT_EQ(platform::qt::loadImageResource(ResourceType::Png, kMade + 5).pixelColor(0, 0), QColor(5, 50, 50))
+        << "kept as the id's resource";
 }
 
 TEST_F(ScreenImageTest, MissingOrBrokenArtFallsBackToTheNamedImage)

@@ -1,6 +1,4 @@
-#include "vexa/controls/DropDownCombo.h"
-
-namespace vexa {
+#include "configurator/controls/DropDownCombo.h"
 
 DropDownCombo::DropDownCombo(QWidget* parent) : QComboBox(parent) { setInsertPolicy(QComboBox::NoInsert); }
 
@@ -27,5 +25,3 @@ void DropDownCombo::hidePopup()
     if (_onCloseUp)
         _onCloseUp();
 }
-
-} // namespace vexa

@@ -1,16 +1,14 @@
 #pragma once
 
-// A combo box that tells when its list drops down and when it closes up, so that a page can hold
-// its updates while the user chooses. A choice of the user (with the mouse or the keyboard) is the
-// `activated` signal; selections made by the program raise nothing of this class.
+// A combo box that tells when its list drops down and when it closes up, so that a page or view can
+// hold its updates while the user chooses. A choice of the user (with the mouse or the keyboard) is
+// the `activated` signal; selections made by the program raise nothing of this class.
 //
 // UI thread only.
 
 #include <QComboBox>
 
 #include <functional>
-
-namespace vexa {
 
 class DropDownCombo : public QComboBox {
 public:
@@ -28,5 +26,3 @@ private:
     std::function<void()> _onCloseUp;
     bool _dropped = false;
 };
-
-} // namespace vexa
