@@ -25,7 +25,7 @@ TEST(VexaFrameRules, MenuSelectionTracksThePromptOfTheItem)
         {0xF1F0, 0, 0xF1F0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.item * 0x10000 + c.flags);
+        SCOPED_TRACE(testing::Message() << c.item << " with flags " << c.flags);
         EXPECT_EQ(c.tracked, trackingIdForMenuSelect(c.item, c.flags));
     }
 }
