@@ -49,6 +49,16 @@ int displayScale()
     return scaleX;
 }
 
+// The height of the toolbar's images in the layout's pixels (device-independent, whatever screen
+// the strip was drawn for); -1 when the strip is missing.
+int toolbarImageHeight()
+{
+    QPixmap probe;
+    if (!loadScaledPng(configurator_images::kToolbarBase, probe))
+        return -1;
+    return qRound(probe.deviceIndependentSize().height());
+}
+
 struct ZQPaneTag {};
 
 } // namespace
@@ -193,8 +203,7 @@ bool MainFrame::createBars()
     _toolBar->setActionProvider([this](int id) { return _router.action(id); });
     addToolBar(Qt::TopToolBarArea, _toolBar);
     const int scale = scaleIndex(displayScale());
-    QPixmap probe;
-    const int imageHeight = loadScaledPng(configurator_images::kToolbarBase, probe) ? probe.height() : -1;
+    const int imageHeight = toolbarImageHeight();
     const int height = imageHeight > 0 ? imageHeight : 24;
     if (_toolBar->loadImages(configurator_images::kToolbarBase + scale, height, ToolbarImageList::Normal))
         _toolBar->loadImages(configurator_images::kToolbarDisabledBase + scale, height, ToolbarImageList::Disabled);
@@ -222,8 +231,7 @@ void MainFrame::computeSize()
     frame_layout::FrameMetrics metrics;
     logMessage("MainFrame::PreCreateWindow", LogVerbosity::Debug4, L"Border (cx, cy) %d, %d", metrics.border.width(),
                metrics.border.height());
-    QPixmap probe;
-    metrics.toolbarImageHeight = loadScaledPng(configurator_images::kToolbarBase, probe) ? probe.height() : -1;
+    metrics.toolbarImageHeight = toolbarImageHeight();
     logMessage("MainFrame::PreCreateWindow", LogVerbosity::Debug4, L"Toolbar (cy) %d",
                frame_layout::toolbarHeight(metrics.toolbarImageHeight));
     metrics.statusBarHeight = statusBar()->height();

@@ -43,13 +43,14 @@ constexpr float kMinimumSetConfigFirmware = 0.002f;
 
 void trace(const char* context) { logMessage(context, LogVerbosity::Debug1, L" "); }
 
-// A PNG resource of the display's scale, with its transparency.
-QPixmap scaledImage(int baseId)
+// A tile image named for the display's layout scale, with its transparency, as drawn for the
+// widget's screen (the primary screen without one).
+QPixmap scaledImage(int baseId, const QWidget* widget = nullptr)
 {
     int scaleX = 100, scaleY = 100;
     kem::windows::ui::getDpiScale(scaleX, scaleY);
     CGdiPlusBitmapResource png;
-    if (!png.Load(baseId + scaleIndex(scaleX)))
+    if (!png.Load(baseId + scaleIndex(scaleX), widget))
         return {};
     return QPixmap::fromImage(png.bitmap());
 }
@@ -180,13 +181,8 @@ bool DeviceView::create()
 {
     trace("DeviceView::OnCreate");
     registerViewImages();
-    _images.clear();
-    for (const int base : view_images::kDeviceImageBases) {
-        QPixmap image = scaledImage(base);
-        if (image.isNull())
-            return false;
-        _images.push_back(std::move(image));
-    }
+    if (!loadImages())
+        return false;
     setItemDelegate(new TileDelegate(getTileSize(), this));
     setSpacing(1);
 
@@ -201,6 +197,28 @@ bool DeviceView::create()
         [this](const usbx::USBXNotification* notification, char* serial) { onDCENotification(notification, serial); });
     _linkConnection = link.subscribe([this](const tagVEXANMHDR* header) { onVexaNotification(header); });
     return true;
+}
+
+bool DeviceView::loadImages()
+{
+    std::vector<QPixmap> images;
+    for (const int base : view_images::kDeviceImageBases) {
+        QPixmap image = scaledImage(base, this);
+        if (image.isNull())
+            return false;
+        images.push_back(std::move(image));
+    }
+    _images = std::move(images);
+    return true;
+}
+
+void DeviceView::followPixelRatio()
+{
+    // The tiles keep their size; only the pixels behind their images change.
+    if (_images.empty() || !loadImages())
+        return;
+    for (int index = 0; index < _model.count(); ++index)
+        showItem(index);
 }
 
 void DeviceView::initialUpdate()

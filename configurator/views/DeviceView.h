@@ -22,6 +22,7 @@
 #include "dongle/link/VexaNotification.h"
 #include "dongle/usbx/USBXNotification.h"
 #include "foundation/config/ConfigMgr.h"
+#include "foundation/ui/PixelRatioWatcher.h"
 #include "platform/qt/CommandRouter.h"
 
 #include <QListWidget>
@@ -102,6 +103,11 @@ private:
     bool bootloaderConnected() const;
     device_list::ImageFacts factsOf(const TransmitterConfig& config) const;
     void showItem(int index);
+    // The six tile images as drawn for the screen the list is on; false, keeping the old ones, when
+    // one is missing.
+    bool loadImages();
+    // Reloads the images for a screen of another pixel ratio and shows them in every tile.
+    void followPixelRatio();
 
     DeviceListHost& _host;
     ProgramDialogs& _dialogs;
@@ -113,6 +119,7 @@ private:
     boost::signals2::scoped_connection _updateConnection;
     boost::signals2::scoped_connection _deviceConnection;
     boost::signals2::scoped_connection _linkConnection;
+    kem::windows::ui::PixelRatioWatcher _ratioWatcher{this, [this](qreal) { followPixelRatio(); }};
     int _selected = -1;
     bool _modified = false;
     // The device list is being emptied (the dongle went): selection changes are the program's.

@@ -1,6 +1,6 @@
 #include "configurator/views/ViewImages.h"
 
-#include "configurator/controls/ToolbarImages.h"
+#include "foundation/ui/ScreenImages.h"
 #include "platform/qt/ResourceImages.h"
 
 #include <QString>
@@ -21,14 +21,12 @@ void registerViewImages()
 {
     static const bool registered = [] {
         initViewResource();
-        const std::span<const int> scales = scaleTable();
+        // Each tile image is a set drawn at every scale, chosen for the screen the list is on.
         for (std::size_t image = 0; image < std::size(view_images::kDeviceImageBases); ++image)
-            for (std::size_t i = 0; i < scales.size(); ++i)
-                platform::qt::registerResourceFile(ResourceType::Png,
-                                                   view_images::kDeviceImageBases[image] + static_cast<int>(i),
-                                                   QStringLiteral(":/configurator/views/%1-%2.png")
-                                                       .arg(QLatin1String(kDeviceImageNames[image]))
-                                                       .arg(scales[i]));
+            kem::windows::ui::registerScaledImageFiles(
+                view_images::kDeviceImageBases[image],
+                QStringLiteral(":/configurator/views/%1-").arg(QLatin1String(kDeviceImageNames[image])) +
+                    QStringLiteral("%1.png"));
         platform::qt::registerResourceFile(ResourceType::Png, view_images::kKorrinLogo,
                                            QStringLiteral(":/configurator/views/korrin-logo.png"));
         platform::qt::registerResourceFile(ResourceType::Png, view_images::kMervaleLogo,

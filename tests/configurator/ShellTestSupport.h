@@ -7,8 +7,10 @@
 #include "configurator/frame/MainFrame.h"
 #include "configurator/host/ProgramDialogs.h"
 #include "configurator/views/DeviceListHost.h"
+#include "configurator/views/DeviceView.h"
 #include "dongle/TransmitterConfig.h"
 #include "foundation/config/ConfigMgr.h"
+#include "platform/qt/ScriptedUserInteraction.h"
 #include "platform/qt/UserInteraction.h"
 #include "platform/registry/Registry.h"
 #include "support/TestSupport.h"
@@ -231,6 +233,21 @@ public:
 private:
     ormid::testing::TemporaryFolder _folder;
     ormid::testing::ScopedEnvironment _environment;
+};
+
+// A device list on a fake host, with scripted answers, a settings store of its own and the program's
+// dialogs faked; created and shown by each test as it needs.
+class DeviceViewFixture : public ::testing::Test {
+protected:
+    DeviceViewFixture() : _installed(_user) {}
+
+    platform::qt::ScriptedUserInteraction _user;
+    platform::qt::ScopedUserInteraction _installed;
+    ScopedRegistry _registry;
+    kem::windows::config::ConfigMgr _settings;
+    FakeHost _host;
+    FakeProgramDialogs _dialogs;
+    DeviceView _view{_host, _dialogs, _settings};
 };
 
 } // namespace shell_testing

@@ -24,10 +24,8 @@ namespace keys = configurator_keys;
 constexpr int kCancel = 101;
 constexpr int kDiscard = 102;
 
-class DeviceViewTest : public ::testing::Test {
+class DeviceViewTest : public shell_testing::DeviceViewFixture {
 protected:
-    DeviceViewTest() : _installed(_user) {}
-
     void SetUp() override
     {
         shell_testing::loadShippedHardwareTable();
@@ -55,13 +53,6 @@ protected:
     int image(int index) const { return _view.devices().image(index); }
     const TransmitterConfig& stored(int index) const { return *_view.devices().config(index); }
 
-    ScriptedUserInteraction _user;
-    ScopedUserInteraction _installed;
-    shell_testing::ScopedRegistry _registry;
-    kem::windows::config::ConfigMgr _settings;
-    shell_testing::FakeHost _host;
-    shell_testing::FakeProgramDialogs _dialogs;
-    DeviceView _view{_host, _dialogs, _settings};
     std::vector<TransmitterConfig*> _announced;
     boost::signals2::scoped_connection _selection;
 };

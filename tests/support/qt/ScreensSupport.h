@@ -10,6 +10,14 @@
 
 namespace ormid::testing {
 
+// The screens of the suites' SCREENS file, and the scale of the art drawn for each (its index in
+// the scale table).
+struct ScreenCase {
+    qreal ratio;
+    int scaleIndex;
+};
+inline constexpr ScreenCase kScreens[] = {{1.0, 0}, {1.5, 3}, {2.0, 5}};
+
 // The screen of that device pixel ratio; the primary screen, and a failure, when there is none.
 inline QScreen* screenWithRatio(qreal ratio)
 {

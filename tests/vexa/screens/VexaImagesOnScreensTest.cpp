@@ -17,19 +17,14 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <ranges>
+
 namespace {
 
 using namespace vexa_testing;
 using namespace ormid::testing;
 using platform::qt::ResourceType;
 using vexa::ConfiguratorDlg;
-
-// The screens and the scale of the art drawn for each (its index in the scale table).
-struct ScreenCase {
-    qreal ratio;
-    int scaleIndex;
-};
-constexpr ScreenCase kScreens[] = {{2.0, 5}, {1.5, 3}, {1.0, 0}};
 
 QImage art(int resourceId) { return platform::qt::loadImageResource(ResourceType::Png, resourceId); }
 
@@ -86,7 +81,7 @@ TEST_F(VexaImagesOnScreensTest, ToolbarButtonsShowTheArtOfTheScreensScaleOneToOn
         int position;
     } buttons[] = {
         {ConfiguratorDlg::kConnect, 0}, {ConfiguratorDlg::kDisconnect, 1}, {ConfiguratorDlg::kUpdateFirmware, 3}};
-    for (const ScreenCase& screen : kScreens) {
+    for (const ScreenCase& screen : kScreens | std::views::reverse) {
         SCOPED_TRACE(screen.ratio);
         moveTo(screen);
         idle();
@@ -118,7 +113,7 @@ TEST_F(VexaImagesOnScreensTest, ToolbarButtonsShowTheArtOfTheScreensScaleOneToOn
 
 TEST_F(VexaImagesOnScreensTest, RefreshButtonAndTabImagesShowTheArtOfTheScreensScale)
 {
-    for (const ScreenCase& screen : kScreens) {
+    for (const ScreenCase& screen : kScreens | std::views::reverse) {
         SCOPED_TRACE(screen.ratio);
         moveTo(screen);
         idle();

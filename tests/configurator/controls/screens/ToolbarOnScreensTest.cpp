@@ -20,13 +20,6 @@ namespace {
 using namespace ormid::testing;
 using platform::qt::ResourceType;
 
-// The screens and the scale of the art drawn for each (its index in the scale table).
-struct ScreenCase {
-    qreal ratio;
-    int scaleIndex;
-};
-constexpr ScreenCase kScreens[] = {{1.0, 0}, {1.5, 3}, {2.0, 5}};
-
 QImage art(int resourceId) { return platform::qt::loadImageResource(ResourceType::Png, resourceId); }
 
 class ToolbarOnScreensTest : public ::testing::Test {
