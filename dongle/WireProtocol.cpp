@@ -68,8 +68,8 @@ Outcome checkSave(bool given, bool valid)
         outcome.log.push_back(line(LogLevel::Error, L"Invalid transmitter configuration detected"));
     else
         return outcome;
-    outcome.result = result::invalidParameter;
-    outcome.log.push_back(LogLine::systemTextOf(result::invalidParameter));
+    outcome.result = platform::ERROR_INVALID_PARAMETER;
+    outcome.log.push_back(LogLine::systemTextOf(platform::ERROR_INVALID_PARAMETER));
     return outcome;
 }
 
@@ -223,7 +223,7 @@ DCEQueryReply readDCEQueryReply(std::span<const std::uint8_t> reply)
 {
     DCEQueryReply decoded;
     if (reply.size() != dceQueryReplySize) {
-        decoded.result = result::readFault;
+        decoded.result = platform::ERROR_READ_FAULT;
         decoded.log.push_back(line(LogLevel::Error, formatString(L"Read Failed.  Unexpected results.  Expected %d byte, received [%d].",
                                                                 static_cast<int>(dceQueryReplySize), static_cast<int>(reply.size()))));
         return decoded;
@@ -239,17 +239,17 @@ Outcome readDTESaveReply(std::span<const std::uint8_t> reply)
 {
     Outcome outcome;
     if (reply.size() != dteSaveReplySize) {
-        outcome.result = result::readFault;
+        outcome.result = platform::ERROR_READ_FAULT;
         outcome.log.push_back(line(LogLevel::Error, formatString(L"Read Failed.  Unexpected results.  Expected %d byte, received [%d].",
                                                                 static_cast<int>(dteSaveReplySize), static_cast<int>(reply.size()))));
         return outcome;
     }
     const std::uint8_t code = reply[0];
     switch (code) {
-    case 1: return outcome;
-    case 0: outcome.result = result::writeFault; break;
-    case 2: outcome.result = result::saveRefused; break;
-    default: outcome.result = result::readFault; break;
+    case kSaveDone: return outcome;
+    case kSaveFailed: outcome.result = platform::ERROR_WRITE_FAULT; break;
+    case kSaveRefused: outcome.result = platform::ERROR_INVALID_HANDLE; break;
+    default: outcome.result = platform::ERROR_READ_FAULT; break;
     }
     outcome.log.push_back(line(LogLevel::Error, formatString(L"Operation Failed.  Return code [%d].", static_cast<int>(code))));
     return outcome;
@@ -258,14 +258,14 @@ Outcome readDTESaveReply(std::span<const std::uint8_t> reply)
 Outcome transferOutcome(Transfer transfer, const TransferResult& transferResult)
 {
     Outcome outcome;
-    if (transferResult.status == 0)
+    if (transferResult.status == platform::usbxpress::status::kSuccess)
         return outcome;
 
     const bool write = transfer == Transfer::Write;
-    outcome.result = write ? result::writeFault : result::readFault;
-    if (transferResult.status == systemErrorStatus) {
+    outcome.result = write ? platform::ERROR_WRITE_FAULT : platform::ERROR_READ_FAULT;
+    if (transferResult.status == platform::usbxpress::status::kSystemErrorCode) {
         if (transferResult.systemError == platform::WAIT_TIMEOUT && transfer != Transfer::DCEQueryRead)
-            outcome.result = result::timeout;
+            outcome.result = platform::WAIT_TIMEOUT;
         outcome.log.push_back(line(LogLevel::Error, formatString(write ? L"Write Failed [%d]." : L"Read Failed [%d].",
                                                                 static_cast<int>(transferResult.systemError))));
         outcome.log.push_back(LogLine::systemTextOf(transferResult.systemError));

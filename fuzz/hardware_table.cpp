@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 
 #include "dongle/TransmitterConfig.h"
+#include "platform/kernel/Errors.h"
 #include "zq/ZQEstimates.h"
 #include "zq/ZQHWConfig.h"
 
@@ -47,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZQHWConfig::Table table;
     std::vector<std::wstring> messages;
     const std::uint32_t result = table.initialize(file.string(), "", true, &messages);
-    FUZZ_CHECK((result == 0) == table.loaded());
-    if (result != 0) {
+    FUZZ_CHECK((result == platform::ERROR_SUCCESS) == table.loaded());
+    if (result != platform::ERROR_SUCCESS) {
         FUZZ_CHECK(!messages.empty());
         return 0;
     }

@@ -22,7 +22,6 @@ using kem::windows::system::formatString;
 namespace {
 
 constexpr std::size_t kMaxFileSize = 2147483647;
-constexpr std::uint32_t kParseFailed = 1006;
 constexpr int kChannelsPerEntry = 8;
 constexpr std::size_t kCoefficients = 5;
 
@@ -257,7 +256,7 @@ std::uint32_t ZQHWConfig::Table::load(const std::string& path, const std::string
     const std::string native = platform::system::toNativePath(platform::text::ansiToWide(path));
     const platform::system::FileData file =
         platform::system::readWholeFile(native, platform::system::ReadMode::Text, kMaxFileSize);
-    if (file.error == platform::system::ERROR_FILE_TOO_LARGE)
+    if (file.error == platform::ERROR_FILE_TOO_LARGE)
         return file.error;
     if (file.error != platform::ERROR_SUCCESS) {
         messages.push_back(formatString(L"Unable to load '%hs'", path));
@@ -269,7 +268,7 @@ std::uint32_t ZQHWConfig::Table::load(const std::string& path, const std::string
             kem::windows::system::sha256Hex(file.bytes.data(), static_cast<int>(file.bytes.size()));
         if (actual.empty() || actual != digest) {
             logMessage(context, LogVerbosity::Warning, L"The digest of '%hs' is %hs, not %hs.", path, actual, digest);
-            return 23;
+            return platform::ERROR_CRC;
         }
     }
 
@@ -285,7 +284,7 @@ std::uint32_t ZQHWConfig::Table::load(const std::string& path, const std::string
         messages = handler.messages();
         if (thrown)
             messages.push_back(*thrown);
-        return kParseFailed;
+        return platform::ERROR_FILE_INVALID;
     }
 
     const xercesc::DOMDocument* document = parser.getDocument();

@@ -46,12 +46,6 @@ const PredefinedProfile PredefinedProfile::Standard{0, L"Standard Ormid Transmit
 namespace {
 
 constexpr std::size_t kMaxFileSize = 2147483647;
-constexpr std::uint32_t kSchemaNotLoaded = 110;
-constexpr std::uint32_t kPredefinedName = 313;
-constexpr std::uint32_t kIncompatible = 619;
-constexpr std::uint32_t kInvalidProfile = 1465;
-constexpr std::uint32_t kNotInitialized = 5023;
-constexpr std::uint32_t kDigestDiffers = 23;
 constexpr int kAnySeries = 999;
 constexpr int kAnyChemistry = 0;
 
@@ -122,7 +116,7 @@ public:
     {
         if (readSeries(root) && readChemistry(root) && readFrequency(root) && readPower(root) && readMode(root))
             return _result;
-        return kInvalidProfile;
+        return platform::ERROR_XML_PARSE_ERROR;
     }
 
 private:
@@ -167,7 +161,7 @@ private:
 
     void incompatible(const wchar_t* item)
     {
-        _result = kIncompatible;
+        _result = platform::ERROR_INVALID_HW_PROFILE;
         _compatibility.emplace_back(item);
     }
 
@@ -438,8 +432,8 @@ std::uint32_t ZQProfileMgr::Manager::initialize(std::vector<std::wstring>* messa
                 messages->push_back(*thrown);
         }
         _parser->resetCachedGrammarPool();
-        logSystemError(kSchemaNotLoaded, context);
-        return kSchemaNotLoaded;
+        logSystemError(platform::ERROR_OPEN_FAILED, context);
+        return platform::ERROR_OPEN_FAILED;
     }
     _initialized = true;
     return platform::ERROR_SUCCESS;
@@ -456,7 +450,7 @@ std::uint32_t ZQProfileMgr::Manager::load(const std::string& path, const Transmi
     TransmitterConfig working = current;
     const std::uint32_t result = loadProfile(path, current, working, skipDigest, list, compatibility);
 
-    if (result == platform::ERROR_SUCCESS || result == kIncompatible) {
+    if (result == platform::ERROR_SUCCESS || result == platform::ERROR_INVALID_HW_PROFILE) {
         // Logged as handed out: a copy brings a power far outside the hardware's range back into
         // range, so every logged value is one an int holds.
         const TransmitterConfig applied = working;
@@ -467,7 +461,7 @@ std::uint32_t ZQProfileMgr::Manager::load(const std::string& path, const Transmi
         logSystemError(result, context);
     }
     if (messages && result != platform::ERROR_SUCCESS)
-        *messages = result == kIncompatible ? compatibility : list;
+        *messages = result == platform::ERROR_INVALID_HW_PROFILE ? compatibility : list;
     return result;
 }
 
@@ -477,7 +471,7 @@ std::uint32_t ZQProfileMgr::Manager::loadProfile(const std::string& path, const 
                                                  std::vector<std::wstring>& compatibility)
 {
     if (!_initialized)
-        return kNotInitialized;
+        return platform::ERROR_INVALID_STATE;
     const std::string native = platform::system::toNativePath(platform::text::ansiToWide(path));
     if (!accessible(native, F_OK))
         return platform::ERROR_FILE_NOT_FOUND;
@@ -500,7 +494,7 @@ std::uint32_t ZQProfileMgr::Manager::loadProfile(const std::string& path, const 
         const std::string digest =
             kem::windows::system::sha256Hex(file.bytes.data(), static_cast<int>(file.bytes.size()));
         if (digest.empty() || digest != predefined->digest)
-            return kDigestDiffers;
+            return platform::ERROR_CRC;
     }
 
     _handler.clear();
@@ -514,13 +508,13 @@ std::uint32_t ZQProfileMgr::Manager::loadProfile(const std::string& path, const 
         messages = _handler.messages();
         if (thrown)
             messages.push_back(*thrown);
-        return kInvalidProfile;
+        return platform::ERROR_XML_PARSE_ERROR;
     }
     const xercesc::DOMDocument* document = _parser->getDocument();
     const xercesc::DOMElement* root = document ? document->getDocumentElement() : nullptr;
     if (!root) {
         messages.emplace_back(L"Missing series from XML file.");
-        return kInvalidProfile;
+        return platform::ERROR_XML_PARSE_ERROR;
     }
     return ProfileReader(current, working, *entry, messages, compatibility).read(*root);
 }
@@ -550,7 +544,7 @@ std::uint32_t ZQProfileMgr::Manager::saveProfile(std::vector<std::wstring>& mess
     if (!accessible(folder, W_OK) || (accessible(native, F_OK) && !accessible(native, W_OK)))
         return platform::ERROR_ACCESS_DENIED;
     if (predefinedProfileNamed(native))
-        return kPredefinedName;
+        return platform::ERROR_NOT_ALLOWED_ON_SYSTEM_FILE;
 
     const TransmitterConfig profile = config;  // a copy is normalised: every count within its range
     const ZQHWConfig::Entry* entry = _table.get(profile);

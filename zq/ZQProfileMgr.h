@@ -53,25 +53,30 @@ public:
         Manager(const Manager&) = delete;
         Manager& operator=(const Manager&) = delete;
 
-        // Loads the schema every later load validates against. 0; 1247 when already initialised; 2
-        // when the schema does not exist, 5 when it may not be read; 110 when it is no usable schema,
-        // `messages` then holding the parser's texts. `messages` (may be null) is emptied otherwise.
+        // Loads the schema every later load validates against. ERROR_SUCCESS;
+        // ERROR_ALREADY_INITIALIZED when already initialised; ERROR_FILE_NOT_FOUND when the schema
+        // does not exist, ERROR_ACCESS_DENIED when it may not be read; ERROR_OPEN_FAILED when it is
+        // no usable schema, `messages` then holding the parser's texts. `messages` (may be null) is
+        // emptied otherwise.
         std::uint32_t initialize(std::vector<std::wstring>* messages, const std::string& schemaPath);
 
-        // Applies the profile at `path` to a copy of `current` and hands it to `out`. 0; 619 when the
-        // profile was applied but was made for another model or chemistry ("Transmitter Series",
-        // "Battery Chemistry" in `messages`); 5023 before initialize; 2 or 5 for a missing or
-        // unreadable file; 23 for an altered predefined profile (load again with `skipDigest`);
-        // 223 for a file above 2,147,483,647 bytes; 1168 when the hardware table has no entry for
-        // `current`; 1465 for a file that is no valid profile, with the messages why.
+        // Applies the profile at `path` to a copy of `current` and hands it to `out`. ERROR_SUCCESS;
+        // ERROR_INVALID_HW_PROFILE when the profile was applied but was made for another model or
+        // chemistry ("Transmitter Series", "Battery Chemistry" in `messages`); ERROR_INVALID_STATE
+        // before initialize; ERROR_FILE_NOT_FOUND or ERROR_ACCESS_DENIED for a missing or
+        // unreadable file; ERROR_CRC for an altered predefined profile (load again with
+        // `skipDigest`); ERROR_FILE_TOO_LARGE for a file above 2,147,483,647 bytes; ERROR_NOT_FOUND
+        // when the hardware table has no entry for `current`; ERROR_XML_PARSE_ERROR for a file that
+        // is no valid profile, with the messages why.
         std::uint32_t load(const std::string& path, const TransmitterConfig& current, TransmitterConfig* out,
                            bool skipDigest, std::vector<std::wstring>* messages);
 
         // Writes `config` as a profile at `path`, replacing the file only once the whole profile
-        // is written. 0; 3 when the folder does not exist; 5 when it or the file may not be
-        // written; 313 for the name of a predefined profile; 1168 when the hardware table has no
-        // entry for `config`; 29 when the XML library fails; the file system's error when writing
-        // fails. Messages are added to `messages` (may be null).
+        // is written. ERROR_SUCCESS; ERROR_PATH_NOT_FOUND when the folder does not exist;
+        // ERROR_ACCESS_DENIED when it or the file may not be written; ERROR_NOT_ALLOWED_ON_SYSTEM_FILE
+        // for the name of a predefined profile; ERROR_NOT_FOUND when the hardware table has no entry
+        // for `config`; ERROR_WRITE_FAULT when the XML library fails; the file system's error when
+        // writing fails. Messages are added to `messages` (may be null).
         std::uint32_t save(std::vector<std::wstring>* messages, const std::string& path, const TransmitterConfig& config);
 
     private:

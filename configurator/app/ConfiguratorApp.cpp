@@ -14,6 +14,7 @@
 #include "foundation/logging/Log.h"
 #include "foundation/logging/LogBeacon.h"
 #include "foundation/system/SystemHelpers.h"
+#include "platform/kernel/Errors.h"
 #include "platform/qt/TraceConsole.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/system/Paths.h"
@@ -131,7 +132,7 @@ void ConfiguratorApp::startProductDataLoad()
 bool ConfiguratorApp::openStartupLog()
 {
     const std::uint32_t result = openLog();
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         return true;
     const int answer = msg::showTaskDialog(
         msg::startupChoiceDialog(L"Failed to open local log file.", L"Click cancel to exit the program.",
@@ -176,7 +177,7 @@ int ConfiguratorApp::loadConfiguration()
 {
     logMessage("ConfiguratorApp::loadConfiguration", LogVerbosity::Debug1, L" ");
     keys::loadConfiguration(_settings, sw::isDebugMode());
-    return 0;
+    return platform::ERROR_SUCCESS;
 }
 
 std::uint32_t ConfiguratorApp::openLog()
@@ -184,7 +185,7 @@ std::uint32_t ConfiguratorApp::openLog()
     logMessage("ConfiguratorApp::openLog", LogVerbosity::Debug1, L" ");
     const std::uint32_t result =
         debug_log::openDebugLog(_fileLog, _settings, sw::isDebugMode(), debug_log::systemEnvironment());
-    if (result != 0)
+    if (result != platform::ERROR_SUCCESS)
         return result;
     // The file is written by its own thread from here on.
     if (_fileLog.isBackground())
@@ -219,7 +220,7 @@ void ConfiguratorApp::setLogging()
     if (attached)
         return;
     const std::uint32_t result = openLog();
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         return;
     runModal([&] {
         return msg::showTaskDialog(msg::startupChoiceDialog(L"Failed to open local log file.", L"",

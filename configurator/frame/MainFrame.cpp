@@ -15,6 +15,7 @@
 #include "foundation/system/FormatString.h"
 #include "foundation/ui/DpiScaling.h"
 #include "foundation/ui/UiHelpers.h"
+#include "platform/kernel/Errors.h"
 #include "platform/qt/ResourceImages.h"
 #include "platform/text/CodePage.h"
 
@@ -383,7 +384,7 @@ std::uint32_t MainFrame::Connect(const std::string& serialNumber)
 {
     trace("MainFrame::Connect");
     const std::uint32_t result = link().connect(serialNumber);
-    if (result != 0) {
+    if (result != platform::ERROR_SUCCESS) {
         logMessage("MainFrame::Connect", LogVerbosity::Error, L"Failed to connect! Reason [%d].", result);
         kem::windows::logging::logSystemError(result, "MainFrame::Connect");
         const qt::TaskDialogRequest request =
@@ -397,7 +398,7 @@ std::uint32_t MainFrame::Connect(const std::string& serialNumber)
 void MainFrame::refreshDevices()
 {
     const std::uint32_t result = link().queryDTEList();
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         return;
     runModal([&] {
         msg::errorBox(msg::encounteredError(L"Unable to refresh configuration information.\n", result), this);
@@ -421,7 +422,7 @@ void MainFrame::updateDongleFirmware()
     if (!link().isConnected())
         return;
     const std::uint32_t result = link().enableDCEBootloader();
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         return;
     logMessage("MainFrame::OnVexaUpdateDCEFirmware", LogVerbosity::Error, L"Failed to connect! Reason [%d].\n", result);
     kem::windows::logging::logSystemError(result, "MainFrame::OnVexaUpdateDCEFirmware");
@@ -479,7 +480,7 @@ void MainFrame::onVexaNotification(const tagVEXANMHDR* header)
         onDongleQueried(*header);
     else if (header->code == &VexaNotification::NotifyDTEPolling)
         onPolling(*header);
-    else if (header->code == &VexaNotification::NotifyDCESave && header->result == 0)
+    else if (header->code == &VexaNotification::NotifyDCESave && header->result == platform::ERROR_SUCCESS)
         showNotice([this] {
             msg::informationBox(L"Serial number has been set.\nPlease unplug device for changes to take effect", this);
         });
@@ -488,7 +489,7 @@ void MainFrame::onVexaNotification(const tagVEXANMHDR* header)
 
 void MainFrame::onDongleQueried(const tagVEXANMHDR& header)
 {
-    if (header.result != 0) {
+    if (header.result != platform::ERROR_SUCCESS) {
         const int result = header.result;
         showNotice([this, result] {
             msg::errorBox(L"Unable to connect to Vexa device.", this);

@@ -49,10 +49,10 @@ std::uint32_t postRequest(const char* context, IThread* owner, k::Handle mwi, ms
     if (!msg::postThreadMessage(threadId, id, wParam, lParam, std::move(payload))) {
         const std::uint32_t error = k::getLastError();
         link_log::logThreadPostFailure(context, threadId, error);
-        return error != 0 ? error : platform::ERROR_INVALID_THREAD_ID;
+        return error != platform::ERROR_SUCCESS ? error : platform::ERROR_INVALID_THREAD_ID;
     }
     k::setEvent(mwi);
-    return 0;
+    return platform::ERROR_SUCCESS;
 }
 
 std::uint32_t waitForWork(const char* context, IThread* owner, k::Handle terminate, k::Handle mwi, k::Handle timer)
@@ -68,19 +68,19 @@ std::uint32_t waitForWork(const char* context, IThread* owner, k::Handle termina
     case platform::WAIT_OBJECT_0:
         logMessage(context, LogVerbosity::Debug3,
                    L"::WaitForMultipleObjects() became signaled via [_terminate]. Abandoning operation.");
-        return terminated;
+        return kTerminated;
     case platform::WAIT_OBJECT_0 + 1:
         logMessage(context, LogVerbosity::Debug3, L"::WaitForMultipleObjects() became signaled via [_mwi].");
-        return messageWaiting;
+        return kMessageWaiting;
     case platform::WAIT_OBJECT_0 + 2:
         logMessage(context, LogVerbosity::Debug3, L"::WaitForMultipleObjects() became signaled via [_timer].");
-        return timerFired;
+        return kTimerFired;
     default: {
         const std::uint32_t error = k::getLastError();
         logMessage(context, LogVerbosity::Error,
                    L"::WaitForMultipleObjects() failed (WAIT_FAILED) [%d].  Abandoning operation.", error);
         logSystemError(error, context);
-        return waitFailed;
+        return kWaitFailed;
     }
     }
 }

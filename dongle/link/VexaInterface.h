@@ -3,9 +3,10 @@
 // What the user interface sees of the radio link: initialise and finalise it, subscribe to USB
 // device changes and to radio-link notifications, connect to a dongle by its serial number, send
 // the dongle and transmitter requests and ask for the link's state. Every operation is called on the
-// UI thread; results are Windows error numbers (0 success, 1609 the messaging thread is not running,
-// 1167 no open dongle or one that may not be reset, 50 a dongle too old for the bootloader command,
-// 87 an invalid request).
+// UI thread; results are Windows error numbers (platform/kernel/Errors.h): ERROR_SUCCESS,
+// ERROR_INVALID_HANDLE_STATE the messaging thread is not running, ERROR_DEVICE_NOT_CONNECTED no open
+// dongle or one that may not be reset, ERROR_NOT_SUPPORTED a dongle too old for the bootloader
+// command, ERROR_INVALID_PARAMETER an invalid request.
 //
 // Configurator's interface sits in the global namespace; the Vexa program's, with its own slots and
 // names, in `vexa`.

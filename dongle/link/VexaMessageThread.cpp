@@ -174,11 +174,11 @@ std::uint32_t BasicVexaMessageThread<Link>::queryDTEList(int userRequest)
     std::int32_t idle = 0;
     if (!_pending.compare_exchange_strong(idle, 1)) {
         logMessage(context, LogVerbosity::Warning, L"%s", Link::pendingQuerySkipText);
-        return 0;
+        return platform::ERROR_SUCCESS;
     }
     const std::uint32_t result = post(context, linkMessages<Link>().queryDTEList, static_cast<std::uintptr_t>(userRequest));
     // A query that never reaches the thread is not pending: later polls must not be skipped for it.
-    if (result != 0)
+    if (result != platform::ERROR_SUCCESS)
         --_pending;
     return result;
 }
@@ -292,11 +292,11 @@ std::uint32_t BasicVexaMessageThread<Link>::run()
             owner->setState(ThreadState::Run);
         const std::uint32_t waited =
             link_thread::waitForWork("VexaMessageThread::wait", _owner.load(), _terminate.load(), _mwi.load());
-        if (waited == link_thread::messageWaiting)
+        if (waited == link_thread::kMessageWaiting)
             pumpMessage();
-        else if (waited == link_thread::terminated)
-            return 0;
-        else if (waited != 0)
+        else if (waited == link_thread::kTerminated)
+            return platform::ERROR_SUCCESS;
+        else if (waited == link_thread::kWaitFailed)
             return waited;
     }
 }
@@ -369,7 +369,7 @@ std::uint32_t BasicVexaMessageThread<Link>::waitForBytes(int milliseconds, bool 
         const std::uint32_t error = k::getLastError();
         logMessage(context, LogVerbosity::Error, L"::SetWaitableTimer() failed [%d].", error);
         logSystemError(error, context);
-        return error != 0 ? error : platform::WAIT_TIMEOUT;
+        return error != platform::ERROR_SUCCESS ? error : platform::WAIT_TIMEOUT;
     }
     struct CancelTimer {
         k::Handle timer;
@@ -389,7 +389,7 @@ std::uint32_t BasicVexaMessageThread<Link>::waitForBytes(int milliseconds, bool 
         _dongle->checkRXQueue(bytesInQueue, queueStatus);
         link_log::logRxQueue(context, bytesInQueue, queueStatus);
         if (bytesInQueue > 0)
-            return 0;
+            return platform::ERROR_SUCCESS;
         const k::Handle handles[] = {_abort.load(), _timer};
         const std::uint32_t waited = k::waitForMultipleObjects(handles, 0);
         if (waited == platform::WAIT_OBJECT_0)
@@ -446,14 +446,14 @@ BasicVexaMessageThread<Link>::readReply(const char* context, wire::ReplyKind kin
             _dongle->read(reply.bytes, bytesRead, static_cast<std::uint32_t>(timeout), _abort.load());
         const wire::Outcome outcome = wire::transferOutcome(transfer, transferOf(result));
         link_log::logLines(context, outcome.log);
-        if (outcome.result != 0) {
+        if (outcome.result != platform::ERROR_SUCCESS) {
             reply.result = outcome.result;
             return reply;
         }
         if (wire::isReplyComplete(kind, reply.bytes, dongle.serialNumber, dongle.firmwareRevision))
             return reply;
         // More of the reply may be on its way: take it unless the line stays quiet.
-        if (waitForBytes(_readDelay.load(), false) != 0)
+        if (waitForBytes(_readDelay.load(), false) != platform::ERROR_SUCCESS)
             return reply;
     }
 }
@@ -467,15 +467,15 @@ std::uint32_t BasicVexaMessageThread<Link>::queryDongle(DCEInfo& info)
     info.serialNumber = _dongle->getSerialNumber();
     if (const auto firmware = wire::unqueriedFirmwareRevision(info.serialNumber)) {
         info.firmwareRevision = *firmware;
-        return 0;
+        return platform::ERROR_SUCCESS;
     }
     flush(context);
-    if (const std::uint32_t written = writeRequest(context, wire::dceQueryRequest()); written != 0)
+    if (const std::uint32_t written = writeRequest(context, wire::dceQueryRequest()); written != platform::ERROR_SUCCESS)
         return written;
-    if (waitForResponse(dceQueryWait) != 0)
+    if (waitForResponse(dceQueryWait) != platform::ERROR_SUCCESS)
         return platform::WAIT_TIMEOUT;
     const Reply reply = readReply(context, wire::ReplyKind::DCEQuery, dceQueryReadTimeout, wire::Transfer::DCEQueryRead);
-    if (reply.result != 0)
+    if (reply.result != platform::ERROR_SUCCESS)
         return reply.result;
     const wire::DCEQueryReply decoded = wire::readDCEQueryReply(reply.bytes);
     link_log::logLines(context, decoded.log);
@@ -489,7 +489,7 @@ void BasicVexaMessageThread<Link>::onDCEQuery(bool retry)
     constexpr const char* context = "VexaMessageThread::onDCEQuery";
     logMessage(context, LogVerbosity::Debug1, L" ");
     DCEInfo info;
-    std::uint32_t result = wire::result::noDongle;
+    std::uint32_t result = platform::ERROR_NOT_READY;
     if (!_dongle) {
         logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
         logSystemError(result, context);
@@ -497,19 +497,19 @@ void BasicVexaMessageThread<Link>::onDCEQuery(bool retry)
         result = queryDongle(info);
     }
 
-    if (result == 0) {
+    if (result == platform::ERROR_SUCCESS) {
         std::lock_guard guard(_lock);
         _dceInfo = info;
     }
-    if ((result == wire::result::writeFault || result == wire::result::readFault) && _dongle)
+    if ((result == platform::ERROR_WRITE_FAULT || result == platform::ERROR_READ_FAULT) && _dongle)
         flush(context);
     // A first time-out is tried once more; when even the retry cannot be posted, the time-out is
     // reported so that nobody waits for an answer that never comes.
-    if (result == wire::result::timeout && retry && queryDCE(false) == 0)
+    if (result == platform::WAIT_TIMEOUT && retry && queryDCE(false) == platform::ERROR_SUCCESS)
         return;
     // wParam carries the dongle's identity after a successful query, lParam the result.
     msg::Payload payload;
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         payload = msg::Payload(std::make_unique<DCEInfo>(info));
     const auto wParam = reinterpret_cast<std::uintptr_t>(payload.get());
     report(context, linkMessages<Link>().onDCEQuery, wParam, static_cast<std::intptr_t>(result), std::move(payload));
@@ -543,13 +543,13 @@ void BasicVexaMessageThread<Link>::onDCESaveConfig(std::unique_ptr<std::string> 
 {
     constexpr const char* context = "VexaMessageThread::onDCESaveConfig";
     logMessage(context, LogVerbosity::Debug1, L" ");
-    std::uint32_t result = 0;
+    std::uint32_t result = platform::ERROR_SUCCESS;
     if (!_dongle) {
-        result = wire::result::noDongle;
+        result = platform::ERROR_NOT_READY;
         logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
         logSystemError(result, context);
     } else if (!serialNumber || !isValidDongleSerialNumber(*serialNumber)) {
-        result = wire::result::invalidParameter;
+        result = platform::ERROR_INVALID_PARAMETER;
         logMessage(context, LogVerbosity::Error, L"Invalid parameter.\n");
         logSystemError(result, context);
     } else {
@@ -566,7 +566,7 @@ void BasicVexaMessageThread<Link>::onDCEEnableBootloader()
     logMessage(context, LogVerbosity::Debug1, L" ");
     if (!_dongle) {
         logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
-        logSystemError(wire::result::noDongle, context);
+        logSystemError(platform::ERROR_NOT_READY, context);
         return;
     }
     flush(context);
@@ -580,7 +580,7 @@ void BasicVexaMessageThread<Link>::onDCEReset()
     logMessage(context, LogVerbosity::Debug1, L" ");
     if (!_dongle) {
         logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
-        logSystemError(wire::result::noDongle, context);
+        logSystemError(platform::ERROR_NOT_READY, context);
         return;
     }
     writeRequest(context, wire::dceResetRequest());
@@ -598,13 +598,13 @@ void BasicVexaMessageThread<Link>::onDTEQuery(std::uintptr_t wParam)
     report(context, ids.dtePolling, pollingWParam<Link>(userRequest, true), 0);
     pause(kPollStartPause);
 
-    std::uint32_t result = wire::result::noDongle;
+    std::uint32_t result = platform::ERROR_NOT_READY;
     if (!_dongle) {
         logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
         logSystemError(result, context);
     } else {
         result = pollTransmitters();
-        if (result == wire::result::writeFault || result == wire::result::readFault)
+        if (result == platform::ERROR_WRITE_FAULT || result == platform::ERROR_READ_FAULT)
             flush(context);
     }
     report(context, ids.dtePolling, pollingWParam<Link>(userRequest, false), static_cast<std::intptr_t>(result));
@@ -615,20 +615,20 @@ std::uint32_t BasicVexaMessageThread<Link>::pollTransmitters()
 {
     constexpr const char* context = "VexaMessageThread::onDTEQuery";
     flush(context);
-    if (const std::uint32_t written = writeRequest(context, wire::dteListQueryRequest()); written != 0)
+    if (const std::uint32_t written = writeRequest(context, wire::dteListQueryRequest()); written != platform::ERROR_SUCCESS)
         return written;
     const int timeout = _pollingTimeout.load();
-    if (waitForResponse(timeout) != 0)
+    if (waitForResponse(timeout) != platform::ERROR_SUCCESS)
         return platform::WAIT_TIMEOUT;
     const Reply reply = readReply(context, wire::ReplyKind::DTEList, timeout, wire::Transfer::Read);
-    if (reply.result != 0)
+    if (reply.result != platform::ERROR_SUCCESS)
         return reply.result;
 
     const DCEInfo dongle = getDongleInfo();
     wire::DTEList<Record> list = wire::splitDTEList<Record>(reply.bytes, dongle.serialNumber, dongle.firmwareRevision);
     link_log::logLines(context, list.log);
     if (!list.accepted)
-        return 0;
+        return platform::ERROR_SUCCESS;
 
     const DTEMap known = getDTEList();
     const LinkMessageIds& ids = linkMessages<Link>();
@@ -650,7 +650,7 @@ std::uint32_t BasicVexaMessageThread<Link>::pollTransmitters()
     }
     std::lock_guard guard(_lock);
     _dtes = std::move(list.transmitters);
-    return 0;
+    return platform::ERROR_SUCCESS;
 }
 
 // ---- Transmitter save -------------------------------------------------------------------------
@@ -661,14 +661,14 @@ std::uint32_t BasicVexaMessageThread<Link>::saveTransmitter(const SaveRequest& r
     constexpr const char* context = "VexaMessageThread::onDTESaveConfig";
     flush(context);
     if (const std::uint32_t written = writeRequest(context, wire::dteSaveRequest(request.serialNumber, request.config));
-        written != 0)
+        written != platform::ERROR_SUCCESS)
         return written;
     // A transmitter answers over the air: its reply is waited for as long as a save may take.
     const int timeout = _saveTimeout.load();
-    if (waitForResponse(timeout) != 0)
+    if (waitForResponse(timeout) != platform::ERROR_SUCCESS)
         return platform::WAIT_TIMEOUT;
     const Reply reply = readReply(context, wire::ReplyKind::DTESave, timeout, wire::Transfer::Read);
-    if (reply.result != 0)
+    if (reply.result != platform::ERROR_SUCCESS)
         return reply.result;
     const wire::Outcome outcome = wire::readDTESaveReply(reply.bytes);
     link_log::logLines(context, outcome.log);
@@ -680,7 +680,7 @@ void BasicVexaMessageThread<Link>::onDTESaveConfig(std::unique_ptr<SaveRequest> 
 {
     constexpr const char* context = "VexaMessageThread::onDTESaveConfig";
     logMessage(context, LogVerbosity::Debug1, L" ");
-    std::uint32_t result = wire::result::noDongle;
+    std::uint32_t result = platform::ERROR_NOT_READY;
     if (!_dongle) {
         logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
         logSystemError(result, context);
@@ -688,19 +688,19 @@ void BasicVexaMessageThread<Link>::onDTESaveConfig(std::unique_ptr<SaveRequest> 
         const wire::Outcome check = wire::checkSaveConfiguration(request ? &request->config : nullptr);
         link_log::logLines(context, check.log);
         result = check.result;
-        if (result == 0) {
+        if (result == platform::ERROR_SUCCESS) {
             link_log::logLines(context, savedTransmitterLog(request->serialNumber, request->config));
             result = saveTransmitter(*request);
         }
-        if (result == wire::result::writeFault || result == wire::result::readFault)
+        if (result == platform::ERROR_WRITE_FAULT || result == platform::ERROR_READ_FAULT)
             flush(context);
     }
     const std::uint16_t serial = request ? request->serialNumber : 0;
     // A first time-out is tried once more. The time-out is reported instead when the retry cannot be
     // posted, or when the wait was cut short because the thread is stopping: a save is not sent to
     // the transmitter again while the link closes.
-    if (result == wire::result::timeout && retry && request && !stopping() &&
-        saveDTEConfig(serial, request->config, false) == 0)
+    if (result == platform::WAIT_TIMEOUT && retry && request && !stopping() &&
+        saveDTEConfig(serial, request->config, false) == platform::ERROR_SUCCESS)
         return;
     report(context, linkMessages<Link>().dteSave, serial, static_cast<std::intptr_t>(result));
 }

@@ -13,6 +13,7 @@
 #include "dongle/WireProtocol.h"
 #include "dongle/usbx/USBXDongleInterface.h"
 #include "foundation/threading/Thread.h"
+#include "platform/kernel/Errors.h"
 #include "platform/kernel/Handle.h"
 #include "platform/messaging/Message.h"
 
@@ -58,13 +59,14 @@ public:
     BasicVexaMessageThread(const BasicVexaMessageThread&) = delete;
     BasicVexaMessageThread& operator=(const BasicVexaMessageThread&) = delete;
 
-    // Requests, from any thread: 0 when posted, else the reason it was not.
+    // Requests, from any thread: ERROR_SUCCESS when posted, else the reason it was not.
     std::uint32_t queryDCE(bool retry);
-    // 87 for a serial number longer than 126 characters or not plain ASCII; nothing is posted.
+    // ERROR_INVALID_PARAMETER for a serial number longer than 126 characters or not plain ASCII;
+    // nothing is posted.
     std::uint32_t saveDCEConfig(const std::string& serialNumber);
     std::uint32_t enableDCEBootloader();
     std::uint32_t resetDCE();
-    // Skipped (0) while an earlier list query is still pending.
+    // Skipped (ERROR_SUCCESS) while an earlier list query is still pending.
     std::uint32_t queryDTEList(int userRequest);
     std::uint32_t resetDTEList();
     std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber, const Record& config, bool retry);
@@ -91,7 +93,7 @@ public:
 
 private:
     struct Reply {
-        std::uint32_t result = 0;
+        std::uint32_t result = platform::ERROR_SUCCESS;
         wire::Bytes bytes;
     };
 
@@ -103,7 +105,8 @@ private:
                       const Record& config);
 
     void pumpMessage();
-    // 0 once bytes wait in the receive queue, 258 when none came in time, 1223 when abandoned.
+    // ERROR_SUCCESS once bytes wait in the receive queue, WAIT_TIMEOUT when none came in time,
+    // ERROR_CANCELLED when abandoned.
     std::uint32_t waitForResponse(const int& milliseconds);
     std::uint32_t waitForBytes(int milliseconds, bool announce);
     // Sleeps, or less when the thread is told to stop.

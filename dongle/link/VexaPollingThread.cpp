@@ -149,12 +149,12 @@ std::uint32_t BasicVexaPollingThread<Link>::run()
         }
         switch (const std::uint32_t waited =
                     link_thread::waitForWork("VexaPollingThread::wait", _owner.load(), _terminate.load(), _mwi.load(), timer)) {
-        case link_thread::messageWaiting:
+        case link_thread::kMessageWaiting:
             pumpMessage();
             break;
-        case link_thread::terminated:
-            return 0;
-        case link_thread::timerFired:
+        case link_thread::kTerminated:
+            return platform::ERROR_SUCCESS;
+        case link_thread::kTimerFired:
             static_cast<BasicVexaMessageThread<Link>*>(_messageThread->getAdapter())->queryDTEList(0);
             break;
         default:

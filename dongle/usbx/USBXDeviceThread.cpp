@@ -171,8 +171,8 @@ void USBXDeviceThread::updateDeviceList()
 
     std::uint32_t count = 0;
     const int status = pu::getNumDevices(count);
-    if (status != pu::status::Success) {
-        if (status == pu::status::SystemErrorCode) {
+    if (status != pu::status::kSuccess) {
+        if (status == pu::status::kSystemErrorCode) {
             logSystemError(k::getLastError(), context);
         } else {
             logMessage(context, LogVerbosity::Error, L"%s", USBXResult(status).message);
@@ -192,7 +192,7 @@ void USBXDeviceThread::updateDeviceList()
         // A device whose strings cannot all be read is left out; the others keep their own index.
         const bool complete = std::all_of(std::begin(strings), std::end(strings), [&](const auto& string) {
             pu::DeviceString buffer{};
-            if (pu::getProductString(index, buffer, string.second) != pu::status::Success)
+            if (pu::getProductString(index, buffer, string.second) != pu::status::kSuccess)
                 return false;
             setText(*string.first, buffer.data());
             return true;

@@ -24,7 +24,7 @@ namespace {
 // The result of a library status; a system error is taken from the thread and logged.
 USBXResult libraryResult(int status, std::string_view context)
 {
-    if (status != pu::status::SystemErrorCode)
+    if (status != pu::status::kSystemErrorCode)
         return USBXResult(status);
     const std::uint32_t error = k::getLastError();
     logSystemError(error, context);
@@ -103,7 +103,7 @@ USBXResult USBXDongle::connect(const USBXDeviceStrings& strings, int index)
         // asked for.
         pu::DeviceString serial{};
         const int status = pu::getProductString(static_cast<std::uint32_t>(index), serial, pu::StringOption::SerialNumber);
-        if (status != pu::status::Success || toText(strings.serialNumber) != std::string_view(serial.data())) {
+        if (status != pu::status::kSuccess || toText(strings.serialNumber) != std::string_view(serial.data())) {
             logMessage(context, LogVerbosity::Error, L"The device at index [%d] is not [%hs].", index,
                        std::string(toText(strings.serialNumber)));
             pu::close(handle);
@@ -177,7 +177,7 @@ USBXResult USBXDongle::awaitTransfer(pu::Overlapped& overlapped, std::uint32_t t
     else if (waited == platform::WAIT_TIMEOUT)
         error = platform::WAIT_TIMEOUT;
     else if (waited == platform::WAIT_FAILED)
-        error = static_cast<std::uint32_t>(-1);
+        error = platform::WAIT_FAILED;
     // Given up: cancelled and waited for, so that it can no longer write into a buffer of this call.
     // A transfer that ended well before the cancellation reached it has moved its bytes: it counts
     // as done, or a read's bytes would be lost and a write that went would be reported as failed.
@@ -209,10 +209,10 @@ USBXResult USBXDongle::read(std::vector<std::uint8_t>& destination, std::uint32_
     std::vector<std::uint8_t> buffer(kReadBufferSize);
     k::resetEvent(_readOverlapped.event);
     const int status = pu::read(_handle, buffer.data(), request, bytesRead, &_readOverlapped);
-    if (status == pu::status::Success) {
+    if (status == pu::status::kSuccess) {
         result = USBXResult(status);
         _readOverlapped.offset += bytesRead;
-    } else if (status == pu::status::IoPending) {
+    } else if (status == pu::status::kIoPending) {
         logMessage(context, LogVerbosity::Debug4, L"Overlapped read occured.");
         result = awaitTransfer(_readOverlapped, timeoutMs, abortEvent, bytesRead, context);
         if (!result.succeeded())
@@ -242,9 +242,9 @@ USBXResult USBXDongle::write(const std::uint8_t* data, std::uint32_t length, std
 
     k::resetEvent(_writeOverlapped.event);
     const int status = pu::write(_handle, data, length, bytesWritten, &_writeOverlapped);
-    if (status == pu::status::Success) {
+    if (status == pu::status::kSuccess) {
         _writeOverlapped.offset += bytesWritten;
-    } else if (status == pu::status::IoPending) {
+    } else if (status == pu::status::kIoPending) {
         logMessage(context, LogVerbosity::Debug4, L"Overlapped write occured.");
         const USBXResult result = awaitTransfer(_writeOverlapped, timeoutMs, abortEvent, bytesWritten, context);
         if (!result.succeeded())
@@ -255,7 +255,7 @@ USBXResult USBXDongle::write(const std::uint8_t* data, std::uint32_t length, std
     logMessage(context, LogVerbosity::Information, L"Number of bytes written: %d", bytesWritten);
     // A write that moved only part of the request did not write it.
     if (bytesWritten < length)
-        return USBXResult(pu::status::WriteError);
+        return USBXResult(pu::status::kWriteError);
     return USBXResult();
 }
 
@@ -268,13 +268,13 @@ USBXDeviceStrings& USBXDongle::getDeviceInfo(USBXDeviceStrings& buffer) const
 USBXResult getDLLVersion(std::uint32_t& high, std::uint32_t& low)
 {
     const int status = pu::getDLLVersion(high, low);
-    return USBXResult(status, status == pu::status::SystemErrorCode ? k::getLastError() : 0);
+    return USBXResult(status, status == pu::status::kSystemErrorCode ? k::getLastError() : 0);
 }
 
 USBXResult getDriverVersion(std::uint32_t& high, std::uint32_t& low)
 {
     const int status = pu::getDriverVersion(high, low);
-    return USBXResult(status, status == pu::status::SystemErrorCode ? k::getLastError() : 0);
+    return USBXResult(status, status == pu::status::kSystemErrorCode ? k::getLastError() : 0);
 }
 
 } // namespace usbx

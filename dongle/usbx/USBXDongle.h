@@ -29,15 +29,17 @@ public:
     // The most bytes one read takes; what waits beyond is left for the next read.
     static constexpr std::uint32_t kReadBufferSize = 65536;
 
-    // Throws the integer 1450 (ERROR_NO_SYSTEM_RESOURCES) when its events cannot be made.
+    // Throws the integer ERROR_NO_SYSTEM_RESOURCES when its events cannot be made.
     explicit USBXDongle(platform::messaging::WindowHandle notifyWindow);
     virtual ~USBXDongle();
 
-    // Opens the device at `index` and keeps its strings; 1 when a device is open already. The opened
-    // device must have the serial number of `strings`: a list changed since it was enumerated gives
-    // 255 (and the device is closed again) instead of another dongle.
+    // Opens the device at `index` and keeps its strings; status kInvalidHandle when a device is open
+    // already. The opened device must have the serial number of `strings`: a list changed since it
+    // was enumerated gives kDeviceNotFound (and the device is closed again) instead of another
+    // dongle.
     USBXResult connect(const USBXDeviceStrings& strings, int index);
-    // Closes the device; 1 when none is open. The dongle counts as closed afterwards in every case.
+    // Closes the device; status kInvalidHandle when none is open. The dongle counts as closed
+    // afterwards in every case.
     USBXResult disconnect();
 
     USBXResult flushBuffers() override;
@@ -56,7 +58,7 @@ public:
 
 private:
     bool initialize();
-    // Waits for a pending transfer: 0 when it ended well (its bytes in `moved`), else a system-error
+    // Waits for a pending transfer: success when it ended well (its bytes in `moved`), else a system-error
     // result; a transfer not ended is cancelled and waited for first (one that ended well before the
     // cancellation reached it still counts as done).
     USBXResult awaitTransfer(platform::usbxpress::Overlapped& overlapped, std::uint32_t timeoutMs,

@@ -4,7 +4,7 @@
 // adapter is at the same time the USBXDongleInterface the rest of the system holds: a caller on any
 // thread calls an I/O operation, the call travels to the worker as a thread message with a request
 // record, and the caller blocks until the worker has run it on its USBXDongle, or until the worker
-// is told to terminate (then code 12 with 1223).
+// is told to terminate (then status kSystemErrorCode with ERROR_CANCELLED).
 //
 // The request record is shared by the caller and the worker and owns every argument and result of
 // the call, so a caller released by the terminate event leaves nothing behind that the worker could
@@ -29,7 +29,8 @@ class USBXDongleThread final : public kem::windows::system::threading::IBasicThr
 public:
     static constexpr const char* className = "usbx::USBXDongleThread";
 
-    // Makes the dongle object for the window to notify (it may throw the integer 1450).
+    // Makes the dongle object for the window to notify (it may throw the integer
+    // ERROR_NO_SYSTEM_RESOURCES).
     using DongleFactory = std::function<std::unique_ptr<USBXDongle>(platform::messaging::WindowHandle)>;
     // Replaces the maker of the dongle object (tests); null brings back the usual one.
     static void setDongleFactory(DongleFactory factory);

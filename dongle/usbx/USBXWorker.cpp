@@ -50,7 +50,7 @@ std::uint32_t wait(std::string_view context, IThread* owner, k::Handle terminate
     logMessage(context, LogVerbosity::Debug4, L"::WaitForMultipleObjects() waiting for a message to quit or enable.");
     const std::array<k::Handle, 2> events{terminate, mwi};
     const std::uint32_t waited = k::waitForMultipleObjects(events, platform::INFINITE);
-    std::uint32_t result = 0;
+    std::uint32_t result = platform::ERROR_SUCCESS;
     if (waited == platform::WAIT_OBJECT_0) {
         logMessage(context, LogVerbosity::Debug2,
                    L"::WaitForMultipleObjects() became signaled via [_terminate]. Abandoning operation.");
@@ -65,7 +65,7 @@ std::uint32_t wait(std::string_view context, IThread* owner, k::Handle terminate
         logSystemError(error, context);
         result = kWaitFailed;
     }
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         logMessage(context, LogVerbosity::Debug3, L"SUCCESS - ERROR_SUCCESS");
     else if (result == kTerminated)
         logMessage(context, LogVerbosity::Debug3, L"SUCCESS - ERROR_CANCELLED");
@@ -83,8 +83,8 @@ std::uint32_t run(std::string_view waitContext, IThread* owner, k::Handle termin
             pump();
             break;
         case kTerminated:
-            return 0;
-        case 0:
+            return platform::ERROR_SUCCESS;
+        case platform::ERROR_SUCCESS:
             break;
         default:
             return result;

@@ -115,17 +115,19 @@ public:
     // Posts the change to the notification window when someone listens; the post's result.
     bool notifyChange(const std::wstring& key, const ConfigValue& value);
 
-    // Stores the value of a value text under the key (no notice); 13 for a text that does not parse.
+    // Stores the value of a value text under the key (no notice); ERROR_INVALID_DATA for a text that
+    // does not parse.
     std::uint32_t parseValue(const std::wstring& key, const std::wstring& text, bool temporary);
 
     // Replaces the entries with the values stored below HKEY_CURRENT_USER\rootPath. A value that
     // cannot be read, is not REG_SZ or does not parse is skipped (and logged), and so is a sub-key
     // that cannot be read; everything else is loaded. A value whose type differs from its declared
-    // default's takes the default. Returns 0 or the first error (2 when the root key is missing).
+    // default's takes the default. Returns ERROR_SUCCESS or the first error (ERROR_FILE_NOT_FOUND
+    // when the root key is missing).
     std::uint32_t load(const std::wstring& rootPath);
 
     // Writes every entry that is not temporary below HKEY_CURRENT_USER\rootPath. Nothing is
-    // deleted. Returns 0 or the first failure; what can be written is written.
+    // deleted. Returns ERROR_SUCCESS or the first failure; what can be written is written.
     std::uint32_t save(const std::wstring& rootPath) const;
 
 private:

@@ -81,10 +81,10 @@ std::uint32_t LogFileListener::createFile(const std::wstring& folder, const std:
         const std::uint32_t error = _stream.create(sys::toNativePath(path));
         if (error == platform::ERROR_SUCCESS)
             _filePath = path;
-        if (error != sys::ERROR_FILE_EXISTS)
+        if (error != platform::ERROR_FILE_EXISTS)
             return error;
     }
-    return sys::ERROR_FILE_EXISTS;
+    return platform::ERROR_FILE_EXISTS;
 }
 
 std::uint32_t LogFileListener::close()

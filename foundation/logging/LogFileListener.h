@@ -37,11 +37,12 @@ public:
     // one that others write to (the shared temporary folder): the file is always a new one, made
     // exclusively and readable by its owner only; a name that is taken (by a file, or a symbolic
     // link, which is never followed) is left alone and the next of baseName-1.log, baseName-2.log,
-    // ... up to kMaxNameCounter is tried. 87 when a file is open; 123 when the folder keeps a "%"
-    // after expansion or names a file; the error of the folder's attributes (2, 3); 80
-    // (ERROR_FILE_EXISTS) when every name is taken; the error of creating the file.
+    // ... up to kMaxNameCounter is tried. ERROR_SUCCESS; ERROR_INVALID_PARAMETER when a file is
+    // open; ERROR_INVALID_NAME when the folder keeps a "%" after expansion or names a file; the
+    // error of the folder's attributes (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND);
+    // ERROR_FILE_EXISTS when every name is taken; the error of creating the file.
     std::uint32_t open(const std::wstring& folder, const std::wstring& baseName);
-    // Detaches, stops the writer, writes "Log file closed" and closes the file: 0, or the detach's
+    // Detaches, stops the writer, writes "Log file closed" and closes the file: ERROR_SUCCESS, or the detach's
     // result when no file is open.
     std::uint32_t close();
     bool isOpen() const { return _stream.is_open(); }

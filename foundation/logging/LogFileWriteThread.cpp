@@ -102,7 +102,7 @@ std::uint32_t LogFileWriteThread::waitForWork()
 
 std::uint32_t LogFileWriteThread::run()
 {
-    const auto exitCode = [](std::uint32_t error) { return error == platform::ERROR_CANCELLED ? 0u : error; };
+    const auto exitCode = [](std::uint32_t error) { return error == platform::ERROR_CANCELLED ? platform::ERROR_SUCCESS : error; };
     while (k::waitForSingleObject(_stop.load(), 0) == platform::WAIT_TIMEOUT) {
         _owner->setState(ThreadState::Wait);
         const std::uint32_t waited = waitForWork();
@@ -117,7 +117,7 @@ std::uint32_t LogFileWriteThread::run()
         if (const std::uint32_t error = drain())
             return exitCode(error);
     }
-    return 0;
+    return platform::ERROR_SUCCESS;
 }
 
 bool LogFileWriteThread::enqueue(const std::string& line)

@@ -5,8 +5,8 @@
 //
 // The queue has a lock of its own, private to this writer and held only to append or take lines,
 // and a data-ready event set while it may hold lines. Once the stop event is set every queue
-// operation is refused with 1223, so none blocks once shutdown has begun; after the writer's exit
-// has closed its handles they fail with 6. Writing the stream is serialised by a second lock that
+// operation is refused with ERROR_CANCELLED, so none blocks once shutdown has begun; after the
+// writer's exit has closed its handles they fail with ERROR_INVALID_HANDLE. Writing the stream is serialised by a second lock that
 // appending never takes, so the UI thread never waits for the disk to queue a line.
 
 #include "foundation/threading/Thread.h"
@@ -40,7 +40,7 @@ public:
     void exitThread() override;
     void notifyShutdown() override;
     // Waits for lines and writes them until the stop event is set. A failed wait ends the writer
-    // with its error (1223 as 0), or with kWaitFailedExit when it has none.
+    // with its error (ERROR_CANCELLED as ERROR_SUCCESS), or with kWaitFailedExit when it has none.
     std::uint32_t run() override;
 
     // Appends a copy of the line; false when refused.

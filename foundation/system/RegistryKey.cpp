@@ -10,13 +10,6 @@ namespace reg = platform::registry;
 using logging::logMessage;
 using logging::LogVerbosity;
 
-namespace {
-
-constexpr std::uint32_t ERROR_INVALID_COMPUTERNAME = 1210;
-constexpr std::uint32_t ERROR_INVALID_DATATYPE = 1804;
-
-} // namespace
-
 void RegistryKey::replaceHandle(reg::KeyHandle handle)
 {
     _handle = std::shared_ptr<const reg::KeyHandle>(new reg::KeyHandle(handle), [](const reg::KeyHandle* owned) {
@@ -43,7 +36,7 @@ std::uint32_t RegistryKey::connect(std::wstring_view machine, const RegRootKey& 
     reg::KeyHandle handle(root.value);
     if (&root == &RegRootKeys::HKEY_CLASSES_ROOT || &root == &RegRootKeys::HKEY_CURRENT_USER) {
         if (!machine.empty() && machine != local)
-            return ERROR_INVALID_COMPUTERNAME;
+            return platform::ERROR_INVALID_COMPUTERNAME;
     } else if (const std::uint32_t error = reg::connectRegistry(machine, reg::KeyHandle(root.value), handle)) {
         return error;
     }
@@ -95,7 +88,7 @@ std::uint32_t RegistryKey::create(std::wstring_view className, const void*, cons
         std::uint32_t created = 0;
         const std::uint32_t error =
             reg::createKey(parent, subKey, className, options.value, access.value, opened, &created);
-        if (error == 0 && disposition)
+        if (error == platform::ERROR_SUCCESS && disposition)
             *disposition = RegDispositions::find(created);
         return error;
     });
@@ -183,7 +176,7 @@ std::uint32_t RegistryKey::queryValue(std::wstring_view name, RegValue& value) c
         return error;
     const RegValueType* entry = RegValueTypes::find(type);
     if (!entry)
-        return ERROR_INVALID_DATATYPE;
+        return platform::ERROR_INVALID_DATATYPE;
     value.name = name;
     value.type = entry;
     value.data = std::move(data);

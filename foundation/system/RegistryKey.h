@@ -21,9 +21,10 @@ namespace kem::windows::system {
 class RegistryKey {
 public:
     // Binds the object to a root of the local machine. For HKEY_CLASSES_ROOT and HKEY_CURRENT_USER
-    // a machine name other than the local computer's gives 1210.
+    // a machine name other than the local computer's gives ERROR_INVALID_COMPUTERNAME.
     std::uint32_t connect(std::wstring_view machine, const RegRootKey& root);
-    // Moves to the key at `target`, which must be the current key or lie below it (else 87).
+    // Moves to the key at `target`, which must be the current key or lie below it (else
+    // ERROR_INVALID_PARAMETER).
     std::uint32_t open(const RegAccessRight& access, const RegKeyPath& target);
     // The same, creating missing keys.
     std::uint32_t create(std::wstring_view className, const void* securityAttributes, const RegOption& options,
@@ -38,7 +39,7 @@ public:
     std::uint32_t enumValueNames(std::vector<std::wstring>& names) const;
     // Every value of the current key with its data; the first failure ends it.
     std::uint32_t enumValues(std::vector<RegValue>& values) const;
-    // 1804 for a value of a type the value-type table does not know.
+    // ERROR_INVALID_DATATYPE for a value of a type the value-type table does not know.
     std::uint32_t queryValue(std::wstring_view name, RegValue& value) const;
     // Creates the described key below the current one, then its sub-keys, then sets its values.
     // A key that cannot be created is skipped with its subtree; everything else is still written,

@@ -52,7 +52,7 @@ std::uint32_t startFailure(std::uint32_t error)
     case platform::ERROR_INVALID_PARAMETER:
         return platform::ERROR_INVALID_PARAMETER;  // EINVAL
     default:
-        return 1208;  // ERROR_EXTENDED_ERROR
+        return platform::ERROR_EXTENDED_ERROR;
     }
 }
 
@@ -110,7 +110,7 @@ std::uint32_t ThreadCore::getPriority(int& priority) const
     if (value == k::THREAD_PRIORITY_ERROR_RETURN)
         return k::getLastError();
     priority = value;
-    return 0;
+    return platform::ERROR_SUCCESS;
 }
 
 std::uint32_t ThreadCore::setPriority(const int& priority)
@@ -193,7 +193,7 @@ std::uint32_t ThreadCore::threadEntry(Startup& startup)
         const std::uint32_t error = k::getLastError();
         adapter.exitThread();
         owner.setState(ThreadState::Stopped);
-        const std::uint32_t code = error != 0 ? error : static_cast<std::uint32_t>(-1);
+        const std::uint32_t code = error != platform::ERROR_SUCCESS ? error : static_cast<std::uint32_t>(-1);
         owner.setExitCode(code);
         return code;  // the creator wakes on the thread's end
     }
@@ -302,7 +302,7 @@ std::uint32_t ThreadCore::create(const char* name, void* parameter, std::uint32_
     }
     logMessage(ctx, LogVerbosity::Debug4, L"Successfully started the thread [0x%X].", id);
     k::setEvent(startup.resume);  // the thread closes it
-    return 0;
+    return platform::ERROR_SUCCESS;
 }
 
 bool ThreadCore::shutdown(std::uint32_t milliseconds)

@@ -2,7 +2,7 @@
 
 // ThreadImpl<T>: owns one worker thread whose body is the adapter T (an IBasicThreadAdapter held
 // by value). create starts the thread with a handshake: it returns once the adapter's initThread
-// has succeeded (0) or failed (the adapter's error), and the body runs only after that. shutdown
+// has succeeded (ERROR_SUCCESS) or failed (the adapter's error), and the body runs only after that. shutdown
 // tells the body to stop and waits a limited time; a body that does not end in time is abandoned:
 // the object returns to Stopped with no thread and can create a new one, and the abandoned thread
 // can no longer change it.

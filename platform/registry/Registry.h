@@ -11,10 +11,14 @@
 // - HKEY_CURRENT_USER lives in an SQLite database file (registryFilePath): every write is one
 //   transaction, and several programs may use the file at once without losing each other's writes.
 //   Every other root is an empty hive that can be read but not written.
-// - Functions return Windows error numbers: 0, 2 for a missing key or value, 5 for a write that the
-//   handle's access or the hive does not allow, 6 for a handle that is not open, 87 for a bad
-//   argument, 161 for a malformed path, 259 past the end of an enumeration.
+// - Functions return Windows error numbers (platform/kernel/Errors.h): ERROR_SUCCESS,
+//   ERROR_FILE_NOT_FOUND for a missing key or value, ERROR_ACCESS_DENIED for a write that the
+//   handle's access or the hive does not allow, ERROR_INVALID_HANDLE for a handle that is not open,
+//   ERROR_INVALID_PARAMETER for a bad argument, ERROR_BAD_PATHNAME for a malformed path,
+//   ERROR_NO_MORE_ITEMS past the end of an enumeration.
 // Every function may be called from any thread.
+
+#include "platform/kernel/Errors.h"
 
 #include <compare>
 #include <cstdint>
@@ -85,12 +89,6 @@ inline constexpr std::uint32_t REG_OPTION_VOLATILE = 1;
 inline constexpr std::uint32_t REG_CREATED_NEW_KEY = 1;
 inline constexpr std::uint32_t REG_OPENED_EXISTING_KEY = 2;
 
-// Errors of the registry beyond the kernel's table.
-inline constexpr std::uint32_t ERROR_BAD_NETPATH = 53;
-inline constexpr std::uint32_t ERROR_BAD_PATHNAME = 161;
-inline constexpr std::uint32_t ERROR_BADDB = 1009;
-inline constexpr std::uint32_t ERROR_REGISTRY_IO_FAILED = 1016;
-
 // The variable naming the database file of HKEY_CURRENT_USER; when it is not set (or empty) the
 // file is "Ormid/registry.db" in the user's configuration folder.
 inline constexpr char kRegistryFileVariable[] = "ORMID_REGISTRY_FILE";
@@ -158,7 +156,8 @@ std::uint32_t enumKey(KeyHandle key, std::uint32_t index, std::wstring& name, st
 std::uint32_t enumValue(KeyHandle key, std::uint32_t index, std::wstring& name, std::uint32_t* type = nullptr,
                         std::vector<std::uint8_t>* data = nullptr);
 
-// The type and bytes of the named value (needs KEY_QUERY_VALUE); 2 when there is no such value.
+// The type and bytes of the named value (needs KEY_QUERY_VALUE); ERROR_FILE_NOT_FOUND when there is
+// no such value.
 std::uint32_t queryValue(KeyHandle key, std::wstring_view name, std::uint32_t& type, std::vector<std::uint8_t>& data);
 
 // Creates or replaces the named value (needs KEY_SET_VALUE) in one transaction.

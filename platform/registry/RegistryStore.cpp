@@ -81,7 +81,7 @@ std::uint32_t errorFromSqlite(int result)
         return ERROR_SUCCESS;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return system::ERROR_BUSY;
+        return platform::ERROR_BUSY;
     case SQLITE_NOMEM:
         return ERROR_OUTOFMEMORY;
     case SQLITE_PERM:
@@ -89,7 +89,7 @@ std::uint32_t errorFromSqlite(int result)
     case SQLITE_AUTH:
         return ERROR_ACCESS_DENIED;
     case SQLITE_FULL:
-        return system::ERROR_DISK_FULL;
+        return platform::ERROR_DISK_FULL;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return ERROR_BADDB;

@@ -37,7 +37,8 @@ public:
 
     const std::string& path() const { return _path; }
 
-    // The key at the path of names below `parent`; 2 when one of them does not exist.
+    // The key at the path of names below `parent`; ERROR_FILE_NOT_FOUND when one of them does not
+    // exist.
     std::uint32_t findKey(KeyId parent, std::span<const std::wstring> names, KeyId& key);
     // The same, creating every missing key (a new one with the class name); `created` tells
     // whether the last key is new.
@@ -57,8 +58,8 @@ private:
 
     RegistryStore(std::string path, sqlite3* db);
     std::uint32_t initialise();
-    // Switches the file to write-ahead logging: 0, an error of SQLite's, or 1016 when the file
-    // system cannot hold the log's shared index.
+    // Switches the file to write-ahead logging: ERROR_SUCCESS, an error of SQLite's, or
+    // ERROR_REGISTRY_IO_FAILED when the file system cannot hold the log's shared index.
     [[nodiscard]] std::uint32_t enableWriteAheadLog();
     std::uint32_t execute(const char* sql);
     sqlite3_stmt* prepared(int index, const char* sql);

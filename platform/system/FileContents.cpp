@@ -150,7 +150,7 @@ std::uint32_t replaceFileContents(const std::filesystem::path& file, std::string
         ::unlink(temporary.c_str());
         return fileErrorFromErrno(failure, native);
     }
-    return 0;
+    return ERROR_SUCCESS;
 }
 
 } // namespace platform::system

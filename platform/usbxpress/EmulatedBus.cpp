@@ -59,8 +59,8 @@ namespace detail {
 struct Fault {
     enum class Kind { Fail, Stall, FailCompletion, Short };
     Kind kind = Kind::Fail;
-    int status = 0;
-    std::uint32_t error = 0;
+    int status = status::kSuccess;
+    std::uint32_t error = ERROR_SUCCESS;
     std::uint32_t bytes = 0;
     int times = 1;  // -1: every call
 };
@@ -84,7 +84,7 @@ struct Transfer {
     std::uint32_t size = 0;          // read: the most bytes it takes
     Bytes data;                      // write: what the dongle receives when it ends
     std::optional<Duration> due;     // when it ends by itself; none: a read ends on data
-    std::uint32_t failure = 0;       // the error it ends with at `due`
+    std::uint32_t failure = ERROR_SUCCESS;  // the error it ends with at `due`
     bool stalled = false;            // it never ends by itself
 };
 
@@ -148,7 +148,7 @@ struct BusState {
     DeviceHandle nextHandle = 0x100;
 
     bool driverLoaded = true;
-    std::uint32_t driverListError = 0;
+    std::uint32_t driverListError = ERROR_SUCCESS;
     EmulatedVersion libraryVersion;
     EmulatedVersion driverVersion;
     EmulatedTiming timing;
@@ -387,7 +387,7 @@ void catchUp(Session& session)
                 if (transfer.due && *transfer.due <= t) {
                     Transfer ended = std::move(transfer);
                     dongle->transfers.erase(dongle->transfers.begin() + static_cast<std::ptrdiff_t>(i));
-                    if (ended.failure != 0) {
+                    if (ended.failure != ERROR_SUCCESS) {
                         endTransfer(ended, ended.failure, 0);
                     } else {
                         const auto moved = static_cast<std::uint32_t>(ended.data.size());
@@ -443,7 +443,7 @@ std::optional<Fault> takeFault(DongleState& dongle, Operation operation)
 
 int failWith(const Fault& fault)
 {
-    if (fault.status == status::SystemErrorCode)
+    if (fault.status == status::kSystemErrorCode)
         k::setLastError(fault.error);
     return fault.status;
 }
@@ -560,7 +560,7 @@ void EmulatedDongle::shortenNextWrite(std::uint32_t bytesMoved)
 void EmulatedDongle::failStringQuery(StringOption option, int status)
 {
     std::lock_guard guard(_bus->lock);
-    if (status == status::Success)
+    if (status == status::kSuccess)
         _dongle->stringFailures.erase(option);
     else
         _dongle->stringFailures[option] = status;
@@ -726,12 +726,12 @@ int EmulatedBus::getNumDevices(std::uint32_t& count)
     Session session(*_state);
     catchUp(session);
     if (const auto fault = std::exchange(_state->deviceCountFault, std::nullopt)) {
-        if (fault->first == status::SystemErrorCode)
+        if (fault->first == status::kSystemErrorCode)
             k::setLastError(fault->second);
         return fault->first;
     }
     count = static_cast<std::uint32_t>(_state->attached.size());
-    return status::Success;
+    return status::kSuccess;
 }
 
 int EmulatedBus::getProductString(std::uint32_t index, DeviceString& buffer, StringOption option)
@@ -739,16 +739,16 @@ int EmulatedBus::getProductString(std::uint32_t index, DeviceString& buffer, Str
     Session session(*_state);
     catchUp(session);
     if (static_cast<std::uint32_t>(option) > static_cast<std::uint32_t>(StringOption::ProductId))
-        return status::InvalidParameter;
+        return status::kInvalidParameter;
     if (index >= _state->attached.size())
-        return status::DeviceNotFound;
+        return status::kDeviceNotFound;
     const auto& dongle = *_state->attached[index];
     if (const auto it = dongle.stringFailures.find(option); it != dongle.stringFailures.end())
         return it->second;
     const std::string text = dongle.string(option);
     buffer.fill('\0');
     std::memcpy(buffer.data(), text.data(), std::min(text.size(), buffer.size() - 1));
-    return status::Success;
+    return status::kSuccess;
 }
 
 int EmulatedBus::open(std::uint32_t index, DeviceHandle& handle)
@@ -756,13 +756,13 @@ int EmulatedBus::open(std::uint32_t index, DeviceHandle& handle)
     Session session(*_state);
     catchUp(session);
     if (index >= _state->attached.size())
-        return status::DeviceNotFound;
+        return status::kDeviceNotFound;
     const auto& dongle = _state->attached[index];
     if (const auto fault = takeFault(*dongle, Operation::Open))
         return failWith(*fault);
     handle = _state->nextHandle++;
     _state->handles.emplace(handle, detail::OpenHandle{dongle, dongle->attachment});
-    return status::Success;
+    return status::kSuccess;
 }
 
 namespace {
@@ -773,7 +773,7 @@ DongleState* lookUp(BusState& bus, DeviceHandle handle, int staleStatus, int& re
 {
     const auto it = bus.handles.find(handle);
     if (it == bus.handles.end()) {
-        result = status::InvalidHandle;
+        result = status::kInvalidHandle;
         return nullptr;
     }
     DongleState& dongle = *it->second.dongle;
@@ -781,7 +781,7 @@ DongleState* lookUp(BusState& bus, DeviceHandle handle, int staleStatus, int& re
         result = staleStatus;
         return nullptr;
     }
-    result = status::Success;
+    result = status::kSuccess;
     return &dongle;
 }
 
@@ -798,7 +798,7 @@ DongleState* beginTransfer(BusState& bus, DeviceHandle handle, const Overlapped*
 {
     DongleState* dongle = lookUp(bus, handle, staleStatus, result);
     if (dongle && (!overlapped || !haveData || isInFlight(*dongle, overlapped))) {
-        result = status::InvalidParameter;
+        result = status::kInvalidParameter;
         return nullptr;
     }
     return dongle;
@@ -808,7 +808,7 @@ DongleState* beginTransfer(BusState& bus, DeviceHandle handle, const Overlapped*
 // injected one.
 DongleState* beginControl(BusState& bus, DeviceHandle handle, Operation operation, int& result)
 {
-    DongleState* dongle = lookUp(bus, handle, status::DeviceIoFailed, result);
+    DongleState* dongle = lookUp(bus, handle, status::kDeviceIoFailed, result);
     if (!dongle)
         return nullptr;
     if (const auto fault = takeFault(*dongle, operation)) {
@@ -832,7 +832,7 @@ int leavePending(Session& session, DongleState& dongle, Transfer transfer)
     transfer.overlapped->internalHigh = 0;
     dongle.transfers.push_back(std::move(transfer));
     session.reschedule();
-    return status::IoPending;
+    return status::kIoPending;
 }
 
 } // namespace
@@ -843,12 +843,12 @@ int EmulatedBus::close(DeviceHandle handle)
     catchUp(session);
     const auto it = _state->handles.find(handle);
     if (it == _state->handles.end())
-        return status::InvalidHandle;
+        return status::kInvalidHandle;
     if (const auto fault = takeFault(*it->second.dongle, Operation::Close))
         return failWith(*fault);
     abortTransfers(*it->second.dongle, ERROR_OPERATION_ABORTED, handle);
     _state->handles.erase(it);
-    return status::Success;
+    return status::kSuccess;
 }
 
 int EmulatedBus::read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t toRead, std::uint32_t& bytesRead,
@@ -857,8 +857,8 @@ int EmulatedBus::read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t t
     Session session(*_state);
     catchUp(session);
     bytesRead = 0;
-    int result = status::Success;
-    DongleState* dongle = beginTransfer(*_state, handle, overlapped, buffer || toRead == 0, status::ReadError, result);
+    int result = status::kSuccess;
+    DongleState* dongle = beginTransfer(*_state, handle, overlapped, buffer || toRead == 0, status::kReadError, result);
     if (!dongle)
         return result;
 
@@ -877,7 +877,7 @@ int EmulatedBus::read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t t
     } else if (toRead == 0 || !dongle->receiveQueue.empty()) {
         bytesRead = takeReceived(*dongle, buffer, toRead);
         endAtOnce(*overlapped, bytesRead);
-        return status::Success;
+        return status::kSuccess;
     }
     return leavePending(session, *dongle, std::move(transfer));
 }
@@ -888,8 +888,8 @@ int EmulatedBus::write(DeviceHandle handle, const std::uint8_t* data, std::uint3
     Session session(*_state);
     catchUp(session);
     bytesWritten = 0;
-    int result = status::Success;
-    DongleState* dongle = beginTransfer(*_state, handle, overlapped, data || length == 0, status::WriteError, result);
+    int result = status::kSuccess;
+    DongleState* dongle = beginTransfer(*_state, handle, overlapped, data || length == 0, status::kWriteError, result);
     if (!dongle)
         return result;
 
@@ -913,16 +913,16 @@ int EmulatedBus::write(DeviceHandle handle, const std::uint8_t* data, std::uint3
     }
     transfer.data.assign(data, data + moved);
 
-    const bool atOnce = !transfer.stalled && transfer.failure == 0 && _state->timing.write.count() <= 0;
+    const bool atOnce = !transfer.stalled && transfer.failure == ERROR_SUCCESS && _state->timing.write.count() <= 0;
     if (atOnce) {
         bytesWritten = moved;
         endAtOnce(*overlapped, moved);
         // Looked up again by the request's own handling, which may unplug the dongle.
         handleRequest(session, _state->handles.at(handle).dongle, std::move(transfer.data));
         catchUp(session);
-        return status::Success;
+        return status::kSuccess;
     }
-    if (!transfer.stalled && transfer.failure == 0)
+    if (!transfer.stalled && transfer.failure == ERROR_SUCCESS)
         transfer.due = now() + _state->timing.write;
     return leavePending(session, *dongle, std::move(transfer));
 }
@@ -978,7 +978,7 @@ int EmulatedBus::flushBuffers(DeviceHandle handle, std::uint8_t, std::uint8_t)
 {
     Session session(*_state);
     catchUp(session);
-    int result = status::Success;
+    int result = status::kSuccess;
     DongleState* dongle = beginControl(*_state, handle, Operation::Flush, result);
     if (!dongle)
         return result;
@@ -986,21 +986,21 @@ int EmulatedBus::flushBuffers(DeviceHandle handle, std::uint8_t, std::uint8_t)
     dongle->receiveQueue.clear();
     dongle->scheduled.clear();
     dongle->overrun = false;
-    return status::Success;
+    return status::kSuccess;
 }
 
 int EmulatedBus::checkRXQueue(DeviceHandle handle, std::uint32_t& bytesInQueue, std::uint32_t& queueStatus)
 {
     Session session(*_state);
     catchUp(session);
-    int result = status::Success;
+    int result = status::kSuccess;
     DongleState* dongle = beginControl(*_state, handle, Operation::CheckRXQueue, result);
     if (!dongle)
         return result;
     bytesInQueue = static_cast<std::uint32_t>(dongle->receiveQueue.size());
     queueStatus = dongle->overrun ? kRxOverrun : dongle->receiveQueue.empty() ? kRxNoOverrun : kRxReady;
     dongle->overrun = false;  // reported once
-    return status::Success;
+    return status::kSuccess;
 }
 
 int EmulatedBus::getLibraryVersion(std::uint32_t& high, std::uint32_t& low)
@@ -1008,23 +1008,23 @@ int EmulatedBus::getLibraryVersion(std::uint32_t& high, std::uint32_t& low)
     std::lock_guard guard(_state->lock);
     high = _state->libraryVersion.high;
     low = _state->libraryVersion.low;
-    return status::Success;
+    return status::kSuccess;
 }
 
 int EmulatedBus::getDriverVersion(std::uint32_t& high, std::uint32_t& low)
 {
     std::lock_guard guard(_state->lock);
     if (!_state->driverLoaded)
-        return status::DeviceNotFound;
+        return status::kDeviceNotFound;
     high = _state->driverVersion.high;
     low = _state->driverVersion.low;
-    return status::Success;
+    return status::kSuccess;
 }
 
 std::optional<bool> EmulatedBus::isDriverLoaded()
 {
     std::lock_guard guard(_state->lock);
-    if (_state->driverListError != 0) {
+    if (_state->driverListError != ERROR_SUCCESS) {
         k::setLastError(_state->driverListError);
         return std::nullopt;
     }

@@ -101,8 +101,8 @@ public:
     // Transfers started and not yet ended.
     std::size_t pendingTransfers() const;
 
-    // The next `times` calls of the operation fail with the status (-1: every call); status 12
-    // sets the system error as the caller's last error.
+    // The next `times` calls of the operation fail with the status (-1: every call); status
+    // kSystemErrorCode sets the system error as the caller's last error.
     void failNext(Operation operation, int status, std::uint32_t systemError = 0, int times = 1);
     // The next read or write is pending and never ends (until it is cancelled or the dongle removed).
     void stallNext(Operation operation);

@@ -5,11 +5,11 @@
 // receive-queue check, library and driver versions, and whether the driver is loaded. Every call
 // goes to the backend in use (Backend.h), by default the emulated USB bus.
 //
-// The functions return the library's status codes. Status SystemErrorCode means that the calling
+// The functions return the library's status codes. Status kSystemErrorCode means that the calling
 // thread's last error (platform::kernel::getLastError) holds a system error number.
 //
 // Overlapped transfers: read and write take an Overlapped record with a manual-reset event. A
-// transfer that cannot finish at once returns IoPending; when it ends, the library stores its
+// transfer that cannot finish at once returns kIoPending; when it ends, the library stores its
 // outcome in the record and sets the event. getOverlappedResult reports the outcome; cancelIo ends a
 // pending transfer at once (ERROR_OPERATION_ABORTED), after which the library no longer touches the
 // transfer's buffer.
@@ -23,27 +23,11 @@
 
 namespace platform::usbxpress {
 
-// Status codes.
+// Status codes: status::kSuccess, status::kInvalidHandle, ... (StatusCodes.def).
 namespace status {
-inline constexpr int Success = 0;
-inline constexpr int InvalidHandle = 1;
-inline constexpr int ReadError = 2;
-inline constexpr int RxQueueNotReady = 3;
-inline constexpr int WriteError = 4;
-inline constexpr int ResetError = 5;
-inline constexpr int InvalidParameter = 6;
-inline constexpr int InvalidRequestLength = 7;
-inline constexpr int DeviceIoFailed = 8;
-inline constexpr int InvalidBaudRate = 9;
-inline constexpr int FunctionNotSupported = 10;
-inline constexpr int GlobalDataError = 11;
-inline constexpr int SystemErrorCode = 12;
-inline constexpr int ReadTimedOut = 13;
-inline constexpr int WriteTimedOut = 14;
-inline constexpr int IoPending = 15;
-inline constexpr int NothingToCancel = 160;
-inline constexpr int Unknown = 161;
-inline constexpr int DeviceNotFound = 255;
+#define ORMID_USB_STATUS(name, number, text) inline constexpr int k##name = number;
+#include "platform/usbxpress/StatusCodes.def"
+#undef ORMID_USB_STATUS
 } // namespace status
 
 // An open device; kInvalidDeviceHandle while none is open.

@@ -1,5 +1,6 @@
 #include "vexa/dialogs/ConfiguratorDlg.h"
 
+#include "platform/kernel/Errors.h"
 #include "vexa/controls/TabCtrlEx.h"
 #include "vexa/dialogs/VexaAbout.h"
 #include "vexa/dialogs/KorrinDlg.h"
@@ -378,7 +379,7 @@ void ConfiguratorDlg::Connect(const std::string& serial)
     constexpr const char* context = "ConfiguratorDlg::Connect";
     logMessage(context, LogVerbosity::Debug1, L" ");
     const std::uint32_t result = _link.connect(serial);
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         return;
     logMessage(context, LogVerbosity::Error, L"Failed to connect! Reason [%d].", static_cast<int>(result));
     kem::windows::logging::logSystemError(result, context);
@@ -430,7 +431,7 @@ void ConfiguratorDlg::OnUSBFirmwareUpdate()
     if (!_link.isConnected())
         return;
     const std::uint32_t result = _link.updateUSBFirmware();
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         return;
     logMessage(context, LogVerbosity::Error, L"Failed to connect! Reason [%d].\n", static_cast<int>(result));
     kem::windows::logging::logSystemError(result, context);
@@ -546,7 +547,7 @@ void ConfiguratorDlg::onVexaNotification(const tagVEXANMHDR* header)
         return;
     logMessage("ConfiguratorDlg::onVexaNotification", LogVerbosity::Debug4, L"%s", header->code->name);
     requestIdle();
-    if (header->code == &VexaNotification::NotifyUSBInfo && header->result != 0)
+    if (header->code == &VexaNotification::NotifyUSBInfo && header->result != platform::ERROR_SUCCESS)
         errorBox(this, usbInfoErrorText(header->result));
 }
 

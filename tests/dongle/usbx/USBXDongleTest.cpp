@@ -110,7 +110,7 @@ TEST_F(USBXDongleTest, ConnectAndDisconnectAreAnnounced)
 TEST_F(USBXDongleTest, FailedCloseStillLeavesTheDongleClosedUnannounced)
 {
     ASSERT_TRUE(connectFirst().succeeded());
-    _first.failNext(pu::Operation::Close, pu::status::SystemErrorCode, 31);
+    _first.failNext(pu::Operation::Close, pu::status::kSystemErrorCode, 31);
     const USBXResult result = _dongle.disconnect();
     EXPECT_EQ(12, result.status);
     EXPECT_EQ(31u, result.systemError);
@@ -123,7 +123,7 @@ TEST_F(USBXDongleTest, FailedCloseStillLeavesTheDongleClosedUnannounced)
 
 TEST_F(USBXDongleTest, FailedOpenLeavesItClosedUnannounced)
 {
-    _first.failNext(pu::Operation::Open, pu::status::DeviceNotFound);
+    _first.failNext(pu::Operation::Open, pu::status::kDeviceNotFound);
     EXPECT_EQ(255, connectFirst().status);
     EXPECT_FALSE(_dongle.isOpen());
     platform::messaging::dispatchPendingMessages();
@@ -271,7 +271,7 @@ TEST_F(USBXDongleTest, WriteOutcomes)
     EXPECT_EQ(4, _dongle.write(data, 4, written, 1000).status) << "a short write failed";
     EXPECT_EQ(3u, written);
 
-    _first.failNext(pu::Operation::Write, pu::status::SystemErrorCode, 1167);
+    _first.failNext(pu::Operation::Write, pu::status::kSystemErrorCode, 1167);
     const USBXResult failed = _dongle.write(data, 4, written, 1000);
     EXPECT_EQ(12, failed.status);
     EXPECT_EQ(1167u, failed.systemError);

@@ -24,7 +24,7 @@ using kem::windows::system::threading::IThread;
 using kem::windows::system::threading::ThreadImpl;
 using kem::windows::system::threading::ThreadState;
 namespace k = platform::kernel;
-using platform::system::ERROR_FILE_EXISTS;
+using platform::ERROR_FILE_EXISTS;
 
 namespace {
 
