@@ -59,7 +59,7 @@ Bytes saveRequest(std::uint16_t serialNumber, const BasicTransmitterConfig<Link>
     return bytes;
 }
 
-Outcome checkSave(bool given, bool valid)
+[[nodiscard]] Outcome checkSave(bool given, bool valid)
 {
     Outcome outcome;
     if (!given)
@@ -202,9 +202,9 @@ DTEList<Record> splitDTEList(std::span<const std::uint8_t> reply, std::string_vi
     std::int8_t count = 0;
     do {
         std::uint8_t byte = 0;
-        reader.readU8(byte);
+        readOrKeep(reader, byte);
         index = static_cast<std::int8_t>(byte);
-        reader.readU8(byte);
+        readOrKeep(reader, byte);
         count = static_cast<std::int8_t>(byte);
         list.log.push_back(line(LogLevel::Debug4, formatString(L"Extracting record from stream, [%d] of [%d].",
                                                               static_cast<int>(index), static_cast<int>(count))));
@@ -230,8 +230,8 @@ DCEQueryReply readDCEQueryReply(std::span<const std::uint8_t> reply)
     }
     WireReader reader(reply);
     std::uint16_t unused = 0;
-    reader.readU16(unused);
-    reader.readFloat(decoded.firmwareRevision);
+    readOrKeep(reader, unused);
+    readOrKeep(reader, decoded.firmwareRevision);
     return decoded;
 }
 

@@ -98,7 +98,7 @@ struct DCEQueryReply {
 
 // 6 bytes: a 16-bit value (not used) and the firmware revision; any other length gives
 // ERROR_READ_FAULT.
-DCEQueryReply readDCEQueryReply(std::span<const std::uint8_t> reply);
+[[nodiscard]] DCEQueryReply readDCEQueryReply(std::span<const std::uint8_t> reply);
 
 // The transmitter's one-byte answer to a save.
 inline constexpr std::uint8_t kSaveFailed = 0;   // no such transmitter, or the save did not take
@@ -107,7 +107,7 @@ inline constexpr std::uint8_t kSaveRefused = 2;
 
 // 1 byte: kSaveDone gives ERROR_SUCCESS, kSaveFailed ERROR_WRITE_FAULT, kSaveRefused
 // ERROR_INVALID_HANDLE, any other answer ERROR_READ_FAULT; any other length gives ERROR_READ_FAULT.
-Outcome readDTESaveReply(std::span<const std::uint8_t> reply);
+[[nodiscard]] Outcome readDTESaveReply(std::span<const std::uint8_t> reply);
 
 // ---- Transport failures -----------------------------------------------------------------------
 
@@ -129,13 +129,13 @@ enum class Transfer {
 // ERROR_SUCCESS for a transfer that succeeded; else ERROR_WRITE_FAULT for a write and
 // ERROR_READ_FAULT for a read, or WAIT_TIMEOUT when the failure is the system error WAIT_TIMEOUT
 // (except for the read of a dongle-query reply).
-Outcome transferOutcome(Transfer transfer, const TransferResult& transferResult);
+[[nodiscard]] Outcome transferOutcome(Transfer transfer, const TransferResult& transferResult);
 
 // ---- Save requests ----------------------------------------------------------------------------
 
 // ERROR_SUCCESS when a configuration is given and valid; else ERROR_INVALID_PARAMETER, and nothing
 // may be sent.
-Outcome checkSaveConfiguration(const TransmitterConfig* config);
-Outcome checkSaveConfiguration(const KorrinConfig* config);
+[[nodiscard]] Outcome checkSaveConfiguration(const TransmitterConfig* config);
+[[nodiscard]] Outcome checkSaveConfiguration(const KorrinConfig* config);
 
 } // namespace wire

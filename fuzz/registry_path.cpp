@@ -39,7 +39,7 @@ void checkRegistry(const std::wstring& text)
     FUZZ_CHECK(storeSet);
     reg::KeyHandle opened;
     if (reg::openKey(reg::HKEY_CURRENT_USER, text, reg::KEY_READ, opened) == 0)
-        reg::closeKey(opened);
+        (void)reg::closeKey(opened);  // the target checks the open, not the close
     reg::KeyHandle created;
     if (reg::createKey(reg::HKEY_CURRENT_USER, text, L"", 0, reg::KEY_ALL_ACCESS, created) != 0)
         return;
@@ -47,7 +47,7 @@ void checkRegistry(const std::wstring& text)
     // What was created opens again by the same path.
     reg::KeyHandle reopened;
     FUZZ_CHECK(reg::openKey(reg::HKEY_CURRENT_USER, text, reg::KEY_READ, reopened) == 0);
-    reg::closeKey(reopened);
+    (void)reg::closeKey(reopened);  // the target checks the open, not the close
 }
 
 } // namespace

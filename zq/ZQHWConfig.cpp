@@ -54,7 +54,7 @@ public:
     double revision = 0.0;
     std::wstring message;
 
-    bool read(const xercesc::DOMElement& root)
+    [[nodiscard]] bool read(const xercesc::DOMElement& root)
     {
         const std::optional<std::wstring> version = zq::xml::attribute(root, u"version");
         if (!version)
@@ -81,7 +81,7 @@ private:
 
     // Reads `text` as a number; a text that is not one fails with a message naming it and `where`.
     template <typename Number>
-    bool number(std::optional<Number> (*reader)(std::wstring_view), const std::wstring& text,
+    [[nodiscard]] bool number(std::optional<Number> (*reader)(std::wstring_view), const std::wstring& text,
                 const std::wstring& where, Number& value)
     {
         const std::optional<Number> parsed = reader(text);
@@ -91,7 +91,7 @@ private:
         return true;
     }
 
-    bool readConfig(const xercesc::DOMElement& config)
+    [[nodiscard]] bool readConfig(const xercesc::DOMElement& config)
     {
         const std::optional<std::wstring> keyText = zq::xml::attribute(config, u"key");
         if (!keyText)
@@ -122,7 +122,7 @@ private:
         return true;
     }
 
-    bool readLimits(const xercesc::DOMElement& config, ZQHWConfig::Entry& entry)
+    [[nodiscard]] bool readLimits(const xercesc::DOMElement& config, ZQHWConfig::Entry& entry)
     {
         const int key = entry.key;
         if (zq::xml::countDescendants(config, u"limits") != 1)
@@ -143,7 +143,7 @@ private:
         return true;
     }
 
-    bool readChannel(const xercesc::DOMElement& frequency, int index, ZQHWConfig::Entry& entry, std::set<int>& seen)
+    [[nodiscard]] bool readChannel(const xercesc::DOMElement& frequency, int index, ZQHWConfig::Entry& entry, std::set<int>& seen)
     {
         const int key = entry.key;
         const std::optional<std::wstring> channelText = zq::xml::attribute(frequency, u"enum");
@@ -170,7 +170,7 @@ private:
     }
 
     // The text of the element is exactly five numbers separated by "|"; empty pieces are skipped.
-    bool readCurve(const xercesc::DOMElement& frequency, const XMLCh* tag, const wchar_t* name, int key,
+    [[nodiscard]] bool readCurve(const xercesc::DOMElement& frequency, const XMLCh* tag, const wchar_t* name, int key,
                    std::vector<double>& coefficients)
     {
         if (zq::xml::countDescendants(frequency, tag) != 1)

@@ -70,7 +70,7 @@ public:
         // ERROR_CRC when the digest differs (nothing parsed); ERROR_FILE_INVALID with the parser's
         // messages; ERROR_INVALID_DATA with one message when the content is not a hardware table. `messages` (may be null) receives this call's messages. On failure the table stays
         // empty.
-        std::uint32_t initialize(const std::string& path, const std::string& digest, bool skipDigest,
+        [[nodiscard]] std::uint32_t initialize(const std::string& path, const std::string& digest, bool skipDigest,
                                  std::vector<std::wstring>* messages);
 
         // The entry of the key with its channel digit dropped; null when the table has none. Throws
@@ -85,7 +85,7 @@ public:
         bool loaded() const { return _loaded; }
 
     private:
-        std::uint32_t load(const std::string& path, const std::string& digest, bool skipDigest,
+        [[nodiscard]] std::uint32_t load(const std::string& path, const std::string& digest, bool skipDigest,
                            std::vector<std::wstring>& messages);
 
         std::map<int, Entry> _entries;
@@ -96,7 +96,7 @@ public:
     // The program's table.
     static Table& table();
 
-    static std::uint32_t initialize(const std::string& path, const std::string& digest, bool skipDigest,
+    [[nodiscard]] static std::uint32_t initialize(const std::string& path, const std::string& digest, bool skipDigest,
                                     std::vector<std::wstring>* messages)
     {
         return table().initialize(path, digest, skipDigest, messages);

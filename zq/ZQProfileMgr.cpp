@@ -112,7 +112,7 @@ public:
     {
     }
 
-    std::uint32_t read(const xercesc::DOMElement& root)
+    [[nodiscard]] std::uint32_t read(const xercesc::DOMElement& root)
     {
         if (readSeries(root) && readChemistry(root) && readFrequency(root) && readPower(root) && readMode(root))
             return _result;
@@ -165,7 +165,7 @@ private:
         _compatibility.emplace_back(item);
     }
 
-    bool readSeries(const xercesc::DOMElement& root)
+    [[nodiscard]] bool readSeries(const xercesc::DOMElement& root)
     {
         const std::optional<int> series = whole(root, L"series", L"enum");
         if (!series)
@@ -179,7 +179,7 @@ private:
         return true;
     }
 
-    bool readChemistry(const xercesc::DOMElement& root)
+    [[nodiscard]] bool readChemistry(const xercesc::DOMElement& root)
     {
         const std::optional<int> chemistry = whole(root, L"chemistry", L"enum");
         if (!chemistry)
@@ -191,7 +191,7 @@ private:
         return true;
     }
 
-    bool readFrequency(const xercesc::DOMElement& root)
+    [[nodiscard]] bool readFrequency(const xercesc::DOMElement& root)
     {
         const std::optional<int> channel = whole(root, L"frequency", L"enum");
         if (!channel)
@@ -202,7 +202,7 @@ private:
         return true;
     }
 
-    bool readPower(const xercesc::DOMElement& root)
+    [[nodiscard]] bool readPower(const xercesc::DOMElement& root)
     {
         const std::optional<float> power = value(root, L"power", L"val", zq::xml::readDecimalFloat);
         if (!power)
@@ -223,7 +223,7 @@ private:
         return std::clamp(((power - _entry.minPower) / width) * 100.0f, 0.0f, 100.0f);
     }
 
-    bool readMode(const xercesc::DOMElement& root)
+    [[nodiscard]] bool readMode(const xercesc::DOMElement& root)
     {
         const std::optional<int> mode = whole(root, L"mode", L"enum");
         if (!mode)
@@ -306,7 +306,7 @@ public:
 };
 
 // The profile document of `config` as UTF-8 text; false with messages when the library fails.
-bool serializeProfile(const TransmitterConfig& config, const ZQHWConfig::Entry& entry, std::string& bytes,
+[[nodiscard]] bool serializeProfile(const TransmitterConfig& config, const ZQHWConfig::Entry& entry, std::string& bytes,
                       std::vector<std::wstring>& messages)
 {
     xercesc::DOMImplementation* implementation = xercesc::DOMImplementationRegistry::getDOMImplementation(u"LS");

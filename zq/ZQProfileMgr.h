@@ -58,7 +58,7 @@ public:
         // does not exist, ERROR_ACCESS_DENIED when it may not be read; ERROR_OPEN_FAILED when it is
         // no usable schema, `messages` then holding the parser's texts. `messages` (may be null) is
         // emptied otherwise.
-        std::uint32_t initialize(std::vector<std::wstring>* messages, const std::string& schemaPath);
+        [[nodiscard]] std::uint32_t initialize(std::vector<std::wstring>* messages, const std::string& schemaPath);
 
         // Applies the profile at `path` to a copy of `current` and hands it to `out`. ERROR_SUCCESS;
         // ERROR_INVALID_HW_PROFILE when the profile was applied but was made for another model or
@@ -68,7 +68,7 @@ public:
         // `skipDigest`); ERROR_FILE_TOO_LARGE for a file above 2,147,483,647 bytes; ERROR_NOT_FOUND
         // when the hardware table has no entry for `current`; ERROR_XML_PARSE_ERROR for a file that
         // is no valid profile, with the messages why.
-        std::uint32_t load(const std::string& path, const TransmitterConfig& current, TransmitterConfig* out,
+        [[nodiscard]] std::uint32_t load(const std::string& path, const TransmitterConfig& current, TransmitterConfig* out,
                            bool skipDigest, std::vector<std::wstring>* messages);
 
         // Writes `config` as a profile at `path`, replacing the file only once the whole profile
@@ -77,13 +77,13 @@ public:
         // for the name of a predefined profile; ERROR_NOT_FOUND when the hardware table has no entry
         // for `config`; ERROR_WRITE_FAULT when the XML library fails; the file system's error when
         // writing fails. Messages are added to `messages` (may be null).
-        std::uint32_t save(std::vector<std::wstring>* messages, const std::string& path, const TransmitterConfig& config);
+        [[nodiscard]] std::uint32_t save(std::vector<std::wstring>* messages, const std::string& path, const TransmitterConfig& config);
 
     private:
-        std::uint32_t loadProfile(const std::string& path, const TransmitterConfig& current, TransmitterConfig& working,
+        [[nodiscard]] std::uint32_t loadProfile(const std::string& path, const TransmitterConfig& current, TransmitterConfig& working,
                                   bool skipDigest, std::vector<std::wstring>& messages,
                                   std::vector<std::wstring>& compatibility);
-        std::uint32_t saveProfile(std::vector<std::wstring>& messages, const std::string& path,
+        [[nodiscard]] std::uint32_t saveProfile(std::vector<std::wstring>& messages, const std::string& path,
                                   const TransmitterConfig& config);
 
         const ZQHWConfig::Table& _table;
@@ -97,16 +97,16 @@ public:
     // The program's manager, over the program's hardware table.
     static Manager& manager();
 
-    static std::uint32_t initialize(std::vector<std::wstring>* messages, const std::string& schemaPath)
+    [[nodiscard]] static std::uint32_t initialize(std::vector<std::wstring>* messages, const std::string& schemaPath)
     {
         return manager().initialize(messages, schemaPath);
     }
-    static std::uint32_t load(const std::string& path, const TransmitterConfig& current, TransmitterConfig* out,
+    [[nodiscard]] static std::uint32_t load(const std::string& path, const TransmitterConfig& current, TransmitterConfig* out,
                               bool skipDigest, std::vector<std::wstring>* messages)
     {
         return manager().load(path, current, out, skipDigest, messages);
     }
-    static std::uint32_t save(std::vector<std::wstring>* messages, const std::string& path, const TransmitterConfig& config)
+    [[nodiscard]] static std::uint32_t save(std::vector<std::wstring>* messages, const std::string& path, const TransmitterConfig& config)
     {
         return manager().save(messages, path, config);
     }

@@ -241,7 +241,8 @@ void ConfiguratorApp::setTraceOutput()
     console->setFilter(0xFFFF);
     if (!console->open())
         return;
-    platform::qt::console::setCursorVisible(false);
+    // A console without a cursor is cosmetic; nothing to do when it fails.
+    (void)platform::qt::console::setCursorVisible(false);
     (void)console->attach(); // attached by open already
     _console = std::move(console);
 }

@@ -46,10 +46,10 @@ public:
     ConfiguratorApp(int& argc, char** argv, ProgramDialogs& dialogs);
     ~ConfiguratorApp() override;
 
-    bool InitInstance() override;
+    [[nodiscard]] bool InitInstance() override;
     int ExitInstance() override;
 
-    int loadConfiguration();
+    [[nodiscard]] int loadConfiguration();
     [[nodiscard]] std::uint32_t openLog();
     void onConfigChange(const std::wstring& key, const kem::windows::config::ConfigValue& value);
     void setLogging();
@@ -68,11 +68,11 @@ public:
     bool hasHandler(int id) const override { return _commands.hasHandler(id); }
 
 private:
-    bool openStartupLog();
+    [[nodiscard]] bool openStartupLog();
     void startXml();
     void startProductDataLoad();
-    bool loadProductData();
-    bool createMainFrame();
+    [[nodiscard]] bool loadProductData();
+    [[nodiscard]] bool createMainFrame();
     int runModal(const std::function<int()>& dialog);
 
     ProgramDialogs& _dialogs;

@@ -18,7 +18,7 @@ namespace {
 
 // Runs a load; an exception counts as a failure with its text among the errors.
 template <typename Load>
-std::uint32_t guarded(Load load, std::vector<std::wstring>& errors)
+[[nodiscard]] std::uint32_t guarded(Load load, std::vector<std::wstring>& errors)
 {
     try {
         return load();

@@ -64,7 +64,7 @@ private:
         Outcome schema;
     };
     const Outcomes& outcomes();
-    static std::uint32_t replay(const Outcome& outcome, std::vector<std::wstring>& errors);
+    [[nodiscard]] static std::uint32_t replay(const Outcome& outcome, std::vector<std::wstring>& errors);
 
     TableLoad _table;
     std::future<Outcomes> _work;

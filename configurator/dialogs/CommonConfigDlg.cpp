@@ -144,7 +144,7 @@ bool CommonConfigDlg::OnInitDialog()
     _batteryCount = _config.getBatteryCount();
     _korrin = (_config.configBits & config_bits::korrinRadio) != 0 ? 1 : 0;
     _mervale = (_config.configBits & config_bits::mervaleRadio) != 0 ? 1 : 0;
-    UpdateData(false);
+    (void)UpdateData(false);  // loading the controls cannot fail
     if (_korrin == 1) {
         ddx::ExchangeInterface<TransmitterConfig> exchange;
         DataExchange dx(*this, DataExchange::Direction::Load);

@@ -152,14 +152,14 @@ bool MainFrame::createClient()
     }
     _rightSplitter = new SplitterWndEx();
     _rightSplitter->setObjectName(QStringLiteral("RightSplitter"));
-    _rightSplitter->createStatic(2, 1);
-    _splitter->setPane(0, 1, _rightSplitter);
+    (void)_rightSplitter->createStatic(2, 1);  // a new splitter takes any layout of at least one pane
+    (void)_splitter->setPane(0, 1, _rightSplitter);  // the pane exists: the splitter was made with it
 
     _propertyView = new CommonPropertyView(*this);
-    _rightSplitter->setPane(0, 0, _propertyView);
+    (void)_rightSplitter->setPane(0, 0, _propertyView);  // the pane exists: the splitter was made with it
     _lowerPaneSize = qt::dialogSizeInPixels(view_templates::defaultForm());
     auto* first = new DefaultView(switches().layoutDebug);
-    _rightSplitter->setPane(1, 0, first);
+    (void)_rightSplitter->setPane(1, 0, first);  // the pane exists: the splitter was made with it
     _lowerPane = first;
     _lowerPaneKind = PaneKind::Default;
     first->initialUpdate();
@@ -186,11 +186,13 @@ bool MainFrame::createBars()
     const int imageHeight = loadScaledPng(configurator_images::kToolbarBase, probe) ? probe.height() : -1;
     const int height = imageHeight > 0 ? imageHeight : 24;
     if (_toolBar->loadImages(configurator_images::kToolbarBase + scale, height, ToolbarImageList::Normal))
-        _toolBar->loadImages(configurator_images::kToolbarDisabledBase + scale, height, ToolbarImageList::Disabled);
+        // Without disabled images the bar greys the normal ones.
+        (void)_toolBar->loadImages(configurator_images::kToolbarDisabledBase + scale, height, ToolbarImageList::Disabled);
     const std::vector<int> buttons = cmd::toolbarButtons();
     _toolBar->setButtons(buttons);
     if (_toolBar->logo().empty())
-        _toolBar->logo().Load(configurator_images::kLogoBase + scale);
+        // The bar goes without a logo when it has none.
+        (void)_toolBar->logo().Load(configurator_images::kLogoBase + scale);
     _toolBar->setFixedHeight(frame_layout::toolbarHeight(imageHeight));
 
     _statusPane = new QLabel(this);
@@ -262,11 +264,11 @@ void MainFrame::adjustMenus()
             qt::insertPopup(*menu, -1, cmd::kPollingMenuText, cmd::pollingMenu(), _router);
     } else {
         const int trace = _toolBar->commandToIndex(cmd::kTraceOutput);
-        _toolBar->deleteButton(trace + 1);
-        _toolBar->hideButton(cmd::kTraceOutput, true);
+        (void)_toolBar->deleteButton(trace + 1);  // a separator that is not there needs no removing
+        (void)_toolBar->hideButton(cmd::kTraceOutput, true);  // the button exists: the bar was just filled
         const int view = kem::windows::ui::findMenuItem(&bar, cmd::kViewMenuText);
         if (QMenu* menu = qt::menuPopup(bar, view))
-            qt::deleteMenuCommand(*menu, cmd::kTraceOutput);
+            (void)qt::deleteMenuCommand(*menu, cmd::kTraceOutput);  // a command that is not there needs no removing
     }
 }
 
@@ -558,7 +560,7 @@ void MainFrame::removeAdministratorMenu()
     QMenuBar& bar = *menuBar();
     const int position = kem::windows::ui::findMenuItem(&bar, cmd::kAdministratorMenuText);
     if (position >= 0)
-        qt::removeMenuItem(bar, position);
+        (void)qt::removeMenuItem(bar, position);  // the position was just found
 }
 
 // ---- ViewHost ----

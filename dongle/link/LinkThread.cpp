@@ -33,7 +33,7 @@ void closeHandles(std::initializer_list<std::atomic<k::Handle>*> handles)
     for (std::atomic<k::Handle>* handle : handles) {
         const k::Handle value = handle->exchange(k::Handle());
         if (value)
-            k::closeHandle(value);
+            (void)k::closeHandle(value);  // closing an open handle cannot fail
     }
 }
 
@@ -51,7 +51,7 @@ std::uint32_t postRequest(const char* context, IThread* owner, k::Handle mwi, ms
         link_log::logThreadPostFailure(context, threadId, error);
         return error != platform::ERROR_SUCCESS ? error : platform::ERROR_INVALID_THREAD_ID;
     }
-    k::setEvent(mwi);
+    (void)k::setEvent(mwi);  // the event is open while the thread runs
     return platform::ERROR_SUCCESS;
 }
 

@@ -23,20 +23,20 @@ inline constexpr std::uint32_t kTerminated = platform::ERROR_CANCELLED;
 inline constexpr std::uint32_t kWaitFailed = platform::WAIT_FAILED;
 
 // Creates an unsignalled event into `target`; false (the system's text logged) when it cannot.
-bool createEvent(const char* context, std::atomic<platform::kernel::Handle>& target, bool manualReset);
+[[nodiscard]] bool createEvent(const char* context, std::atomic<platform::kernel::Handle>& target, bool manualReset);
 // Closes and forgets each handle that is open.
 void closeHandles(std::initializer_list<std::atomic<platform::kernel::Handle>*> handles);
 
 // Posts a request to the thread that runs `owner` and sets `mwi`: ERROR_SUCCESS,
 // ERROR_INVALID_THREAD_ID without an owner, or the error of the failed post (the payload goes with
 // it). Each failure is logged.
-std::uint32_t postRequest(const char* context, IThread* owner, platform::kernel::Handle mwi,
+[[nodiscard]] std::uint32_t postRequest(const char* context, IThread* owner, platform::kernel::Handle mwi,
                           platform::messaging::MessageId id, std::uintptr_t wParam,
                           platform::messaging::Payload payload = {});
 
 // Sets the owner's state Wait and waits without limit for the first of `terminate`, `mwi` and, when
 // given, `timer`: kTerminated, kMessageWaiting, kTimerFired or kWaitFailed.
-std::uint32_t waitForWork(const char* context, IThread* owner, platform::kernel::Handle terminate,
+[[nodiscard]] std::uint32_t waitForWork(const char* context, IThread* owner, platform::kernel::Handle terminate,
                           platform::kernel::Handle mwi, platform::kernel::Handle timer = {});
 
 } // namespace link_thread

@@ -16,7 +16,7 @@ public:
     // Hands out the link by interface id: InterfaceId::VexaInterface gives the radio-link interface,
     // InterfaceId::USBXDeviceInterface the USB device interface of the same object (ERROR_SUCCESS);
     // ERROR_BAD_ARGUMENTS without an out pointer, ERROR_NOINTERFACE (and none) for another id.
-    static std::uint32_t queryInterface(const InterfaceId& id, void** out);
+    [[nodiscard]] static std::uint32_t queryInterface(const InterfaceId& id, void** out);
 
     ~BasicVexaExecutive() override = default;
 

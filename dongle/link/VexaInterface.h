@@ -47,11 +47,11 @@ class VexaLinkInterface {
 public:
     using NotificationSlot = void(const Header*);
 
-    virtual std::uint32_t initialize() = 0;
-    virtual std::uint32_t finalize() = 0;
+    [[nodiscard]] virtual std::uint32_t initialize() = 0;
+    [[nodiscard]] virtual std::uint32_t finalize() = 0;
     virtual boost::signals2::connection subscribeDeviceChange(const std::function<DeviceChangeSlot>& slot) = 0;
     virtual boost::signals2::connection subscribe(const std::function<NotificationSlot>& slot) = 0;
-    virtual std::uint32_t connect(const std::string& serialNumber) = 0;
+    [[nodiscard]] virtual std::uint32_t connect(const std::string& serialNumber) = 0;
     virtual void disconnect() = 0;
 
 protected:
@@ -63,13 +63,13 @@ class VexaInterface : public VexaLinkInterface<tagVEXANMHDR> {
 public:
     using DTEMap = std::map<std::uint16_t, TransmitterConfig>;
 
-    virtual std::uint32_t queryDCE() = 0;
-    virtual std::uint32_t saveDCEConfig(const std::string& serialNumber) = 0;
-    virtual std::uint32_t enableDCEBootloader() = 0;
-    virtual std::uint32_t resetDCE() = 0;
-    virtual std::uint32_t queryDTEList() = 0;
-    virtual std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber, const TransmitterConfig& config) = 0;
-    virtual std::uint32_t resetDTEList() = 0;
+    [[nodiscard]] virtual std::uint32_t queryDCE() = 0;
+    [[nodiscard]] virtual std::uint32_t saveDCEConfig(const std::string& serialNumber) = 0;
+    [[nodiscard]] virtual std::uint32_t enableDCEBootloader() = 0;
+    [[nodiscard]] virtual std::uint32_t resetDCE() = 0;
+    [[nodiscard]] virtual std::uint32_t queryDTEList() = 0;
+    [[nodiscard]] virtual std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber, const TransmitterConfig& config) = 0;
+    [[nodiscard]] virtual std::uint32_t resetDTEList() = 0;
     virtual bool isConnectedTo(const std::string& serialNumber) = 0;
     virtual bool isConnected() = 0;
     virtual DCEInfo getDCEInfo() = 0;
@@ -90,13 +90,13 @@ class VexaInterface : public VexaLinkInterface<tagVEXANMHDR> {
 public:
     using DTEMap = std::map<std::uint16_t, KorrinConfig>;
 
-    virtual std::uint32_t resetDeviceList() = 0;
-    virtual std::uint32_t updateUSBFirmware() = 0;
-    virtual std::uint32_t resetUSBDevice() = 0;
-    virtual std::uint32_t pollUSBInfo() = 0;
-    virtual std::uint32_t saveUSBConfig(const std::string& serialNumber) = 0;
-    virtual std::uint32_t requestDeviceList() = 0;
-    virtual std::uint32_t saveConfig(const std::uint16_t& serialNumber, const KorrinConfig& config) = 0;
+    [[nodiscard]] virtual std::uint32_t resetDeviceList() = 0;
+    [[nodiscard]] virtual std::uint32_t updateUSBFirmware() = 0;
+    [[nodiscard]] virtual std::uint32_t resetUSBDevice() = 0;
+    [[nodiscard]] virtual std::uint32_t pollUSBInfo() = 0;
+    [[nodiscard]] virtual std::uint32_t saveUSBConfig(const std::string& serialNumber) = 0;
+    [[nodiscard]] virtual std::uint32_t requestDeviceList() = 0;
+    [[nodiscard]] virtual std::uint32_t saveConfig(const std::uint16_t& serialNumber, const KorrinConfig& config) = 0;
     virtual bool isConnectedTo(const std::string& serialNumber) = 0;
     virtual bool isConnected() = 0;
     // The stored firmware revision; -1.0 without a dongle.

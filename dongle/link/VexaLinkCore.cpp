@@ -60,9 +60,9 @@ VexaLinkCore<Link>::~VexaLinkCore()
     disconnect();
     // Threads started without a dongle (never the case through connect) would outlive their adapters.
     if (_polling_thread.getState() != ThreadState::Stopped)
-        _polling_thread.shutdown(shutdownLimit);
+        (void)_polling_thread.shutdown(shutdownLimit);  // a shutdown that times out is logged by the thread
     if (_message_thread.getState() != ThreadState::Stopped)
-        _message_thread.shutdown(shutdownLimit);
+        (void)_message_thread.shutdown(shutdownLimit);  // a shutdown that times out is logged by the thread
 }
 
 template <typename Link>
@@ -90,7 +90,7 @@ std::uint32_t VexaLinkCore<Link>::initialize()
     _deviceConnection = _usb.subscribe(
         [this](const usbx::USBXNotification* code, char* serial) { onDeviceChange(code, serial); });
     if (const int result = _usb.initialize(); result != platform::ERROR_SUCCESS) {
-        finalize();
+        (void)finalize();  // the initialisation's own error is the one to report
         return static_cast<std::uint32_t>(result);
     }
     _automaticPolling = readAutomaticPolling(context);
@@ -146,7 +146,7 @@ std::uint32_t VexaLinkCore<Link>::connect(const std::string& serialNumber)
         return result;
     }
     int priority = 0;
-    _message_thread.getPriority(priority);
+    (void)_message_thread.getPriority(priority);  // a priority that cannot be read is logged as 0
     logMessage(context, LogVerbosity::Information, L"Successfully created _message_thread [0x%X], pritority : [%d].",
                _message_thread.getThreadId(), priority);
 
@@ -159,7 +159,7 @@ std::uint32_t VexaLinkCore<Link>::connect(const std::string& serialNumber)
         disconnect();
         return result;
     }
-    _polling_thread.getPriority(priority);
+    (void)_polling_thread.getPriority(priority);  // a priority that cannot be read is logged as 0
     logMessage(context, LogVerbosity::Information, L"Successfully created _polling_thread [0x%X], pritority : [%d].",
                _polling_thread.getThreadId(), priority);
 
@@ -175,8 +175,8 @@ void VexaLinkCore<Link>::disconnect()
         return;
     _dceInfo = DCEInfo{};
     _notificationConnection.disconnect();
-    _polling_thread.shutdown(shutdownLimit);
-    _message_thread.shutdown(shutdownLimit);
+    (void)_polling_thread.shutdown(shutdownLimit);  // a shutdown that times out is logged by the thread
+    (void)_message_thread.shutdown(shutdownLimit);  // a shutdown that times out is logged by the thread
     _usb.disconnect();
     _dongle = nullptr;
     _dongleSerial.clear();
@@ -389,7 +389,7 @@ void VexaLinkCore<Link>::onVexaNotification(const Header* header)
         if (automatic)
             _polling_thread.getAdapter()->enable();
         else
-            queryDTEList();
+            (void)queryDTEList();  // a failed query is logged and reported by the messaging thread
         return;
     }
     if (Program::isPollEnd(*header) || header->code == Program::saveCode) {

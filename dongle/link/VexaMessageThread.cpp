@@ -252,7 +252,8 @@ bool BasicVexaMessageThread<Link>::initThread(ThreadStartRecord& start)
     }
     _pending = 0;
     msg::Message peek;
-    msg::peekMessage(peek, {}, msg::WM_USER, msg::WM_USER, msg::PeekMode::NoRemove);
+    // Only makes the queue; no message is taken.
+    (void)msg::peekMessage(peek, {}, msg::WM_USER, msg::WM_USER, msg::PeekMode::NoRemove);
 
     readTimeouts(true);
     logTimeouts(context);
@@ -272,7 +273,7 @@ void BasicVexaMessageThread<Link>::exitThread()
     _owner = nullptr;
     link_thread::closeHandles({&_terminate, &_abort, &_mwi});
     if (_timer)
-        k::closeHandle(_timer);
+        (void)k::closeHandle(_timer);  // closing an open handle cannot fail
     _timer = k::Handle();
 }
 
@@ -280,8 +281,8 @@ template <typename Link>
 void BasicVexaMessageThread<Link>::notifyShutdown()
 {
     logMessage("VexaMessageThread::notifyShutdown", LogVerbosity::Debug1, L" ");
-    k::setEvent(_abort.load());
-    k::setEvent(_terminate.load());
+    (void)k::setEvent(_abort.load());  // the events are open while the thread runs
+    (void)k::setEvent(_terminate.load());  // the events are open while the thread runs
 }
 
 template <typename Link>
@@ -373,7 +374,7 @@ std::uint32_t BasicVexaMessageThread<Link>::waitForBytes(int milliseconds, bool 
     }
     struct CancelTimer {
         k::Handle timer;
-        ~CancelTimer() { k::cancelWaitableTimer(timer); }
+        ~CancelTimer() { (void)k::cancelWaitableTimer(timer); }  // the timer is open while the thread runs
     } cancel{_timer};
 
     const auto abandoned = [context] {
@@ -413,7 +414,8 @@ template <typename Link>
 void BasicVexaMessageThread<Link>::pause(std::uint32_t milliseconds)
 {
     // A shutdown cuts the pause short.
-    k::waitForSingleObject(_abort.load(), milliseconds);
+    // A shutdown cuts the pause short; either way the pause is over.
+    (void)k::waitForSingleObject(_abort.load(), milliseconds);
 }
 
 template <typename Link>
@@ -570,7 +572,8 @@ void BasicVexaMessageThread<Link>::onDCEEnableBootloader()
         return;
     }
     flush(context);
-    writeRequest(context, wire::dceEnableBootloaderRequest());
+    // No answer follows; a failed write is logged by writeRequest.
+    (void)writeRequest(context, wire::dceEnableBootloaderRequest());
 }
 
 template <typename Link>
@@ -583,7 +586,8 @@ void BasicVexaMessageThread<Link>::onDCEReset()
         logSystemError(platform::ERROR_NOT_READY, context);
         return;
     }
-    writeRequest(context, wire::dceResetRequest());
+    // No answer follows; a failed write is logged by writeRequest.
+    (void)writeRequest(context, wire::dceResetRequest());
 }
 
 // ---- Transmitter list -------------------------------------------------------------------------

@@ -58,7 +58,8 @@ template <typename Link>
 void BasicVexaPollingThread<Link>::request(const char* context, bool enable)
 {
     logMessage(context, LogVerbosity::Debug1, L" ");
-    link_thread::postRequest(context, _owner.load(), _mwi.load(), enable ? enablePollingMessage() : disablePollingMessage(), 0);
+    // A failed post is logged by postRequest.
+    (void)link_thread::postRequest(context, _owner.load(), _mwi.load(), enable ? enablePollingMessage() : disablePollingMessage(), 0);
 }
 
 template <typename Link>
@@ -96,7 +97,8 @@ bool BasicVexaPollingThread<Link>::initThread(ThreadStartRecord& start)
         }
     }
     msg::Message peek;
-    msg::peekMessage(peek, {}, msg::WM_USER, msg::WM_USER, msg::PeekMode::NoRemove);
+    // Only makes the queue; no message is taken.
+    (void)msg::peekMessage(peek, {}, msg::WM_USER, msg::WM_USER, msg::PeekMode::NoRemove);
 
     readPollingTime(context);
     if constexpr (Link::pollingThreadWatchesAutomaticPolling) {
@@ -123,7 +125,7 @@ void BasicVexaPollingThread<Link>::exitThread()
     link_thread::closeHandles({&_terminate, &_mwi});
     std::lock_guard guard(_lock);
     if (_timer)
-        k::closeHandle(_timer);
+        (void)k::closeHandle(_timer);  // closing an open handle cannot fail
     _timer = k::Handle();
     _polling = 0;
 }
@@ -132,7 +134,7 @@ template <typename Link>
 void BasicVexaPollingThread<Link>::notifyShutdown()
 {
     logMessage("VexaPollingThread::notifyShutdown", LogVerbosity::Debug1, L" ");
-    k::setEvent(_terminate.load());
+    (void)k::setEvent(_terminate.load());  // the event is open while the thread runs
 }
 
 template <typename Link>
@@ -155,7 +157,8 @@ std::uint32_t BasicVexaPollingThread<Link>::run()
         case link_thread::kTerminated:
             return platform::ERROR_SUCCESS;
         case link_thread::kTimerFired:
-            static_cast<BasicVexaMessageThread<Link>*>(_messageThread->getAdapter())->queryDTEList(0);
+            // A query already pending is skipped; a failed post is logged.
+            (void)static_cast<BasicVexaMessageThread<Link>*>(_messageThread->getAdapter())->queryDTEList(0);
             break;
         default:
             return waited;
@@ -225,7 +228,7 @@ void BasicVexaPollingThread<Link>::disarm()
         logTimerFailure(context, L"::CancelWaitableTimer() failed [%d].");
     // Cancelling keeps a firing whose due time has already passed; it is taken here, so that no
     // poll follows the disable.
-    k::waitForSingleObject(_timer, 0);
+    (void)k::waitForSingleObject(_timer, 0);  // takes a firing that is due; nothing is due otherwise
     _polling = 0;
 }
 
@@ -247,7 +250,7 @@ void BasicVexaPollingThread<Link>::onConfigChange(const std::wstring& key, const
     // An armed timer restarts with the new period; a disarmed one keeps it for its next arming.
     if (_polling.load() == 0)
         return;
-    k::cancelWaitableTimer(_timer);
+    (void)k::cancelWaitableTimer(_timer);  // re-armed below; cancelling an armed timer cannot fail
     std::int64_t due = 0;
     if (armTimer(context, due) && Link::pollingThreadWatchesAutomaticPolling) {
         logMessage(context, LogVerbosity::Warning, L"Next Poll Time: %s", link_log::utcTimeOfDay(due));

@@ -41,10 +41,10 @@ public:
     std::int32_t isPolling() const { return _polling.load(); }
     int getPollingTime() const { return _pollingTime.load(); }
 
-    bool initThread(kem::windows::system::threading::ThreadStartRecord& start) override;
+    [[nodiscard]] bool initThread(kem::windows::system::threading::ThreadStartRecord& start) override;
     void exitThread() override;
     void notifyShutdown() override;
-    std::uint32_t run() override;
+    [[nodiscard]] std::uint32_t run() override;
 
     // Slot of the settings' change notice, on the UI thread.
     void onConfigChange(const std::wstring& key, const link_settings::ConfigValue& value);
@@ -53,7 +53,7 @@ private:
     void request(const char* context, bool enable);
     void pumpMessage();
     // Arms the timer one period from now, repeating every period; under _lock.
-    bool armTimer(const char* context, std::int64_t& due);
+    [[nodiscard]] bool armTimer(const char* context, std::int64_t& due);
     void arm();
     void disarm();
     void readPollingTime(const char* context);

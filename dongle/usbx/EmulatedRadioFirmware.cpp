@@ -89,14 +89,14 @@ void answerSave(pu::FirmwareContext& dongle, std::span<const std::uint8_t> reque
     float frequency = 0.0f;
     float dutyCycle = 0.0f;
     std::uint16_t counts[4] = {};
-    reader.readU16(serialNumber);
-    reader.readU16(family);
-    reader.readU16(configBits);
-    reader.readU8(paused);
-    reader.readFloat(frequency);
-    reader.readFloat(dutyCycle);
+    wire::readOrKeep(reader, serialNumber);
+    wire::readOrKeep(reader, family);
+    wire::readOrKeep(reader, configBits);
+    wire::readOrKeep(reader, paused);
+    wire::readOrKeep(reader, frequency);
+    wire::readOrKeep(reader, dutyCycle);
     for (auto& count : counts)
-        reader.readU16(count);
+        wire::readOrKeep(reader, count);
 
     std::uint8_t answer = wire::kSaveFailed;
     auto& transmitters = dongle.transmitters();

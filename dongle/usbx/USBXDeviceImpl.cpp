@@ -126,7 +126,7 @@ std::uint32_t USBXDeviceImpl::openOnDongleThread(const USBXDeviceInfo& device, s
 
 void USBXDeviceImpl::stopDongleThread()
 {
-    _dongle_thread.shutdown(kShutdownTimeout);
+    (void)_dongle_thread.shutdown(kShutdownTimeout);  // a shutdown that times out is logged by the thread
 }
 
 int USBXDeviceImpl::connect(const std::string& serialNumber, USBXDongleInterface*& dongle)
@@ -168,8 +168,8 @@ void USBXDeviceImpl::disconnect()
     logMessage("usbx::USBXDeviceImpl::disconnect", LogVerbosity::Debug1, L" ");
     if (_dongle_thread.getState() == ThreadState::Stopped)
         return;
-    _dongle_thread.getAdapter()->disconnect();
-    _dongle_thread.shutdown(kShutdownTimeout);
+    (void)_dongle_thread.getAdapter()->disconnect();  // the dongle counts as closed whatever the library says
+    (void)_dongle_thread.shutdown(kShutdownTimeout);  // a shutdown that times out is logged by the thread
 }
 
 } // namespace usbx

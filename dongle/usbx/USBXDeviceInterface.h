@@ -18,7 +18,7 @@ namespace usbx {
 class USBXDeviceInterface {
 public:
     // Starts the device thread: ERROR_SUCCESS, or the error of its creation.
-    virtual int initialize() = 0;
+    [[nodiscard]] virtual int initialize() = 0;
     // Stops the device thread and the dongle thread (an open dongle is not closed).
     virtual void finalize() = 0;
     // Slots run on the UI thread; the serial-number text lives only during the call.
@@ -30,7 +30,7 @@ public:
     // with the dongle in `dongle`; ERROR_BAD_DRIVER without the library's driver, ERROR_BAD_UNIT
     // when no attached device has the serial number, the error of the dongle thread's creation, or
     // ERROR_DEVICE_NOT_CONNECTED when it cannot be opened.
-    virtual int connect(const std::string& serialNumber, USBXDongleInterface*& dongle) = 0;
+    [[nodiscard]] virtual int connect(const std::string& serialNumber, USBXDongleInterface*& dongle) = 0;
     // Closes the dongle and stops the dongle thread.
     virtual void disconnect() = 0;
 

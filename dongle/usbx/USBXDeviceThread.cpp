@@ -91,7 +91,7 @@ void USBXDeviceThread::exitThread()
 void USBXDeviceThread::notifyShutdown()
 {
     logMessage("usbx::USBXDeviceThread::notifyShutdown", LogVerbosity::Debug1, L" ");
-    k::setEvent(_terminate.load());
+    (void)k::setEvent(_terminate.load());  // the event is open while the thread runs
 }
 
 std::uint32_t USBXDeviceThread::run()
@@ -105,7 +105,8 @@ std::uint32_t USBXDeviceThread::run()
         std::lock_guard guard(_lock);
         updateDeviceList();
         for (const USBXDeviceInfo& device : _device_list)
-            postDeviceChange(_notifyWindow, USBXNotification::DeviceInserted, toText(device.serialNumber), context);
+            // A failed post is logged by postDeviceChange.
+            (void)postDeviceChange(_notifyWindow, USBXNotification::DeviceInserted, toText(device.serialNumber), context);
     }
     const std::uint32_t result =
         worker::run("usbx::USBXDeviceThread::wait", _owner.load(), _terminate.load(), _mwi.load(), [this] { pumpMessage(); });
@@ -155,7 +156,7 @@ void USBXDeviceThread::onDeviceChange(unsigned eventCode)
         link_log::logThreadPostFailure(context, threadId, k::getLastError());
         return;
     }
-    k::setEvent(_mwi.load());
+    (void)k::setEvent(_mwi.load());  // the event is open while the thread runs
 }
 
 std::vector<USBXDeviceInfo> USBXDeviceThread::getDeviceList() const
@@ -214,7 +215,8 @@ void USBXDeviceThread::announceNew(const std::vector<USBXDeviceInfo>& devices, c
                             line(L"Serial Number             : %s", device.serialNumber),
                             line(L"Description               : %s", device.description),
                             line(L"Link Name                 : %s", device.linkName)});
-        postDeviceChange(_notifyWindow, notification, toText(device.serialNumber), context);
+        // A failed post is logged by postDeviceChange.
+        (void)postDeviceChange(_notifyWindow, notification, toText(device.serialNumber), context);
     }
 }
 

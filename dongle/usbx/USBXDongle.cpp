@@ -22,7 +22,7 @@ using kem::windows::logging::LogVerbosity;
 namespace {
 
 // The result of a library status; a system error is taken from the thread and logged.
-USBXResult libraryResult(int status, std::string_view context)
+[[nodiscard]] USBXResult libraryResult(int status, std::string_view context)
 {
     if (status != pu::status::kSystemErrorCode)
         return USBXResult(status);
@@ -68,8 +68,8 @@ USBXDongle::USBXDongle(platform::messaging::WindowHandle notifyWindow) : _notify
 
 USBXDongle::~USBXDongle()
 {
-    k::closeHandle(_readOverlapped.event);
-    k::closeHandle(_writeOverlapped.event);
+    (void)k::closeHandle(_readOverlapped.event);  // closing an open handle cannot fail
+    (void)k::closeHandle(_writeOverlapped.event);  // closing an open handle cannot fail
     _readOverlapped = pu::Overlapped();
     _writeOverlapped = pu::Overlapped();
 }
@@ -81,7 +81,7 @@ bool USBXDongle::initialize()
         record->event = k::createEvent(true, false);
         if (!record->event) {
             logSystemError(k::getLastError(), context);
-            k::closeHandle(_readOverlapped.event);
+            (void)k::closeHandle(_readOverlapped.event);  // closing an open handle cannot fail
             _readOverlapped.event = k::Handle();
             return false;
         }
@@ -106,7 +106,7 @@ USBXResult USBXDongle::connect(const USBXDeviceStrings& strings, int index)
         if (status != pu::status::kSuccess || toText(strings.serialNumber) != std::string_view(serial.data())) {
             logMessage(context, LogVerbosity::Error, L"The device at index [%d] is not [%hs].", index,
                        std::string(toText(strings.serialNumber)));
-            pu::close(handle);
+            (void)pu::close(handle);  // the device is of no use: the open is failed either way
             result = USBXResult(USBXpressStatusText::DeviceNotFound);
         }
     }
@@ -117,7 +117,8 @@ USBXResult USBXDongle::connect(const USBXDeviceStrings& strings, int index)
 
     _handle = handle;
     copyDeviceStrings(strings, _strings);
-    postDeviceChange(_notifyWindow, USBXNotification::DeviceConnect, toText(_strings.serialNumber), context);
+    // A failed post is logged by postDeviceChange.
+    (void)postDeviceChange(_notifyWindow, USBXNotification::DeviceConnect, toText(_strings.serialNumber), context);
     return result;
 }
 
@@ -129,7 +130,8 @@ USBXResult USBXDongle::disconnect()
         return USBXResult(USBXpressStatusText::InvalidHandle);
     const USBXResult result = libraryResult(pu::close(_handle), context);
     if (result.succeeded())
-        postDeviceChange(_notifyWindow, USBXNotification::DeviceDisconnect, toText(_strings.serialNumber), context);
+        // A failed post is logged by postDeviceChange.
+        (void)postDeviceChange(_notifyWindow, USBXNotification::DeviceDisconnect, toText(_strings.serialNumber), context);
     _handle = pu::kInvalidDeviceHandle;
     clear(_strings);
     return result;
@@ -181,7 +183,7 @@ USBXResult USBXDongle::awaitTransfer(pu::Overlapped& overlapped, std::uint32_t t
     // Given up: cancelled and waited for, so that it can no longer write into a buffer of this call.
     // A transfer that ended well before the cancellation reached it has moved its bytes: it counts
     // as done, or a read's bytes would be lost and a write that went would be reported as failed.
-    pu::cancelIo(_handle, overlapped);
+    (void)pu::cancelIo(_handle, overlapped);  // nothing pending: the wait below returns at once
     if (pu::getOverlappedResult(_handle, overlapped, moved, true)) {
         overlapped.offset += moved;
         return USBXResult();
@@ -207,7 +209,7 @@ USBXResult USBXDongle::read(std::vector<std::uint8_t>& destination, std::uint32_
     // Never more than the buffer holds; what waits beyond is left for the next read.
     const std::uint32_t request = std::min(bytesInQueue, kReadBufferSize);
     std::vector<std::uint8_t> buffer(kReadBufferSize);
-    k::resetEvent(_readOverlapped.event);
+    (void)k::resetEvent(_readOverlapped.event);  // the record's own event is open while the dongle is
     const int status = pu::read(_handle, buffer.data(), request, bytesRead, &_readOverlapped);
     if (status == pu::status::kSuccess) {
         result = USBXResult(status);
@@ -240,7 +242,7 @@ USBXResult USBXDongle::write(const std::uint8_t* data, std::uint32_t length, std
     if (!isOpen())
         return USBXResult(USBXpressStatusText::InvalidHandle);
 
-    k::resetEvent(_writeOverlapped.event);
+    (void)k::resetEvent(_writeOverlapped.event);  // the record's own event is open while the dongle is
     const int status = pu::write(_handle, data, length, bytesWritten, &_writeOverlapped);
     if (status == pu::status::kSuccess) {
         _writeOverlapped.offset += bytesWritten;

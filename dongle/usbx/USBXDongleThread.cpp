@@ -141,7 +141,7 @@ void USBXDongleThread::exitThread()
 void USBXDongleThread::notifyShutdown()
 {
     logMessage("usbx::USBXDongleThread::notifyShutdown", LogVerbosity::Debug1, L" ");
-    k::setEvent(_terminate.load());
+    (void)k::setEvent(_terminate.load());  // the event is open while the thread runs
 }
 
 std::uint32_t USBXDongleThread::run()
@@ -196,7 +196,7 @@ void USBXDongleThread::handle(Request& request)
                                       request.timeout, request.abort);
         break;
     }
-    k::setEvent(request.completion.get());
+    (void)k::setEvent(request.completion.get());  // the request owns its event until the caller lets go of it
 }
 
 USBXResult USBXDongleThread::call(const char* context, const std::shared_ptr<Request>& request, bool& completed)
@@ -223,7 +223,7 @@ USBXResult USBXDongleThread::call(const char* context, const std::shared_ptr<Req
         return systemErrorResult(error);
     }
 
-    k::setEvent(_mwi.load());
+    (void)k::setEvent(_mwi.load());  // the event is open while the thread runs
     logMessage(context, LogVerbosity::Debug4, L"::WaitForMultipleObjects() waiting for abort or completion signal.");
     const std::array<k::Handle, 2> events{_terminate.load(), request->completion.get()};
     switch (k::waitForMultipleObjects(events, platform::INFINITE)) {

@@ -41,19 +41,19 @@ public:
     USBXDongleThread& operator=(const USBXDongleThread&) = delete;
 
     // The start record's parameter is a pointer to the handle of the window to notify.
-    bool initThread(kem::windows::system::threading::ThreadStartRecord& start) override;
+    [[nodiscard]] bool initThread(kem::windows::system::threading::ThreadStartRecord& start) override;
     void exitThread() override;
     void notifyShutdown() override;
-    std::uint32_t run() override;
+    [[nodiscard]] std::uint32_t run() override;
 
     // Run on the worker; the caller blocks.
-    USBXResult connect(const USBXDeviceStrings& strings, int index);
-    USBXResult disconnect();
-    USBXResult flushBuffers() override;
-    USBXResult checkRXQueue(std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) override;
-    USBXResult read(std::vector<std::uint8_t>& destination, std::uint32_t& bytesRead, std::uint32_t timeoutMs,
+    [[nodiscard]] USBXResult connect(const USBXDeviceStrings& strings, int index);
+    [[nodiscard]] USBXResult disconnect();
+    [[nodiscard]] USBXResult flushBuffers() override;
+    [[nodiscard]] USBXResult checkRXQueue(std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) override;
+    [[nodiscard]] USBXResult read(std::vector<std::uint8_t>& destination, std::uint32_t& bytesRead, std::uint32_t timeoutMs,
                     platform::kernel::Handle abortEvent = {}) override;
-    USBXResult write(const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
+    [[nodiscard]] USBXResult write(const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
                      std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) override;
 
     // Run on the caller's thread: false and empty strings while there is no dongle object.
@@ -69,7 +69,7 @@ private:
     struct Request;
 
     // Posts the request and waits; `completed` when the worker ran it (not when the wait was given up).
-    USBXResult call(const char* context, const std::shared_ptr<Request>& request, bool& completed);
+    [[nodiscard]] USBXResult call(const char* context, const std::shared_ptr<Request>& request, bool& completed);
     void pumpMessage();
     void handle(Request& request);
     template <typename Getter>

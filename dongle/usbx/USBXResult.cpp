@@ -4,7 +4,7 @@ namespace usbx {
 
 USBXpressStatusText::USBXpressStatusText(int code, std::wstring text) : code(code), text(std::move(text))
 {
-    USBXpressStatusTexts::instance().add(*this);
+    (void)USBXpressStatusTexts::instance().add(*this);  // a key taken twice keeps its first entry
 }
 
 namespace {

@@ -31,7 +31,8 @@ bool prepare(std::string_view context, std::atomic<k::Handle>& terminate, std::a
     }
     // The queue exists before anything can be posted.
     msg::Message message;
-    msg::peekMessage(message, msg::WindowHandle(), msg::WM_USER, msg::WM_USER, msg::PeekMode::NoRemove);
+    // Only makes the queue; no message is taken.
+    (void)msg::peekMessage(message, msg::WindowHandle(), msg::WM_USER, msg::WM_USER, msg::PeekMode::NoRemove);
     return true;
 }
 
@@ -39,7 +40,7 @@ void release(std::atomic<k::Handle>& terminate, std::atomic<k::Handle>& mwi)
 {
     for (auto* event : {&terminate, &mwi}) {
         if (const k::Handle handle = event->exchange(k::Handle()))
-            k::closeHandle(handle);
+            (void)k::closeHandle(handle);  // closing an open handle cannot fail
     }
 }
 

@@ -24,19 +24,19 @@ inline constexpr std::uint32_t kWaitFailed = platform::WAIT_FAILED;
 // Makes the terminate (manual-reset) and message-waiting (auto-reset) events and the calling
 // thread's message queue; false, with the system error logged under `context` and kept as the last
 // error, when an event cannot be made.
-bool prepare(std::string_view context, std::atomic<platform::kernel::Handle>& terminate,
+[[nodiscard]] bool prepare(std::string_view context, std::atomic<platform::kernel::Handle>& terminate,
              std::atomic<platform::kernel::Handle>& mwi);
 // Closes the events that exist.
 void release(std::atomic<platform::kernel::Handle>& terminate, std::atomic<platform::kernel::Handle>& mwi);
 
 // Sets the owner's state to Wait and waits on {terminate, mwi}: kTerminated, kMessageWaiting,
 // kWaitFailed (logged with the system error) or ERROR_SUCCESS; logged under `context`.
-std::uint32_t wait(std::string_view context, kem::windows::system::threading::IThread* owner,
+[[nodiscard]] std::uint32_t wait(std::string_view context, kem::windows::system::threading::IThread* owner,
                    platform::kernel::Handle terminate, platform::kernel::Handle mwi);
 
 // The loop of a worker's run: state Run, wait, pump on a waiting message, until terminated
 // (ERROR_SUCCESS) or the wait fails (its value).
-std::uint32_t run(std::string_view waitContext, kem::windows::system::threading::IThread* owner,
+[[nodiscard]] std::uint32_t run(std::string_view waitContext, kem::windows::system::threading::IThread* owner,
                   platform::kernel::Handle terminate, platform::kernel::Handle mwi, const std::function<void()>& pump);
 
 // Takes every message waiting in the calling thread's queue, in order, and gives it to `handle`;

@@ -57,6 +57,6 @@ std::wstring formatValueText(const ConfigValue& value);
 // number before it, a type number outside the table, or a value part that does not convert as a
 // whole (numbers: optional sign and digits only; a double also in the C locale's form, finite). A string
 // is the rest after the first bar, further bars included. ERROR_SUCCESS with the value otherwise.
-std::uint32_t parseValueText(const std::wstring& text, ConfigValue& value);
+[[nodiscard]] std::uint32_t parseValueText(const std::wstring& text, ConfigValue& value);
 
 } // namespace kem::windows::config

@@ -41,10 +41,10 @@ public:
     // open; ERROR_INVALID_NAME when the folder keeps a "%" after expansion or names a file; the
     // error of the folder's attributes (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND);
     // ERROR_FILE_EXISTS when every name is taken; the error of creating the file.
-    std::uint32_t open(const std::wstring& folder, const std::wstring& baseName);
+    [[nodiscard]] std::uint32_t open(const std::wstring& folder, const std::wstring& baseName);
     // Detaches, stops the writer, writes "Log file closed" and closes the file: ERROR_SUCCESS, or the detach's
     // result when no file is open.
-    std::uint32_t close();
+    [[nodiscard]] std::uint32_t close();
     bool isOpen() const { return _stream.is_open(); }
     // The file the last successful open created (kept after it is closed, to be shown); empty
     // before and after an open that failed.
@@ -60,9 +60,9 @@ public:
 
     // Starts the writer thread (writing first what an earlier writer left) and, when it started,
     // background mode; the thread template's result.
-    std::uint32_t startWriter();
+    [[nodiscard]] std::uint32_t startWriter();
     // Writes every queued line, stops the writer (at most 2000 ms) and returns to direct mode; 0.
-    std::uint32_t stopWriter();
+    [[nodiscard]] std::uint32_t stopWriter();
     bool isBackground() const { return _background; }
     system::threading::IThread& writer() { return _writer; }
 

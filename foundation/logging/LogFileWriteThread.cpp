@@ -17,7 +17,7 @@ namespace {
 void closeAndClear(std::atomic<k::Handle>& handle)
 {
     if (const k::Handle value = handle.exchange(k::Handle()))
-        k::closeHandle(value);
+        (void)k::closeHandle(value);  // closing an open handle cannot fail
 }
 
 } // namespace
@@ -37,7 +37,7 @@ public:
     QueueLock& operator=(const QueueLock&) = delete;
 
     bool locked() const { return _result == platform::ERROR_SUCCESS; }
-    std::uint32_t result() const { return _result; }
+    [[nodiscard]] std::uint32_t result() const { return _result; }
 
 private:
     std::lock_guard<std::mutex> _guard;
@@ -70,7 +70,7 @@ bool LogFileWriteThread::initThread(system::threading::ThreadStartRecord& start)
     }
     // Lines an earlier writer left queued: only a line queued into an empty queue sets the event.
     if (pending)
-        k::setEvent(_dataReady.load());
+        (void)k::setEvent(_dataReady.load());  // the event is open while the writer runs
     return true;
 }
 
@@ -91,7 +91,7 @@ void LogFileWriteThread::notifyShutdown()
         std::lock_guard guard(_queueLock);
         _stopping = true;
     }
-    k::setEvent(_stop.load());
+    (void)k::setEvent(_stop.load());  // the event is open while the writer runs
 }
 
 std::uint32_t LogFileWriteThread::waitForWork()
@@ -133,7 +133,7 @@ bool LogFileWriteThread::enqueue(const std::string& line)
     }
     // The event stays set until the queue is emptied, so only the first line of a batch sets it.
     if (wasEmpty)
-        k::setEvent(_dataReady.load());
+        (void)k::setEvent(_dataReady.load());  // the event is open while the writer runs
     return true;
 }
 
@@ -154,7 +154,7 @@ std::uint32_t LogFileWriteThread::writeQueued(std::size_t* left)
             return lock.result();
         _writing.swap(_queued);
         _queuedLines = 0;
-        k::resetEvent(_dataReady.load());
+        (void)k::resetEvent(_dataReady.load());  // the event is open while the writer runs
         if (left)
             *left = 0;
     }

@@ -41,28 +41,28 @@ public:
     void notifyShutdown() override;
     // Waits for lines and writes them until the stop event is set. A failed wait ends the writer
     // with its error (ERROR_CANCELLED as ERROR_SUCCESS), or with kWaitFailedExit when it has none.
-    std::uint32_t run() override;
+    [[nodiscard]] std::uint32_t run() override;
 
     // Appends a copy of the line; false when refused.
-    bool enqueue(const std::string& line);
+    [[nodiscard]] bool enqueue(const std::string& line);
     // Writes every queued line (on the caller's thread) and stores the number left (0).
-    std::uint32_t writePending(std::size_t& left);
-    std::uint32_t pendingCount(std::size_t& count);
+    [[nodiscard]] std::uint32_t writePending(std::size_t& left);
+    [[nodiscard]] std::uint32_t pendingCount(std::size_t& count);
     // The writer's own step: writes every queued line, then flushes.
-    std::uint32_t drain();
+    [[nodiscard]] std::uint32_t drain();
     // Writes to `stream` the lines a writer thread left queued, once none runs; returns how many.
     // Nothing is written while an abandoned writer is still writing.
     std::size_t writeRemaining(platform::system::NewFileStream& stream);
 
 protected:
     // Waits for the stop event or for lines; a wait result.
-    virtual std::uint32_t waitForWork();
+    [[nodiscard]] virtual std::uint32_t waitForWork();
 
 private:
     class QueueLock;
 
     // Takes every queued line under the queue's lock and writes them (the write lock held).
-    std::uint32_t writeQueued(std::size_t* left);
+    [[nodiscard]] std::uint32_t writeQueued(std::size_t* left);
     static void writeText(platform::system::NewFileStream* stream, const std::string& text);
 
     system::threading::IThread* _owner = nullptr;

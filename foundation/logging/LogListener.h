@@ -21,9 +21,9 @@ public:
     // Connects onLog to the active beacon's log signal: ERROR_SUCCESS, ERROR_ALREADY_INITIALIZED when
     // already connected, ERROR_CONNECTION_REFUSED when the connection is not made (also when no
     // beacon is active).
-    std::uint32_t attach();
+    [[nodiscard]] std::uint32_t attach();
     // ERROR_SUCCESS, or ERROR_NOT_CONNECTED when not connected.
-    std::uint32_t detach();
+    [[nodiscard]] std::uint32_t detach();
     bool isAttached() const { return _connection.connected(); }
 
     // One log line, on the UI thread; the texts live only during the call.

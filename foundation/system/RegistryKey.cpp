@@ -13,7 +13,7 @@ using logging::LogVerbosity;
 void RegistryKey::replaceHandle(reg::KeyHandle handle)
 {
     _handle = std::shared_ptr<const reg::KeyHandle>(new reg::KeyHandle(handle), [](const reg::KeyHandle* owned) {
-        reg::closeKey(*owned);
+        (void)reg::closeKey(*owned);  // the key is left behind either way
         delete owned;
     });
 }

@@ -43,7 +43,7 @@ void logWaitFailure(std::uint32_t result, const std::string& context)
 }
 
 // The result of a failed thread start, as the C runtime's errno mapping gives it.
-std::uint32_t startFailure(std::uint32_t error)
+[[nodiscard]] std::uint32_t startFailure(std::uint32_t error)
 {
     switch (error) {
     case platform::ERROR_NOT_ENOUGH_MEMORY:
@@ -162,7 +162,7 @@ void ThreadCore::setExitCode(const std::uint32_t& code)
 void ThreadCore::clearThread()
 {
     if (_handle)
-        k::closeHandle(_handle);
+        (void)k::closeHandle(_handle);  // closing an open handle cannot fail
     _handle = k::Handle();
     _id.store(0);
     _name.fill('\0');
@@ -208,8 +208,8 @@ std::uint32_t ThreadCore::threadEntry(Startup& startup)
         logMessage(kEntryContext, LogVerbosity::Error, L"::SetEvent(startup->init_complete) failed [%d].", error);
         logSystemError(error, kEntryContext);
     }
-    k::waitForSingleObject(resume, platform::INFINITE);
-    k::closeHandle(resume);
+    (void)k::waitForSingleObject(resume, platform::INFINITE);  // the creator sets it once the start is settled
+    (void)k::closeHandle(resume);  // closing an open handle cannot fail
     owner.setState(ThreadState::Run);
 
     const std::uint32_t code = adapter.run();
@@ -239,9 +239,9 @@ std::uint32_t ThreadCore::create(const char* name, void* parameter, std::uint32_
     auto fail = [&](std::uint32_t error) {
         setStateInternal(ThreadState::Stopped);
         if (startup.resume)
-            k::closeHandle(startup.resume);
+            (void)k::closeHandle(startup.resume);  // closing an open handle cannot fail
         if (startup.initComplete)
-            k::closeHandle(startup.initComplete);
+            (void)k::closeHandle(startup.initComplete);  // closing an open handle cannot fail
         return startFailure(error);
     };
 
@@ -282,17 +282,18 @@ std::uint32_t ThreadCore::create(const char* name, void* parameter, std::uint32_
     logMessage(ctx, LogVerbosity::Debug4, L"::WaitForMultipleObjects() returned [%d].", waited);
     if (waited != platform::WAIT_OBJECT_0 && waited != platform::WAIT_OBJECT_0 + 1)
         logWaitFailure(waited, ctx);
-    k::closeHandle(startup.initComplete);
+    (void)k::closeHandle(startup.initComplete);  // closing an open handle cannot fail
     startup.initComplete = k::Handle();
 
     if (startup.initFailed) {
         logMessage(ctx, LogVerbosity::Error, L"Error encountered during thread class initialization");
-        k::waitForSingleObject(handle, platform::INFINITE);
+        // The thread ends after a failed start; its end is all that is awaited.
+        (void)k::waitForSingleObject(handle, platform::INFINITE);
         {
             std::lock_guard guard(_lock);
             clearThread();
         }
-        k::closeHandle(startup.resume);
+        (void)k::closeHandle(startup.resume);  // closing an open handle cannot fail
         return getExitCode();
     }
 
@@ -301,7 +302,7 @@ std::uint32_t ThreadCore::create(const char* name, void* parameter, std::uint32_
         setStateInternal(ThreadState::Suspended);
     }
     logMessage(ctx, LogVerbosity::Debug4, L"Successfully started the thread [0x%X].", id);
-    k::setEvent(startup.resume);  // the thread closes it
+    (void)k::setEvent(startup.resume);  // open until the thread, which closes it, has taken it
     return platform::ERROR_SUCCESS;
 }
 
@@ -330,7 +331,7 @@ bool ThreadCore::shutdown(std::uint32_t milliseconds)
     const std::uint32_t waited = k::waitForSingleObject(handle, milliseconds);
     if (waited != platform::WAIT_OBJECT_0) {
         logWaitFailure(waited, ctx);
-        k::terminateThread(handle, 0);
+        (void)k::terminateThread(handle, 0);  // an abandoned thread is let go either way
     }
 
     // The thread's end (or its abandonment) leaves the object empty and ready for a new thread.

@@ -26,9 +26,9 @@ public:
     platform::kernel::Handle getHandle() const override;
     std::uint32_t getThreadId() const override { return _id.load(); }
     const ThreadState& getState() const override { return *_state.load(); }
-    std::uint32_t getPriority(int& priority) const override;
-    std::uint32_t getExitCode() const override { return _exitCode.load(); }
-    std::uint32_t setPriority(const int& priority) override;
+    [[nodiscard]] std::uint32_t getPriority(int& priority) const override;
+    [[nodiscard]] std::uint32_t getExitCode() const override { return _exitCode.load(); }
+    [[nodiscard]] std::uint32_t setPriority(const int& priority) override;
     std::int32_t suspend() override;
     std::int32_t resume() override;
     // The next three act only when called by the object's own running thread, so an abandoned
@@ -36,9 +36,9 @@ public:
     void setState(const ThreadState& state) override;
     void setExitCode(const std::uint32_t& code) override;
     void reset() override;
-    std::uint32_t create(const char* name, void* parameter, std::uint32_t flags = 0, unsigned stackSize = 0,
+    [[nodiscard]] std::uint32_t create(const char* name, void* parameter, std::uint32_t flags = 0, unsigned stackSize = 0,
                          void* security = nullptr) override;
-    bool shutdown(std::uint32_t milliseconds) override;
+    [[nodiscard]] bool shutdown(std::uint32_t milliseconds) override;
 
     // The stored thread name ("" while no thread exists).
     std::string getName() const;
@@ -51,7 +51,7 @@ protected:
 
 private:
     struct Startup;
-    static std::uint32_t threadEntry(Startup& startup);
+    [[nodiscard]] static std::uint32_t threadEntry(Startup& startup);
 
     bool isOwnThread() const;
     void clearThread();  // under _lock

@@ -24,7 +24,7 @@ private:
     std::uint32_t _value = 0;
 };
 
-bool closeHandle(Handle handle);
+[[nodiscard]] bool closeHandle(Handle handle);
 
 // Owns one handle and closes it on destruction.
 class UniqueHandle {
@@ -48,7 +48,7 @@ public:
     void reset(Handle handle = Handle())
     {
         if (_handle)
-            closeHandle(_handle);
+            (void)closeHandle(_handle);  // a handle it owns is open, and closing an open one cannot fail
         _handle = handle;
     }
 

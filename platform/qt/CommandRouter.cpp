@@ -134,7 +134,8 @@ QAction* CommandRouter::action(int id)
         return it->second;
     auto* made = new QAction(this);
     made->setProperty(kCommandProperty, id);
-    connect(made, &QAction::triggered, this, [this, id] { execute(id); });
+    // A command without a handler does nothing; the action stays.
+    connect(made, &QAction::triggered, this, [this, id] { (void)execute(id); });
     _actions.emplace(id, made);
     return made;
 }
@@ -309,7 +310,7 @@ void installAccelerators(QWidget& window, const std::vector<Accelerator>& accele
         auto* shortcut = new QShortcut(QKeySequence(QString::fromStdWString(accelerator.keys)), &window);
         shortcut->setContext(Qt::WindowShortcut);
         QObject::connect(shortcut, &QShortcut::activated, &router,
-                         [&router, id = accelerator.command] { router.executeIfEnabled(id); });
+                         [&router, id = accelerator.command] { (void)router.executeIfEnabled(id); });  // a disabled key does nothing
     }
 }
 

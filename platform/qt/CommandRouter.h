@@ -105,9 +105,9 @@ public:
     std::vector<CommandTarget*> route() const;
 
     // Runs the command on the first target that handles it; false when none does.
-    bool execute(int id);
+    [[nodiscard]] bool execute(int id);
     // Runs the command only when its update leaves it enabled (as an accelerator does).
-    bool executeIfEnabled(int id);
+    [[nodiscard]] bool executeIfEnabled(int id);
     // Applies the update rule along the route. When no rule decides the enabling, a command is
     // enabled exactly when some target handles it, if disableIfNoHandler; otherwise it is left as
     // it is.
@@ -169,9 +169,9 @@ void buildMenu(QWidget& menu, const MenuTemplate& items, CommandRouter& router);
 QMenu* insertPopup(QWidget& menu, int position, std::wstring_view text, const MenuTemplate& items,
                    CommandRouter& router);
 // Removes the item at the position (a popup goes with its menu); false when there is none.
-bool removeMenuItem(QWidget& menu, int position);
+[[nodiscard]] bool removeMenuItem(QWidget& menu, int position);
 // Removes every item of this command, in the menu and its popups; false when there was none.
-bool deleteMenuCommand(QWidget& menu, int id);
+[[nodiscard]] bool deleteMenuCommand(QWidget& menu, int id);
 int menuItemCount(const QWidget& menu);
 // The text of the item at the position, "&" marks included; empty for a separator.
 std::wstring menuItemText(const QWidget& menu, int position);

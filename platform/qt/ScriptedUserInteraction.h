@@ -66,10 +66,10 @@ public:
     std::optional<std::wstring> chooseFolder(QWidget* owner, const FolderRequest& request) override;
     int execDialog(QDialog& dialog) override;
     ShellOpenResult openDocument(std::wstring_view target) override;
-    bool setClipboardText(std::wstring_view text) override;
+    [[nodiscard]] bool setClipboardText(std::wstring_view text) override;
     std::wstring clipboardText() override { return _clipboard; }
     void beep(BeepKind kind) override { _beeps.push_back(kind); }
-    bool playSound(std::wstring_view alias) override;
+    [[nodiscard]] bool playSound(std::wstring_view alias) override;
 
 private:
     std::optional<std::wstring> choose(std::deque<std::optional<std::wstring>>& answers);

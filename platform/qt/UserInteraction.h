@@ -182,12 +182,12 @@ public:
 
     // Opens a document (a path) or an address (a URL) with the desktop's application for it.
     virtual ShellOpenResult openDocument(std::wstring_view target) = 0;
-    virtual bool setClipboardText(std::wstring_view text) = 0;
+    [[nodiscard]] virtual bool setClipboardText(std::wstring_view text) = 0;
     virtual std::wstring clipboardText() = 0;
     virtual void beep(BeepKind kind) = 0;
     // Plays the sound the sound scheme names for the alias, without waiting for it; false (and
     // silence) when the alias has no sound.
-    virtual bool playSound(std::wstring_view alias) = 0;
+    [[nodiscard]] virtual bool playSound(std::wstring_view alias) = 0;
 };
 
 // The service in use: the desktop service unless one is installed.

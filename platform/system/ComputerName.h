@@ -16,6 +16,6 @@ inline constexpr std::size_t kMaxComputerNameLength = 15;
 std::wstring netBiosName(std::wstring_view hostName);
 
 // Reads the local computer's name into `name`; returns ERROR_SUCCESS or the Windows error number.
-std::uint32_t getComputerName(std::wstring& name);
+[[nodiscard]] std::uint32_t getComputerName(std::wstring& name);
 
 } // namespace platform::system

@@ -18,6 +18,6 @@ inline constexpr std::uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 // ERROR_SUCCESS, or the Windows error number (FileErrors.h) with INVALID_FILE_ATTRIBUTES in
 // `attributes`: ERROR_FILE_NOT_FOUND for a missing entry in an existing folder,
 // ERROR_PATH_NOT_FOUND for a missing folder on the way or an empty path.
-std::uint32_t getFileAttributes(std::wstring_view path, std::uint32_t& attributes);
+[[nodiscard]] std::uint32_t getFileAttributes(std::wstring_view path, std::uint32_t& attributes);
 
 } // namespace platform::system

@@ -32,14 +32,14 @@ struct FileData {
 // ERROR_ACCESS_DENIED for a folder or a file that may not be read), and
 // ERROR_FILE_TOO_LARGE when the data, as translated, are longer than `limit` bytes (reading stops
 // there, so a huge file is never held in memory).
-FileData readWholeFile(const std::filesystem::path& file, ReadMode mode, std::size_t limit);
+[[nodiscard]] FileData readWholeFile(const std::filesystem::path& file, ReadMode mode, std::size_t limit);
 
 // Writes `bytes` as the whole content of `file`, creating or replacing it, so that the file never
 // holds anything else: the bytes go to a new file in the same folder, are flushed to the disk and
 // the new file is renamed over `file`. A file that is replaced keeps its permissions. Returns
 // ERROR_SUCCESS or the Windows error number of the failure (FileErrors.h); on failure `file` is as
 // it was.
-std::uint32_t replaceFileContents(const std::filesystem::path& file, std::string_view bytes);
+[[nodiscard]] std::uint32_t replaceFileContents(const std::filesystem::path& file, std::string_view bytes);
 
 // Text-mode translation of one buffer: every CR LF pair becomes LF and the first Ctrl-Z (0x1A) ends
 // the data. A lone CR stays.

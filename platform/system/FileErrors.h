@@ -14,11 +14,11 @@ namespace platform::system {
 // ENOTDIR ERROR_PATH_NOT_FOUND, EACCES/EPERM/EISDIR ERROR_ACCESS_DENIED, EEXIST
 // ERROR_ALREADY_EXISTS, ENOSPC/EDQUOT ERROR_DISK_FULL, ENAMETOOLONG/EINVAL ERROR_INVALID_NAME; an
 // errno without a counterpart is ERROR_GEN_FAILURE.
-std::uint32_t errorFromErrno(int error);
+[[nodiscard]] std::uint32_t errorFromErrno(int error);
 
 // The same for a failed operation on `path` (a native path): a missing entry is
 // ERROR_FILE_NOT_FOUND when its folder exists and ERROR_PATH_NOT_FOUND when a folder on
 // the way to it is missing, as the system's platform tells the two apart.
-std::uint32_t fileErrorFromErrno(int error, std::string_view path);
+[[nodiscard]] std::uint32_t fileErrorFromErrno(int error, std::string_view path);
 
 } // namespace platform::system

@@ -187,7 +187,7 @@ public:
         _announcements.emplace_back(code, text::ansiToWide(dongle.linkName()));
     }
     // The worker must look at the schedule again.
-    void reschedule() { k::setEvent(bus.wake); }
+    void reschedule() { (void)k::setEvent(bus.wake); }  // the wake event is open while the bus is
 
     BusState& bus;
 
@@ -202,7 +202,7 @@ void endTransfer(Transfer& transfer, std::uint32_t error, std::uint32_t moved)
 {
     transfer.overlapped->internal = error;
     transfer.overlapped->internalHigh = moved;
-    k::setEvent(transfer.overlapped->event);
+    (void)k::setEvent(transfer.overlapped->event);  // the caller's event is open while its transfer is
 }
 
 // Ends every pending transfer of the dongle (of one handle, when given) with the error.
@@ -441,7 +441,7 @@ std::optional<Fault> takeFault(DongleState& dongle, Operation operation)
     return fault;
 }
 
-int failWith(const Fault& fault)
+[[nodiscard]] int failWith(const Fault& fault)
 {
     if (fault.status == status::kSystemErrorCode)
         k::setLastError(fault.error);
@@ -470,7 +470,7 @@ void worker(BusState& bus)
             const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
             timeout = ms <= 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(ms, INFINITE - 1));
         }
-        k::waitForSingleObject(bus.wake, timeout);
+        (void)k::waitForSingleObject(bus.wake, timeout);  // woken or timed out: the loop looks again either way
     }
 }
 
@@ -626,9 +626,9 @@ EmulatedBus::~EmulatedBus()
         std::lock_guard guard(_state->lock);
         _state->stopping = true;
     }
-    k::setEvent(_state->wake);
+    (void)k::setEvent(_state->wake);  // the event is open until the close below
     _state->worker.join();
-    k::closeHandle(_state->wake);
+    (void)k::closeHandle(_state->wake);  // closing an open handle cannot fail
 }
 
 EmulatedDongle EmulatedBus::attach(const EmulatedDongleDescription& description)
@@ -822,12 +822,12 @@ void endAtOnce(Overlapped& overlapped, std::uint32_t moved)
 {
     overlapped.internal = 0;
     overlapped.internalHigh = moved;
-    k::setEvent(overlapped.event);
+    (void)k::setEvent(overlapped.event);  // the caller's event is open while its transfer is
 }
 
-int leavePending(Session& session, DongleState& dongle, Transfer transfer)
+[[nodiscard]] int leavePending(Session& session, DongleState& dongle, Transfer transfer)
 {
-    k::resetEvent(transfer.overlapped->event);
+    (void)k::resetEvent(transfer.overlapped->event);  // the caller's event is open while its transfer is
     transfer.overlapped->internal = ERROR_IO_PENDING;
     transfer.overlapped->internalHigh = 0;
     dongle.transfers.push_back(std::move(transfer));

@@ -189,8 +189,9 @@ bool ConfiguratorDlg::OnInitDialog()
     if (_modes.debug) {
         insertMenu(kDebugCaption, debugMenu());
     } else {
-        _toolBar->hideButton(kDebugConsole, true);
-        platform::qt::deleteMenuCommand(*menuBar(), kDebugConsole);
+        (void)_toolBar->hideButton(kDebugConsole, true);  // the button exists: the bar was just filled
+        // A command that is not there needs no removing.
+        (void)platform::qt::deleteMenuCommand(*menuBar(), kDebugConsole);
     }
     kickIdle(0);
     return true;
@@ -233,7 +234,8 @@ bool ConfiguratorDlg::createToolBar()
     _toolBar->setIconSize(QSize(kToolbarImageWidth, kToolbarImageWidth));
     if (!_toolBar->loadImages(kToolbarPng, kToolbarImageWidth, ToolbarImageList::Normal))
         return false;
-    _toolBar->loadImages(kToolbarDisabledPng, kToolbarImageWidth, ToolbarImageList::Disabled);
+    // Without disabled images the bar greys the normal ones.
+    (void)_toolBar->loadImages(kToolbarDisabledPng, kToolbarImageWidth, ToolbarImageList::Disabled);
     if (_toolBar->logo().empty() && !_toolBar->logo().Load(kLogoPng, _toolBar))
         return false;
     _toolBar->resize(client().width(), std::max(_toolBar->sizeHint().height(), _toolBar->logo().size().height() + 6));
@@ -277,9 +279,9 @@ bool ConfiguratorDlg::createTabs()
         return false;
     _tabs->setImageList({kKorrinTabIcon, kMervaleTabIcon});
     _korrinPage = new KorrinDlg(_link, _modes.admin, _tabs);
-    _korrinPage->Create();
+    (void)_korrinPage->Create();  // a page is made from a fixed template
     _mervalePage = new MervaleDlg(_tabs);
-    _mervalePage->Create();
+    (void)_mervalePage->Create();  // a page is made from a fixed template
     if (!_tabs->addPage(_korrinPage, QStringLiteral("KORRIN"), 0) ||
         !_tabs->addPage(_mervalePage, QStringLiteral("Mervale"), 1))
         return false;
@@ -487,7 +489,8 @@ void ConfiguratorDlg::OnDebugConsole()
     auto console = std::make_unique<kem::windows::logging::LogConsoleListener>(kConsoleTitle);
     if (!console->open())
         return;
-    platform::qt::console::setCursorVisible(false);
+    // A console without a cursor is cosmetic; nothing to do when it fails.
+    (void)platform::qt::console::setCursorVisible(false);
     _console = std::move(console);
 }
 

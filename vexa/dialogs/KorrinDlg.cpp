@@ -248,7 +248,7 @@ bool KorrinDlg::OnInitDialog()
 
     platform::qt::addString(*_list, kNoneDetected);
     platform::qt::setCurrentSelection(*_list, 0);
-    UpdateData(false);
+    (void)UpdateData(false);  // loading the controls cannot fail
     activate();
     return true;
 }

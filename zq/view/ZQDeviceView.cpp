@@ -685,7 +685,7 @@ void ZQDeviceView::refreshChart()
 {
     int unit = 1; // the `UOM` setting's default
     try {
-        kem::windows::config::ConfigMgr::instance().get(L"UOM", unit);
+        (void)kem::windows::config::ConfigMgr::instance().get(L"UOM", unit);  // a missing key leaves the default
     } catch (const std::exception&) {
         // A setting of another type leaves the default.
     }

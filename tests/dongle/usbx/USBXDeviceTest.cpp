@@ -399,7 +399,8 @@ TEST(USBXDeviceNotificationWndTest, RaisesOnlyForTheLibrarysInterfaceArrivalsAnd
         if (c.otherClass)
             record->classGuid.data4[7] ^= 0xFF;
         const auto address = c.withRecord ? reinterpret_cast<std::intptr_t>(record.get()) : 0;
-        msg::postMessage(window.handle(), pu::WM_DEVICECHANGE, c.code, address, msg::Payload(std::move(record)));
+        // The window is the test's own and open.
+        (void)msg::postMessage(window.handle(), pu::WM_DEVICECHANGE, c.code, address, msg::Payload(std::move(record)));
     }
     msg::dispatchPendingMessages();
     EXPECT_EQ((std::vector<unsigned>{pu::DBT_DEVICEARRIVAL, pu::DBT_DEVICEREMOVECOMPLETE}), raised);

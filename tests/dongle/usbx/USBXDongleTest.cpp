@@ -205,7 +205,7 @@ TEST_P(GivenUpReadTest, PendingReadEndsCancelled)
         std::uint32_t n = 0;
         auto done = std::async(std::launch::async, [&] { return _dongle.read(destination, n, platform::INFINITE, abort.get()); });
         ASSERT_TRUE(eventually([&] { return _first.pendingTransfers() == 1; }));
-        k::setEvent(abort.get());
+        (void)k::setEvent(abort.get());  // the test's own event is open
         result = done.get();
     } else {
         result = readWhileAdvancing(destination, 1000, abort.get());
@@ -367,10 +367,10 @@ TEST_F(USBXDongleTest, TransfersAreLoggedWithTheirBytes)
         });
     ASSERT_TRUE(connectFirst().succeeded());
     std::uint32_t n = 0;
-    _dongle.write(nullptr, 0, n, 10);
+    (void)_dongle.write(nullptr, 0, n, 10);  // only the lines it logs are looked at
     _first.deliver({0x01, 0x00, 0x0A});
     std::vector<std::uint8_t> destination;
-    _dongle.read(destination, n, 10);
+    (void)_dongle.read(destination, n, 10);  // only the lines it logs are looked at
     pumpLogMessages();
     activeLogBeacon = nullptr;
 

@@ -179,17 +179,18 @@ TEST_F(CommandRouterTest, UpdatesFollowDispatchedNotifications)
 
     UiThreadBridge bridge;
     router.followNotifications(bridge);
-    registerWindowClass(L"CommandRouterTestWnd");
+    (void)registerWindowClass(L"CommandRouterTestWnd");  // a class registered before serves as well
     const WindowHandle window = createMessageWindow(L"CommandRouterTestWnd");
-    setMessageHandler(window, WM_USER + 7, [&](Message&) {
+    // The window is the test's own and open.
+    (void)setMessageHandler(window, WM_USER + 7, [&](Message&) {
         connected = true;  // a notification changes the link's state
         return std::intptr_t{0};
     });
-    postMessage(window, WM_USER + 7, 0, 0);
+    (void)postMessage(window, WM_USER + 7, 0, 0);  // the window is the test's own and open
     for (int i = 0; i < 100 && !disconnect->isEnabled(); ++i)
         QCoreApplication::processEvents();
     EXPECT_TRUE(disconnect->isEnabled());
-    destroyWindow(window);
+    (void)destroyWindow(window);  // the window goes either way
 }
 
 TEST_F(CommandRouterTest, BoundControlsWithoutARuleAreLeftAlone)

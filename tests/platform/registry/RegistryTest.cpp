@@ -263,14 +263,16 @@ TEST_F(RegistryTest, ConnectingReachesOnlyThisComputer)
 
 TEST_F(RegistryTest, EachFileIsAHiveOfItsOwn)
 {
-    setValue(create(HKEY_CURRENT_USER, L"Software\\A"), L"v", REG_SZ, stringData(L"first"));
+    // The read below tells.
+    (void)setValue(create(HKEY_CURRENT_USER, L"Software\\A"), L"v", REG_SZ, stringData(L"first"));
     _keys.clear();
     ormid::testing::ScopedEnvironment other;
     other.set(kRegistryFileVariable, (_folder.path() / "nested" / "other.db").string());
     KeyHandle key;
     EXPECT_EQ(platform::ERROR_FILE_NOT_FOUND, openKey(HKEY_CURRENT_USER, L"Software\\A", KEY_READ, key))
         << "another file, another hive (its folder is created)";
-    setValue(create(HKEY_CURRENT_USER, L"Software\\A"), L"v", REG_SZ, stringData(L"second"));
+    // The read below tells.
+    (void)setValue(create(HKEY_CURRENT_USER, L"Software\\A"), L"v", REG_SZ, stringData(L"second"));
     other.set(kRegistryFileVariable, (_folder.path() / "registry.db").string());
     ASSERT_EQ(0u, open(HKEY_CURRENT_USER, L"Software\\A", key));
     EXPECT_EQ(L"first", readString(key, L"v")) << "kept in the file";

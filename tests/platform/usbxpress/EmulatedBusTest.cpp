@@ -58,7 +58,8 @@ protected:
         _event = k::createEvent(true, false);
         _overlapped.event = _event;
     }
-    ~EmulatedBusTest() override { k::closeHandle(_event); }
+    // The test's own handle is open.
+    ~EmulatedBusTest() override { (void)k::closeHandle(_event); }
 
     EmulatedDongle plugIn(std::string serial) { return _bus->attach(dongle(std::move(serial))); }
 
@@ -211,7 +212,7 @@ TEST_F(EmulatedBusTest, PendingReadEndsWhenBytesArrive)
     EXPECT_EQ('y', buffer[0]);
     EXPECT_EQ('x', buffer[1]);
     EXPECT_EQ(0u, queued(handle));
-    k::closeHandle(writeRecord.event);
+    (void)k::closeHandle(writeRecord.event);  // the test's own handle is open
 }
 
 TEST_F(EmulatedBusTest, CancelledReadNeverTouchesItsBufferAgain)
@@ -504,7 +505,7 @@ public:
         _window.on(WM_DEVICECHANGE, [this](msg::Message& m) {
             const auto* record = reinterpret_cast<const DeviceInterfaceBroadcast*>(m.lParam);
             std::uint32_t count = 0;
-            getNumDevices(count);
+            (void)getNumDevices(count);  // only the call is looked at
             events.push_back({static_cast<std::uint32_t>(m.wParam), record->deviceType, record->classGuid, record->name, count});
             return 1;
         });
@@ -561,7 +562,7 @@ TEST_F(EmulatedBusTest, ArrivalsAndRemovalsReachRegisteredWindows)
     plugIn("C3");
     msg::dispatchPendingMessages();
     EXPECT_TRUE(window.events.empty());
-    unregisterDeviceNotification(otherRegistration);
+    (void)unregisterDeviceNotification(otherRegistration);  // the notices are checked below
 
     EXPECT_EQ(0u, registerDeviceNotification(msg::WindowHandle(12345), DeviceInterfaceBroadcast{}));
     EXPECT_EQ(platform::ERROR_INVALID_WINDOW_HANDLE, k::getLastError());
@@ -604,7 +605,7 @@ TEST(EmulatedBusFirmwareTest, WithoutFirmwareADongleAnswersNothing)
     std::uint32_t state = 0;
     ASSERT_EQ(status::kSuccess, checkRXQueue(handle, n, state));
     EXPECT_EQ(0u, n);
-    k::closeHandle(overlapped.event);
+    (void)k::closeHandle(overlapped.event);  // the test's own handle is open
 }
 
 } // namespace
