@@ -17,24 +17,14 @@ using kem::windows::system::threading::ThreadState;
 namespace k = platform::kernel;
 namespace msg = platform::messaging;
 
-bool createEvent(const char* context, std::atomic<k::Handle>& target, bool manualReset)
+bool createEvent(const char* context, k::AtomicUniqueHandle& target, bool manualReset)
 {
-    const k::Handle event = k::createEvent(manualReset, false);
-    if (!event) {
+    target.reset(k::createEvent(manualReset, false));
+    if (!target) {
         logSystemError(k::getLastError(), context);
         return false;
     }
-    target = event;
     return true;
-}
-
-void closeHandles(std::initializer_list<std::atomic<k::Handle>*> handles)
-{
-    for (std::atomic<k::Handle>* handle : handles) {
-        const k::Handle value = handle->exchange(k::Handle());
-        if (value)
-            (void)k::closeHandle(value);  // closing an open handle cannot fail
-    }
 }
 
 std::uint32_t postRequest(const char* context, IThread* owner, k::Handle mwi, msg::MessageId id, std::uintptr_t wParam,

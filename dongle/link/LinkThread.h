@@ -23,9 +23,7 @@ inline constexpr std::uint32_t kTerminated = platform::ERROR_CANCELLED;
 inline constexpr std::uint32_t kWaitFailed = platform::WAIT_FAILED;
 
 // Creates an unsignalled event into `target`; false (the system's text logged) when it cannot.
-[[nodiscard]] bool createEvent(const char* context, std::atomic<platform::kernel::Handle>& target, bool manualReset);
-// Closes and forgets each handle that is open.
-void closeHandles(std::initializer_list<std::atomic<platform::kernel::Handle>*> handles);
+[[nodiscard]] bool createEvent(const char* context, platform::kernel::AtomicUniqueHandle& target, bool manualReset);
 
 // Posts a request to the thread that runs `owner` and sets `mwi`: ERROR_SUCCESS,
 // ERROR_INVALID_THREAD_ID without an owner, or the error of the failed post (the payload goes with

@@ -125,7 +125,7 @@ template <typename Link>
 std::uint32_t BasicVexaMessageThread<Link>::post(const char* context, msg::MessageId id, std::uintptr_t wParam,
                                                  msg::Payload payload)
 {
-    return link_thread::postRequest(context, _owner.load(), _mwi.load(), id, wParam, std::move(payload));
+    return link_thread::postRequest(context, _owner.load(), _mwi.get(), id, wParam, std::move(payload));
 }
 
 template <typename Link>
@@ -239,7 +239,7 @@ bool BasicVexaMessageThread<Link>::initThread(ThreadStartRecord& start)
     if (!link_thread::createEvent(context, _terminate, true) || !link_thread::createEvent(context, _abort, true) ||
         !link_thread::createEvent(context, _mwi, false))
         return false;
-    _timer = k::createWaitableTimer(false);
+    _timer.reset(k::createWaitableTimer(false));
     if (!_timer) {
         logMessage(context, LogVerbosity::Error, L"::CreateWaitableTimer() failed [%d].", k::getLastError());
         return false;
@@ -271,18 +271,18 @@ void BasicVexaMessageThread<Link>::exitThread()
 {
     logMessage("VexaMessageThread::exitThread", LogVerbosity::Debug1, L" ");
     _owner = nullptr;
-    link_thread::closeHandles({&_terminate, &_abort, &_mwi});
-    if (_timer)
-        (void)k::closeHandle(_timer);  // closing an open handle cannot fail
-    _timer = k::Handle();
+    _terminate.reset();
+    _abort.reset();
+    _mwi.reset();
+    _timer.reset();
 }
 
 template <typename Link>
 void BasicVexaMessageThread<Link>::notifyShutdown()
 {
     logMessage("VexaMessageThread::notifyShutdown", LogVerbosity::Debug1, L" ");
-    (void)k::setEvent(_abort.load());  // the events are open while the thread runs
-    (void)k::setEvent(_terminate.load());  // the events are open while the thread runs
+    (void)k::setEvent(_abort.get());  // the events are open while the thread runs
+    (void)k::setEvent(_terminate.get());  // the events are open while the thread runs
 }
 
 template <typename Link>
@@ -292,7 +292,7 @@ std::uint32_t BasicVexaMessageThread<Link>::run()
         if (IThread* owner = _owner.load())
             owner->setState(ThreadState::Run);
         const std::uint32_t waited =
-            link_thread::waitForWork("VexaMessageThread::wait", _owner.load(), _terminate.load(), _mwi.load());
+            link_thread::waitForWork("VexaMessageThread::wait", _owner.load(), _terminate.get(), _mwi.get());
         if (waited == link_thread::kMessageWaiting)
             pumpMessage();
         else if (waited == link_thread::kTerminated)
@@ -366,7 +366,7 @@ std::uint32_t BasicVexaMessageThread<Link>::waitForBytes(int milliseconds, bool 
     due -= due % 10000;
     if (announce)
         logMessage(context, LogVerbosity::Warning, L"Timeout timestamp: %s", link_log::utcTimeOfDay(due));
-    if (!k::setWaitableTimerAt(_timer, due, 0)) {
+    if (!k::setWaitableTimerAt(_timer.get(), due, 0)) {
         const std::uint32_t error = k::getLastError();
         logMessage(context, LogVerbosity::Error, L"::SetWaitableTimer() failed [%d].", error);
         logSystemError(error, context);
@@ -375,7 +375,7 @@ std::uint32_t BasicVexaMessageThread<Link>::waitForBytes(int milliseconds, bool 
     struct CancelTimer {
         k::Handle timer;
         ~CancelTimer() { (void)k::cancelWaitableTimer(timer); }  // the timer is open while the thread runs
-    } cancel{_timer};
+    } cancel{_timer.get()};
 
     const auto abandoned = [context] {
         logMessage(context, LogVerbosity::Error,
@@ -383,7 +383,7 @@ std::uint32_t BasicVexaMessageThread<Link>::waitForBytes(int milliseconds, bool 
         return platform::ERROR_CANCELLED;
     };
     for (;;) {
-        if (k::waitForSingleObject(_abort.load(), 0) == platform::WAIT_OBJECT_0)
+        if (k::waitForSingleObject(_abort.get(), 0) == platform::WAIT_OBJECT_0)
             return abandoned();
         std::uint32_t bytesInQueue = 0;
         std::uint32_t queueStatus = 0;
@@ -391,7 +391,7 @@ std::uint32_t BasicVexaMessageThread<Link>::waitForBytes(int milliseconds, bool 
         link_log::logRxQueue(context, bytesInQueue, queueStatus);
         if (bytesInQueue > 0)
             return platform::ERROR_SUCCESS;
-        const k::Handle handles[] = {_abort.load(), _timer};
+        const k::Handle handles[] = {_abort.get(), _timer.get()};
         const std::uint32_t waited = k::waitForMultipleObjects(handles, 0);
         if (waited == platform::WAIT_OBJECT_0)
             return abandoned();
@@ -407,7 +407,7 @@ std::uint32_t BasicVexaMessageThread<Link>::waitForBytes(int milliseconds, bool 
 template <typename Link>
 bool BasicVexaMessageThread<Link>::stopping() const
 {
-    return k::waitForSingleObject(_abort.load(), 0) == platform::WAIT_OBJECT_0;
+    return k::waitForSingleObject(_abort.get(), 0) == platform::WAIT_OBJECT_0;
 }
 
 template <typename Link>
@@ -415,7 +415,7 @@ void BasicVexaMessageThread<Link>::pause(std::uint32_t milliseconds)
 {
     // A shutdown cuts the pause short.
     // A shutdown cuts the pause short; either way the pause is over.
-    (void)k::waitForSingleObject(_abort.load(), milliseconds);
+    (void)k::waitForSingleObject(_abort.get(), milliseconds);
 }
 
 template <typename Link>
@@ -430,7 +430,7 @@ std::uint32_t BasicVexaMessageThread<Link>::writeRequest(const char* context, co
 {
     std::uint32_t written = 0;
     const usbx::USBXResult result = _dongle->write(request.data(), static_cast<std::uint32_t>(request.size()), written,
-                                                   static_cast<std::uint32_t>(_writeTimeout.load()), _abort.load());
+                                                   static_cast<std::uint32_t>(_writeTimeout.load()), _abort.get());
     const wire::Outcome outcome = wire::transferOutcome(wire::Transfer::Write, transferOf(result));
     link_log::logLines(context, outcome.log);
     return outcome.result;
@@ -445,7 +445,7 @@ BasicVexaMessageThread<Link>::readReply(const char* context, wire::ReplyKind kin
     for (;;) {
         std::uint32_t bytesRead = 0;
         const usbx::USBXResult result =
-            _dongle->read(reply.bytes, bytesRead, static_cast<std::uint32_t>(timeout), _abort.load());
+            _dongle->read(reply.bytes, bytesRead, static_cast<std::uint32_t>(timeout), _abort.get());
         const wire::Outcome outcome = wire::transferOutcome(transfer, transferOf(result));
         link_log::logLines(context, outcome.log);
         if (outcome.result != platform::ERROR_SUCCESS) {

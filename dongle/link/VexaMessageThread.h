@@ -134,14 +134,14 @@ private:
     [[nodiscard]] std::uint32_t saveTransmitter(const SaveRequest& request);
 
     std::atomic<kem::windows::system::threading::IThread*> _owner{nullptr};
-    std::atomic<platform::kernel::Handle> _terminate;
-    std::atomic<platform::kernel::Handle> _mwi;
-    std::atomic<platform::kernel::Handle> _abort;
+    platform::kernel::AtomicUniqueHandle _terminate;
+    platform::kernel::AtomicUniqueHandle _mwi;
+    platform::kernel::AtomicUniqueHandle _abort;
     platform::messaging::WindowHandle _hwnd;
     usbx::USBXDongleInterface* _dongle = nullptr;
     boost::signals2::scoped_connection _configConnection;
     mutable std::mutex _lock;  // the time-outs' changes, the dongle identity and the known transmitters
-    platform::kernel::Handle _timer;
+    platform::kernel::UniqueHandle _timer;
     std::atomic<int> _writeTimeout{defaultWriteTimeout};
     std::atomic<int> _pollingTimeout{defaultPollingTimeout};
     std::atomic<int> _saveTimeout{defaultSaveTimeout};

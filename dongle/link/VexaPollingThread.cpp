@@ -59,7 +59,7 @@ void BasicVexaPollingThread<Link>::request(const char* context, bool enable)
 {
     logMessage(context, LogVerbosity::Debug1, L" ");
     // A failed post is logged by postRequest.
-    (void)link_thread::postRequest(context, _owner.load(), _mwi.load(), enable ? enablePollingMessage() : disablePollingMessage(), 0);
+    (void)link_thread::postRequest(context, _owner.load(), _mwi.get(), enable ? enablePollingMessage() : disablePollingMessage(), 0);
 }
 
 template <typename Link>
@@ -90,7 +90,7 @@ bool BasicVexaPollingThread<Link>::initThread(ThreadStartRecord& start)
         return false;
     {
         std::lock_guard guard(_lock);
-        _timer = k::createWaitableTimer(false);
+        _timer.reset(k::createWaitableTimer(false));
         if (!_timer) {
             logMessage(context, LogVerbosity::Error, L"::CreateWaitableTimer() failed [%d].", k::getLastError());
             return false;
@@ -122,11 +122,10 @@ void BasicVexaPollingThread<Link>::exitThread()
 {
     logMessage("VexaPollingThread::exitThread", LogVerbosity::Debug1, L" ");
     _owner = nullptr;
-    link_thread::closeHandles({&_terminate, &_mwi});
+    _terminate.reset();
+    _mwi.reset();
     std::lock_guard guard(_lock);
-    if (_timer)
-        (void)k::closeHandle(_timer);  // closing an open handle cannot fail
-    _timer = k::Handle();
+    _timer.reset();
     _polling = 0;
 }
 
@@ -134,7 +133,7 @@ template <typename Link>
 void BasicVexaPollingThread<Link>::notifyShutdown()
 {
     logMessage("VexaPollingThread::notifyShutdown", LogVerbosity::Debug1, L" ");
-    (void)k::setEvent(_terminate.load());  // the event is open while the thread runs
+    (void)k::setEvent(_terminate.get());  // the event is open while the thread runs
 }
 
 template <typename Link>
@@ -147,10 +146,10 @@ std::uint32_t BasicVexaPollingThread<Link>::run()
         k::Handle timer;
         {
             std::lock_guard guard(_lock);
-            timer = _timer;
+            timer = _timer.get();
         }
         switch (const std::uint32_t waited =
-                    link_thread::waitForWork("VexaPollingThread::wait", _owner.load(), _terminate.load(), _mwi.load(), timer)) {
+                    link_thread::waitForWork("VexaPollingThread::wait", _owner.load(), _terminate.get(), _mwi.get(), timer)) {
         case link_thread::kMessageWaiting:
             pumpMessage();
             break;
@@ -191,7 +190,7 @@ bool BasicVexaPollingThread<Link>::armTimer(const char* context, std::int64_t& d
 {
     const int seconds = _pollingTime.load();
     due = k::getSystemTimeAsFileTime() + static_cast<std::int64_t>(seconds) * 10000000;
-    const bool armed = _timer && k::setWaitableTimerAt(_timer, due, seconds * 1000);
+    const bool armed = _timer && k::setWaitableTimerAt(_timer.get(), due, seconds * 1000);
     _polling = armed ? 1 : 0;
     if (!armed)
         logTimerFailure(context, L"::SetWaitableTimer() failed [%d].");
@@ -224,11 +223,11 @@ void BasicVexaPollingThread<Link>::disarm()
 {
     constexpr const char* context = "VexaPollingThread::pumpMessage";
     std::lock_guard guard(_lock);
-    if (!k::cancelWaitableTimer(_timer))
+    if (!k::cancelWaitableTimer(_timer.get()))
         logTimerFailure(context, L"::CancelWaitableTimer() failed [%d].");
     // Cancelling keeps a firing whose due time has already passed; it is taken here, so that no
     // poll follows the disable.
-    (void)k::waitForSingleObject(_timer, 0);  // takes a firing that is due; nothing is due otherwise
+    (void)k::waitForSingleObject(_timer.get(), 0);  // takes a firing that is due; nothing is due otherwise
     _polling = 0;
 }
 
@@ -250,7 +249,7 @@ void BasicVexaPollingThread<Link>::onConfigChange(const std::wstring& key, const
     // An armed timer restarts with the new period; a disarmed one keeps it for its next arming.
     if (_polling.load() == 0)
         return;
-    (void)k::cancelWaitableTimer(_timer);  // re-armed below; cancelling an armed timer cannot fail
+    (void)k::cancelWaitableTimer(_timer.get());  // re-armed below; cancelling an armed timer cannot fail
     std::int64_t due = 0;
     if (armTimer(context, due) && Link::pollingThreadWatchesAutomaticPolling) {
         logMessage(context, LogVerbosity::Warning, L"Next Poll Time: %s", link_log::utcTimeOfDay(due));

@@ -59,9 +59,9 @@ private:
     void readPollingTime(const char* context);
 
     std::atomic<kem::windows::system::threading::IThread*> _owner{nullptr};
-    std::atomic<platform::kernel::Handle> _terminate;
-    std::atomic<platform::kernel::Handle> _mwi;
-    platform::kernel::Handle _timer;
+    platform::kernel::AtomicUniqueHandle _terminate;
+    platform::kernel::AtomicUniqueHandle _mwi;
+    platform::kernel::UniqueHandle _timer;
     std::atomic<std::int32_t> _polling{0};
     boost::signals2::scoped_connection _configConnection;
     std::mutex _lock;  // the timer's arming and cancelling with _polling, and changes of _pollingTime

@@ -85,13 +85,14 @@ void USBXDeviceThread::exitThread()
 {
     logMessage("usbx::USBXDeviceThread::exitThread", LogVerbosity::Debug1, L" ");
     _connection.disconnect();
-    worker::release(_terminate, _mwi);
+    _terminate.reset();
+    _mwi.reset();
 }
 
 void USBXDeviceThread::notifyShutdown()
 {
     logMessage("usbx::USBXDeviceThread::notifyShutdown", LogVerbosity::Debug1, L" ");
-    (void)k::setEvent(_terminate.load());  // the event is open while the thread runs
+    (void)k::setEvent(_terminate.get());  // the event is open while the thread runs
 }
 
 std::uint32_t USBXDeviceThread::run()
@@ -109,7 +110,7 @@ std::uint32_t USBXDeviceThread::run()
             (void)postDeviceChange(_notifyWindow, USBXNotification::DeviceInserted, toText(device.serialNumber), context);
     }
     const std::uint32_t result =
-        worker::run("usbx::USBXDeviceThread::wait", _owner.load(), _terminate.load(), _mwi.load(), [this] { pumpMessage(); });
+        worker::run("usbx::USBXDeviceThread::wait", _owner.load(), _terminate.get(), _mwi.get(), [this] { pumpMessage(); });
     _notificationWnd.unregisterForDevices();
     std::lock_guard guard(_lock);
     _device_list.clear();
@@ -120,7 +121,7 @@ void USBXDeviceThread::pumpMessage()
 {
     constexpr const char* context = "usbx::USBXDeviceThread::pumpMessage";
     logMessage(context, LogVerbosity::Debug1, L" ");
-    worker::pumpQueued(_terminate.load(), [&](msg::Message& message) {
+    worker::pumpQueued(_terminate.get(), [&](msg::Message& message) {
         if (message.id == TM_USBX_DEVICE_INSERTED) {
             logMessage(context, LogVerbosity::Debug2, L"Received TM_USBX_DEVICE_INSERTED.");
             deviceInserted();
@@ -156,7 +157,7 @@ void USBXDeviceThread::onDeviceChange(unsigned eventCode)
         link_log::logThreadPostFailure(context, threadId, k::getLastError());
         return;
     }
-    (void)k::setEvent(_mwi.load());  // the event is open while the thread runs
+    (void)k::setEvent(_mwi.get());  // the event is open while the thread runs
 }
 
 std::vector<USBXDeviceInfo> USBXDeviceThread::getDeviceList() const

@@ -59,8 +59,8 @@ private:
                      const USBXNotification& notification, const wchar_t* title, const char* context);
 
     std::atomic<kem::windows::system::threading::IThread*> _owner{nullptr};
-    std::atomic<platform::kernel::Handle> _terminate;
-    std::atomic<platform::kernel::Handle> _mwi;
+    platform::kernel::AtomicUniqueHandle _terminate;
+    platform::kernel::AtomicUniqueHandle _mwi;
     USBXDeviceNotificationWnd _notificationWnd;
     platform::messaging::WindowHandle _notifyWindow;
     boost::signals2::connection _connection;

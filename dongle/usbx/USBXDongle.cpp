@@ -66,25 +66,18 @@ USBXDongle::USBXDongle(platform::messaging::WindowHandle notifyWindow) : _notify
         throw static_cast<int>(platform::ERROR_NO_SYSTEM_RESOURCES);
 }
 
-USBXDongle::~USBXDongle()
-{
-    (void)k::closeHandle(_readOverlapped.event);  // closing an open handle cannot fail
-    (void)k::closeHandle(_writeOverlapped.event);  // closing an open handle cannot fail
-    _readOverlapped = pu::Overlapped();
-    _writeOverlapped = pu::Overlapped();
-}
+USBXDongle::~USBXDongle() = default;
 
 bool USBXDongle::initialize()
 {
     constexpr const char* context = "usbx::USBXDongle::initialize";
-    for (pu::Overlapped* record : {&_readOverlapped, &_writeOverlapped}) {
-        record->event = k::createEvent(true, false);
-        if (!record->event) {
+    for (auto [record, event] : {std::pair{&_readOverlapped, &_readEvent}, std::pair{&_writeOverlapped, &_writeEvent}}) {
+        event->reset(k::createEvent(true, false));
+        if (!*event) {
             logSystemError(k::getLastError(), context);
-            (void)k::closeHandle(_readOverlapped.event);  // closing an open handle cannot fail
-            _readOverlapped.event = k::Handle();
             return false;
         }
+        record->event = event->get();
     }
     return true;
 }

@@ -67,6 +67,9 @@ private:
     platform::messaging::WindowHandle _notifyWindow;
     platform::usbxpress::DeviceHandle _handle = platform::usbxpress::kInvalidDeviceHandle;
     USBXDeviceStrings _strings;
+    // The transfer records, each with its own manual-reset event that the dongle owns.
+    platform::kernel::UniqueHandle _readEvent;
+    platform::kernel::UniqueHandle _writeEvent;
     platform::usbxpress::Overlapped _readOverlapped;
     platform::usbxpress::Overlapped _writeOverlapped;
 };

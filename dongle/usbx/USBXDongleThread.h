@@ -76,8 +76,8 @@ private:
     auto fromDongle(Getter getter, decltype(getter(std::declval<const USBXDongle&>())) none) const;
 
     std::atomic<kem::windows::system::threading::IThread*> _owner{nullptr};
-    std::atomic<platform::kernel::Handle> _terminate;
-    std::atomic<platform::kernel::Handle> _mwi;
+    platform::kernel::AtomicUniqueHandle _terminate;
+    platform::kernel::AtomicUniqueHandle _mwi;
     mutable std::mutex _dongleLock;  // the dongle object's life, and its open state and strings
     std::unique_ptr<USBXDongle> _dongle;
 };

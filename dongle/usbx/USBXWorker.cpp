@@ -17,31 +17,22 @@ using kem::windows::logging::LogVerbosity;
 using kem::windows::system::threading::IThread;
 using kem::windows::system::threading::ThreadState;
 
-bool prepare(std::string_view context, std::atomic<k::Handle>& terminate, std::atomic<k::Handle>& mwi)
+bool prepare(std::string_view context, k::AtomicUniqueHandle& terminate, k::AtomicUniqueHandle& mwi)
 {
     for (auto [event, manualReset] : {std::pair{&terminate, true}, std::pair{&mwi, false}}) {
-        const k::Handle handle = k::createEvent(manualReset, false);
-        if (!handle) {
+        event->reset(k::createEvent(manualReset, false));
+        if (!*event) {
             const std::uint32_t error = k::getLastError();
             logSystemError(error, context);
             k::setLastError(error);
             return false;
         }
-        event->store(handle);
     }
     // The queue exists before anything can be posted.
     msg::Message message;
     // Only makes the queue; no message is taken.
     (void)msg::peekMessage(message, msg::WindowHandle(), msg::WM_USER, msg::WM_USER, msg::PeekMode::NoRemove);
     return true;
-}
-
-void release(std::atomic<k::Handle>& terminate, std::atomic<k::Handle>& mwi)
-{
-    for (auto* event : {&terminate, &mwi}) {
-        if (const k::Handle handle = event->exchange(k::Handle()))
-            (void)k::closeHandle(handle);  // closing an open handle cannot fail
-    }
 }
 
 std::uint32_t wait(std::string_view context, IThread* owner, k::Handle terminate, k::Handle mwi)

@@ -24,10 +24,8 @@ inline constexpr std::uint32_t kWaitFailed = platform::WAIT_FAILED;
 // Makes the terminate (manual-reset) and message-waiting (auto-reset) events and the calling
 // thread's message queue; false, with the system error logged under `context` and kept as the last
 // error, when an event cannot be made.
-[[nodiscard]] bool prepare(std::string_view context, std::atomic<platform::kernel::Handle>& terminate,
-             std::atomic<platform::kernel::Handle>& mwi);
-// Closes the events that exist.
-void release(std::atomic<platform::kernel::Handle>& terminate, std::atomic<platform::kernel::Handle>& mwi);
+[[nodiscard]] bool prepare(std::string_view context, platform::kernel::AtomicUniqueHandle& terminate,
+                           platform::kernel::AtomicUniqueHandle& mwi);
 
 // Sets the owner's state to Wait and waits on {terminate, mwi}: kTerminated, kMessageWaiting,
 // kWaitFailed (logged with the system error) or ERROR_SUCCESS; logged under `context`.

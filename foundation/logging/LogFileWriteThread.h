@@ -67,8 +67,8 @@ private:
 
     system::threading::IThread* _owner = nullptr;
     std::atomic<platform::system::NewFileStream*> _stream{nullptr};
-    std::atomic<platform::kernel::Handle> _stop;
-    std::atomic<platform::kernel::Handle> _dataReady;
+    platform::kernel::AtomicUniqueHandle _stop;
+    platform::kernel::AtomicUniqueHandle _dataReady;
     // Guarded by _queueLock: the queued lines one after the other and their number, whether the
     // events exist, whether the stop event is set.
     std::mutex _queueLock;

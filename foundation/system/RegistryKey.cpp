@@ -12,10 +12,7 @@ using logging::LogVerbosity;
 
 void RegistryKey::replaceHandle(reg::KeyHandle handle)
 {
-    _handle = std::shared_ptr<const reg::KeyHandle>(new reg::KeyHandle(handle), [](const reg::KeyHandle* owned) {
-        (void)reg::closeKey(*owned);  // the key is left behind either way
-        delete owned;
-    });
+    _handle = std::make_shared<const reg::UniqueKey>(handle);
 }
 
 void RegistryKey::reset()
@@ -64,7 +61,7 @@ std::uint32_t RegistryKey::moveTo(const RegKeyPath& target, OpenFn openAt)
         subKey = RegKeyPath::relativePath(_path, target);
     }
     reg::KeyHandle opened;
-    if (const std::uint32_t error = openAt(*_handle, subKey, opened))
+    if (const std::uint32_t error = openAt(_handle->get(), subKey, opened))
         return error;
     replaceHandle(opened);
     _path = target;
@@ -99,7 +96,7 @@ std::uint32_t RegistryKey::queryInfo(RegKey& key) const
     if (!_root || !_handle)
         return platform::ERROR_INVALID_HANDLE;
     reg::KeyInfo info;
-    if (const std::uint32_t error = reg::queryInfoKey(*_handle, info))
+    if (const std::uint32_t error = reg::queryInfoKey(_handle->get(), info))
         return error;
     key = RegKey(_path);
     key.className = info.className;
@@ -120,7 +117,7 @@ std::uint32_t RegistryKey::enumKeys(std::vector<RegKey>& keys) const
     std::vector<RegKey> found;
     for (std::uint32_t i = 0; i < current.subKeyCount; ++i) {
         std::wstring name;
-        if (const std::uint32_t error = reg::enumKey(*_handle, i, name))
+        if (const std::uint32_t error = reg::enumKey(_handle->get(), i, name))
             return error;
         RegistryKey child = *this;
         if (const std::uint32_t error = child.open(RegAccessRights::KEY_READ, RegKeyPath(_path.fullPath(), name)))
@@ -142,7 +139,7 @@ std::uint32_t RegistryKey::enumValueNames(std::vector<std::wstring>& names) cons
         return error;
     for (std::uint32_t i = 0; i < current.valueCount; ++i) {
         std::wstring name;
-        if (const std::uint32_t error = reg::enumValue(*_handle, i, name))
+        if (const std::uint32_t error = reg::enumValue(_handle->get(), i, name))
             return error;
         names.push_back(std::move(name));
     }
@@ -172,7 +169,7 @@ std::uint32_t RegistryKey::queryValue(std::wstring_view name, RegValue& value) c
         return platform::ERROR_INVALID_HANDLE;
     std::uint32_t type = 0;
     std::vector<std::uint8_t> data;
-    if (const std::uint32_t error = reg::queryValue(*_handle, name, type, data))
+    if (const std::uint32_t error = reg::queryValue(_handle->get(), name, type, data))
         return error;
     const RegValueType* entry = RegValueTypes::find(type);
     if (!entry)
@@ -198,7 +195,7 @@ std::uint32_t RegistryKey::createTree(const RegKey& description) const
     for (const RegKey& child : description.subKeys)
         keep(key.createTree(child));
     for (const RegValue& value : description.values)
-        keep(reg::setValue(*key._handle, value.name, value.type->value, value.data));
+        keep(reg::setValue(key._handle->get(), value.name, value.type->value, value.data));
     return first;
 }
 

@@ -60,7 +60,7 @@ private:
     void replaceHandle(platform::registry::KeyHandle handle);
 
     const RegRootKey* _root = nullptr;
-    std::shared_ptr<const platform::registry::KeyHandle> _handle;
+    std::shared_ptr<const platform::registry::UniqueKey> _handle;  // shared by the copies of the object
     std::wstring _machine;
     RegKeyPath _path;
 };

@@ -59,7 +59,8 @@ void logWaitFailure(std::uint32_t result, const std::string& context)
 } // namespace
 
 // Lent by the creator to the new thread for the handshake; lives on the creator's stack, and the
-// thread stops using it once it has reported its initialisation.
+// thread stops using it once it has reported its initialisation. The creator owns both events; once
+// its initialisation has succeeded the thread takes `resume` over and closes it after the wait.
 struct ThreadCore::Startup {
     ThreadCore* owner;
     IBasicThreadAdapter* adapter;
@@ -92,7 +93,7 @@ std::string ThreadCore::context(const char* operation, const char* name) const
 k::Handle ThreadCore::getHandle() const
 {
     std::lock_guard guard(_lock);
-    return _handle;
+    return _handle.get();
 }
 
 std::string ThreadCore::getName() const
@@ -161,9 +162,7 @@ void ThreadCore::setExitCode(const std::uint32_t& code)
 
 void ThreadCore::clearThread()
 {
-    if (_handle)
-        (void)k::closeHandle(_handle);  // closing an open handle cannot fail
-    _handle = k::Handle();
+    _handle.reset();
     _id.store(0);
     _name.fill('\0');
     setStateInternal(ThreadState::Stopped);
@@ -201,15 +200,17 @@ std::uint32_t ThreadCore::threadEntry(Startup& startup)
     // The startup record is the creator's: take what is needed before letting it go.
     // The state is set before the creator is let go, so a suspension the creator applies next is
     // the state it leaves.
-    const k::Handle resume = startup.resume;
-    owner.setState(ThreadState::Wait);
-    if (!k::setEvent(startup.initComplete)) {
-        const std::uint32_t error = k::getLastError();
-        logMessage(kEntryContext, LogVerbosity::Error, L"::SetEvent(startup->init_complete) failed [%d].", error);
-        logSystemError(error, kEntryContext);
+    {
+        const k::UniqueHandle resume(startup.resume);
+        owner.setState(ThreadState::Wait);
+        if (!k::setEvent(startup.initComplete)) {
+            const std::uint32_t error = k::getLastError();
+            logMessage(kEntryContext, LogVerbosity::Error, L"::SetEvent(startup->init_complete) failed [%d].", error);
+            logSystemError(error, kEntryContext);
+        }
+        // The creator sets it once the start is settled.
+        (void)k::waitForSingleObject(resume.get(), platform::INFINITE);
     }
-    (void)k::waitForSingleObject(resume, platform::INFINITE);  // the creator sets it once the start is settled
-    (void)k::closeHandle(resume);  // closing an open handle cannot fail
     owner.setState(ThreadState::Run);
 
     const std::uint32_t code = adapter.run();
@@ -238,37 +239,36 @@ std::uint32_t ThreadCore::create(const char* name, void* parameter, std::uint32_
 
     auto fail = [&](std::uint32_t error) {
         setStateInternal(ThreadState::Stopped);
-        if (startup.resume)
-            (void)k::closeHandle(startup.resume);  // closing an open handle cannot fail
-        if (startup.initComplete)
-            (void)k::closeHandle(startup.initComplete);  // closing an open handle cannot fail
         return startFailure(error);
     };
 
-    startup.initComplete = k::createEvent(true, false);
-    if (!startup.initComplete) {
+    const k::UniqueHandle initComplete(k::createEvent(true, false));
+    if (!initComplete) {
         const std::uint32_t error = k::getLastError();
         logMessage(ctx, LogVerbosity::Error, L"Failed to create [init_complete] event.");
         logSystemError(error, ctx);
         return fail(error);
     }
-    startup.resume = k::createEvent(true, false);
-    if (!startup.resume) {
+    k::UniqueHandle resume(k::createEvent(true, false));
+    if (!resume) {
         const std::uint32_t error = k::getLastError();
         logMessage(ctx, LogVerbosity::Error, L"Failed to create [resume] event.");
         return fail(error);
     }
+    startup.initComplete = initComplete.get();
+    startup.resume = resume.get();
 
     _exitCode.store(0);
     std::uint32_t id = 0;
-    const k::Handle handle = k::createThread([&startup] { return threadEntry(startup); }, true, &id);
-    if (!handle) {
+    k::UniqueHandle thread(k::createThread([&startup] { return threadEntry(startup); }, true, &id));
+    if (!thread) {
         logMessage(ctx, LogVerbosity::Error, L"Failed to create thread.");
         return fail(k::getLastError());
     }
+    const k::Handle handle = thread.get();
     {
         std::lock_guard guard(_lock);
-        _handle = handle;
+        _handle = std::move(thread);
         _id.store(id);
         _name.fill('\0');
         std::strncpy(_name.data(), startup.name.c_str(), _name.size() - 1);
@@ -277,13 +277,11 @@ std::uint32_t ThreadCore::create(const char* name, void* parameter, std::uint32_
     k::resumeThread(handle);
     setStateInternal(ThreadState::Run);
 
-    const k::Handle started[] = {startup.initComplete, handle};
+    const k::Handle started[] = {initComplete.get(), handle};
     const std::uint32_t waited = k::waitForMultipleObjects(started, platform::INFINITE);
     logMessage(ctx, LogVerbosity::Debug4, L"::WaitForMultipleObjects() returned [%d].", waited);
     if (waited != platform::WAIT_OBJECT_0 && waited != platform::WAIT_OBJECT_0 + 1)
         logWaitFailure(waited, ctx);
-    (void)k::closeHandle(startup.initComplete);  // closing an open handle cannot fail
-    startup.initComplete = k::Handle();
 
     if (startup.initFailed) {
         logMessage(ctx, LogVerbosity::Error, L"Error encountered during thread class initialization");
@@ -293,7 +291,6 @@ std::uint32_t ThreadCore::create(const char* name, void* parameter, std::uint32_
             std::lock_guard guard(_lock);
             clearThread();
         }
-        (void)k::closeHandle(startup.resume);  // closing an open handle cannot fail
         return getExitCode();
     }
 
@@ -302,7 +299,8 @@ std::uint32_t ThreadCore::create(const char* name, void* parameter, std::uint32_
         setStateInternal(ThreadState::Suspended);
     }
     logMessage(ctx, LogVerbosity::Debug4, L"Successfully started the thread [0x%X].", id);
-    (void)k::setEvent(startup.resume);  // open until the thread, which closes it, has taken it
+    // The thread has taken the event over: it closes it once the event has let it go on.
+    (void)k::setEvent(resume.release());
     return platform::ERROR_SUCCESS;
 }
 
@@ -315,7 +313,7 @@ bool ThreadCore::shutdown(std::uint32_t milliseconds)
         std::lock_guard guard(_lock);
         if (!_handle)
             return false;
-        handle = _handle;
+        handle = _handle.get();
         _shuttingDown = true;
     }
 

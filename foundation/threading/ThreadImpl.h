@@ -11,6 +11,7 @@
 
 #include "foundation/system/NonCopyable.h"
 #include "foundation/threading/Thread.h"
+#include "platform/kernel/Handle.h"
 
 #include <array>
 #include <atomic>
@@ -62,7 +63,7 @@ private:
     std::string _adapterClassName;
 
     mutable std::mutex _lock;  // guards the handle, the name and the shut-down flag
-    platform::kernel::Handle _handle;
+    platform::kernel::UniqueHandle _handle;  // the running thread's; closed when the object is left empty
     std::atomic<std::uint32_t> _id{0};
     std::array<char, 260> _name{};
     std::atomic<const ThreadState*> _state;

@@ -155,7 +155,7 @@ struct BusState {
     std::optional<std::pair<int, std::uint32_t>> deviceCountFault;
     std::shared_ptr<const DongleFirmware> firmware;
 
-    k::Handle wake;  // auto-reset: the worker looks at the schedule again
+    k::UniqueHandle wake{k::createEvent(false, false)};  // auto-reset: the worker looks at the schedule again
     bool stopping = false;
     std::thread worker;
 };
@@ -187,7 +187,7 @@ public:
         _announcements.emplace_back(code, text::ansiToWide(dongle.linkName()));
     }
     // The worker must look at the schedule again.
-    void reschedule() { (void)k::setEvent(bus.wake); }  // the wake event is open while the bus is
+    void reschedule() { (void)k::setEvent(bus.wake.get()); }  // the bus state owns the event
 
     BusState& bus;
 
@@ -470,7 +470,7 @@ void worker(BusState& bus)
             const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
             timeout = ms <= 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(ms, INFINITE - 1));
         }
-        (void)k::waitForSingleObject(bus.wake, timeout);  // woken or timed out: the loop looks again either way
+        (void)k::waitForSingleObject(bus.wake.get(), timeout);  // woken or timed out: the loop looks again either way
     }
 }
 
@@ -607,7 +607,6 @@ EmulatedBus::EmulatedBus(const EmulatedHardware& hardware, std::shared_ptr<const
     bus.driverVersion = hardware.driverVersion;
     bus.timing = hardware.timing;
     bus.firmware = std::move(firmware);
-    bus.wake = k::createEvent(false, false);
     {
         // The described dongles are plugged in already when the bus comes up: no arrivals.
         Session session(bus);
@@ -626,9 +625,8 @@ EmulatedBus::~EmulatedBus()
         std::lock_guard guard(_state->lock);
         _state->stopping = true;
     }
-    (void)k::setEvent(_state->wake);  // the event is open until the close below
+    (void)k::setEvent(_state->wake.get());  // the bus state owns the event
     _state->worker.join();
-    (void)k::closeHandle(_state->wake);  // closing an open handle cannot fail
 }
 
 EmulatedDongle EmulatedBus::attach(const EmulatedDongleDescription& description)
