@@ -6,10 +6,9 @@
 
 #include "dongle/TransmitterConfig.h"
 #include "platform/kernel/Errors.h"
+#include "platform/xml/XmlLibrary.h"
 #include "zq/ZQEstimates.h"
 #include "zq/ZQHWConfig.h"
-
-#include <xercesc/util/PlatformUtils.hpp>
 
 namespace {
 
@@ -38,11 +37,8 @@ void estimateEverything(const ZQHWConfig::Table& table)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool started = [] {
-        xercesc::XMLPlatformUtils::Initialize("en_US");
-        return true;
-    }();
-    (void)started;
+    // The library stays up for the whole run instead of starting and ending with every input.
+    static const platform::xml::XmlLibraryUse xml;
     const auto& file = ormid::fuzzing::scratchFile("config.xml");
     ormid::fuzzing::writeScratch(file, data, size);
     ZQHWConfig::Table table;

@@ -9,17 +9,13 @@
 #include "zq/ZQHWConfig.h"
 #include "zq/ZQProfileMgr.h"
 
-#include <xercesc/util/PlatformUtils.hpp>
-
 namespace {
-
 
 // The table and the manager, made once: the manager keeps its schema for every load.
 ZQProfileMgr::Manager& manager()
 {
     static ZQHWConfig::Table table;
     static ZQProfileMgr::Manager* const instance = [] {
-        xercesc::XMLPlatformUtils::Initialize("en_US");
         FUZZ_CHECK(
             table.initialize(ormid::fuzzing::sourceFile("tests/zq/data/table.xml").string(), "", true, nullptr) == platform::ERROR_SUCCESS);
         auto* made = new ZQProfileMgr::Manager(table);

@@ -56,10 +56,10 @@ public:
 
     [[nodiscard]] bool read(const xercesc::DOMElement& root)
     {
-        const std::optional<std::wstring> version = zq::xml::attribute(root, u"version");
+        const std::optional<std::wstring> version = platform::xml::attribute(root, u"version");
         if (!version)
             return fail(L"Missing attribute root[version].");
-        if (!number(zq::xml::readDecimal, *version, L"root[version]", revision))
+        if (!number(platform::xml::readDecimal, *version, L"root[version]", revision))
             return false;
 
         const xercesc::DOMNodeList* configs = root.getElementsByTagName(u"config");
@@ -93,11 +93,11 @@ private:
 
     [[nodiscard]] bool readConfig(const xercesc::DOMElement& config)
     {
-        const std::optional<std::wstring> keyText = zq::xml::attribute(config, u"key");
+        const std::optional<std::wstring> keyText = platform::xml::attribute(config, u"key");
         if (!keyText)
             return fail(L"Missing attribute config[key].");
         int key = 0;
-        if (!number(zq::xml::readWholeNumber, *keyText, L"config[key]", key))
+        if (!number(platform::xml::readWholeNumber, *keyText, L"config[key]", key))
             return false;
         if (!ZQHWConfig::isValidKey(key))
             return fail(formatString(L"Invalid key[%d].", key));
@@ -125,17 +125,17 @@ private:
     [[nodiscard]] bool readLimits(const xercesc::DOMElement& config, ZQHWConfig::Entry& entry)
     {
         const int key = entry.key;
-        if (zq::xml::countDescendants(config, u"limits") != 1)
+        if (platform::xml::countDescendants(config, u"limits") != 1)
             return fail(formatString(L"Missing %d.limits node.", key));
-        const xercesc::DOMElement& limits = *zq::xml::firstDescendant(config, u"limits");
-        const std::optional<std::wstring> low = zq::xml::attribute(limits, u"min");
+        const xercesc::DOMElement& limits = *platform::xml::firstDescendant(config, u"limits");
+        const std::optional<std::wstring> low = platform::xml::attribute(limits, u"min");
         if (!low)
             return fail(formatString(L"Missing %d.limits[min] node.", key));
-        const std::optional<std::wstring> high = zq::xml::attribute(limits, u"max");
+        const std::optional<std::wstring> high = platform::xml::attribute(limits, u"max");
         if (!high)
             return fail(formatString(L"Missing %d.limits[max] node.", key));
-        if (!number(zq::xml::readDecimalFloat, *low, formatString(L"%d.limits[min]", key), entry.minPower)
-            || !number(zq::xml::readDecimalFloat, *high, formatString(L"%d.limits[max]", key), entry.maxPower))
+        if (!number(platform::xml::readDecimalFloat, *low, formatString(L"%d.limits[min]", key), entry.minPower)
+            || !number(platform::xml::readDecimalFloat, *high, formatString(L"%d.limits[max]", key), entry.maxPower))
             return false;
         // A power setting is a share of this range: an empty or reversed range has no shares.
         if (!(entry.minPower < entry.maxPower))
@@ -146,22 +146,22 @@ private:
     [[nodiscard]] bool readChannel(const xercesc::DOMElement& frequency, int index, ZQHWConfig::Entry& entry, std::set<int>& seen)
     {
         const int key = entry.key;
-        const std::optional<std::wstring> channelText = zq::xml::attribute(frequency, u"enum");
+        const std::optional<std::wstring> channelText = platform::xml::attribute(frequency, u"enum");
         if (!channelText)
             return fail(formatString(L"Missing attribute %d.frequency[enum] idx %d.", key, index));
         int channel = 0;
-        if (!number(zq::xml::readWholeNumber, *channelText, formatString(L"%d.frequency[enum] idx %d", key, index), channel))
+        if (!number(platform::xml::readWholeNumber, *channelText, formatString(L"%d.frequency[enum] idx %d", key, index), channel))
             return false;
         if (!seen.insert(channel).second)
             return fail(formatString(L"Duplicate %d.frequency.optimal node.", key));
 
-        if (zq::xml::countDescendants(frequency, u"optimal") != 1)
+        if (platform::xml::countDescendants(frequency, u"optimal") != 1)
             return fail(formatString(L"Missing %d.frequency.optimal node.", key));
-        const std::optional<std::wstring> optimal = zq::xml::attribute(*zq::xml::firstDescendant(frequency, u"optimal"), u"val");
+        const std::optional<std::wstring> optimal = platform::xml::attribute(*platform::xml::firstDescendant(frequency, u"optimal"), u"val");
         if (!optimal)
             return fail(formatString(L"Missing attribute %d.frequency.optimal[val].", key));
         double optimalPower = 0.0;
-        if (!number(zq::xml::readDecimal, *optimal, formatString(L"%d.frequency.optimal[val]", key), optimalPower))
+        if (!number(platform::xml::readDecimal, *optimal, formatString(L"%d.frequency.optimal[val]", key), optimalPower))
             return false;
         entry.optimalPower[channel] = optimalPower;
 
@@ -173,9 +173,9 @@ private:
     [[nodiscard]] bool readCurve(const xercesc::DOMElement& frequency, const XMLCh* tag, const wchar_t* name, int key,
                    std::vector<double>& coefficients)
     {
-        if (zq::xml::countDescendants(frequency, tag) != 1)
+        if (platform::xml::countDescendants(frequency, tag) != 1)
             return fail(formatString(L"Missing %d.frequency.%s node.", key, name));
-        const std::wstring text = zq::xml::toWide(zq::xml::firstDescendant(frequency, tag)->getTextContent());
+        const std::wstring text = platform::xml::toWide(platform::xml::firstDescendant(frequency, tag)->getTextContent());
         const std::wstring where = formatString(L"%d.frequency.%s node", key, name);
         coefficients.clear();
         std::size_t start = 0;
@@ -185,7 +185,7 @@ private:
                 end = text.size();
             if (end > start) {
                 double value = 0.0;
-                if (!number(zq::xml::readDecimal, text.substr(start, end - start), where, value))
+                if (!number(platform::xml::readDecimal, text.substr(start, end - start), where, value))
                     return false;
                 coefficients.push_back(value);
             }
@@ -272,14 +272,16 @@ std::uint32_t ZQHWConfig::Table::load(const std::string& path, const std::string
         }
     }
 
+    // The library stays up until the parser and its document are gone.
+    const platform::xml::XmlLibraryUse xml;
     xercesc::XercesDOMParser parser;
     xercesc::SecurityManager security;
-    zq::xml::restrictParser(parser, security);
+    platform::xml::restrictParser(parser, security);
     ErrorHandler handler;
     parser.setErrorHandler(&handler);
     const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(file.bytes.data()), file.bytes.size(),
                                             context);
-    const std::optional<std::wstring> thrown = zq::xml::parseFailure([&] { parser.parse(source); });
+    const std::optional<std::wstring> thrown = platform::xml::parseFailure([&] { parser.parse(source); });
     if (thrown || parser.getErrorCount() > 0) {
         messages = handler.messages();
         if (thrown)

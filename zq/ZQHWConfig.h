@@ -11,7 +11,7 @@
 
 #include "dongle/TransmitterConfig.h"
 #include "dongle/VocabularyTables.h"
-#include "zq/XmlSupport.h"
+#include "platform/xml/XmlSupport.h"
 #include "zq/ZQPulseTrain.h"
 
 #include <array>
@@ -58,7 +58,7 @@ public:
     };
 
     // Turns the parser's problems into "Line %d, column %d, message " and the parser's message.
-    class ErrorHandler : public zq::xml::MessageCollector {};
+    class ErrorHandler : public platform::xml::MessageCollector {};
 
     // A hardware table. The program has one (table()); the static functions below work on it.
     class Table {

@@ -23,7 +23,6 @@
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
@@ -129,13 +128,13 @@ private:
     // The text of attribute `name` of the one element `tag` below `parent`.
     std::optional<std::wstring> attributeText(const xercesc::DOMElement& parent, const wchar_t* tag, const wchar_t* name)
     {
-        const std::u16string tagName = zq::xml::toXml(tag);
-        if (zq::xml::countDescendants(parent, tagName.c_str()) != 1) {
+        const std::u16string tagName = platform::xml::toXml(tag);
+        if (platform::xml::countDescendants(parent, tagName.c_str()) != 1) {
             fail(formatString(L"Missing %s from XML file.", tag));
             return std::nullopt;
         }
-        const xercesc::DOMElement& element = *zq::xml::firstDescendant(parent, tagName.c_str());
-        std::optional<std::wstring> text = zq::xml::attribute(element, zq::xml::toXml(name).c_str());
+        const xercesc::DOMElement& element = *platform::xml::firstDescendant(parent, tagName.c_str());
+        std::optional<std::wstring> text = platform::xml::attribute(element, platform::xml::toXml(name).c_str());
         if (!text)
             fail(formatString(L"Missing %s[%s] from XML file.", tag, name));
         return text;
@@ -156,7 +155,7 @@ private:
 
     std::optional<int> whole(const xercesc::DOMElement& parent, const wchar_t* tag, const wchar_t* name)
     {
-        return value(parent, tag, name, zq::xml::readWholeNumber);
+        return value(parent, tag, name, platform::xml::readWholeNumber);
     }
 
     void incompatible(const wchar_t* item)
@@ -204,7 +203,7 @@ private:
 
     [[nodiscard]] bool readPower(const xercesc::DOMElement& root)
     {
-        const std::optional<float> power = value(root, L"power", L"val", zq::xml::readDecimalFloat);
+        const std::optional<float> power = value(root, L"power", L"val", platform::xml::readDecimalFloat);
         if (!power)
             return false;
         _working.setDutyCycle(powerPercent(*power));
@@ -235,7 +234,7 @@ private:
             return true;
 
         // In the order the messages of missing values come in.
-        const xercesc::DOMElement& modeElement = *zq::xml::firstDescendant(root, u"mode");
+        const xercesc::DOMElement& modeElement = *platform::xml::firstDescendant(root, u"mode");
         struct Count {
             const wchar_t* tag;
             const wchar_t* name;
@@ -298,7 +297,7 @@ class SerializerErrors : public xercesc::DOMErrorHandler {
 public:
     bool handleError(const xercesc::DOMError& error) override
     {
-        messages.push_back(zq::xml::toWide(error.getMessage()));
+        messages.push_back(platform::xml::toWide(error.getMessage()));
         return error.getSeverity() == xercesc::DOMError::DOM_SEVERITY_WARNING;
     }
 
@@ -319,7 +318,7 @@ public:
     const auto append = [&document](xercesc::DOMElement* parent, const XMLCh* name, Attributes attributes) {
         xercesc::DOMElement* element = document->createElement(name);
         for (const auto& [attribute, number] : attributes)
-            element->setAttribute(attribute, zq::xml::toXml(formatString(L"%d", number)).c_str());
+            element->setAttribute(attribute, platform::xml::toXml(formatString(L"%d", number)).c_str());
         parent->appendChild(element);
         return element;
     };
@@ -329,7 +328,7 @@ public:
     append(root, u"chemistry", {{u"enum", config.getBatteryChemistryId()}});
     append(root, u"frequency", {{u"enum", config.getChannel().id}});
     xercesc::DOMElement* power = append(root, u"power", {});
-    power->setAttribute(u"val", zq::xml::toXml(formatString(L"%.1f", truncatedPower(entry, config.dutyCycle))).c_str());
+    power->setAttribute(u"val", platform::xml::toXml(formatString(L"%.1f", truncatedPower(entry, config.dutyCycle))).c_str());
     xercesc::DOMElement* mode = append(root, u"mode", {{u"enum", config.getPulseMode()}});
     if (config.getPulseMode() == TransmitMode::Pulse.id) {
         append(mode, u"pulse", {{u"off", config.offWidth}, {u"on", config.onWidth}});
@@ -375,8 +374,6 @@ ZQProfileMgr::Manager::Manager(const ZQHWConfig::Table& table) : _table(table) {
 ZQProfileMgr::Manager::~Manager()
 {
     _parser.reset();
-    if (_xmlStarted)
-        xercesc::XMLPlatformUtils::Terminate();
 }
 
 std::uint32_t ZQProfileMgr::Manager::initialize(std::vector<std::wstring>* messages, const std::string& schemaPath)
@@ -389,11 +386,10 @@ std::uint32_t ZQProfileMgr::Manager::initialize(std::vector<std::wstring>* messa
         return platform::ERROR_ALREADY_INITIALIZED;
 
     if (!_parser) {
-        xercesc::XMLPlatformUtils::Initialize("en_US");
-        _xmlStarted = true;
+        _xml.emplace();
         _parser = std::make_unique<xercesc::XercesDOMParser>();
         _parser->setErrorHandler(&_handler);
-        zq::xml::restrictParser(*_parser, _security);
+        platform::xml::restrictParser(*_parser, _security);
     }
     _handler.clear();
 
@@ -420,10 +416,10 @@ std::uint32_t ZQProfileMgr::Manager::initialize(std::vector<std::wstring>* messa
     _parser->useCachedGrammarInParse(true);
     _parser->setLoadSchema(false);
 
-    const std::u16string location = zq::xml::toXml(platform::text::ansiToWide(native));
+    const std::u16string location = platform::xml::toXml(platform::text::ansiToWide(native));
     const xercesc::LocalFileInputSource source(location.c_str());
     const xercesc::Grammar* grammar = nullptr;
-    const std::optional<std::wstring> thrown = zq::xml::parseFailure(
+    const std::optional<std::wstring> thrown = platform::xml::parseFailure(
         [&] { grammar = _parser->loadGrammar(source, xercesc::Grammar::SchemaGrammarType, true); });
     if (thrown || !grammar || _handler.errorCount() > 0) {
         if (messages) {
@@ -503,7 +499,7 @@ std::uint32_t ZQProfileMgr::Manager::loadProfile(const std::string& path, const 
     const ReleaseDocuments release(*_parser);
     const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(file.bytes.data()), file.bytes.size(),
                                             native.c_str());
-    const std::optional<std::wstring> thrown = zq::xml::parseFailure([&] { _parser->parse(source); });
+    const std::optional<std::wstring> thrown = platform::xml::parseFailure([&] { _parser->parse(source); });
     if (thrown || _parser->getErrorCount() > 0) {
         messages = _handler.messages();
         if (thrown)
@@ -555,13 +551,17 @@ std::uint32_t ZQProfileMgr::Manager::saveProfile(std::vector<std::wstring>& mess
 
     std::string bytes;
     try {
+        const platform::xml::XmlLibraryUse xml;
         if (!serializeProfile(profile, *entry, bytes, messages))
             return platform::ERROR_WRITE_FAULT;
+    } catch (const platform::xml::XmlLibraryError& failure) {
+        messages.push_back(platform::text::ansiToWide(failure.what()));
+        return platform::ERROR_WRITE_FAULT;
     } catch (const xercesc::XMLException& exception) {
-        messages.push_back(zq::xml::toWide(exception.getMessage()));
+        messages.push_back(platform::xml::toWide(exception.getMessage()));
         return platform::ERROR_WRITE_FAULT;
     } catch (const xercesc::DOMException& exception) {
-        messages.push_back(zq::xml::toWide(exception.getMessage()));
+        messages.push_back(platform::xml::toWide(exception.getMessage()));
         return platform::ERROR_WRITE_FAULT;
     }
 

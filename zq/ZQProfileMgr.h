@@ -8,11 +8,13 @@
 
 #include "dongle/TransmitterConfig.h"
 #include "foundation/system/ConstantTable.h"
-#include "zq/XmlSupport.h"
+#include "platform/xml/XmlLibrary.h"
+#include "platform/xml/XmlSupport.h"
 #include "zq/ZQHWConfig.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,7 @@ public:
     ZQProfileMgr() = delete;
 
     // Collects the validating parser's problems; each place is also logged as an error.
-    class ErrorHandler : public zq::xml::MessageCollector {
+    class ErrorHandler : public platform::xml::MessageCollector {
     public:
         void handler(const xercesc::SAXParseException& problem) override;
     };
@@ -88,7 +90,8 @@ public:
 
         const ZQHWConfig::Table& _table;
         bool _initialized = false;
-        bool _xmlStarted = false;
+        // Taken with the parser and kept while the manager lives: the parser is made of the library.
+        std::optional<platform::xml::XmlLibraryUse> _xml;
         xercesc::SecurityManager _security;
         ErrorHandler _handler;
         std::unique_ptr<xercesc::XercesDOMParser> _parser;

@@ -19,9 +19,8 @@
 #include "platform/qt/ScriptedUserInteraction.h"
 #include "platform/qt/UiThreadBridge.h"
 #include "platform/usbxpress/EmulatedBus.h"
+#include "platform/xml/XmlLibrary.h"
 #include "zq/ZQHWConfig.h"
-
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -104,7 +103,7 @@ int main(int argc, char** argv)
     const std::filesystem::path data = std::filesystem::path(ORMID_SOURCE_DIR) / "data";
     std::wstring error;
     const auto hardware = pu::readEmulatedHardware(argc > 1 ? argv[1] : data / "emulated-hardware.xml", error);
-    xercesc::XMLPlatformUtils::Initialize("en_US");
+    const platform::xml::XmlLibraryUse xml;
     if (!hardware || ZQHWConfig::initialize((data / "config.xml").string(), "", true, nullptr) != 0) {
         std::fprintf(stderr, "the emulated hardware or the hardware table does not load\n");
         return 1;

@@ -18,9 +18,7 @@
 #include "platform/qt/TraceConsole.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/system/Paths.h"
-
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/XMLException.hpp>
+#include "platform/xml/XmlLibrary.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -105,9 +103,8 @@ bool ConfiguratorApp::InitInstance()
 void ConfiguratorApp::startXml()
 {
     try {
-        xercesc::XMLPlatformUtils::Initialize("en_US");
-        _xmlStarted = true;
-    } catch (const xercesc::XMLException&) {
+        _xml.emplace();
+    } catch (const platform::xml::XmlLibraryError&) {
         // The next XML step reports its own error.
     }
 }
@@ -290,9 +287,7 @@ int ConfiguratorApp::ExitInstance()
         kem::windows::logging::pumpLogMessages();
     (void)_fileLog.close();
     _console.reset();
-    if (_xmlStarted)
-        xercesc::XMLPlatformUtils::Terminate();
-    _xmlStarted = false;
+    _xml.reset();
     _bridge.reset();
     const int code = TGDIPlusApp::ExitInstance();
     return _started ? code : kStartupFailed;

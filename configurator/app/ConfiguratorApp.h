@@ -30,10 +30,12 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/CommandRouter.h"
 #include "platform/qt/UiThreadBridge.h"
+#include "platform/xml/XmlLibrary.h"
 
 #include <boost/signals2.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class ConfiguratorApp : public kem::windows::gdiplus::TGDIPlusApp<platform::qt::Application>,
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<ConfiguratorFrame> _frame;
     std::unique_ptr<ReadyHooks> _readyHooks;
     platform::qt::CommandMap _commands;
-    bool _xmlStarted = false;
+    // The program's use of the XML library, from the first load of the product data to the exit.
+    std::optional<platform::xml::XmlLibraryUse> _xml;
     bool _started = false;
 };
