@@ -441,6 +441,8 @@ std::uint32_t ZQProfileMgr::Manager::load(const std::string& path, const Transmi
 {
     static constexpr char context[] = "ZQProfileMgr::load";
     logMessage(context, LogVerbosity::Debug1, L" ");
+    if (!_thread.check("ZQProfileMgr::load runs on the manager's thread"))
+        return platform::ERROR_INVALID_THREAD_ID;
     std::vector<std::wstring> list;
     std::vector<std::wstring> compatibility;
     TransmitterConfig working = current;
@@ -520,6 +522,8 @@ std::uint32_t ZQProfileMgr::Manager::save(std::vector<std::wstring>* messages, c
 {
     static constexpr char context[] = "ZQProfileMgr::save";
     logMessage(context, LogVerbosity::Debug1, L" ");
+    if (!_thread.check("ZQProfileMgr::save runs on the manager's thread"))
+        return platform::ERROR_INVALID_THREAD_ID;
     std::vector<std::wstring> list;
     const std::uint32_t result = saveProfile(list, path, config);
     if (result != platform::ERROR_SUCCESS)

@@ -8,6 +8,7 @@
 
 #include "dongle/TransmitterConfig.h"
 #include "foundation/system/ConstantTable.h"
+#include "platform/kernel/ThreadChecker.h"
 #include "platform/xml/XmlLibrary.h"
 #include "platform/xml/XmlSupport.h"
 #include "zq/ZQHWConfig.h"
@@ -47,7 +48,11 @@ public:
     };
 
     // A profile manager over a hardware table. The program has one (manager()); the static
-    // functions below work on it.
+    // functions below work on it. initialize runs once, before any load, on any thread whose end the
+    // later callers wait for (the program loads the schema on its start-up worker). load and save
+    // belong to the first thread that calls either (the UI thread in the programs): a call from any
+    // other thread is reported as a failed soft check (platform/kernel/SoftCheck.h) and returns
+    // ERROR_INVALID_THREAD_ID with nothing done.
     class Manager {
     public:
         explicit Manager(const ZQHWConfig::Table& table);
@@ -95,6 +100,7 @@ public:
         xercesc::SecurityManager _security;
         ErrorHandler _handler;
         std::unique_ptr<xercesc::XercesDOMParser> _parser;
+        platform::kernel::ThreadChecker _thread{platform::kernel::ThreadChecker::Binding::FirstCall};
     };
 
     // The program's manager, over the program's hardware table.

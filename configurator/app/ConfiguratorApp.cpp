@@ -70,6 +70,7 @@ bool ConfiguratorApp::InitInstance()
 {
     platform::registry::setProfileRegistryKey(keys::kProfileRegistryKey);
     kem::windows::logging::activeLogBeacon = &logBeacon();
+    kem::windows::logging::logFailedChecks();
     (void)loadConfiguration();
     // The XML library starts and the product data loads while the window system and the fonts
     // start; the data is judged below, in its place.

@@ -15,6 +15,14 @@
 // exactly when some target on the route has a handler for it. The router
 // updates its actions when a menu opens, after every batch of notifications the UI thread
 // dispatches (followNotifications), on a short timer, and whenever asked.
+//
+// A router, its actions and its bound controls belong to the thread that made it (the UI thread).
+// A call of execute, executeIfEnabled, update, updateCommands or requestUpdate from another thread
+// is reported as a failed soft check (platform/kernel/SoftCheck.h) and then falls back: execute and
+// executeIfEnabled run nothing and return false, update leaves `ui` as it is, and updateCommands
+// and requestUpdate are handed over to the router's thread.
+
+#include "platform/kernel/ThreadChecker.h"
 
 #include <QObject>
 #include <QPointer>
@@ -135,12 +143,15 @@ public:
 
 private:
     void apply(QAction* action);
+    // Queues `call` to the router's thread.
+    void handOver(std::function<void()> call);
 
     Route _route;
     std::map<int, QAction*> _actions;
     std::vector<std::pair<int, QPointer<QWidget>>> _controls;
     QTimer* _timer = nullptr;
     bool _updateRequested = false;
+    platform::kernel::ThreadChecker _thread;  // the thread the router belongs to
 };
 
 // ---- menus built from tables ----

@@ -105,6 +105,7 @@ bool ConfiguratorApp::InitInstance()
     _bridge = std::make_unique<platform::qt::UiThreadBridge>();
     kem::windows::config::ConfigMgr::instance();
     initializeLog();
+    kem::windows::logging::logFailedChecks();
 
     registerVexaResources();
     registerVexaControls();
