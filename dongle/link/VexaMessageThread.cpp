@@ -405,6 +405,16 @@ std::uint32_t BasicVexaMessageThread<Link>::waitForBytes(int milliseconds, bool 
 }
 
 template <typename Link>
+bool BasicVexaMessageThread<Link>::haveDongle(const char* context) const
+{
+    if (_dongle)
+        return true;
+    logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
+    logSystemError(platform::ERROR_NOT_READY, context);
+    return false;
+}
+
+template <typename Link>
 bool BasicVexaMessageThread<Link>::stopping() const
 {
     return k::waitForSingleObject(_abort.get(), 0) == platform::WAIT_OBJECT_0;
@@ -492,10 +502,7 @@ void BasicVexaMessageThread<Link>::onDCEQuery(bool retry)
     logMessage(context, LogVerbosity::Debug1, L" ");
     DCEInfo info;
     std::uint32_t result = platform::ERROR_NOT_READY;
-    if (!_dongle) {
-        logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
-        logSystemError(result, context);
-    } else {
+    if (haveDongle(context)) {
         result = queryDongle(info);
     }
 
@@ -546,10 +553,8 @@ void BasicVexaMessageThread<Link>::onDCESaveConfig(std::unique_ptr<std::string> 
     constexpr const char* context = "VexaMessageThread::onDCESaveConfig";
     logMessage(context, LogVerbosity::Debug1, L" ");
     std::uint32_t result = platform::ERROR_SUCCESS;
-    if (!_dongle) {
+    if (!haveDongle(context)) {
         result = platform::ERROR_NOT_READY;
-        logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
-        logSystemError(result, context);
     } else if (!serialNumber || !isValidDongleSerialNumber(*serialNumber)) {
         result = platform::ERROR_INVALID_PARAMETER;
         logMessage(context, LogVerbosity::Error, L"Invalid parameter.\n");
@@ -566,11 +571,8 @@ void BasicVexaMessageThread<Link>::onDCEEnableBootloader()
 {
     constexpr const char* context = "VexaMessageThread::onDCEEnableBootloader";
     logMessage(context, LogVerbosity::Debug1, L" ");
-    if (!_dongle) {
-        logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
-        logSystemError(platform::ERROR_NOT_READY, context);
+    if (!haveDongle(context))
         return;
-    }
     flush(context);
     // No answer follows; a failed write is logged by writeRequest.
     (void)writeRequest(context, wire::dceEnableBootloaderRequest());
@@ -581,11 +583,8 @@ void BasicVexaMessageThread<Link>::onDCEReset()
 {
     constexpr const char* context = "VexaMessageThread::onDCEReset";
     logMessage(context, LogVerbosity::Debug1, L" ");
-    if (!_dongle) {
-        logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
-        logSystemError(platform::ERROR_NOT_READY, context);
+    if (!haveDongle(context))
         return;
-    }
     // No answer follows; a failed write is logged by writeRequest.
     (void)writeRequest(context, wire::dceResetRequest());
 }
@@ -603,10 +602,7 @@ void BasicVexaMessageThread<Link>::onDTEQuery(std::uintptr_t wParam)
     pause(kPollStartPause);
 
     std::uint32_t result = platform::ERROR_NOT_READY;
-    if (!_dongle) {
-        logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
-        logSystemError(result, context);
-    } else {
+    if (haveDongle(context)) {
         result = pollTransmitters();
         if (result == platform::ERROR_WRITE_FAULT || result == platform::ERROR_READ_FAULT)
             flush(context);
@@ -685,10 +681,7 @@ void BasicVexaMessageThread<Link>::onDTESaveConfig(std::unique_ptr<SaveRequest> 
     constexpr const char* context = "VexaMessageThread::onDTESaveConfig";
     logMessage(context, LogVerbosity::Debug1, L" ");
     std::uint32_t result = platform::ERROR_NOT_READY;
-    if (!_dongle) {
-        logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
-        logSystemError(result, context);
-    } else {
+    if (haveDongle(context)) {
         const wire::Outcome check = wire::checkSaveConfiguration(request ? &request->config : nullptr);
         link_log::logLines(context, check.log);
         result = check.result;

@@ -113,6 +113,9 @@ private:
     void pause(std::uint32_t milliseconds);
     // The thread has been told to stop.
     bool stopping() const;
+    // True while a dongle is open; otherwise logs "Invalid dongle." and the text of
+    // ERROR_NOT_READY under `context`, the request then failing with ERROR_NOT_READY.
+    [[nodiscard]] bool haveDongle(const char* context) const;
 
     void readTimeouts(bool withReadDelay);
     void logTimeouts(const char* context);
