@@ -59,7 +59,7 @@ Bytes saveRequest(std::uint16_t serialNumber, const BasicTransmitterConfig<Link>
     return bytes;
 }
 
-Outcome checkSave(bool given, bool valid)
+[[nodiscard]] Outcome checkSave(bool given, bool valid)
 {
     Outcome outcome;
     if (!given)
@@ -68,8 +68,8 @@ Outcome checkSave(bool given, bool valid)
         outcome.log.push_back(line(LogLevel::Error, L"Invalid transmitter configuration detected"));
     else
         return outcome;
-    outcome.result = result::invalidParameter;
-    outcome.log.push_back(LogLine::systemTextOf(result::invalidParameter));
+    outcome.result = platform::ERROR_INVALID_PARAMETER;
+    outcome.log.push_back(LogLine::systemTextOf(platform::ERROR_INVALID_PARAMETER));
     return outcome;
 }
 
@@ -202,9 +202,9 @@ DTEList<Record> splitDTEList(std::span<const std::uint8_t> reply, std::string_vi
     std::int8_t count = 0;
     do {
         std::uint8_t byte = 0;
-        reader.readU8(byte);
+        readOrKeep(reader, byte);
         index = static_cast<std::int8_t>(byte);
-        reader.readU8(byte);
+        readOrKeep(reader, byte);
         count = static_cast<std::int8_t>(byte);
         list.log.push_back(line(LogLevel::Debug4, formatString(L"Extracting record from stream, [%d] of [%d].",
                                                               static_cast<int>(index), static_cast<int>(count))));
@@ -223,15 +223,15 @@ DCEQueryReply readDCEQueryReply(std::span<const std::uint8_t> reply)
 {
     DCEQueryReply decoded;
     if (reply.size() != dceQueryReplySize) {
-        decoded.result = result::readFault;
+        decoded.result = platform::ERROR_READ_FAULT;
         decoded.log.push_back(line(LogLevel::Error, formatString(L"Read Failed.  Unexpected results.  Expected %d byte, received [%d].",
                                                                 static_cast<int>(dceQueryReplySize), static_cast<int>(reply.size()))));
         return decoded;
     }
     WireReader reader(reply);
     std::uint16_t unused = 0;
-    reader.readU16(unused);
-    reader.readFloat(decoded.firmwareRevision);
+    readOrKeep(reader, unused);
+    readOrKeep(reader, decoded.firmwareRevision);
     return decoded;
 }
 
@@ -239,17 +239,17 @@ Outcome readDTESaveReply(std::span<const std::uint8_t> reply)
 {
     Outcome outcome;
     if (reply.size() != dteSaveReplySize) {
-        outcome.result = result::readFault;
+        outcome.result = platform::ERROR_READ_FAULT;
         outcome.log.push_back(line(LogLevel::Error, formatString(L"Read Failed.  Unexpected results.  Expected %d byte, received [%d].",
                                                                 static_cast<int>(dteSaveReplySize), static_cast<int>(reply.size()))));
         return outcome;
     }
     const std::uint8_t code = reply[0];
     switch (code) {
-    case 1: return outcome;
-    case 0: outcome.result = result::writeFault; break;
-    case 2: outcome.result = result::saveRefused; break;
-    default: outcome.result = result::readFault; break;
+    case kSaveDone: return outcome;
+    case kSaveFailed: outcome.result = platform::ERROR_WRITE_FAULT; break;
+    case kSaveRefused: outcome.result = platform::ERROR_INVALID_HANDLE; break;
+    default: outcome.result = platform::ERROR_READ_FAULT; break;
     }
     outcome.log.push_back(line(LogLevel::Error, formatString(L"Operation Failed.  Return code [%d].", static_cast<int>(code))));
     return outcome;
@@ -258,14 +258,14 @@ Outcome readDTESaveReply(std::span<const std::uint8_t> reply)
 Outcome transferOutcome(Transfer transfer, const TransferResult& transferResult)
 {
     Outcome outcome;
-    if (transferResult.status == 0)
+    if (transferResult.status == platform::usbxpress::status::kSuccess)
         return outcome;
 
     const bool write = transfer == Transfer::Write;
-    outcome.result = write ? result::writeFault : result::readFault;
-    if (transferResult.status == systemErrorStatus) {
+    outcome.result = write ? platform::ERROR_WRITE_FAULT : platform::ERROR_READ_FAULT;
+    if (transferResult.status == platform::usbxpress::status::kSystemErrorCode) {
         if (transferResult.systemError == platform::WAIT_TIMEOUT && transfer != Transfer::DCEQueryRead)
-            outcome.result = result::timeout;
+            outcome.result = platform::WAIT_TIMEOUT;
         outcome.log.push_back(line(LogLevel::Error, formatString(write ? L"Write Failed [%d]." : L"Read Failed [%d].",
                                                                 static_cast<int>(transferResult.systemError))));
         outcome.log.push_back(LogLine::systemTextOf(transferResult.systemError));

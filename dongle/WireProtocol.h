@@ -9,6 +9,7 @@
 #include "dongle/ProtocolLog.h"
 #include "dongle/WireStream.h"
 #include "platform/kernel/Errors.h"
+#include "platform/usbxpress/UsbXpress.h"
 
 #include <cstdint>
 #include <map>
@@ -22,20 +23,18 @@ class KorrinConfig;
 
 namespace wire {
 
-// Result codes of the exchanges (Windows error numbers).
-namespace result {
-inline constexpr std::uint32_t done = platform::ERROR_SUCCESS;
-inline constexpr std::uint32_t saveRefused = platform::ERROR_INVALID_HANDLE;  // 6: the transmitter answered a save with 2
-inline constexpr std::uint32_t noDongle = 21;                                 // ERROR_NOT_READY
-inline constexpr std::uint32_t writeFault = platform::ERROR_WRITE_FAULT;      // 29: write failed, or a save answered 0
-inline constexpr std::uint32_t readFault = platform::ERROR_READ_FAULT;        // 30: read failed, unexpected length or answer
-inline constexpr std::uint32_t invalidParameter = platform::ERROR_INVALID_PARAMETER;  // 87: no or an invalid configuration
-inline constexpr std::uint32_t timeout = platform::WAIT_TIMEOUT;              // 258: no reply in time
-} // namespace result
+// Result codes of the exchanges (Windows error numbers, platform/kernel/Errors.h):
+// - ERROR_SUCCESS: done;
+// - ERROR_INVALID_HANDLE: the transmitter refused a save (answered kSaveRefused);
+// - ERROR_NOT_READY: no dongle is open;
+// - ERROR_WRITE_FAULT: a write failed, or the transmitter did not take a save (kSaveFailed);
+// - ERROR_READ_FAULT: a read failed, or a reply had an unexpected length or answer;
+// - ERROR_INVALID_PARAMETER: no configuration, or an invalid one, to save;
+// - WAIT_TIMEOUT: no reply in time.
 
 // A result with the lines to log about it, in order.
 struct Outcome {
-    std::uint32_t result = result::done;
+    std::uint32_t result = platform::ERROR_SUCCESS;
     LogLines log;
 };
 
@@ -77,7 +76,7 @@ std::optional<float> unqueriedFirmwareRevision(std::string_view serialNumber);
 template <typename Record>
 struct DTEList {
     // False when the reply's length fits no whole number of records (an empty reply included):
-    // the poll ends with result 0 and the known transmitters stay as they are.
+    // the poll ends with ERROR_SUCCESS and the known transmitters stay as they are.
     bool accepted = false;
     // By serial number; of two records with the same serial number the first is kept.
     std::map<std::uint16_t, Record> transmitters;
@@ -92,28 +91,34 @@ template <typename Record>
 DTEList<Record> splitDTEList(std::span<const std::uint8_t> reply, std::string_view dongleSerial, float dongleFirmware);
 
 struct DCEQueryReply {
-    std::uint32_t result = result::done;
-    float firmwareRevision = 0.0f;  // when the result is 0
+    std::uint32_t result = platform::ERROR_SUCCESS;
+    float firmwareRevision = 0.0f;  // when the result is ERROR_SUCCESS
     LogLines log;
 };
 
-// 6 bytes: a 16-bit value (not used) and the firmware revision; any other length gives 30.
-DCEQueryReply readDCEQueryReply(std::span<const std::uint8_t> reply);
-// 1 byte: 1 success, 0 gives 29, 2 gives 6, others 30; any other length gives 30.
-Outcome readDTESaveReply(std::span<const std::uint8_t> reply);
+// 6 bytes: a 16-bit value (not used) and the firmware revision; any other length gives
+// ERROR_READ_FAULT.
+[[nodiscard]] DCEQueryReply readDCEQueryReply(std::span<const std::uint8_t> reply);
+
+// The transmitter's one-byte answer to a save.
+inline constexpr std::uint8_t kSaveFailed = 0;   // no such transmitter, or the save did not take
+inline constexpr std::uint8_t kSaveDone = 1;
+inline constexpr std::uint8_t kSaveRefused = 2;
+
+// 1 byte: kSaveDone gives ERROR_SUCCESS, kSaveFailed ERROR_WRITE_FAULT, kSaveRefused
+// ERROR_INVALID_HANDLE, any other answer ERROR_READ_FAULT; any other length gives ERROR_READ_FAULT.
+[[nodiscard]] Outcome readDTESaveReply(std::span<const std::uint8_t> reply);
 
 // ---- Transport failures -----------------------------------------------------------------------
 
-// The result of a write or read on the dongle: the USB library's status (0 success), the text of
-// that status, and the system error number that the status "Windows system error code." carries
-// (1223 abandoned, 258 timed out, all bits set when the wait failed).
+// The result of a write or read on the dongle: the USB library's status (status::kSuccess, or a
+// failure), the text of that status, and the system error number that the status kSystemErrorCode
+// carries (ERROR_CANCELLED abandoned, WAIT_TIMEOUT timed out, WAIT_FAILED when the wait failed).
 struct TransferResult {
-    int status = 0;
-    std::uint32_t systemError = 0;
+    int status = platform::usbxpress::status::kSuccess;
+    std::uint32_t systemError = platform::ERROR_SUCCESS;
     std::wstring statusText;
 };
-
-inline constexpr int systemErrorStatus = 12;
 
 enum class Transfer {
     Write,
@@ -121,14 +126,16 @@ enum class Transfer {
     DCEQueryRead,  // a time-out here is a read fault, not a time-out
 };
 
-// 0 for a transfer that succeeded; else 29 for a write and 30 for a read, or 258 when the failure
-// is a system error 258 (except for the read of a dongle-query reply).
-Outcome transferOutcome(Transfer transfer, const TransferResult& transferResult);
+// ERROR_SUCCESS for a transfer that succeeded; else ERROR_WRITE_FAULT for a write and
+// ERROR_READ_FAULT for a read, or WAIT_TIMEOUT when the failure is the system error WAIT_TIMEOUT
+// (except for the read of a dongle-query reply).
+[[nodiscard]] Outcome transferOutcome(Transfer transfer, const TransferResult& transferResult);
 
 // ---- Save requests ----------------------------------------------------------------------------
 
-// 0 when a configuration is given and valid; else 87, and nothing may be sent.
-Outcome checkSaveConfiguration(const TransmitterConfig* config);
-Outcome checkSaveConfiguration(const KorrinConfig* config);
+// ERROR_SUCCESS when a configuration is given and valid; else ERROR_INVALID_PARAMETER, and nothing
+// may be sent.
+[[nodiscard]] Outcome checkSaveConfiguration(const TransmitterConfig* config);
+[[nodiscard]] Outcome checkSaveConfiguration(const KorrinConfig* config);
 
 } // namespace wire

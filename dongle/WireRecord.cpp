@@ -4,19 +4,19 @@ namespace {
 
 void readBody(wire::WireReader& reader, WireRecord26& body)
 {
-    reader.readU8(body.associated);
-    reader.readU8(body.rssi);
-    reader.readU16(body.serialNumber);
-    reader.readU16(body.family);
-    reader.readU16(body.configBits);
-    reader.readU8(body.paused);
-    reader.readFloat(body.frequency);
-    reader.readFloat(body.dutyCycle);
-    reader.readU16(body.onRepeats);
-    reader.readU16(body.offRepeats);
-    reader.readU16(body.onWidth);
-    reader.readU16(body.offWidth);
-    reader.readU8(body.batteryVoltage);
+    wire::readOrKeep(reader, body.associated);
+    wire::readOrKeep(reader, body.rssi);
+    wire::readOrKeep(reader, body.serialNumber);
+    wire::readOrKeep(reader, body.family);
+    wire::readOrKeep(reader, body.configBits);
+    wire::readOrKeep(reader, body.paused);
+    wire::readOrKeep(reader, body.frequency);
+    wire::readOrKeep(reader, body.dutyCycle);
+    wire::readOrKeep(reader, body.onRepeats);
+    wire::readOrKeep(reader, body.offRepeats);
+    wire::readOrKeep(reader, body.onWidth);
+    wire::readOrKeep(reader, body.offWidth);
+    wire::readOrKeep(reader, body.batteryVoltage);
 }
 
 void appendBody(wire::Bytes& bytes, const WireRecord26& body)
@@ -60,6 +60,6 @@ WireRecord30 readWireRecord30(wire::WireReader& reader)
 {
     WireRecord30 body;
     readBody(reader, body);
-    reader.readFloat(body.firmwareRevision);
+    wire::readOrKeep(reader, body.firmwareRevision);
     return body;
 }

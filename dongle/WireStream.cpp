@@ -40,6 +40,11 @@ bool WireReader::readFloat(float& target)
     return true;
 }
 
+// The reader's answer says only whether the bytes were there; a field left as it was is the answer.
+void readOrKeep(WireReader& reader, std::uint8_t& target) { (void)reader.readU8(target); }
+void readOrKeep(WireReader& reader, std::uint16_t& target) { (void)reader.readU16(target); }
+void readOrKeep(WireReader& reader, float& target) { (void)reader.readFloat(target); }
+
 void appendU16(Bytes& bytes, std::uint16_t value)
 {
     bytes.push_back(static_cast<std::uint8_t>(value >> 8));

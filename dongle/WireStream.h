@@ -20,15 +20,21 @@ public:
 
     std::size_t remaining() const { return _bytes.size() - _offset; }
 
-    bool readU8(std::uint8_t& target);
-    bool readU16(std::uint16_t& target);
-    bool readU32(std::uint32_t& target);
-    bool readFloat(float& target);
+    [[nodiscard]] bool readU8(std::uint8_t& target);
+    [[nodiscard]] bool readU16(std::uint16_t& target);
+    [[nodiscard]] bool readU32(std::uint32_t& target);
+    [[nodiscard]] bool readFloat(float& target);
 
 private:
     std::span<const std::uint8_t> _bytes;
     std::size_t _offset = 0;
 };
+
+// Reads a field whose absence is not an error: with too few bytes left the target keeps its value.
+// For records whose length the caller has checked, and for fields that may be cut off.
+void readOrKeep(WireReader& reader, std::uint8_t& target);
+void readOrKeep(WireReader& reader, std::uint16_t& target);
+void readOrKeep(WireReader& reader, float& target);
 
 void appendU16(Bytes& bytes, std::uint16_t value);
 void appendU32(Bytes& bytes, std::uint32_t value);

@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "dongle/WireProtocol.h"
+#include "platform/kernel/Errors.h"
 
 #include <cmath>
 #include <span>
@@ -13,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> reply(data, size);
 
     const wire::DCEQueryReply query = wire::readDCEQueryReply(reply);
-    FUZZ_CHECK(query.result != 0 || size == 6);
+    FUZZ_CHECK(query.result != platform::ERROR_SUCCESS || size == 6);
 
     const wire::Outcome save = wire::readDTESaveReply(reply);
-    FUZZ_CHECK(save.result != 0 || (size == 1 && data[0] == 1));
+    FUZZ_CHECK(save.result != platform::ERROR_SUCCESS || (size == 1 && data[0] == wire::kSaveDone));
     return 0;
 }

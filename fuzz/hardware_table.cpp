@@ -5,10 +5,10 @@
 #include "FuzzSupport.h"
 
 #include "dongle/TransmitterConfig.h"
+#include "platform/kernel/Errors.h"
+#include "platform/xml/XmlLibrary.h"
 #include "zq/ZQEstimates.h"
 #include "zq/ZQHWConfig.h"
-
-#include <xercesc/util/PlatformUtils.hpp>
 
 namespace {
 
@@ -37,18 +37,15 @@ void estimateEverything(const ZQHWConfig::Table& table)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool started = [] {
-        xercesc::XMLPlatformUtils::Initialize("en_US");
-        return true;
-    }();
-    (void)started;
+    // The library stays up for the whole run instead of starting and ending with every input.
+    static const platform::xml::XmlLibraryUse xml;
     const auto& file = ormid::fuzzing::scratchFile("config.xml");
     ormid::fuzzing::writeScratch(file, data, size);
     ZQHWConfig::Table table;
     std::vector<std::wstring> messages;
     const std::uint32_t result = table.initialize(file.string(), "", true, &messages);
-    FUZZ_CHECK((result == 0) == table.loaded());
-    if (result != 0) {
+    FUZZ_CHECK((result == platform::ERROR_SUCCESS) == table.loaded());
+    if (result != platform::ERROR_SUCCESS) {
         FUZZ_CHECK(!messages.empty());
         return 0;
     }

@@ -5,26 +5,22 @@
 #include "FuzzSupport.h"
 
 #include "dongle/TransmitterConfig.h"
+#include "platform/kernel/Errors.h"
 #include "zq/ZQHWConfig.h"
 #include "zq/ZQProfileMgr.h"
 
-#include <xercesc/util/PlatformUtils.hpp>
-
 namespace {
-
-constexpr std::uint32_t kIncompatible = 619;
 
 // The table and the manager, made once: the manager keeps its schema for every load.
 ZQProfileMgr::Manager& manager()
 {
     static ZQHWConfig::Table table;
     static ZQProfileMgr::Manager* const instance = [] {
-        xercesc::XMLPlatformUtils::Initialize("en_US");
         FUZZ_CHECK(
-            table.initialize(ormid::fuzzing::sourceFile("tests/zq/data/table.xml").string(), "", true, nullptr) == 0);
+            table.initialize(ormid::fuzzing::sourceFile("tests/zq/data/table.xml").string(), "", true, nullptr) == platform::ERROR_SUCCESS);
         auto* made = new ZQProfileMgr::Manager(table);
         std::vector<std::wstring> messages;
-        FUZZ_CHECK(made->initialize(&messages, ormid::fuzzing::sourceFile("data/zq.xsd").string()) == 0);
+        FUZZ_CHECK(made->initialize(&messages, ormid::fuzzing::sourceFile("data/zq.xsd").string()) == platform::ERROR_SUCCESS);
         return made;
     }();
     return *instance;
@@ -50,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TransmitterConfig out = current();
     std::vector<std::wstring> messages;
     const std::uint32_t result = profiles.load(file.string(), current(), &out, false, &messages);
-    if (result != 0 && result != kIncompatible) {
+    if (result != platform::ERROR_SUCCESS && result != platform::ERROR_INVALID_HW_PROFILE) {
         FUZZ_CHECK(out.family == 300 && out.dutyCycle == 12.0f);
         FUZZ_CHECK(!messages.empty());
     } else {

@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 
 #include "foundation/system/RegKeyPath.h"
+#include "platform/kernel/Errors.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/CodePage.h"
 
@@ -37,17 +38,17 @@ void checkRegistry(const std::wstring& text)
         return ::setenv(reg::kRegistryFileVariable, ormid::fuzzing::scratchFile("registry.db").c_str(), 1) == 0;
     }();
     FUZZ_CHECK(storeSet);
-    reg::KeyHandle opened;
-    if (reg::openKey(reg::HKEY_CURRENT_USER, text, reg::KEY_READ, opened) == 0)
-        reg::closeKey(opened);
+    reg::KeyHandle opened;  // stays empty when the open fails
+    (void)reg::openKey(reg::HKEY_CURRENT_USER, text, reg::KEY_READ, opened);  // any path may be refused
+    const reg::UniqueKey openedOwner(opened);
     reg::KeyHandle created;
-    if (reg::createKey(reg::HKEY_CURRENT_USER, text, L"", 0, reg::KEY_ALL_ACCESS, created) != 0)
+    if (reg::createKey(reg::HKEY_CURRENT_USER, text, L"", 0, reg::KEY_ALL_ACCESS, created) != platform::ERROR_SUCCESS)
         return;
-    reg::UniqueKey owned(created);
+    const reg::UniqueKey owned(created);
     // What was created opens again by the same path.
     reg::KeyHandle reopened;
-    FUZZ_CHECK(reg::openKey(reg::HKEY_CURRENT_USER, text, reg::KEY_READ, reopened) == 0);
-    reg::closeKey(reopened);
+    FUZZ_CHECK(reg::openKey(reg::HKEY_CURRENT_USER, text, reg::KEY_READ, reopened) == platform::ERROR_SUCCESS);
+    const reg::UniqueKey reopenedOwner(reopened);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 
 #include "foundation/config/ConfigValue.h"
+#include "platform/kernel/Errors.h"
 #include "platform/text/CodePage.h"
 
 #include <boost/variant/get.hpp>
@@ -17,11 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::wstring text = platform::text::ansiToWide(ormid::fuzzing::text(data, size));
     ConfigValue value;
-    if (kem::windows::config::parseValueText(text, value) != 0)
+    if (kem::windows::config::parseValueText(text, value) != platform::ERROR_SUCCESS)
         return 0;
     const std::wstring written = kem::windows::config::formatValueText(value);
     ConfigValue again;
-    FUZZ_CHECK(kem::windows::config::parseValueText(written, again) == 0);
+    FUZZ_CHECK(kem::windows::config::parseValueText(written, again) == platform::ERROR_SUCCESS);
     FUZZ_CHECK(again.which() == value.which());
     if (const double* real = boost::get<double>(&value)) {
         FUZZ_CHECK(std::isfinite(*real));

@@ -22,7 +22,6 @@ using kem::windows::system::formatString;
 namespace {
 
 constexpr std::size_t kMaxFileSize = 2147483647;
-constexpr std::uint32_t kParseFailed = 1006;
 constexpr int kChannelsPerEntry = 8;
 constexpr std::size_t kCoefficients = 5;
 
@@ -55,12 +54,12 @@ public:
     double revision = 0.0;
     std::wstring message;
 
-    bool read(const xercesc::DOMElement& root)
+    [[nodiscard]] bool read(const xercesc::DOMElement& root)
     {
-        const std::optional<std::wstring> version = zq::xml::attribute(root, u"version");
+        const std::optional<std::wstring> version = platform::xml::attribute(root, u"version");
         if (!version)
             return fail(L"Missing attribute root[version].");
-        if (!number(zq::xml::readDecimal, *version, L"root[version]", revision))
+        if (!number(platform::xml::readDecimal, *version, L"root[version]", revision))
             return false;
 
         const xercesc::DOMNodeList* configs = root.getElementsByTagName(u"config");
@@ -82,7 +81,7 @@ private:
 
     // Reads `text` as a number; a text that is not one fails with a message naming it and `where`.
     template <typename Number>
-    bool number(std::optional<Number> (*reader)(std::wstring_view), const std::wstring& text,
+    [[nodiscard]] bool number(std::optional<Number> (*reader)(std::wstring_view), const std::wstring& text,
                 const std::wstring& where, Number& value)
     {
         const std::optional<Number> parsed = reader(text);
@@ -92,13 +91,13 @@ private:
         return true;
     }
 
-    bool readConfig(const xercesc::DOMElement& config)
+    [[nodiscard]] bool readConfig(const xercesc::DOMElement& config)
     {
-        const std::optional<std::wstring> keyText = zq::xml::attribute(config, u"key");
+        const std::optional<std::wstring> keyText = platform::xml::attribute(config, u"key");
         if (!keyText)
             return fail(L"Missing attribute config[key].");
         int key = 0;
-        if (!number(zq::xml::readWholeNumber, *keyText, L"config[key]", key))
+        if (!number(platform::xml::readWholeNumber, *keyText, L"config[key]", key))
             return false;
         if (!ZQHWConfig::isValidKey(key))
             return fail(formatString(L"Invalid key[%d].", key));
@@ -123,20 +122,20 @@ private:
         return true;
     }
 
-    bool readLimits(const xercesc::DOMElement& config, ZQHWConfig::Entry& entry)
+    [[nodiscard]] bool readLimits(const xercesc::DOMElement& config, ZQHWConfig::Entry& entry)
     {
         const int key = entry.key;
-        if (zq::xml::countDescendants(config, u"limits") != 1)
+        if (platform::xml::countDescendants(config, u"limits") != 1)
             return fail(formatString(L"Missing %d.limits node.", key));
-        const xercesc::DOMElement& limits = *zq::xml::firstDescendant(config, u"limits");
-        const std::optional<std::wstring> low = zq::xml::attribute(limits, u"min");
+        const xercesc::DOMElement& limits = *platform::xml::firstDescendant(config, u"limits");
+        const std::optional<std::wstring> low = platform::xml::attribute(limits, u"min");
         if (!low)
             return fail(formatString(L"Missing %d.limits[min] node.", key));
-        const std::optional<std::wstring> high = zq::xml::attribute(limits, u"max");
+        const std::optional<std::wstring> high = platform::xml::attribute(limits, u"max");
         if (!high)
             return fail(formatString(L"Missing %d.limits[max] node.", key));
-        if (!number(zq::xml::readDecimalFloat, *low, formatString(L"%d.limits[min]", key), entry.minPower)
-            || !number(zq::xml::readDecimalFloat, *high, formatString(L"%d.limits[max]", key), entry.maxPower))
+        if (!number(platform::xml::readDecimalFloat, *low, formatString(L"%d.limits[min]", key), entry.minPower)
+            || !number(platform::xml::readDecimalFloat, *high, formatString(L"%d.limits[max]", key), entry.maxPower))
             return false;
         // A power setting is a share of this range: an empty or reversed range has no shares.
         if (!(entry.minPower < entry.maxPower))
@@ -144,25 +143,25 @@ private:
         return true;
     }
 
-    bool readChannel(const xercesc::DOMElement& frequency, int index, ZQHWConfig::Entry& entry, std::set<int>& seen)
+    [[nodiscard]] bool readChannel(const xercesc::DOMElement& frequency, int index, ZQHWConfig::Entry& entry, std::set<int>& seen)
     {
         const int key = entry.key;
-        const std::optional<std::wstring> channelText = zq::xml::attribute(frequency, u"enum");
+        const std::optional<std::wstring> channelText = platform::xml::attribute(frequency, u"enum");
         if (!channelText)
             return fail(formatString(L"Missing attribute %d.frequency[enum] idx %d.", key, index));
         int channel = 0;
-        if (!number(zq::xml::readWholeNumber, *channelText, formatString(L"%d.frequency[enum] idx %d", key, index), channel))
+        if (!number(platform::xml::readWholeNumber, *channelText, formatString(L"%d.frequency[enum] idx %d", key, index), channel))
             return false;
         if (!seen.insert(channel).second)
             return fail(formatString(L"Duplicate %d.frequency.optimal node.", key));
 
-        if (zq::xml::countDescendants(frequency, u"optimal") != 1)
+        if (platform::xml::countDescendants(frequency, u"optimal") != 1)
             return fail(formatString(L"Missing %d.frequency.optimal node.", key));
-        const std::optional<std::wstring> optimal = zq::xml::attribute(*zq::xml::firstDescendant(frequency, u"optimal"), u"val");
+        const std::optional<std::wstring> optimal = platform::xml::attribute(*platform::xml::firstDescendant(frequency, u"optimal"), u"val");
         if (!optimal)
             return fail(formatString(L"Missing attribute %d.frequency.optimal[val].", key));
         double optimalPower = 0.0;
-        if (!number(zq::xml::readDecimal, *optimal, formatString(L"%d.frequency.optimal[val]", key), optimalPower))
+        if (!number(platform::xml::readDecimal, *optimal, formatString(L"%d.frequency.optimal[val]", key), optimalPower))
             return false;
         entry.optimalPower[channel] = optimalPower;
 
@@ -171,12 +170,12 @@ private:
     }
 
     // The text of the element is exactly five numbers separated by "|"; empty pieces are skipped.
-    bool readCurve(const xercesc::DOMElement& frequency, const XMLCh* tag, const wchar_t* name, int key,
+    [[nodiscard]] bool readCurve(const xercesc::DOMElement& frequency, const XMLCh* tag, const wchar_t* name, int key,
                    std::vector<double>& coefficients)
     {
-        if (zq::xml::countDescendants(frequency, tag) != 1)
+        if (platform::xml::countDescendants(frequency, tag) != 1)
             return fail(formatString(L"Missing %d.frequency.%s node.", key, name));
-        const std::wstring text = zq::xml::toWide(zq::xml::firstDescendant(frequency, tag)->getTextContent());
+        const std::wstring text = platform::xml::toWide(platform::xml::firstDescendant(frequency, tag)->getTextContent());
         const std::wstring where = formatString(L"%d.frequency.%s node", key, name);
         coefficients.clear();
         std::size_t start = 0;
@@ -186,7 +185,7 @@ private:
                 end = text.size();
             if (end > start) {
                 double value = 0.0;
-                if (!number(zq::xml::readDecimal, text.substr(start, end - start), where, value))
+                if (!number(platform::xml::readDecimal, text.substr(start, end - start), where, value))
                     return false;
                 coefficients.push_back(value);
             }
@@ -257,7 +256,7 @@ std::uint32_t ZQHWConfig::Table::load(const std::string& path, const std::string
     const std::string native = platform::system::toNativePath(platform::text::ansiToWide(path));
     const platform::system::FileData file =
         platform::system::readWholeFile(native, platform::system::ReadMode::Text, kMaxFileSize);
-    if (file.error == platform::system::ERROR_FILE_TOO_LARGE)
+    if (file.error == platform::ERROR_FILE_TOO_LARGE)
         return file.error;
     if (file.error != platform::ERROR_SUCCESS) {
         messages.push_back(formatString(L"Unable to load '%hs'", path));
@@ -269,23 +268,25 @@ std::uint32_t ZQHWConfig::Table::load(const std::string& path, const std::string
             kem::windows::system::sha256Hex(file.bytes.data(), static_cast<int>(file.bytes.size()));
         if (actual.empty() || actual != digest) {
             logMessage(context, LogVerbosity::Warning, L"The digest of '%hs' is %hs, not %hs.", path, actual, digest);
-            return 23;
+            return platform::ERROR_CRC;
         }
     }
 
+    // The library stays up until the parser and its document are gone.
+    const platform::xml::XmlLibraryUse xml;
     xercesc::XercesDOMParser parser;
     xercesc::SecurityManager security;
-    zq::xml::restrictParser(parser, security);
+    platform::xml::restrictParser(parser, security);
     ErrorHandler handler;
     parser.setErrorHandler(&handler);
     const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(file.bytes.data()), file.bytes.size(),
                                             context);
-    const std::optional<std::wstring> thrown = zq::xml::parseFailure([&] { parser.parse(source); });
+    const std::optional<std::wstring> thrown = platform::xml::parseFailure([&] { parser.parse(source); });
     if (thrown || parser.getErrorCount() > 0) {
         messages = handler.messages();
         if (thrown)
             messages.push_back(*thrown);
-        return kParseFailed;
+        return platform::ERROR_FILE_INVALID;
     }
 
     const xercesc::DOMDocument* document = parser.getDocument();

@@ -11,7 +11,7 @@
 
 #include "dongle/TransmitterConfig.h"
 #include "dongle/VocabularyTables.h"
-#include "zq/XmlSupport.h"
+#include "platform/xml/XmlSupport.h"
 #include "zq/ZQPulseTrain.h"
 
 #include <array>
@@ -58,19 +58,19 @@ public:
     };
 
     // Turns the parser's problems into "Line %d, column %d, message " and the parser's message.
-    class ErrorHandler : public zq::xml::MessageCollector {};
+    class ErrorHandler : public platform::xml::MessageCollector {};
 
     // A hardware table. The program has one (table()); the static functions below work on it.
     class Table {
     public:
-        // Loads the table from `path` unless it is loaded already (then 0 at once). `digest` is the
-        // expected SHA-256 of the file as read in text mode (CR LF as LF); empty or `skipDigest`
-        // means no check. Results: 0; the error of a failed open with "Unable to load '%hs'"; 223
-        // for a file above 2,147,483,647 bytes; 23 when the digest differs (nothing parsed); 1006
-        // with the parser's messages; 13 with one message when the content is not a hardware
-        // table. `messages` (may be null) receives this call's messages. On failure the table stays
+        // Loads the table from `path` unless it is loaded already (then ERROR_SUCCESS at once).
+        // `digest` is the expected SHA-256 of the file as read in text mode (CR LF as LF); empty or
+        // `skipDigest` means no check. Results: ERROR_SUCCESS; the error of a failed open with
+        // "Unable to load '%hs'"; ERROR_FILE_TOO_LARGE for a file above 2,147,483,647 bytes;
+        // ERROR_CRC when the digest differs (nothing parsed); ERROR_FILE_INVALID with the parser's
+        // messages; ERROR_INVALID_DATA with one message when the content is not a hardware table. `messages` (may be null) receives this call's messages. On failure the table stays
         // empty.
-        std::uint32_t initialize(const std::string& path, const std::string& digest, bool skipDigest,
+        [[nodiscard]] std::uint32_t initialize(const std::string& path, const std::string& digest, bool skipDigest,
                                  std::vector<std::wstring>* messages);
 
         // The entry of the key with its channel digit dropped; null when the table has none. Throws
@@ -85,7 +85,7 @@ public:
         bool loaded() const { return _loaded; }
 
     private:
-        std::uint32_t load(const std::string& path, const std::string& digest, bool skipDigest,
+        [[nodiscard]] std::uint32_t load(const std::string& path, const std::string& digest, bool skipDigest,
                            std::vector<std::wstring>& messages);
 
         std::map<int, Entry> _entries;
@@ -96,7 +96,7 @@ public:
     // The program's table.
     static Table& table();
 
-    static std::uint32_t initialize(const std::string& path, const std::string& digest, bool skipDigest,
+    [[nodiscard]] static std::uint32_t initialize(const std::string& path, const std::string& digest, bool skipDigest,
                                     std::vector<std::wstring>* messages)
     {
         return table().initialize(path, digest, skipDigest, messages);

@@ -23,7 +23,6 @@
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
@@ -46,12 +45,6 @@ const PredefinedProfile PredefinedProfile::Standard{0, L"Standard Ormid Transmit
 namespace {
 
 constexpr std::size_t kMaxFileSize = 2147483647;
-constexpr std::uint32_t kSchemaNotLoaded = 110;
-constexpr std::uint32_t kPredefinedName = 313;
-constexpr std::uint32_t kIncompatible = 619;
-constexpr std::uint32_t kInvalidProfile = 1465;
-constexpr std::uint32_t kNotInitialized = 5023;
-constexpr std::uint32_t kDigestDiffers = 23;
 constexpr int kAnySeries = 999;
 constexpr int kAnyChemistry = 0;
 
@@ -118,11 +111,11 @@ public:
     {
     }
 
-    std::uint32_t read(const xercesc::DOMElement& root)
+    [[nodiscard]] std::uint32_t read(const xercesc::DOMElement& root)
     {
         if (readSeries(root) && readChemistry(root) && readFrequency(root) && readPower(root) && readMode(root))
             return _result;
-        return kInvalidProfile;
+        return platform::ERROR_XML_PARSE_ERROR;
     }
 
 private:
@@ -135,13 +128,13 @@ private:
     // The text of attribute `name` of the one element `tag` below `parent`.
     std::optional<std::wstring> attributeText(const xercesc::DOMElement& parent, const wchar_t* tag, const wchar_t* name)
     {
-        const std::u16string tagName = zq::xml::toXml(tag);
-        if (zq::xml::countDescendants(parent, tagName.c_str()) != 1) {
+        const std::u16string tagName = platform::xml::toXml(tag);
+        if (platform::xml::countDescendants(parent, tagName.c_str()) != 1) {
             fail(formatString(L"Missing %s from XML file.", tag));
             return std::nullopt;
         }
-        const xercesc::DOMElement& element = *zq::xml::firstDescendant(parent, tagName.c_str());
-        std::optional<std::wstring> text = zq::xml::attribute(element, zq::xml::toXml(name).c_str());
+        const xercesc::DOMElement& element = *platform::xml::firstDescendant(parent, tagName.c_str());
+        std::optional<std::wstring> text = platform::xml::attribute(element, platform::xml::toXml(name).c_str());
         if (!text)
             fail(formatString(L"Missing %s[%s] from XML file.", tag, name));
         return text;
@@ -162,16 +155,16 @@ private:
 
     std::optional<int> whole(const xercesc::DOMElement& parent, const wchar_t* tag, const wchar_t* name)
     {
-        return value(parent, tag, name, zq::xml::readWholeNumber);
+        return value(parent, tag, name, platform::xml::readWholeNumber);
     }
 
     void incompatible(const wchar_t* item)
     {
-        _result = kIncompatible;
+        _result = platform::ERROR_INVALID_HW_PROFILE;
         _compatibility.emplace_back(item);
     }
 
-    bool readSeries(const xercesc::DOMElement& root)
+    [[nodiscard]] bool readSeries(const xercesc::DOMElement& root)
     {
         const std::optional<int> series = whole(root, L"series", L"enum");
         if (!series)
@@ -185,7 +178,7 @@ private:
         return true;
     }
 
-    bool readChemistry(const xercesc::DOMElement& root)
+    [[nodiscard]] bool readChemistry(const xercesc::DOMElement& root)
     {
         const std::optional<int> chemistry = whole(root, L"chemistry", L"enum");
         if (!chemistry)
@@ -197,7 +190,7 @@ private:
         return true;
     }
 
-    bool readFrequency(const xercesc::DOMElement& root)
+    [[nodiscard]] bool readFrequency(const xercesc::DOMElement& root)
     {
         const std::optional<int> channel = whole(root, L"frequency", L"enum");
         if (!channel)
@@ -208,9 +201,9 @@ private:
         return true;
     }
 
-    bool readPower(const xercesc::DOMElement& root)
+    [[nodiscard]] bool readPower(const xercesc::DOMElement& root)
     {
-        const std::optional<float> power = value(root, L"power", L"val", zq::xml::readDecimalFloat);
+        const std::optional<float> power = value(root, L"power", L"val", platform::xml::readDecimalFloat);
         if (!power)
             return false;
         _working.setDutyCycle(powerPercent(*power));
@@ -229,7 +222,7 @@ private:
         return std::clamp(((power - _entry.minPower) / width) * 100.0f, 0.0f, 100.0f);
     }
 
-    bool readMode(const xercesc::DOMElement& root)
+    [[nodiscard]] bool readMode(const xercesc::DOMElement& root)
     {
         const std::optional<int> mode = whole(root, L"mode", L"enum");
         if (!mode)
@@ -241,7 +234,7 @@ private:
             return true;
 
         // In the order the messages of missing values come in.
-        const xercesc::DOMElement& modeElement = *zq::xml::firstDescendant(root, u"mode");
+        const xercesc::DOMElement& modeElement = *platform::xml::firstDescendant(root, u"mode");
         struct Count {
             const wchar_t* tag;
             const wchar_t* name;
@@ -304,7 +297,7 @@ class SerializerErrors : public xercesc::DOMErrorHandler {
 public:
     bool handleError(const xercesc::DOMError& error) override
     {
-        messages.push_back(zq::xml::toWide(error.getMessage()));
+        messages.push_back(platform::xml::toWide(error.getMessage()));
         return error.getSeverity() == xercesc::DOMError::DOM_SEVERITY_WARNING;
     }
 
@@ -312,7 +305,7 @@ public:
 };
 
 // The profile document of `config` as UTF-8 text; false with messages when the library fails.
-bool serializeProfile(const TransmitterConfig& config, const ZQHWConfig::Entry& entry, std::string& bytes,
+[[nodiscard]] bool serializeProfile(const TransmitterConfig& config, const ZQHWConfig::Entry& entry, std::string& bytes,
                       std::vector<std::wstring>& messages)
 {
     xercesc::DOMImplementation* implementation = xercesc::DOMImplementationRegistry::getDOMImplementation(u"LS");
@@ -325,7 +318,7 @@ bool serializeProfile(const TransmitterConfig& config, const ZQHWConfig::Entry& 
     const auto append = [&document](xercesc::DOMElement* parent, const XMLCh* name, Attributes attributes) {
         xercesc::DOMElement* element = document->createElement(name);
         for (const auto& [attribute, number] : attributes)
-            element->setAttribute(attribute, zq::xml::toXml(formatString(L"%d", number)).c_str());
+            element->setAttribute(attribute, platform::xml::toXml(formatString(L"%d", number)).c_str());
         parent->appendChild(element);
         return element;
     };
@@ -335,7 +328,7 @@ bool serializeProfile(const TransmitterConfig& config, const ZQHWConfig::Entry& 
     append(root, u"chemistry", {{u"enum", config.getBatteryChemistryId()}});
     append(root, u"frequency", {{u"enum", config.getChannel().id}});
     xercesc::DOMElement* power = append(root, u"power", {});
-    power->setAttribute(u"val", zq::xml::toXml(formatString(L"%.1f", truncatedPower(entry, config.dutyCycle))).c_str());
+    power->setAttribute(u"val", platform::xml::toXml(formatString(L"%.1f", truncatedPower(entry, config.dutyCycle))).c_str());
     xercesc::DOMElement* mode = append(root, u"mode", {{u"enum", config.getPulseMode()}});
     if (config.getPulseMode() == TransmitMode::Pulse.id) {
         append(mode, u"pulse", {{u"off", config.offWidth}, {u"on", config.onWidth}});
@@ -381,8 +374,6 @@ ZQProfileMgr::Manager::Manager(const ZQHWConfig::Table& table) : _table(table) {
 ZQProfileMgr::Manager::~Manager()
 {
     _parser.reset();
-    if (_xmlStarted)
-        xercesc::XMLPlatformUtils::Terminate();
 }
 
 std::uint32_t ZQProfileMgr::Manager::initialize(std::vector<std::wstring>* messages, const std::string& schemaPath)
@@ -395,11 +386,10 @@ std::uint32_t ZQProfileMgr::Manager::initialize(std::vector<std::wstring>* messa
         return platform::ERROR_ALREADY_INITIALIZED;
 
     if (!_parser) {
-        xercesc::XMLPlatformUtils::Initialize("en_US");
-        _xmlStarted = true;
+        _xml.emplace();
         _parser = std::make_unique<xercesc::XercesDOMParser>();
         _parser->setErrorHandler(&_handler);
-        zq::xml::restrictParser(*_parser, _security);
+        platform::xml::restrictParser(*_parser, _security);
     }
     _handler.clear();
 
@@ -426,10 +416,10 @@ std::uint32_t ZQProfileMgr::Manager::initialize(std::vector<std::wstring>* messa
     _parser->useCachedGrammarInParse(true);
     _parser->setLoadSchema(false);
 
-    const std::u16string location = zq::xml::toXml(platform::text::ansiToWide(native));
+    const std::u16string location = platform::xml::toXml(platform::text::ansiToWide(native));
     const xercesc::LocalFileInputSource source(location.c_str());
     const xercesc::Grammar* grammar = nullptr;
-    const std::optional<std::wstring> thrown = zq::xml::parseFailure(
+    const std::optional<std::wstring> thrown = platform::xml::parseFailure(
         [&] { grammar = _parser->loadGrammar(source, xercesc::Grammar::SchemaGrammarType, true); });
     if (thrown || !grammar || _handler.errorCount() > 0) {
         if (messages) {
@@ -438,8 +428,8 @@ std::uint32_t ZQProfileMgr::Manager::initialize(std::vector<std::wstring>* messa
                 messages->push_back(*thrown);
         }
         _parser->resetCachedGrammarPool();
-        logSystemError(kSchemaNotLoaded, context);
-        return kSchemaNotLoaded;
+        logSystemError(platform::ERROR_OPEN_FAILED, context);
+        return platform::ERROR_OPEN_FAILED;
     }
     _initialized = true;
     return platform::ERROR_SUCCESS;
@@ -451,12 +441,14 @@ std::uint32_t ZQProfileMgr::Manager::load(const std::string& path, const Transmi
 {
     static constexpr char context[] = "ZQProfileMgr::load";
     logMessage(context, LogVerbosity::Debug1, L" ");
+    if (!_thread.check("ZQProfileMgr::load runs on the manager's thread"))
+        return platform::ERROR_INVALID_THREAD_ID;
     std::vector<std::wstring> list;
     std::vector<std::wstring> compatibility;
     TransmitterConfig working = current;
     const std::uint32_t result = loadProfile(path, current, working, skipDigest, list, compatibility);
 
-    if (result == platform::ERROR_SUCCESS || result == kIncompatible) {
+    if (result == platform::ERROR_SUCCESS || result == platform::ERROR_INVALID_HW_PROFILE) {
         // Logged as handed out: a copy brings a power far outside the hardware's range back into
         // range, so every logged value is one an int holds.
         const TransmitterConfig applied = working;
@@ -467,7 +459,7 @@ std::uint32_t ZQProfileMgr::Manager::load(const std::string& path, const Transmi
         logSystemError(result, context);
     }
     if (messages && result != platform::ERROR_SUCCESS)
-        *messages = result == kIncompatible ? compatibility : list;
+        *messages = result == platform::ERROR_INVALID_HW_PROFILE ? compatibility : list;
     return result;
 }
 
@@ -477,7 +469,7 @@ std::uint32_t ZQProfileMgr::Manager::loadProfile(const std::string& path, const 
                                                  std::vector<std::wstring>& compatibility)
 {
     if (!_initialized)
-        return kNotInitialized;
+        return platform::ERROR_INVALID_STATE;
     const std::string native = platform::system::toNativePath(platform::text::ansiToWide(path));
     if (!accessible(native, F_OK))
         return platform::ERROR_FILE_NOT_FOUND;
@@ -500,7 +492,7 @@ std::uint32_t ZQProfileMgr::Manager::loadProfile(const std::string& path, const 
         const std::string digest =
             kem::windows::system::sha256Hex(file.bytes.data(), static_cast<int>(file.bytes.size()));
         if (digest.empty() || digest != predefined->digest)
-            return kDigestDiffers;
+            return platform::ERROR_CRC;
     }
 
     _handler.clear();
@@ -509,18 +501,18 @@ std::uint32_t ZQProfileMgr::Manager::loadProfile(const std::string& path, const 
     const ReleaseDocuments release(*_parser);
     const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(file.bytes.data()), file.bytes.size(),
                                             native.c_str());
-    const std::optional<std::wstring> thrown = zq::xml::parseFailure([&] { _parser->parse(source); });
+    const std::optional<std::wstring> thrown = platform::xml::parseFailure([&] { _parser->parse(source); });
     if (thrown || _parser->getErrorCount() > 0) {
         messages = _handler.messages();
         if (thrown)
             messages.push_back(*thrown);
-        return kInvalidProfile;
+        return platform::ERROR_XML_PARSE_ERROR;
     }
     const xercesc::DOMDocument* document = _parser->getDocument();
     const xercesc::DOMElement* root = document ? document->getDocumentElement() : nullptr;
     if (!root) {
         messages.emplace_back(L"Missing series from XML file.");
-        return kInvalidProfile;
+        return platform::ERROR_XML_PARSE_ERROR;
     }
     return ProfileReader(current, working, *entry, messages, compatibility).read(*root);
 }
@@ -530,6 +522,8 @@ std::uint32_t ZQProfileMgr::Manager::save(std::vector<std::wstring>* messages, c
 {
     static constexpr char context[] = "ZQProfileMgr::save";
     logMessage(context, LogVerbosity::Debug1, L" ");
+    if (!_thread.check("ZQProfileMgr::save runs on the manager's thread"))
+        return platform::ERROR_INVALID_THREAD_ID;
     std::vector<std::wstring> list;
     const std::uint32_t result = saveProfile(list, path, config);
     if (result != platform::ERROR_SUCCESS)
@@ -550,7 +544,7 @@ std::uint32_t ZQProfileMgr::Manager::saveProfile(std::vector<std::wstring>& mess
     if (!accessible(folder, W_OK) || (accessible(native, F_OK) && !accessible(native, W_OK)))
         return platform::ERROR_ACCESS_DENIED;
     if (predefinedProfileNamed(native))
-        return kPredefinedName;
+        return platform::ERROR_NOT_ALLOWED_ON_SYSTEM_FILE;
 
     const TransmitterConfig profile = config;  // a copy is normalised: every count within its range
     const ZQHWConfig::Entry* entry = _table.get(profile);
@@ -561,13 +555,17 @@ std::uint32_t ZQProfileMgr::Manager::saveProfile(std::vector<std::wstring>& mess
 
     std::string bytes;
     try {
+        const platform::xml::XmlLibraryUse xml;
         if (!serializeProfile(profile, *entry, bytes, messages))
             return platform::ERROR_WRITE_FAULT;
+    } catch (const platform::xml::XmlLibraryError& failure) {
+        messages.push_back(platform::text::ansiToWide(failure.what()));
+        return platform::ERROR_WRITE_FAULT;
     } catch (const xercesc::XMLException& exception) {
-        messages.push_back(zq::xml::toWide(exception.getMessage()));
+        messages.push_back(platform::xml::toWide(exception.getMessage()));
         return platform::ERROR_WRITE_FAULT;
     } catch (const xercesc::DOMException& exception) {
-        messages.push_back(zq::xml::toWide(exception.getMessage()));
+        messages.push_back(platform::xml::toWide(exception.getMessage()));
         return platform::ERROR_WRITE_FAULT;
     }
 

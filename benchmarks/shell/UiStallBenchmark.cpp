@@ -19,9 +19,8 @@
 #include "platform/qt/ScriptedUserInteraction.h"
 #include "platform/qt/UiThreadBridge.h"
 #include "platform/usbxpress/EmulatedBus.h"
+#include "platform/xml/XmlLibrary.h"
 #include "zq/ZQHWConfig.h"
-
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -104,7 +103,7 @@ int main(int argc, char** argv)
     const std::filesystem::path data = std::filesystem::path(ORMID_SOURCE_DIR) / "data";
     std::wstring error;
     const auto hardware = pu::readEmulatedHardware(argc > 1 ? argv[1] : data / "emulated-hardware.xml", error);
-    xercesc::XMLPlatformUtils::Initialize("en_US");
+    const platform::xml::XmlLibraryUse xml;
     if (!hardware || ZQHWConfig::initialize((data / "config.xml").string(), "", true, nullptr) != 0) {
         std::fprintf(stderr, "the emulated hardware or the hardware table does not load\n");
         return 1;
@@ -154,7 +153,7 @@ int main(int argc, char** argv)
          [&] {
              runUntil([&] { return !frame->polling(); });
              pollsBefore = pollEnds;
-             frame->router().execute(frame_commands::kRefreshDevices);
+             (void)frame->router().execute(frame_commands::kRefreshDevices);  // the poll's end is awaited
          },
          [&] { return pollEnds > pollsBefore; }},
         {"save",
@@ -164,7 +163,7 @@ int main(int argc, char** argv)
                  (void)link.saveDTEConfig(known.begin()->first, known.begin()->second);
          },
          [&] { return saves > 0; }},
-        {"disconnect", [&] { frame->router().execute(frame_commands::kDisconnect); },
+        {"disconnect", [&] { (void)frame->router().execute(frame_commands::kDisconnect); },  // awaited below
          [&] { return !link.isConnected(); }},
     };
     std::printf("Longest stall of the UI thread's event loop (a 1 ms timer's lateness), target below 50 ms\n");

@@ -2,6 +2,7 @@
 
 #include "configurator/app/ProgramMessages.h"
 #include "configurator/controls/ProgramImages.h"
+#include "platform/kernel/Errors.h"
 #include "platform/qt/UserInteraction.h"
 #include "platform/system/FileAttributes.h"
 
@@ -14,8 +15,6 @@ namespace qt = platform::qt;
 
 namespace {
 
-constexpr std::uint32_t kCancelled = 1223;
-constexpr std::uint32_t kBadPathName = 161;
 
 qt::TaskDialogRequest chemistryRequest()
 {
@@ -65,11 +64,11 @@ std::uint32_t browseForFolder(QWidget* owner, std::wstring& out, const wchar_t* 
         request.initialFolder = initial;
     const std::optional<std::wstring> chosen = qt::userInteraction().chooseFolder(owner, request);
     if (!chosen)
-        return kCancelled;
+        return platform::ERROR_CANCELLED;
     if (!isFolder(*chosen))
-        return kBadPathName;
+        return platform::ERROR_BAD_PATHNAME;
     out = *chosen;
-    return 0;
+    return platform::ERROR_SUCCESS;
 }
 
 } // namespace configurator_choosers

@@ -4,12 +4,12 @@
 //
 // selectBatteryChemistry: "Unable to determine battery chemistry." with one radio button per known
 // chemistry (id + 100; Unknown is not offered) and an OK button. `out` is the chosen entry after
-// OK; a dialog closed without OK leaves it null, so nothing is chosen for the user. Returns 0.
+// OK; a dialog closed without OK leaves it null, so nothing is chosen for the user. Returns
+// ERROR_SUCCESS.
 //
 // browseForFolder: the folder chooser, "Browse for folder:", opening at `initial` when given.
-// 0 with the chosen folder in `out`; 1223 (ERROR_CANCELLED) when cancelled; 161
-// (ERROR_BAD_PATHNAME) when the answer is no folder of the file system. `out` keeps its text on
-// every failure.
+// ERROR_SUCCESS with the chosen folder in `out`; ERROR_CANCELLED when cancelled; ERROR_BAD_PATHNAME
+// when the answer is no folder of the file system. `out` keeps its text on every failure.
 //
 // UI thread only; both go through the user-interaction service.
 

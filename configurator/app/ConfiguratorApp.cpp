@@ -14,12 +14,11 @@
 #include "foundation/logging/Log.h"
 #include "foundation/logging/LogBeacon.h"
 #include "foundation/system/SystemHelpers.h"
+#include "platform/kernel/Errors.h"
 #include "platform/qt/TraceConsole.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/system/Paths.h"
-
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/XMLException.hpp>
+#include "platform/xml/XmlLibrary.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -71,6 +70,7 @@ bool ConfiguratorApp::InitInstance()
 {
     platform::registry::setProfileRegistryKey(keys::kProfileRegistryKey);
     kem::windows::logging::activeLogBeacon = &logBeacon();
+    kem::windows::logging::logFailedChecks();
     (void)loadConfiguration();
     // The XML library starts and the product data loads while the window system and the fonts
     // start; the data is judged below, in its place.
@@ -104,9 +104,8 @@ bool ConfiguratorApp::InitInstance()
 void ConfiguratorApp::startXml()
 {
     try {
-        xercesc::XMLPlatformUtils::Initialize("en_US");
-        _xmlStarted = true;
-    } catch (const xercesc::XMLException&) {
+        _xml.emplace();
+    } catch (const platform::xml::XmlLibraryError&) {
         // The next XML step reports its own error.
     }
 }
@@ -131,7 +130,7 @@ void ConfiguratorApp::startProductDataLoad()
 bool ConfiguratorApp::openStartupLog()
 {
     const std::uint32_t result = openLog();
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         return true;
     const int answer = msg::showTaskDialog(
         msg::startupChoiceDialog(L"Failed to open local log file.", L"Click cancel to exit the program.",
@@ -176,7 +175,7 @@ int ConfiguratorApp::loadConfiguration()
 {
     logMessage("ConfiguratorApp::loadConfiguration", LogVerbosity::Debug1, L" ");
     keys::loadConfiguration(_settings, sw::isDebugMode());
-    return 0;
+    return platform::ERROR_SUCCESS;
 }
 
 std::uint32_t ConfiguratorApp::openLog()
@@ -184,7 +183,7 @@ std::uint32_t ConfiguratorApp::openLog()
     logMessage("ConfiguratorApp::openLog", LogVerbosity::Debug1, L" ");
     const std::uint32_t result =
         debug_log::openDebugLog(_fileLog, _settings, sw::isDebugMode(), debug_log::systemEnvironment());
-    if (result != 0)
+    if (result != platform::ERROR_SUCCESS)
         return result;
     // The file is written by its own thread from here on.
     if (_fileLog.isBackground())
@@ -219,7 +218,7 @@ void ConfiguratorApp::setLogging()
     if (attached)
         return;
     const std::uint32_t result = openLog();
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         return;
     runModal([&] {
         return msg::showTaskDialog(msg::startupChoiceDialog(L"Failed to open local log file.", L"",
@@ -240,7 +239,8 @@ void ConfiguratorApp::setTraceOutput()
     console->setFilter(0xFFFF);
     if (!console->open())
         return;
-    platform::qt::console::setCursorVisible(false);
+    // A console without a cursor is cosmetic; nothing to do when it fails.
+    (void)platform::qt::console::setCursorVisible(false);
     (void)console->attach(); // attached by open already
     _console = std::move(console);
 }
@@ -288,9 +288,7 @@ int ConfiguratorApp::ExitInstance()
         kem::windows::logging::pumpLogMessages();
     (void)_fileLog.close();
     _console.reset();
-    if (_xmlStarted)
-        xercesc::XMLPlatformUtils::Terminate();
-    _xmlStarted = false;
+    _xml.reset();
     _bridge.reset();
     const int code = TGDIPlusApp::ExitInstance();
     return _started ? code : kStartupFailed;

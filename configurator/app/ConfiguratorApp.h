@@ -30,10 +30,12 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/CommandRouter.h"
 #include "platform/qt/UiThreadBridge.h"
+#include "platform/xml/XmlLibrary.h"
 
 #include <boost/signals2.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class ConfiguratorApp : public kem::windows::gdiplus::TGDIPlusApp<platform::qt::Application>,
@@ -46,10 +48,10 @@ public:
     ConfiguratorApp(int& argc, char** argv, ProgramDialogs& dialogs);
     ~ConfiguratorApp() override;
 
-    bool InitInstance() override;
+    [[nodiscard]] bool InitInstance() override;
     int ExitInstance() override;
 
-    int loadConfiguration();
+    [[nodiscard]] int loadConfiguration();
     [[nodiscard]] std::uint32_t openLog();
     void onConfigChange(const std::wstring& key, const kem::windows::config::ConfigValue& value);
     void setLogging();
@@ -68,11 +70,11 @@ public:
     bool hasHandler(int id) const override { return _commands.hasHandler(id); }
 
 private:
-    bool openStartupLog();
+    [[nodiscard]] bool openStartupLog();
     void startXml();
     void startProductDataLoad();
-    bool loadProductData();
-    bool createMainFrame();
+    [[nodiscard]] bool loadProductData();
+    [[nodiscard]] bool createMainFrame();
     int runModal(const std::function<int()>& dialog);
 
     ProgramDialogs& _dialogs;
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<ConfiguratorFrame> _frame;
     std::unique_ptr<ReadyHooks> _readyHooks;
     platform::qt::CommandMap _commands;
-    bool _xmlStarted = false;
+    // The program's use of the XML library, from the first load of the product data to the exit.
+    std::optional<platform::xml::XmlLibraryUse> _xml;
     bool _started = false;
 };

@@ -4,8 +4,8 @@
 // folder of "Debug.LogLocation" (%TEMP% when the setting is absent or empty; "%TEMP%" written in any
 // case is expanded, any other text is used as it stands).
 //
-// openDebugLog results: 0 the file is open, attached to the log beacon and carries the banner;
-// 3 (ERROR_PATH_NOT_FOUND) the folder does not exist; 5 (ERROR_ACCESS_DENIED) the folder, or an
+// openDebugLog results: ERROR_SUCCESS the file is open, attached to the log beacon and carries the
+// banner; ERROR_PATH_NOT_FOUND the folder does not exist; ERROR_ACCESS_DENIED the folder, or an
 // existing file of that name, is not writable; otherwise the log file listener's own result
 // (nothing attached then). The file's verbosity mask is 0xFFFF in debug mode, else
 // "Debug.LogFilter" (0xFFFF when absent).

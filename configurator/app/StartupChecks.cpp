@@ -18,7 +18,7 @@ namespace {
 
 // Runs a load; an exception counts as a failure with its text among the errors.
 template <typename Load>
-std::uint32_t guarded(Load load, std::vector<std::wstring>& errors)
+[[nodiscard]] std::uint32_t guarded(Load load, std::vector<std::wstring>& errors)
 {
     try {
         return load();
@@ -51,7 +51,7 @@ bool acceptAlteredTable(const std::vector<std::wstring>& errors)
 bool loadHardwareTable(const TableLoad& load, std::vector<std::wstring>& errors)
 {
     std::uint32_t result = guarded([&] { return load(false, errors); }, errors);
-    if (result == kDigestMismatch) {
+    if (result == platform::ERROR_CRC) {
         if (!acceptAlteredTable(errors))
             return false;
         result = guarded([&] { return load(true, errors); }, errors);

@@ -2,7 +2,7 @@
 
 // The start-up checks of the product data, with the task dialogs that report them:
 //
-// - the hardware table: a table whose digest differs (23) asks "XML configuration file has been
+// - the hardware table: a table whose digest differs (ERROR_CRC) asks "XML configuration file has been
 //   altered."; "Use anyway" loads it again without the digest check, Cancel or closing the dialog
 //   ends start-up. Any other failure (also of that second load, and an exception thrown while
 //   loading) shows "The application failed to initialize properly." with the errors and ends
@@ -11,6 +11,8 @@
 //
 // The error texts of every load are gathered in one list, in order. Each function returns true to
 // go on with start-up. UI thread only.
+
+#include "platform/kernel/Errors.h"
 
 #include <cstdint>
 #include <exception>
@@ -25,9 +27,6 @@ namespace startup_checks {
 // A load of the hardware table: skip the digest check or not; its error texts go to the list.
 using TableLoad = std::function<std::uint32_t(bool skipDigest, std::vector<std::wstring>& errors)>;
 using SchemaLoad = std::function<std::uint32_t(std::vector<std::wstring>& errors)>;
-
-// The result of the hardware table when its digest differs from the expected one.
-inline constexpr std::uint32_t kDigestMismatch = 23;
 
 [[nodiscard]] bool loadHardwareTable(const TableLoad& load, std::vector<std::wstring>& errors);
 [[nodiscard]] bool loadProfileSchema(const SchemaLoad& load, std::vector<std::wstring>& errors);
@@ -56,7 +55,7 @@ public:
 
 private:
     struct Outcome {
-        std::uint32_t result = 0;
+        std::uint32_t result = platform::ERROR_SUCCESS;
         std::vector<std::wstring> errors;
         std::exception_ptr failure;
     };
@@ -65,7 +64,7 @@ private:
         Outcome schema;
     };
     const Outcomes& outcomes();
-    static std::uint32_t replay(const Outcome& outcome, std::vector<std::wstring>& errors);
+    [[nodiscard]] static std::uint32_t replay(const Outcome& outcome, std::vector<std::wstring>& errors);
 
     TableLoad _table;
     std::future<Outcomes> _work;

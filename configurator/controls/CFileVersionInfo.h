@@ -48,9 +48,9 @@ struct VersionResource {
 };
 
 // Registers the version resource of a file (the first registration of a path is kept).
-bool registerVersionResource(const std::wstring& path, VersionResource resource);
+[[nodiscard]] bool registerVersionResource(const std::wstring& path, VersionResource resource);
 // Registers the version resource of the running executable.
-bool registerProgramVersionResource(VersionResource resource);
+[[nodiscard]] bool registerProgramVersionResource(VersionResource resource);
 // The path of the running executable.
 std::wstring programPath();
 
@@ -67,9 +67,9 @@ public:
     static const std::vector<std::wstring>& stringKeys();
 
     // Reads the version resource of a file; false (with nothing read) when it has none.
-    bool Create(const std::wstring& path);
+    [[nodiscard]] bool Create(const std::wstring& path);
     // Reads the version resource of the running executable.
-    bool Create();
+    [[nodiscard]] bool Create();
 
     const VersionFixedInfo& fixedInfo() const { return _fixed; }
     // The four words of the file version (0 major, 1 minor, 2 release, 3 build); 0 outside 0..3.

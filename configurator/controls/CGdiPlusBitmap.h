@@ -32,16 +32,16 @@ protected:
 class CGdiPlusBitmapResource : public CGdiPlusBitmap {
 public:
     CGdiPlusBitmapResource() = default;
-    explicit CGdiPlusBitmapResource(int id) { Load(id); }
+    explicit CGdiPlusBitmapResource(int id) { (void)Load(id); }  // empty() tells whether it holds one
 
     // Releases what is held, then loads the PNG resource of that id as drawn for the widget's screen
     // (the primary screen without a widget): for an id of a set of scaled images, the set's image
     // for the screen's device pixel ratio. False (holding nothing) when there is no such resource,
     // it is empty or it is not a PNG image.
-    bool Load(int id, const QWidget* widget = nullptr);
+    [[nodiscard]] bool Load(int id, const QWidget* widget = nullptr);
     // Loads the same id again for the widget's screen; keeps what it holds when that fails or when
     // nothing was loaded.
-    bool reload(const QWidget* widget);
+    [[nodiscard]] bool reload(const QWidget* widget);
 
     // The PNG bytes behind the bitmap; empty when nothing is held.
     const QByteArray& data() const { return _data; }
@@ -52,7 +52,7 @@ public:
 
 private:
     // Takes the image loaded for the widget's screen; false, changing nothing, when none loads.
-    bool hold(int id, const QWidget* widget);
+    [[nodiscard]] bool hold(int id, const QWidget* widget);
 
     QByteArray _data;
     int _id = 0;

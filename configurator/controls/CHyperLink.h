@@ -46,7 +46,7 @@ public:
 
     // Opens the target; true when it was opened (it is then drawn as visited). On failure the user
     // is warned and told the reason.
-    bool followLink();
+    [[nodiscard]] bool followLink();
 
     // The reason shown for a failed open, after "Unable to open hyperlink:\n\n".
     static std::wstring errorText(int code);

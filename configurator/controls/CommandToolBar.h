@@ -40,10 +40,10 @@ public:
     // The index of the first button of the command; -1 when there is none.
     int commandToIndex(int commandId) const;
     // Removes the button at an index; false when there is none.
-    bool deleteButton(int index);
+    [[nodiscard]] bool deleteButton(int index);
     // Hides or shows the button of a command (a hidden button keeps its index); false when there is
     // none.
-    bool hideButton(int commandId, bool hide);
+    [[nodiscard]] bool hideButton(int commandId, bool hide);
     QAction* buttonAction(int commandId) const;
     // The button's widget; null while it is hidden.
     QToolButton* buttonWidget(int commandId) const;

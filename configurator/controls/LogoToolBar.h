@@ -113,7 +113,7 @@ public:
     using T::T;
 
     // Loads an image list from a PNG resource; see loadToolbarImages.
-    bool loadImages(int resourceId, int imageWidth, ToolbarImageList target)
+    [[nodiscard]] bool loadImages(int resourceId, int imageWidth, ToolbarImageList target)
     {
         return loadToolbarImages(*this, resourceId, imageWidth, target);
     }

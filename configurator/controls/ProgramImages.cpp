@@ -19,12 +19,12 @@ void registerConfiguratorImages()
         registerScaledImageFiles(kLogoBase, QStringLiteral(":/configurator/logo-%1.png"));
         registerScaledImageFiles(kToolbarBase, QStringLiteral(":/configurator/toolbar-%1.png"));
         registerScaledImageFiles(kToolbarDisabledBase, QStringLiteral(":/configurator/toolbar-disabled-%1.png"));
-        platform::qt::registerResourceFile(ResourceType::Icon, kUserIcon, QStringLiteral(":/configurator/user.png"));
-        platform::qt::registerResourceFile(ResourceType::Icon, kAdministratorIcon,
-                                           QStringLiteral(":/configurator/administrator.png"));
-        platform::qt::registerResourceFile(ResourceType::Icon, kBatteryChemistryIcon,
-                                           QStringLiteral(":/configurator/battery.png"));
-        platform::qt::registerResourceFile(ResourceType::Icon, kRadioChooserIcon, QStringLiteral(":/configurator/radio.png"));
+        const std::pair<int, const char*> icons[] = {{kUserIcon, ":/configurator/user.png"},
+                                                      {kAdministratorIcon, ":/configurator/administrator.png"},
+                                                      {kBatteryChemistryIcon, ":/configurator/battery.png"},
+                                                      {kRadioChooserIcon, ":/configurator/radio.png"}};
+        for (const auto& [id, path] : icons)
+            (void)platform::qt::registerResourceFile(ResourceType::Icon, id, QString::fromUtf8(path));  // first wins
         return true;
     }();
     (void)registered;

@@ -28,13 +28,13 @@ public:
 
     // Sets the pane grid: rows x columns with one of the two equal to 1 (one column of rows, or one
     // row of columns). False for any other shape or when panes exist already.
-    bool createStatic(int rows, int columns);
+    [[nodiscard]] bool createStatic(int rows, int columns);
     int rowCount() const { return _rows; }
     int columnCount() const { return _columns; }
 
     // Puts a widget (a view or a nested splitter) into an empty pane; false when the pane is outside
     // the grid or not empty, or the panes before it are empty.
-    bool setPane(int row, int column, QWidget* widget);
+    [[nodiscard]] bool setPane(int row, int column, QWidget* widget);
     // Creates a view of the class in an empty pane with its initial size; null on failure.
     QWidget* createView(int row, int column, const ViewClass& viewClass, QSize initialSize = {});
     // The widget in a pane; null when there is none.

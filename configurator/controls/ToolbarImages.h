@@ -35,11 +35,11 @@ std::vector<QPixmap> maskedImageList(const QImage& strip, int imageWidth, const 
 // Loads the image of the set at baseId for the display scale over an opaque black background, as
 // drawn for the widget's screen (the primary screen without a widget); false (leaving `bitmap` as
 // it was) when that resource cannot be loaded. Lay out with bitmap.deviceIndependentSize().
-bool loadScaledPng(int baseId, QPixmap& bitmap, const QWidget* widget = nullptr);
+[[nodiscard]] bool loadScaledPng(int baseId, QPixmap& bitmap, const QWidget* widget = nullptr);
 
 // Loads a PNG resource as a toolbar's image list: drawn over RGB(192, 192, 192), cut into images of
 // the given width (in the pixels of the resource named) and the strip's height, that colour masked
 // out. The images are drawn for the toolbar's screen, and loaded again whenever the toolbar moves
 // to a screen of another device pixel ratio. False when the resource cannot be loaded or holds no
 // whole image.
-bool loadToolbarImages(CommandToolBar& toolbar, int resourceId, int imageWidth, ToolbarImageList target);
+[[nodiscard]] bool loadToolbarImages(CommandToolBar& toolbar, int resourceId, int imageWidth, ToolbarImageList target);

@@ -7,6 +7,7 @@
 #include "foundation/ui/CenterOverWindow.h"
 #include "foundation/ui/Ddx.h"
 #include "foundation/ui/WaitCursor.h"
+#include "platform/kernel/Errors.h"
 #include "platform/qt/Controls.h"
 
 #include <QCheckBox>
@@ -143,7 +144,7 @@ bool CommonConfigDlg::OnInitDialog()
     _batteryCount = _config.getBatteryCount();
     _korrin = (_config.configBits & config_bits::korrinRadio) != 0 ? 1 : 0;
     _mervale = (_config.configBits & config_bits::mervaleRadio) != 0 ? 1 : 0;
-    UpdateData(false);
+    (void)UpdateData(false);  // loading the controls cannot fail
     if (_korrin == 1) {
         ddx::ExchangeInterface<TransmitterConfig> exchange;
         DataExchange dx(*this, DataExchange::Direction::Load);
@@ -197,7 +198,7 @@ void CommonConfigDlg::sendSave(std::uint16_t serialNumber)
     _pendingSave = serialNumber;
     beginWait();
     const std::uint32_t result = _link.saveDTEConfig(serialNumber, _working);
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         return;
     _pendingSave.reset();
     endWait();
@@ -217,7 +218,7 @@ void CommonConfigDlg::onVexaNotification(const tagVEXANMHDR* header)
         return;
     _pendingSave.reset();
     endWait();
-    if (header->result == 0) {
+    if (header->result == platform::ERROR_SUCCESS) {
         _connection.disconnect();
         EndDialog(IDOK);
         return;

@@ -6,7 +6,7 @@
 //     configurator_dialogs::showAboutDialog(mainWindow, {link, switches, deviceList});
 //     if (configurator_dialogs::runDeviceConfigDialog(mainWindow, link, record) == IDOK) ...
 //
-// Results: IDOK (1) or IDCANCEL (2).
+// Results: IDOK or IDCANCEL.
 
 #include "configurator/dialogs/SystemInfoFacts.h"
 #include "configurator/host/ViewHost.h"

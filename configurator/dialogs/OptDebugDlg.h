@@ -41,7 +41,7 @@ public:
     LogSettings chosen() const { return {_loggingEnabled, _logLocation, _logFilter}; }
 
     bool OnInitDialog() override;
-    bool OnApply() override;
+    [[nodiscard]] bool OnApply() override;
 
     // The "..." and "Filter" buttons.
     void browse();

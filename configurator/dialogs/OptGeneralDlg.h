@@ -27,7 +27,7 @@ public:
     bool isClean() const { return _clean; }
 
     bool OnInitDialog() override;
-    bool OnApply() override;
+    [[nodiscard]] bool OnApply() override;
 
 protected:
     void DoDataExchange(platform::qt::DataExchange& dx) override;

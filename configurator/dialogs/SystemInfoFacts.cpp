@@ -62,11 +62,11 @@ void readUsb(SystemInfoFacts& facts)
     (void)usbx::getDLLVersion(facts.libraryVersionHigh, facts.libraryVersionLow);
     facts.libraryPath = usbLibraryPath();
     std::uint32_t count = 0;
-    if (usb::getNumDevices(count) != usb::status::Success)
+    if (usb::getNumDevices(count) != usb::status::kSuccess)
         count = 0;
     for (std::uint32_t index = 0; index < count; ++index) {
         usb::DeviceString name{};
-        if (usb::getProductString(index, name, usb::StringOption::LinkName) != usb::status::Success)
+        if (usb::getProductString(index, name, usb::StringOption::LinkName) != usb::status::kSuccess)
             name[0] = '\0';
         name.back() = '\0';
         facts.usbDevices.push_back(platform::text::ansiToWide(name.data()));

@@ -6,6 +6,7 @@
 #include "foundation/system/ErrorReport.h"
 #include "foundation/ui/CenterOverWindow.h"
 #include "foundation/ui/UiHelpers.h"
+#include "platform/kernel/Errors.h"
 #include "platform/text/CodePage.h"
 
 namespace configurator_dialogs {
@@ -48,7 +49,7 @@ bool VexaConfigDlg::OnInitDialog()
     kem::windows::ui::centerOverWindow(*this, parentWidget() ? parentWidget()->window() : nullptr);
     _connection = _link.subscribe([this](const tagVEXANMHDR* header) { onHubNotification(header); });
     _serialText = platform::text::ansiToWide(_link.getDCEInfo().serialNumber);
-    UpdateData(false);
+    (void)UpdateData(false);  // loading the controls cannot fail
     return true;
 }
 
@@ -62,7 +63,7 @@ void VexaConfigDlg::OnOK()
         logMessage("VexaConfigDlg::OnOK", LogVerbosity::Debug3, L"%s", line);
     setWaiting(true);
     const std::uint32_t result = _link.saveDCEConfig(platform::text::wideToAnsi(_serialText));
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         return;
     setWaiting(false);
     userInteraction().messageBox(this,
@@ -79,7 +80,7 @@ void VexaConfigDlg::onHubNotification(const tagVEXANMHDR* header)
         return;
     setWaiting(false);
     _connection.disconnect();
-    if (header->result != 0) {
+    if (header->result != platform::ERROR_SUCCESS) {
         userInteraction().messageBox(this,
                                      {L"Unable to save configuration.", {}, MessageIcon::Error, MessageButtons::Ok});
         EndDialog(IDCANCEL);

@@ -15,6 +15,7 @@
 #include "foundation/system/FormatString.h"
 #include "foundation/ui/DpiScaling.h"
 #include "foundation/ui/UiHelpers.h"
+#include "platform/kernel/Errors.h"
 #include "platform/qt/ResourceImages.h"
 #include "platform/text/CodePage.h"
 
@@ -173,14 +174,14 @@ bool MainFrame::createClient()
     }
     _rightSplitter = new SplitterWndEx();
     _rightSplitter->setObjectName(QStringLiteral("RightSplitter"));
-    _rightSplitter->createStatic(2, 1);
-    _splitter->setPane(0, 1, _rightSplitter);
+    (void)_rightSplitter->createStatic(2, 1);  // a new splitter takes any layout of at least one pane
+    (void)_splitter->setPane(0, 1, _rightSplitter);  // the pane exists: the splitter was made with it
 
     _propertyView = new CommonPropertyView(*this);
-    _rightSplitter->setPane(0, 0, _propertyView);
+    (void)_rightSplitter->setPane(0, 0, _propertyView);  // the pane exists: the splitter was made with it
     _lowerPaneSize = qt::dialogSizeInPixels(view_templates::defaultForm());
     auto* first = new DefaultView(switches().layoutDebug);
-    _rightSplitter->setPane(1, 0, first);
+    (void)_rightSplitter->setPane(1, 0, first);  // the pane exists: the splitter was made with it
     _lowerPane = first;
     _lowerPaneKind = PaneKind::Default;
     first->initialUpdate();
@@ -206,11 +207,13 @@ bool MainFrame::createBars()
     const int imageHeight = toolbarImageHeight();
     const int height = imageHeight > 0 ? imageHeight : 24;
     if (_toolBar->loadImages(configurator_images::kToolbarBase + scale, height, ToolbarImageList::Normal))
-        _toolBar->loadImages(configurator_images::kToolbarDisabledBase + scale, height, ToolbarImageList::Disabled);
+        // Without disabled images the bar greys the normal ones.
+        (void)_toolBar->loadImages(configurator_images::kToolbarDisabledBase + scale, height, ToolbarImageList::Disabled);
     const std::vector<int> buttons = cmd::toolbarButtons();
     _toolBar->setButtons(buttons);
     if (_toolBar->logo().empty())
-        _toolBar->logo().Load(configurator_images::kLogoBase + scale);
+        // The bar goes without a logo when it has none.
+        (void)_toolBar->logo().Load(configurator_images::kLogoBase + scale);
     _toolBar->setFixedHeight(frame_layout::toolbarHeight(imageHeight));
 
     _statusPane = new QLabel(this);
@@ -281,11 +284,11 @@ void MainFrame::adjustMenus()
             qt::insertPopup(*menu, -1, cmd::kPollingMenuText, cmd::pollingMenu(), _router);
     } else {
         const int trace = _toolBar->commandToIndex(cmd::kTraceOutput);
-        _toolBar->deleteButton(trace + 1);
-        _toolBar->hideButton(cmd::kTraceOutput, true);
+        (void)_toolBar->deleteButton(trace + 1);  // a separator that is not there needs no removing
+        (void)_toolBar->hideButton(cmd::kTraceOutput, true);  // the button exists: the bar was just filled
         const int view = kem::windows::ui::findMenuItem(&bar, cmd::kViewMenuText);
         if (QMenu* menu = qt::menuPopup(bar, view))
-            qt::deleteMenuCommand(*menu, cmd::kTraceOutput);
+            (void)qt::deleteMenuCommand(*menu, cmd::kTraceOutput);  // a command that is not there needs no removing
     }
 }
 
@@ -403,7 +406,7 @@ std::uint32_t MainFrame::Connect(const std::string& serialNumber)
 {
     trace("MainFrame::Connect");
     const std::uint32_t result = link().connect(serialNumber);
-    if (result != 0) {
+    if (result != platform::ERROR_SUCCESS) {
         logMessage("MainFrame::Connect", LogVerbosity::Error, L"Failed to connect! Reason [%d].", result);
         kem::windows::logging::logSystemError(result, "MainFrame::Connect");
         const qt::TaskDialogRequest request =
@@ -417,7 +420,7 @@ std::uint32_t MainFrame::Connect(const std::string& serialNumber)
 void MainFrame::refreshDevices()
 {
     const std::uint32_t result = link().queryDTEList();
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         return;
     runModal([&] {
         msg::errorBox(msg::encounteredError(L"Unable to refresh configuration information.\n", result), this);
@@ -441,7 +444,7 @@ void MainFrame::updateDongleFirmware()
     if (!link().isConnected())
         return;
     const std::uint32_t result = link().enableDCEBootloader();
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         return;
     logMessage("MainFrame::OnVexaUpdateDCEFirmware", LogVerbosity::Error, L"Failed to connect! Reason [%d].\n", result);
     kem::windows::logging::logSystemError(result, "MainFrame::OnVexaUpdateDCEFirmware");
@@ -499,7 +502,7 @@ void MainFrame::onVexaNotification(const tagVEXANMHDR* header)
         onDongleQueried(*header);
     else if (header->code == &VexaNotification::NotifyDTEPolling)
         onPolling(*header);
-    else if (header->code == &VexaNotification::NotifyDCESave && header->result == 0)
+    else if (header->code == &VexaNotification::NotifyDCESave && header->result == platform::ERROR_SUCCESS)
         showNotice([this] {
             msg::informationBox(L"Serial number has been set.\nPlease unplug device for changes to take effect", this);
         });
@@ -508,7 +511,7 @@ void MainFrame::onVexaNotification(const tagVEXANMHDR* header)
 
 void MainFrame::onDongleQueried(const tagVEXANMHDR& header)
 {
-    if (header.result != 0) {
+    if (header.result != platform::ERROR_SUCCESS) {
         const int result = header.result;
         showNotice([this, result] {
             msg::errorBox(L"Unable to connect to Vexa device.", this);
@@ -577,7 +580,7 @@ void MainFrame::removeAdministratorMenu()
     QMenuBar& bar = *menuBar();
     const int position = kem::windows::ui::findMenuItem(&bar, cmd::kAdministratorMenuText);
     if (position >= 0)
-        qt::removeMenuItem(bar, position);
+        (void)qt::removeMenuItem(bar, position);  // the position was just found
 }
 
 // ---- ViewHost ----

@@ -131,8 +131,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool createClient();
-    bool createBars();
+    [[nodiscard]] bool createClient();
+    [[nodiscard]] bool createBars();
     void computeSize();
     void adjustMenus();
     void fitRightRows();

@@ -4,7 +4,7 @@
 // and the editor of the lower right pane. The program provides them; tests provide fakes that
 // record what was asked and answer from a script.
 //
-// UI thread only. Dialog results are IDOK (1) or IDCANCEL (2).
+// UI thread only. Dialog results are IDOK or IDCANCEL.
 
 #include "platform/qt/CommandRouter.h"
 

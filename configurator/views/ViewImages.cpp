@@ -21,16 +21,17 @@ void registerViewImages()
 {
     static const bool registered = [] {
         initViewResource();
-        // Each tile image is a set drawn at every scale, chosen for the screen the list is on.
+        // Each tile image is a set drawn at every scale, chosen for the screen the list is on. A name
+        // registered before keeps its first file: the registrations' answers are not needed.
         for (std::size_t image = 0; image < std::size(view_images::kDeviceImageBases); ++image)
             kem::windows::ui::registerScaledImageFiles(
                 view_images::kDeviceImageBases[image],
                 QStringLiteral(":/configurator/views/%1-").arg(QLatin1String(kDeviceImageNames[image])) +
                     QStringLiteral("%1.png"));
-        platform::qt::registerResourceFile(ResourceType::Png, view_images::kKorrinLogo,
-                                           QStringLiteral(":/configurator/views/korrin-logo.png"));
-        platform::qt::registerResourceFile(ResourceType::Png, view_images::kMervaleLogo,
-                                           QStringLiteral(":/configurator/views/mervale-logo.png"));
+        (void)platform::qt::registerResourceFile(ResourceType::Png, view_images::kKorrinLogo,
+                                                 QStringLiteral(":/configurator/views/korrin-logo.png"));
+        (void)platform::qt::registerResourceFile(ResourceType::Png, view_images::kMervaleLogo,
+                                                 QStringLiteral(":/configurator/views/mervale-logo.png"));
         return true;
     }();
     (void)registered;

@@ -66,7 +66,7 @@ void logThreadPostFailure(std::string_view context, std::uint32_t threadId, std:
 {
     logMessage(context, LogVerbosity::Error, L"::PostThreadMessage() failed to thread [0x%X] with result of [%d].",
                threadId, error);
-    if (error != 0)
+    if (error != platform::ERROR_SUCCESS)
         logSystemError(error, context);
 }
 

@@ -17,24 +17,14 @@ using kem::windows::system::threading::ThreadState;
 namespace k = platform::kernel;
 namespace msg = platform::messaging;
 
-bool createEvent(const char* context, std::atomic<k::Handle>& target, bool manualReset)
+bool createEvent(const char* context, k::AtomicUniqueHandle& target, bool manualReset)
 {
-    const k::Handle event = k::createEvent(manualReset, false);
-    if (!event) {
+    target.reset(k::createEvent(manualReset, false));
+    if (!target) {
         logSystemError(k::getLastError(), context);
         return false;
     }
-    target = event;
     return true;
-}
-
-void closeHandles(std::initializer_list<std::atomic<k::Handle>*> handles)
-{
-    for (std::atomic<k::Handle>* handle : handles) {
-        const k::Handle value = handle->exchange(k::Handle());
-        if (value)
-            k::closeHandle(value);
-    }
 }
 
 std::uint32_t postRequest(const char* context, IThread* owner, k::Handle mwi, msg::MessageId id, std::uintptr_t wParam,
@@ -49,10 +39,10 @@ std::uint32_t postRequest(const char* context, IThread* owner, k::Handle mwi, ms
     if (!msg::postThreadMessage(threadId, id, wParam, lParam, std::move(payload))) {
         const std::uint32_t error = k::getLastError();
         link_log::logThreadPostFailure(context, threadId, error);
-        return error != 0 ? error : platform::ERROR_INVALID_THREAD_ID;
+        return error != platform::ERROR_SUCCESS ? error : platform::ERROR_INVALID_THREAD_ID;
     }
-    k::setEvent(mwi);
-    return 0;
+    (void)k::setEvent(mwi);  // the event is open while the thread runs
+    return platform::ERROR_SUCCESS;
 }
 
 std::uint32_t waitForWork(const char* context, IThread* owner, k::Handle terminate, k::Handle mwi, k::Handle timer)
@@ -68,19 +58,19 @@ std::uint32_t waitForWork(const char* context, IThread* owner, k::Handle termina
     case platform::WAIT_OBJECT_0:
         logMessage(context, LogVerbosity::Debug3,
                    L"::WaitForMultipleObjects() became signaled via [_terminate]. Abandoning operation.");
-        return terminated;
+        return kTerminated;
     case platform::WAIT_OBJECT_0 + 1:
         logMessage(context, LogVerbosity::Debug3, L"::WaitForMultipleObjects() became signaled via [_mwi].");
-        return messageWaiting;
+        return kMessageWaiting;
     case platform::WAIT_OBJECT_0 + 2:
         logMessage(context, LogVerbosity::Debug3, L"::WaitForMultipleObjects() became signaled via [_timer].");
-        return timerFired;
+        return kTimerFired;
     default: {
         const std::uint32_t error = k::getLastError();
         logMessage(context, LogVerbosity::Error,
                    L"::WaitForMultipleObjects() failed (WAIT_FAILED) [%d].  Abandoning operation.", error);
         logSystemError(error, context);
-        return waitFailed;
+        return kWaitFailed;
     }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "dongle/link/LinkMessages.h"
 #include "dongle/WireProtocol.h"
+#include "platform/kernel/Errors.h"
 
 namespace msg = platform::messaging;
 
@@ -90,7 +91,7 @@ std::intptr_t BasicVexaBroadcastWnd<Link>::onDCESave(msg::Message& message)
     // Every failure of the save is a failed write.
     Header record;
     record.code = Program::dceSaveCode;
-    record.result = message.lParam != 0 ? static_cast<int>(wire::result::writeFault) : 0;
+    record.result = static_cast<int>(message.lParam != 0 ? platform::ERROR_WRITE_FAULT : platform::ERROR_SUCCESS);
     _signal(&record);
     return 0;
 }

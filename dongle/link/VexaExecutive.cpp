@@ -13,14 +13,14 @@ std::uint32_t BasicVexaExecutive<Impl, Interface>::queryInterface(const Interfac
         return platform::ERROR_BAD_ARGUMENTS;
     if (id.id == InterfaceId::VexaInterface.id) {
         *out = static_cast<Interface*>(&executive);
-        return 0;
+        return platform::ERROR_SUCCESS;
     }
     if (id.id == InterfaceId::USBXDeviceInterface.id) {
         *out = static_cast<usbx::USBXDeviceInterface*>(&executive);
-        return 0;
+        return platform::ERROR_SUCCESS;
     }
     *out = nullptr;
-    return 632;  // ERROR_INVALID_FIELD_IN_PARAMETER_LIST
+    return platform::ERROR_NOINTERFACE;
 }
 
 template class BasicVexaExecutive<VexaImpl, VexaInterface>;
@@ -29,7 +29,7 @@ template class BasicVexaExecutive<vexa::VexaImpl, vexa::VexaInterface>;
 bool isBootloaderConnected()
 {
     void* link = nullptr;
-    if (VexaExecutive::queryInterface(InterfaceId::VexaInterface, &link) != 0)
+    if (VexaExecutive::queryInterface(InterfaceId::VexaInterface, &link) != platform::ERROR_SUCCESS)
         return false;
     auto* vexaLink = static_cast<VexaInterface*>(link);
     return vexaLink->isConnected() && isBootloaderDongle(vexaLink->getDCEInfo());

@@ -13,9 +13,10 @@
 template <typename Impl, typename Interface>
 class BasicVexaExecutive final : public Impl::Usb, public Impl {
 public:
-    // Hands out the link by interface id: 1 gives the radio-link interface, 2 the USB device
-    // interface of the same object; 160 without an out pointer, 632 (and none) for another id.
-    static std::uint32_t queryInterface(const InterfaceId& id, void** out);
+    // Hands out the link by interface id: InterfaceId::VexaInterface gives the radio-link interface,
+    // InterfaceId::USBXDeviceInterface the USB device interface of the same object (ERROR_SUCCESS);
+    // ERROR_BAD_ARGUMENTS without an out pointer, ERROR_NOINTERFACE (and none) for another id.
+    [[nodiscard]] static std::uint32_t queryInterface(const InterfaceId& id, void** out);
 
     ~BasicVexaExecutive() override = default;
 

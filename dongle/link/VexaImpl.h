@@ -19,8 +19,8 @@ public:
     {
     }
 
-    std::uint32_t initialize() override { return _link.initialize(); }
-    std::uint32_t finalize() override { return _link.finalize(); }
+    [[nodiscard]] std::uint32_t initialize() override { return _link.initialize(); }
+    [[nodiscard]] std::uint32_t finalize() override { return _link.finalize(); }
     boost::signals2::connection subscribeDeviceChange(const std::function<DeviceChangeSlot>& slot) override
     {
         return _link.subscribeDeviceChange(slot);
@@ -29,7 +29,7 @@ public:
     {
         return _link.subscribe(slot);
     }
-    std::uint32_t connect(const std::string& serialNumber) override { return _link.connect(serialNumber); }
+    [[nodiscard]] std::uint32_t connect(const std::string& serialNumber) override { return _link.connect(serialNumber); }
     void disconnect() override { _link.disconnect(); }
     bool isConnectedTo(const std::string& serialNumber) override { return _link.isConnectedTo(serialNumber); }
     bool isConnected() override { return _link.isConnected(); }
@@ -48,16 +48,16 @@ public:
 
     explicit VexaImpl(usbx::USBXDeviceInterface& usb) : BasicVexaImpl(usb) {}
 
-    std::uint32_t queryDCE() override { return _link.queryDCE(); }
-    std::uint32_t saveDCEConfig(const std::string& serialNumber) override { return _link.saveDCEConfig(serialNumber); }
-    std::uint32_t enableDCEBootloader() override { return _link.enableDCEBootloader(); }
-    std::uint32_t resetDCE() override { return _link.resetDCE(); }
-    std::uint32_t queryDTEList() override { return _link.queryDTEList(); }
-    std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber, const TransmitterConfig& config) override
+    [[nodiscard]] std::uint32_t queryDCE() override { return _link.queryDCE(); }
+    [[nodiscard]] std::uint32_t saveDCEConfig(const std::string& serialNumber) override { return _link.saveDCEConfig(serialNumber); }
+    [[nodiscard]] std::uint32_t enableDCEBootloader() override { return _link.enableDCEBootloader(); }
+    [[nodiscard]] std::uint32_t resetDCE() override { return _link.resetDCE(); }
+    [[nodiscard]] std::uint32_t queryDTEList() override { return _link.queryDTEList(); }
+    [[nodiscard]] std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber, const TransmitterConfig& config) override
     {
         return _link.saveDTEConfig(serialNumber, config);
     }
-    std::uint32_t resetDTEList() override { return _link.resetDTEList(); }
+    [[nodiscard]] std::uint32_t resetDTEList() override { return _link.resetDTEList(); }
     DCEInfo getDCEInfo() override
     {
         kem::windows::logging::logMessage("VexaImpl::getDCEInfo", kem::windows::logging::LogVerbosity::Debug1, L" ");
@@ -83,13 +83,13 @@ public:
     {
     }
 
-    std::uint32_t resetDeviceList() override { return _link.resetDTEList(); }
-    std::uint32_t updateUSBFirmware() override { return _link.enableDCEBootloader(); }
-    std::uint32_t resetUSBDevice() override { return _link.resetDCE(); }
-    std::uint32_t pollUSBInfo() override { return _link.queryDCE(); }
-    std::uint32_t saveUSBConfig(const std::string& serialNumber) override { return _link.saveDCEConfig(serialNumber); }
-    std::uint32_t requestDeviceList() override { return _link.queryDTEList(); }
-    std::uint32_t saveConfig(const std::uint16_t& serialNumber, const KorrinConfig& config) override
+    [[nodiscard]] std::uint32_t resetDeviceList() override { return _link.resetDTEList(); }
+    [[nodiscard]] std::uint32_t updateUSBFirmware() override { return _link.enableDCEBootloader(); }
+    [[nodiscard]] std::uint32_t resetUSBDevice() override { return _link.resetDCE(); }
+    [[nodiscard]] std::uint32_t pollUSBInfo() override { return _link.queryDCE(); }
+    [[nodiscard]] std::uint32_t saveUSBConfig(const std::string& serialNumber) override { return _link.saveDCEConfig(serialNumber); }
+    [[nodiscard]] std::uint32_t requestDeviceList() override { return _link.queryDTEList(); }
+    [[nodiscard]] std::uint32_t saveConfig(const std::uint16_t& serialNumber, const KorrinConfig& config) override
     {
         return _link.saveDTEConfig(serialNumber, config);
     }

@@ -3,9 +3,10 @@
 // What the user interface sees of the radio link: initialise and finalise it, subscribe to USB
 // device changes and to radio-link notifications, connect to a dongle by its serial number, send
 // the dongle and transmitter requests and ask for the link's state. Every operation is called on the
-// UI thread; results are Windows error numbers (0 success, 1609 the messaging thread is not running,
-// 1167 no open dongle or one that may not be reset, 50 a dongle too old for the bootloader command,
-// 87 an invalid request).
+// UI thread; results are Windows error numbers (platform/kernel/Errors.h): ERROR_SUCCESS,
+// ERROR_INVALID_HANDLE_STATE the messaging thread is not running, ERROR_DEVICE_NOT_CONNECTED no open
+// dongle or one that may not be reset, ERROR_NOT_SUPPORTED a dongle too old for the bootloader
+// command, ERROR_INVALID_PARAMETER an invalid request.
 //
 // Configurator's interface sits in the global namespace; the Vexa program's, with its own slots and
 // names, in `vexa`.
@@ -46,11 +47,11 @@ class VexaLinkInterface {
 public:
     using NotificationSlot = void(const Header*);
 
-    virtual std::uint32_t initialize() = 0;
-    virtual std::uint32_t finalize() = 0;
+    [[nodiscard]] virtual std::uint32_t initialize() = 0;
+    [[nodiscard]] virtual std::uint32_t finalize() = 0;
     virtual boost::signals2::connection subscribeDeviceChange(const std::function<DeviceChangeSlot>& slot) = 0;
     virtual boost::signals2::connection subscribe(const std::function<NotificationSlot>& slot) = 0;
-    virtual std::uint32_t connect(const std::string& serialNumber) = 0;
+    [[nodiscard]] virtual std::uint32_t connect(const std::string& serialNumber) = 0;
     virtual void disconnect() = 0;
 
 protected:
@@ -62,13 +63,13 @@ class VexaInterface : public VexaLinkInterface<tagVEXANMHDR> {
 public:
     using DTEMap = std::map<std::uint16_t, TransmitterConfig>;
 
-    virtual std::uint32_t queryDCE() = 0;
-    virtual std::uint32_t saveDCEConfig(const std::string& serialNumber) = 0;
-    virtual std::uint32_t enableDCEBootloader() = 0;
-    virtual std::uint32_t resetDCE() = 0;
-    virtual std::uint32_t queryDTEList() = 0;
-    virtual std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber, const TransmitterConfig& config) = 0;
-    virtual std::uint32_t resetDTEList() = 0;
+    [[nodiscard]] virtual std::uint32_t queryDCE() = 0;
+    [[nodiscard]] virtual std::uint32_t saveDCEConfig(const std::string& serialNumber) = 0;
+    [[nodiscard]] virtual std::uint32_t enableDCEBootloader() = 0;
+    [[nodiscard]] virtual std::uint32_t resetDCE() = 0;
+    [[nodiscard]] virtual std::uint32_t queryDTEList() = 0;
+    [[nodiscard]] virtual std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber, const TransmitterConfig& config) = 0;
+    [[nodiscard]] virtual std::uint32_t resetDTEList() = 0;
     virtual bool isConnectedTo(const std::string& serialNumber) = 0;
     virtual bool isConnected() = 0;
     virtual DCEInfo getDCEInfo() = 0;
@@ -89,13 +90,13 @@ class VexaInterface : public VexaLinkInterface<tagVEXANMHDR> {
 public:
     using DTEMap = std::map<std::uint16_t, KorrinConfig>;
 
-    virtual std::uint32_t resetDeviceList() = 0;
-    virtual std::uint32_t updateUSBFirmware() = 0;
-    virtual std::uint32_t resetUSBDevice() = 0;
-    virtual std::uint32_t pollUSBInfo() = 0;
-    virtual std::uint32_t saveUSBConfig(const std::string& serialNumber) = 0;
-    virtual std::uint32_t requestDeviceList() = 0;
-    virtual std::uint32_t saveConfig(const std::uint16_t& serialNumber, const KorrinConfig& config) = 0;
+    [[nodiscard]] virtual std::uint32_t resetDeviceList() = 0;
+    [[nodiscard]] virtual std::uint32_t updateUSBFirmware() = 0;
+    [[nodiscard]] virtual std::uint32_t resetUSBDevice() = 0;
+    [[nodiscard]] virtual std::uint32_t pollUSBInfo() = 0;
+    [[nodiscard]] virtual std::uint32_t saveUSBConfig(const std::string& serialNumber) = 0;
+    [[nodiscard]] virtual std::uint32_t requestDeviceList() = 0;
+    [[nodiscard]] virtual std::uint32_t saveConfig(const std::uint16_t& serialNumber, const KorrinConfig& config) = 0;
     virtual bool isConnectedTo(const std::string& serialNumber) = 0;
     virtual bool isConnected() = 0;
     // The stored firmware revision; -1.0 without a dongle.

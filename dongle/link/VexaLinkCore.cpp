@@ -60,9 +60,9 @@ VexaLinkCore<Link>::~VexaLinkCore()
     disconnect();
     // Threads started without a dongle (never the case through connect) would outlive their adapters.
     if (_polling_thread.getState() != ThreadState::Stopped)
-        _polling_thread.shutdown(shutdownLimit);
+        (void)_polling_thread.shutdown(shutdownLimit);  // a shutdown that times out is logged by the thread
     if (_message_thread.getState() != ThreadState::Stopped)
-        _message_thread.shutdown(shutdownLimit);
+        (void)_message_thread.shutdown(shutdownLimit);  // a shutdown that times out is logged by the thread
 }
 
 template <typename Link>
@@ -89,14 +89,14 @@ std::uint32_t VexaLinkCore<Link>::initialize()
     logMessage(context, LogVerbosity::Debug1, L" ");
     _deviceConnection = _usb.subscribe(
         [this](const usbx::USBXNotification* code, char* serial) { onDeviceChange(code, serial); });
-    if (const int result = _usb.initialize(); result != 0) {
-        finalize();
+    if (const int result = _usb.initialize(); result != platform::ERROR_SUCCESS) {
+        (void)finalize();  // the initialisation's own error is the one to report
         return static_cast<std::uint32_t>(result);
     }
     _automaticPolling = readAutomaticPolling(context);
     link_log::logBlock(context, LogVerbosity::Information, L'=', L"             VEXA INTERFACE CONFIGURATION",
                        {formatString(L"Automatic Polling         : %s", link_log::upperBool(_automaticPolling))});
-    return 0;
+    return platform::ERROR_SUCCESS;
 }
 
 template <typename Link>
@@ -106,7 +106,7 @@ std::uint32_t VexaLinkCore<Link>::finalize()
     _deviceConnection.disconnect();
     disconnect();
     _usb.finalize();
-    return 0;
+    return platform::ERROR_SUCCESS;
 }
 
 template <typename Link>
@@ -133,20 +133,20 @@ std::uint32_t VexaLinkCore<Link>::connect(const std::string& serialNumber)
         disconnect();
 
     usbx::USBXDongleInterface* dongle = nullptr;
-    if (const int result = _connectDongle(serialNumber, dongle); result != 0)
+    if (const int result = _connectDongle(serialNumber, dongle); result != platform::ERROR_SUCCESS)
         return static_cast<std::uint32_t>(result);
     _dongle = dongle;
     _dongleSerial = serialNumber;
 
     // A failure from here on undoes what was started, so the link is never left half connected.
     typename MessageThread::StartParameter messaging{_window.handle(), _dongle};
-    if (const std::uint32_t result = _message_thread.create("Vexa Messaging", &messaging); result != 0) {
+    if (const std::uint32_t result = _message_thread.create("Vexa Messaging", &messaging); result != platform::ERROR_SUCCESS) {
         logMessage(context, LogVerbosity::Error, L"Failed to create _message_thread.");
         disconnect();
         return result;
     }
     int priority = 0;
-    _message_thread.getPriority(priority);
+    (void)_message_thread.getPriority(priority);  // a priority that cannot be read is logged as 0
     logMessage(context, LogVerbosity::Information, L"Successfully created _message_thread [0x%X], pritority : [%d].",
                _message_thread.getThreadId(), priority);
 
@@ -154,17 +154,17 @@ std::uint32_t VexaLinkCore<Link>::connect(const std::string& serialNumber)
                link_log::upperBool(readAutomaticPolling(context)));
 
     typename PollingThread::StartParameter polling{&_message_thread};
-    if (const std::uint32_t result = _polling_thread.create("Vexa Polling", &polling); result != 0) {
+    if (const std::uint32_t result = _polling_thread.create("Vexa Polling", &polling); result != platform::ERROR_SUCCESS) {
         logMessage(context, LogVerbosity::Error, L"Failed to create _polling_thread.");
         disconnect();
         return result;
     }
-    _polling_thread.getPriority(priority);
+    (void)_polling_thread.getPriority(priority);  // a priority that cannot be read is logged as 0
     logMessage(context, LogVerbosity::Information, L"Successfully created _polling_thread [0x%X], pritority : [%d].",
                _polling_thread.getThreadId(), priority);
 
     _notificationConnection = _window.subscribe([this](const Header* header) { onVexaNotification(header); });
-    return 0;
+    return platform::ERROR_SUCCESS;
 }
 
 template <typename Link>
@@ -175,8 +175,8 @@ void VexaLinkCore<Link>::disconnect()
         return;
     _dceInfo = DCEInfo{};
     _notificationConnection.disconnect();
-    _polling_thread.shutdown(shutdownLimit);
-    _message_thread.shutdown(shutdownLimit);
+    (void)_polling_thread.shutdown(shutdownLimit);  // a shutdown that times out is logged by the thread
+    (void)_message_thread.shutdown(shutdownLimit);  // a shutdown that times out is logged by the thread
     _usb.disconnect();
     _dongle = nullptr;
     _dongleSerial.clear();
@@ -248,7 +248,7 @@ std::uint32_t VexaLinkCore<Link>::queryDTEList()
     if constexpr (!Link::pollCarriesUserRequest)
         held = disableAutomaticPolling();
     const std::uint32_t result = _message_thread.getAdapter()->queryDTEList(1);
-    if (result != 0 && held)
+    if (result != platform::ERROR_SUCCESS && held)
         _polling_thread.getAdapter()->enable();
     return result;
 }
@@ -269,7 +269,7 @@ std::uint32_t VexaLinkCore<Link>::saveDTEConfig(const std::uint16_t& serialNumbe
     }
     const std::uint32_t result = _message_thread.getAdapter()->saveDTEConfig(serialNumber, config, true);
     // A save that never reaches the messaging thread reports nothing, so polling resumes here.
-    if (result != 0 && held)
+    if (result != platform::ERROR_SUCCESS && held)
         _polling_thread.getAdapter()->enable();
     return result;
 }
@@ -374,7 +374,7 @@ void VexaLinkCore<Link>::onVexaNotification(const Header* header)
         return;
     logMessage(context, LogVerbosity::Debug4, L"%s", header->code->name);
     if (header->code == Program::dceQueryCode) {
-        if (header->result != 0) {
+        if (header->result != platform::ERROR_SUCCESS) {
             disconnect();
             return;
         }
@@ -389,7 +389,7 @@ void VexaLinkCore<Link>::onVexaNotification(const Header* header)
         if (automatic)
             _polling_thread.getAdapter()->enable();
         else
-            queryDTEList();
+            (void)queryDTEList();  // a failed query is logged and reported by the messaging thread
         return;
     }
     if (Program::isPollEnd(*header) || header->code == Program::saveCode) {

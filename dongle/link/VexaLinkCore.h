@@ -45,21 +45,21 @@ public:
     VexaLinkCore(const VexaLinkCore&) = delete;
     VexaLinkCore& operator=(const VexaLinkCore&) = delete;
 
-    std::uint32_t initialize();
-    std::uint32_t finalize();
+    [[nodiscard]] std::uint32_t initialize();
+    [[nodiscard]] std::uint32_t finalize();
     boost::signals2::connection subscribeDeviceChange(const std::function<void(const usbx::USBXNotification*, char*)>& slot);
     boost::signals2::connection subscribe(const std::function<void(const Header*)>& slot);
     // Connects the dongle and starts both threads; a failure part-way stops what was started.
-    std::uint32_t connect(const std::string& serialNumber);
+    [[nodiscard]] std::uint32_t connect(const std::string& serialNumber);
     void disconnect();
-    std::uint32_t queryDCE();
-    std::uint32_t saveDCEConfig(const std::string& serialNumber);
-    std::uint32_t enableDCEBootloader();
-    std::uint32_t resetDCE();
+    [[nodiscard]] std::uint32_t queryDCE();
+    [[nodiscard]] std::uint32_t saveDCEConfig(const std::string& serialNumber);
+    [[nodiscard]] std::uint32_t enableDCEBootloader();
+    [[nodiscard]] std::uint32_t resetDCE();
     // A poll asked for by the user.
-    std::uint32_t queryDTEList();
-    std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber, const Record& config);
-    std::uint32_t resetDTEList();
+    [[nodiscard]] std::uint32_t queryDTEList();
+    [[nodiscard]] std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber, const Record& config);
+    [[nodiscard]] std::uint32_t resetDTEList();
     bool isConnectedTo(const std::string& serialNumber);
     bool isConnected();
     DCEInfo getDCEInfo() const { return _dceInfo; }
@@ -89,7 +89,7 @@ private:
     bool isMessagingRunning() const;
     bool readAutomaticPolling(const char* context);
     // Turns automatic polling off for a request of the user; true when it was on.
-    bool disableAutomaticPolling();
+    [[nodiscard]] bool disableAutomaticPolling();
 
     usbx::USBXDeviceInterface& _usb;
     DongleConnector _connectDongle;

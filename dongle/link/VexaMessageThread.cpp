@@ -125,7 +125,7 @@ template <typename Link>
 std::uint32_t BasicVexaMessageThread<Link>::post(const char* context, msg::MessageId id, std::uintptr_t wParam,
                                                  msg::Payload payload)
 {
-    return link_thread::postRequest(context, _owner.load(), _mwi.load(), id, wParam, std::move(payload));
+    return link_thread::postRequest(context, _owner.load(), _mwi.get(), id, wParam, std::move(payload));
 }
 
 template <typename Link>
@@ -174,11 +174,11 @@ std::uint32_t BasicVexaMessageThread<Link>::queryDTEList(int userRequest)
     std::int32_t idle = 0;
     if (!_pending.compare_exchange_strong(idle, 1)) {
         logMessage(context, LogVerbosity::Warning, L"%s", Link::pendingQuerySkipText);
-        return 0;
+        return platform::ERROR_SUCCESS;
     }
     const std::uint32_t result = post(context, linkMessages<Link>().queryDTEList, static_cast<std::uintptr_t>(userRequest));
     // A query that never reaches the thread is not pending: later polls must not be skipped for it.
-    if (result != 0)
+    if (result != platform::ERROR_SUCCESS)
         --_pending;
     return result;
 }
@@ -239,7 +239,7 @@ bool BasicVexaMessageThread<Link>::initThread(ThreadStartRecord& start)
     if (!link_thread::createEvent(context, _terminate, true) || !link_thread::createEvent(context, _abort, true) ||
         !link_thread::createEvent(context, _mwi, false))
         return false;
-    _timer = k::createWaitableTimer(false);
+    _timer.reset(k::createWaitableTimer(false));
     if (!_timer) {
         logMessage(context, LogVerbosity::Error, L"::CreateWaitableTimer() failed [%d].", k::getLastError());
         return false;
@@ -252,7 +252,8 @@ bool BasicVexaMessageThread<Link>::initThread(ThreadStartRecord& start)
     }
     _pending = 0;
     msg::Message peek;
-    msg::peekMessage(peek, {}, msg::WM_USER, msg::WM_USER, msg::PeekMode::NoRemove);
+    // Only makes the queue; no message is taken.
+    (void)msg::peekMessage(peek, {}, msg::WM_USER, msg::WM_USER, msg::PeekMode::NoRemove);
 
     readTimeouts(true);
     logTimeouts(context);
@@ -270,18 +271,18 @@ void BasicVexaMessageThread<Link>::exitThread()
 {
     logMessage("VexaMessageThread::exitThread", LogVerbosity::Debug1, L" ");
     _owner = nullptr;
-    link_thread::closeHandles({&_terminate, &_abort, &_mwi});
-    if (_timer)
-        k::closeHandle(_timer);
-    _timer = k::Handle();
+    _terminate.reset();
+    _abort.reset();
+    _mwi.reset();
+    _timer.reset();
 }
 
 template <typename Link>
 void BasicVexaMessageThread<Link>::notifyShutdown()
 {
     logMessage("VexaMessageThread::notifyShutdown", LogVerbosity::Debug1, L" ");
-    k::setEvent(_abort.load());
-    k::setEvent(_terminate.load());
+    (void)k::setEvent(_abort.get());  // the events are open while the thread runs
+    (void)k::setEvent(_terminate.get());  // the events are open while the thread runs
 }
 
 template <typename Link>
@@ -291,12 +292,12 @@ std::uint32_t BasicVexaMessageThread<Link>::run()
         if (IThread* owner = _owner.load())
             owner->setState(ThreadState::Run);
         const std::uint32_t waited =
-            link_thread::waitForWork("VexaMessageThread::wait", _owner.load(), _terminate.load(), _mwi.load());
-        if (waited == link_thread::messageWaiting)
+            link_thread::waitForWork("VexaMessageThread::wait", _owner.load(), _terminate.get(), _mwi.get());
+        if (waited == link_thread::kMessageWaiting)
             pumpMessage();
-        else if (waited == link_thread::terminated)
-            return 0;
-        else if (waited != 0)
+        else if (waited == link_thread::kTerminated)
+            return platform::ERROR_SUCCESS;
+        else if (waited == link_thread::kWaitFailed)
             return waited;
     }
 }
@@ -365,16 +366,16 @@ std::uint32_t BasicVexaMessageThread<Link>::waitForBytes(int milliseconds, bool 
     due -= due % 10000;
     if (announce)
         logMessage(context, LogVerbosity::Warning, L"Timeout timestamp: %s", link_log::utcTimeOfDay(due));
-    if (!k::setWaitableTimerAt(_timer, due, 0)) {
+    if (!k::setWaitableTimerAt(_timer.get(), due, 0)) {
         const std::uint32_t error = k::getLastError();
         logMessage(context, LogVerbosity::Error, L"::SetWaitableTimer() failed [%d].", error);
         logSystemError(error, context);
-        return error != 0 ? error : platform::WAIT_TIMEOUT;
+        return error != platform::ERROR_SUCCESS ? error : platform::WAIT_TIMEOUT;
     }
     struct CancelTimer {
         k::Handle timer;
-        ~CancelTimer() { k::cancelWaitableTimer(timer); }
-    } cancel{_timer};
+        ~CancelTimer() { (void)k::cancelWaitableTimer(timer); }  // the timer is open while the thread runs
+    } cancel{_timer.get()};
 
     const auto abandoned = [context] {
         logMessage(context, LogVerbosity::Error,
@@ -382,15 +383,15 @@ std::uint32_t BasicVexaMessageThread<Link>::waitForBytes(int milliseconds, bool 
         return platform::ERROR_CANCELLED;
     };
     for (;;) {
-        if (k::waitForSingleObject(_abort.load(), 0) == platform::WAIT_OBJECT_0)
+        if (k::waitForSingleObject(_abort.get(), 0) == platform::WAIT_OBJECT_0)
             return abandoned();
         std::uint32_t bytesInQueue = 0;
         std::uint32_t queueStatus = 0;
         _dongle->checkRXQueue(bytesInQueue, queueStatus);
         link_log::logRxQueue(context, bytesInQueue, queueStatus);
         if (bytesInQueue > 0)
-            return 0;
-        const k::Handle handles[] = {_abort.load(), _timer};
+            return platform::ERROR_SUCCESS;
+        const k::Handle handles[] = {_abort.get(), _timer.get()};
         const std::uint32_t waited = k::waitForMultipleObjects(handles, 0);
         if (waited == platform::WAIT_OBJECT_0)
             return abandoned();
@@ -404,16 +405,27 @@ std::uint32_t BasicVexaMessageThread<Link>::waitForBytes(int milliseconds, bool 
 }
 
 template <typename Link>
+bool BasicVexaMessageThread<Link>::haveDongle(const char* context) const
+{
+    if (_dongle)
+        return true;
+    logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
+    logSystemError(platform::ERROR_NOT_READY, context);
+    return false;
+}
+
+template <typename Link>
 bool BasicVexaMessageThread<Link>::stopping() const
 {
-    return k::waitForSingleObject(_abort.load(), 0) == platform::WAIT_OBJECT_0;
+    return k::waitForSingleObject(_abort.get(), 0) == platform::WAIT_OBJECT_0;
 }
 
 template <typename Link>
 void BasicVexaMessageThread<Link>::pause(std::uint32_t milliseconds)
 {
     // A shutdown cuts the pause short.
-    k::waitForSingleObject(_abort.load(), milliseconds);
+    // A shutdown cuts the pause short; either way the pause is over.
+    (void)k::waitForSingleObject(_abort.get(), milliseconds);
 }
 
 template <typename Link>
@@ -428,7 +440,7 @@ std::uint32_t BasicVexaMessageThread<Link>::writeRequest(const char* context, co
 {
     std::uint32_t written = 0;
     const usbx::USBXResult result = _dongle->write(request.data(), static_cast<std::uint32_t>(request.size()), written,
-                                                   static_cast<std::uint32_t>(_writeTimeout.load()), _abort.load());
+                                                   static_cast<std::uint32_t>(_writeTimeout.load()), _abort.get());
     const wire::Outcome outcome = wire::transferOutcome(wire::Transfer::Write, transferOf(result));
     link_log::logLines(context, outcome.log);
     return outcome.result;
@@ -443,17 +455,17 @@ BasicVexaMessageThread<Link>::readReply(const char* context, wire::ReplyKind kin
     for (;;) {
         std::uint32_t bytesRead = 0;
         const usbx::USBXResult result =
-            _dongle->read(reply.bytes, bytesRead, static_cast<std::uint32_t>(timeout), _abort.load());
+            _dongle->read(reply.bytes, bytesRead, static_cast<std::uint32_t>(timeout), _abort.get());
         const wire::Outcome outcome = wire::transferOutcome(transfer, transferOf(result));
         link_log::logLines(context, outcome.log);
-        if (outcome.result != 0) {
+        if (outcome.result != platform::ERROR_SUCCESS) {
             reply.result = outcome.result;
             return reply;
         }
         if (wire::isReplyComplete(kind, reply.bytes, dongle.serialNumber, dongle.firmwareRevision))
             return reply;
         // More of the reply may be on its way: take it unless the line stays quiet.
-        if (waitForBytes(_readDelay.load(), false) != 0)
+        if (waitForBytes(_readDelay.load(), false) != platform::ERROR_SUCCESS)
             return reply;
     }
 }
@@ -467,15 +479,15 @@ std::uint32_t BasicVexaMessageThread<Link>::queryDongle(DCEInfo& info)
     info.serialNumber = _dongle->getSerialNumber();
     if (const auto firmware = wire::unqueriedFirmwareRevision(info.serialNumber)) {
         info.firmwareRevision = *firmware;
-        return 0;
+        return platform::ERROR_SUCCESS;
     }
     flush(context);
-    if (const std::uint32_t written = writeRequest(context, wire::dceQueryRequest()); written != 0)
+    if (const std::uint32_t written = writeRequest(context, wire::dceQueryRequest()); written != platform::ERROR_SUCCESS)
         return written;
-    if (waitForResponse(dceQueryWait) != 0)
+    if (waitForResponse(dceQueryWait) != platform::ERROR_SUCCESS)
         return platform::WAIT_TIMEOUT;
     const Reply reply = readReply(context, wire::ReplyKind::DCEQuery, dceQueryReadTimeout, wire::Transfer::DCEQueryRead);
-    if (reply.result != 0)
+    if (reply.result != platform::ERROR_SUCCESS)
         return reply.result;
     const wire::DCEQueryReply decoded = wire::readDCEQueryReply(reply.bytes);
     link_log::logLines(context, decoded.log);
@@ -489,27 +501,24 @@ void BasicVexaMessageThread<Link>::onDCEQuery(bool retry)
     constexpr const char* context = "VexaMessageThread::onDCEQuery";
     logMessage(context, LogVerbosity::Debug1, L" ");
     DCEInfo info;
-    std::uint32_t result = wire::result::noDongle;
-    if (!_dongle) {
-        logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
-        logSystemError(result, context);
-    } else {
+    std::uint32_t result = platform::ERROR_NOT_READY;
+    if (haveDongle(context)) {
         result = queryDongle(info);
     }
 
-    if (result == 0) {
+    if (result == platform::ERROR_SUCCESS) {
         std::lock_guard guard(_lock);
         _dceInfo = info;
     }
-    if ((result == wire::result::writeFault || result == wire::result::readFault) && _dongle)
+    if ((result == platform::ERROR_WRITE_FAULT || result == platform::ERROR_READ_FAULT) && _dongle)
         flush(context);
     // A first time-out is tried once more; when even the retry cannot be posted, the time-out is
     // reported so that nobody waits for an answer that never comes.
-    if (result == wire::result::timeout && retry && queryDCE(false) == 0)
+    if (result == platform::WAIT_TIMEOUT && retry && queryDCE(false) == platform::ERROR_SUCCESS)
         return;
     // wParam carries the dongle's identity after a successful query, lParam the result.
     msg::Payload payload;
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         payload = msg::Payload(std::make_unique<DCEInfo>(info));
     const auto wParam = reinterpret_cast<std::uintptr_t>(payload.get());
     report(context, linkMessages<Link>().onDCEQuery, wParam, static_cast<std::intptr_t>(result), std::move(payload));
@@ -543,13 +552,11 @@ void BasicVexaMessageThread<Link>::onDCESaveConfig(std::unique_ptr<std::string> 
 {
     constexpr const char* context = "VexaMessageThread::onDCESaveConfig";
     logMessage(context, LogVerbosity::Debug1, L" ");
-    std::uint32_t result = 0;
-    if (!_dongle) {
-        result = wire::result::noDongle;
-        logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
-        logSystemError(result, context);
+    std::uint32_t result = platform::ERROR_SUCCESS;
+    if (!haveDongle(context)) {
+        result = platform::ERROR_NOT_READY;
     } else if (!serialNumber || !isValidDongleSerialNumber(*serialNumber)) {
-        result = wire::result::invalidParameter;
+        result = platform::ERROR_INVALID_PARAMETER;
         logMessage(context, LogVerbosity::Error, L"Invalid parameter.\n");
         logSystemError(result, context);
     } else {
@@ -564,13 +571,11 @@ void BasicVexaMessageThread<Link>::onDCEEnableBootloader()
 {
     constexpr const char* context = "VexaMessageThread::onDCEEnableBootloader";
     logMessage(context, LogVerbosity::Debug1, L" ");
-    if (!_dongle) {
-        logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
-        logSystemError(wire::result::noDongle, context);
+    if (!haveDongle(context))
         return;
-    }
     flush(context);
-    writeRequest(context, wire::dceEnableBootloaderRequest());
+    // No answer follows; a failed write is logged by writeRequest.
+    (void)writeRequest(context, wire::dceEnableBootloaderRequest());
 }
 
 template <typename Link>
@@ -578,12 +583,10 @@ void BasicVexaMessageThread<Link>::onDCEReset()
 {
     constexpr const char* context = "VexaMessageThread::onDCEReset";
     logMessage(context, LogVerbosity::Debug1, L" ");
-    if (!_dongle) {
-        logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
-        logSystemError(wire::result::noDongle, context);
+    if (!haveDongle(context))
         return;
-    }
-    writeRequest(context, wire::dceResetRequest());
+    // No answer follows; a failed write is logged by writeRequest.
+    (void)writeRequest(context, wire::dceResetRequest());
 }
 
 // ---- Transmitter list -------------------------------------------------------------------------
@@ -598,13 +601,10 @@ void BasicVexaMessageThread<Link>::onDTEQuery(std::uintptr_t wParam)
     report(context, ids.dtePolling, pollingWParam<Link>(userRequest, true), 0);
     pause(kPollStartPause);
 
-    std::uint32_t result = wire::result::noDongle;
-    if (!_dongle) {
-        logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
-        logSystemError(result, context);
-    } else {
+    std::uint32_t result = platform::ERROR_NOT_READY;
+    if (haveDongle(context)) {
         result = pollTransmitters();
-        if (result == wire::result::writeFault || result == wire::result::readFault)
+        if (result == platform::ERROR_WRITE_FAULT || result == platform::ERROR_READ_FAULT)
             flush(context);
     }
     report(context, ids.dtePolling, pollingWParam<Link>(userRequest, false), static_cast<std::intptr_t>(result));
@@ -615,20 +615,20 @@ std::uint32_t BasicVexaMessageThread<Link>::pollTransmitters()
 {
     constexpr const char* context = "VexaMessageThread::onDTEQuery";
     flush(context);
-    if (const std::uint32_t written = writeRequest(context, wire::dteListQueryRequest()); written != 0)
+    if (const std::uint32_t written = writeRequest(context, wire::dteListQueryRequest()); written != platform::ERROR_SUCCESS)
         return written;
     const int timeout = _pollingTimeout.load();
-    if (waitForResponse(timeout) != 0)
+    if (waitForResponse(timeout) != platform::ERROR_SUCCESS)
         return platform::WAIT_TIMEOUT;
     const Reply reply = readReply(context, wire::ReplyKind::DTEList, timeout, wire::Transfer::Read);
-    if (reply.result != 0)
+    if (reply.result != platform::ERROR_SUCCESS)
         return reply.result;
 
     const DCEInfo dongle = getDongleInfo();
     wire::DTEList<Record> list = wire::splitDTEList<Record>(reply.bytes, dongle.serialNumber, dongle.firmwareRevision);
     link_log::logLines(context, list.log);
     if (!list.accepted)
-        return 0;
+        return platform::ERROR_SUCCESS;
 
     const DTEMap known = getDTEList();
     const LinkMessageIds& ids = linkMessages<Link>();
@@ -650,7 +650,7 @@ std::uint32_t BasicVexaMessageThread<Link>::pollTransmitters()
     }
     std::lock_guard guard(_lock);
     _dtes = std::move(list.transmitters);
-    return 0;
+    return platform::ERROR_SUCCESS;
 }
 
 // ---- Transmitter save -------------------------------------------------------------------------
@@ -661,14 +661,14 @@ std::uint32_t BasicVexaMessageThread<Link>::saveTransmitter(const SaveRequest& r
     constexpr const char* context = "VexaMessageThread::onDTESaveConfig";
     flush(context);
     if (const std::uint32_t written = writeRequest(context, wire::dteSaveRequest(request.serialNumber, request.config));
-        written != 0)
+        written != platform::ERROR_SUCCESS)
         return written;
     // A transmitter answers over the air: its reply is waited for as long as a save may take.
     const int timeout = _saveTimeout.load();
-    if (waitForResponse(timeout) != 0)
+    if (waitForResponse(timeout) != platform::ERROR_SUCCESS)
         return platform::WAIT_TIMEOUT;
     const Reply reply = readReply(context, wire::ReplyKind::DTESave, timeout, wire::Transfer::Read);
-    if (reply.result != 0)
+    if (reply.result != platform::ERROR_SUCCESS)
         return reply.result;
     const wire::Outcome outcome = wire::readDTESaveReply(reply.bytes);
     link_log::logLines(context, outcome.log);
@@ -680,27 +680,24 @@ void BasicVexaMessageThread<Link>::onDTESaveConfig(std::unique_ptr<SaveRequest> 
 {
     constexpr const char* context = "VexaMessageThread::onDTESaveConfig";
     logMessage(context, LogVerbosity::Debug1, L" ");
-    std::uint32_t result = wire::result::noDongle;
-    if (!_dongle) {
-        logMessage(context, LogVerbosity::Error, L"Invalid dongle.\n");
-        logSystemError(result, context);
-    } else {
+    std::uint32_t result = platform::ERROR_NOT_READY;
+    if (haveDongle(context)) {
         const wire::Outcome check = wire::checkSaveConfiguration(request ? &request->config : nullptr);
         link_log::logLines(context, check.log);
         result = check.result;
-        if (result == 0) {
+        if (result == platform::ERROR_SUCCESS) {
             link_log::logLines(context, savedTransmitterLog(request->serialNumber, request->config));
             result = saveTransmitter(*request);
         }
-        if (result == wire::result::writeFault || result == wire::result::readFault)
+        if (result == platform::ERROR_WRITE_FAULT || result == platform::ERROR_READ_FAULT)
             flush(context);
     }
     const std::uint16_t serial = request ? request->serialNumber : 0;
     // A first time-out is tried once more. The time-out is reported instead when the retry cannot be
     // posted, or when the wait was cut short because the thread is stopping: a save is not sent to
     // the transmitter again while the link closes.
-    if (result == wire::result::timeout && retry && request && !stopping() &&
-        saveDTEConfig(serial, request->config, false) == 0)
+    if (result == platform::WAIT_TIMEOUT && retry && request && !stopping() &&
+        saveDTEConfig(serial, request->config, false) == platform::ERROR_SUCCESS)
         return;
     report(context, linkMessages<Link>().dteSave, serial, static_cast<std::intptr_t>(result));
 }

@@ -13,6 +13,7 @@
 #include "dongle/WireProtocol.h"
 #include "dongle/usbx/USBXDongleInterface.h"
 #include "foundation/threading/Thread.h"
+#include "platform/kernel/Errors.h"
 #include "platform/kernel/Handle.h"
 #include "platform/messaging/Message.h"
 
@@ -58,16 +59,17 @@ public:
     BasicVexaMessageThread(const BasicVexaMessageThread&) = delete;
     BasicVexaMessageThread& operator=(const BasicVexaMessageThread&) = delete;
 
-    // Requests, from any thread: 0 when posted, else the reason it was not.
-    std::uint32_t queryDCE(bool retry);
-    // 87 for a serial number longer than 126 characters or not plain ASCII; nothing is posted.
-    std::uint32_t saveDCEConfig(const std::string& serialNumber);
-    std::uint32_t enableDCEBootloader();
-    std::uint32_t resetDCE();
-    // Skipped (0) while an earlier list query is still pending.
-    std::uint32_t queryDTEList(int userRequest);
-    std::uint32_t resetDTEList();
-    std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber, const Record& config, bool retry);
+    // Requests, from any thread: ERROR_SUCCESS when posted, else the reason it was not.
+    [[nodiscard]] std::uint32_t queryDCE(bool retry);
+    // ERROR_INVALID_PARAMETER for a serial number longer than 126 characters or not plain ASCII;
+    // nothing is posted.
+    [[nodiscard]] std::uint32_t saveDCEConfig(const std::string& serialNumber);
+    [[nodiscard]] std::uint32_t enableDCEBootloader();
+    [[nodiscard]] std::uint32_t resetDCE();
+    // Skipped (ERROR_SUCCESS) while an earlier list query is still pending.
+    [[nodiscard]] std::uint32_t queryDTEList(int userRequest);
+    [[nodiscard]] std::uint32_t resetDTEList();
+    [[nodiscard]] std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber, const Record& config, bool retry);
 
     int getDTECount() const;
     DTEMap getDTEList() const;
@@ -81,21 +83,21 @@ public:
     int getSaveTimeout() const { return _saveTimeout.load(); }
     int getReadDelay() const { return _readDelay.load(); }
 
-    bool initThread(kem::windows::system::threading::ThreadStartRecord& start) override;
+    [[nodiscard]] bool initThread(kem::windows::system::threading::ThreadStartRecord& start) override;
     void exitThread() override;
     void notifyShutdown() override;
-    std::uint32_t run() override;
+    [[nodiscard]] std::uint32_t run() override;
 
     // Slot of the settings' change notice, on the UI thread.
     void onConfigChange(const std::wstring& key, const link_settings::ConfigValue& value);
 
 private:
     struct Reply {
-        std::uint32_t result = 0;
+        std::uint32_t result = platform::ERROR_SUCCESS;
         wire::Bytes bytes;
     };
 
-    std::uint32_t post(const char* context, platform::messaging::MessageId id, std::uintptr_t wParam,
+    [[nodiscard]] std::uint32_t post(const char* context, platform::messaging::MessageId id, std::uintptr_t wParam,
                        platform::messaging::Payload payload = {});
     void report(const char* context, platform::messaging::MessageId id, std::uintptr_t wParam, std::intptr_t lParam,
                 platform::messaging::Payload payload = {});
@@ -103,42 +105,46 @@ private:
                       const Record& config);
 
     void pumpMessage();
-    // 0 once bytes wait in the receive queue, 258 when none came in time, 1223 when abandoned.
-    std::uint32_t waitForResponse(const int& milliseconds);
-    std::uint32_t waitForBytes(int milliseconds, bool announce);
+    // ERROR_SUCCESS once bytes wait in the receive queue, WAIT_TIMEOUT when none came in time,
+    // ERROR_CANCELLED when abandoned.
+    [[nodiscard]] std::uint32_t waitForResponse(const int& milliseconds);
+    [[nodiscard]] std::uint32_t waitForBytes(int milliseconds, bool announce);
     // Sleeps, or less when the thread is told to stop.
     void pause(std::uint32_t milliseconds);
     // The thread has been told to stop.
     bool stopping() const;
+    // True while a dongle is open; otherwise logs "Invalid dongle." and the text of
+    // ERROR_NOT_READY under `context`, the request then failing with ERROR_NOT_READY.
+    [[nodiscard]] bool haveDongle(const char* context) const;
 
     void readTimeouts(bool withReadDelay);
     void logTimeouts(const char* context);
 
     void flush(const char* context);
-    std::uint32_t writeRequest(const char* context, const wire::Bytes& request);
+    [[nodiscard]] std::uint32_t writeRequest(const char* context, const wire::Bytes& request);
     // Reads the reply that `waitForResponse` has seen arrive, piece by piece until it is whole or
     // the line stays quiet for the read delay.
     Reply readReply(const char* context, wire::ReplyKind kind, int timeout, wire::Transfer transfer);
 
     void onDCEQuery(bool retry);
-    std::uint32_t queryDongle(DCEInfo& info);
+    [[nodiscard]] std::uint32_t queryDongle(DCEInfo& info);
     void onDCESaveConfig(std::unique_ptr<std::string> serialNumber);
     void onDCEEnableBootloader();
     void onDCEReset();
     void onDTEQuery(std::uintptr_t wParam);
-    std::uint32_t pollTransmitters();
+    [[nodiscard]] std::uint32_t pollTransmitters();
     void onDTESaveConfig(std::unique_ptr<SaveRequest> request, bool retry);
-    std::uint32_t saveTransmitter(const SaveRequest& request);
+    [[nodiscard]] std::uint32_t saveTransmitter(const SaveRequest& request);
 
     std::atomic<kem::windows::system::threading::IThread*> _owner{nullptr};
-    std::atomic<platform::kernel::Handle> _terminate;
-    std::atomic<platform::kernel::Handle> _mwi;
-    std::atomic<platform::kernel::Handle> _abort;
+    platform::kernel::AtomicUniqueHandle _terminate;
+    platform::kernel::AtomicUniqueHandle _mwi;
+    platform::kernel::AtomicUniqueHandle _abort;
     platform::messaging::WindowHandle _hwnd;
     usbx::USBXDongleInterface* _dongle = nullptr;
     boost::signals2::scoped_connection _configConnection;
     mutable std::mutex _lock;  // the time-outs' changes, the dongle identity and the known transmitters
-    platform::kernel::Handle _timer;
+    platform::kernel::UniqueHandle _timer;
     std::atomic<int> _writeTimeout{defaultWriteTimeout};
     std::atomic<int> _pollingTimeout{defaultPollingTimeout};
     std::atomic<int> _saveTimeout{defaultSaveTimeout};

@@ -11,6 +11,7 @@
 #include "dongle/LinkVariants.h"
 #include "dongle/TransmitterConfig.h"
 #include "foundation/system/ConstantTable.h"
+#include "platform/kernel/Errors.h"
 
 #include <cstdint>
 #include <string>
@@ -50,13 +51,13 @@ struct VexaNotification : BasicVexaNotification<VexaNotification> {
 template <typename Notification>
 struct BasicVexaNMHDR {
     const Notification* code = nullptr;
-    int result = 0;  // 0 success, else a result code of the exchange
+    int result = platform::ERROR_SUCCESS;  // else a result code of the exchange
 };
 
 // The payloads that follow the header, by code.
 template <typename Header>
 struct BasicDCEQueryRecord : Header {
-    DCEInfo dceInfo;  // empty serial number and 0.0 unless the result is 0
+    DCEInfo dceInfo;  // empty serial number and 0.0 unless the result is ERROR_SUCCESS
 };
 
 template <typename Header>

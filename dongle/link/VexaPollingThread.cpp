@@ -58,7 +58,8 @@ template <typename Link>
 void BasicVexaPollingThread<Link>::request(const char* context, bool enable)
 {
     logMessage(context, LogVerbosity::Debug1, L" ");
-    link_thread::postRequest(context, _owner.load(), _mwi.load(), enable ? enablePollingMessage() : disablePollingMessage(), 0);
+    // A failed post is logged by postRequest.
+    (void)link_thread::postRequest(context, _owner.load(), _mwi.get(), enable ? enablePollingMessage() : disablePollingMessage(), 0);
 }
 
 template <typename Link>
@@ -89,14 +90,15 @@ bool BasicVexaPollingThread<Link>::initThread(ThreadStartRecord& start)
         return false;
     {
         std::lock_guard guard(_lock);
-        _timer = k::createWaitableTimer(false);
+        _timer.reset(k::createWaitableTimer(false));
         if (!_timer) {
             logMessage(context, LogVerbosity::Error, L"::CreateWaitableTimer() failed [%d].", k::getLastError());
             return false;
         }
     }
     msg::Message peek;
-    msg::peekMessage(peek, {}, msg::WM_USER, msg::WM_USER, msg::PeekMode::NoRemove);
+    // Only makes the queue; no message is taken.
+    (void)msg::peekMessage(peek, {}, msg::WM_USER, msg::WM_USER, msg::PeekMode::NoRemove);
 
     readPollingTime(context);
     if constexpr (Link::pollingThreadWatchesAutomaticPolling) {
@@ -120,11 +122,10 @@ void BasicVexaPollingThread<Link>::exitThread()
 {
     logMessage("VexaPollingThread::exitThread", LogVerbosity::Debug1, L" ");
     _owner = nullptr;
-    link_thread::closeHandles({&_terminate, &_mwi});
+    _terminate.reset();
+    _mwi.reset();
     std::lock_guard guard(_lock);
-    if (_timer)
-        k::closeHandle(_timer);
-    _timer = k::Handle();
+    _timer.reset();
     _polling = 0;
 }
 
@@ -132,7 +133,7 @@ template <typename Link>
 void BasicVexaPollingThread<Link>::notifyShutdown()
 {
     logMessage("VexaPollingThread::notifyShutdown", LogVerbosity::Debug1, L" ");
-    k::setEvent(_terminate.load());
+    (void)k::setEvent(_terminate.get());  // the event is open while the thread runs
 }
 
 template <typename Link>
@@ -145,17 +146,18 @@ std::uint32_t BasicVexaPollingThread<Link>::run()
         k::Handle timer;
         {
             std::lock_guard guard(_lock);
-            timer = _timer;
+            timer = _timer.get();
         }
         switch (const std::uint32_t waited =
-                    link_thread::waitForWork("VexaPollingThread::wait", _owner.load(), _terminate.load(), _mwi.load(), timer)) {
-        case link_thread::messageWaiting:
+                    link_thread::waitForWork("VexaPollingThread::wait", _owner.load(), _terminate.get(), _mwi.get(), timer)) {
+        case link_thread::kMessageWaiting:
             pumpMessage();
             break;
-        case link_thread::terminated:
-            return 0;
-        case link_thread::timerFired:
-            static_cast<BasicVexaMessageThread<Link>*>(_messageThread->getAdapter())->queryDTEList(0);
+        case link_thread::kTerminated:
+            return platform::ERROR_SUCCESS;
+        case link_thread::kTimerFired:
+            // A query already pending is skipped; a failed post is logged.
+            (void)static_cast<BasicVexaMessageThread<Link>*>(_messageThread->getAdapter())->queryDTEList(0);
             break;
         default:
             return waited;
@@ -188,7 +190,7 @@ bool BasicVexaPollingThread<Link>::armTimer(const char* context, std::int64_t& d
 {
     const int seconds = _pollingTime.load();
     due = k::getSystemTimeAsFileTime() + static_cast<std::int64_t>(seconds) * 10000000;
-    const bool armed = _timer && k::setWaitableTimerAt(_timer, due, seconds * 1000);
+    const bool armed = _timer && k::setWaitableTimerAt(_timer.get(), due, seconds * 1000);
     _polling = armed ? 1 : 0;
     if (!armed)
         logTimerFailure(context, L"::SetWaitableTimer() failed [%d].");
@@ -221,11 +223,11 @@ void BasicVexaPollingThread<Link>::disarm()
 {
     constexpr const char* context = "VexaPollingThread::pumpMessage";
     std::lock_guard guard(_lock);
-    if (!k::cancelWaitableTimer(_timer))
+    if (!k::cancelWaitableTimer(_timer.get()))
         logTimerFailure(context, L"::CancelWaitableTimer() failed [%d].");
     // Cancelling keeps a firing whose due time has already passed; it is taken here, so that no
     // poll follows the disable.
-    k::waitForSingleObject(_timer, 0);
+    (void)k::waitForSingleObject(_timer.get(), 0);  // takes a firing that is due; nothing is due otherwise
     _polling = 0;
 }
 
@@ -247,7 +249,7 @@ void BasicVexaPollingThread<Link>::onConfigChange(const std::wstring& key, const
     // An armed timer restarts with the new period; a disarmed one keeps it for its next arming.
     if (_polling.load() == 0)
         return;
-    k::cancelWaitableTimer(_timer);
+    (void)k::cancelWaitableTimer(_timer.get());  // re-armed below; cancelling an armed timer cannot fail
     std::int64_t due = 0;
     if (armTimer(context, due) && Link::pollingThreadWatchesAutomaticPolling) {
         logMessage(context, LogVerbosity::Warning, L"Next Poll Time: %s", link_log::utcTimeOfDay(due));

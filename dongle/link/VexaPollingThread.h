@@ -41,10 +41,10 @@ public:
     std::int32_t isPolling() const { return _polling.load(); }
     int getPollingTime() const { return _pollingTime.load(); }
 
-    bool initThread(kem::windows::system::threading::ThreadStartRecord& start) override;
+    [[nodiscard]] bool initThread(kem::windows::system::threading::ThreadStartRecord& start) override;
     void exitThread() override;
     void notifyShutdown() override;
-    std::uint32_t run() override;
+    [[nodiscard]] std::uint32_t run() override;
 
     // Slot of the settings' change notice, on the UI thread.
     void onConfigChange(const std::wstring& key, const link_settings::ConfigValue& value);
@@ -53,15 +53,15 @@ private:
     void request(const char* context, bool enable);
     void pumpMessage();
     // Arms the timer one period from now, repeating every period; under _lock.
-    bool armTimer(const char* context, std::int64_t& due);
+    [[nodiscard]] bool armTimer(const char* context, std::int64_t& due);
     void arm();
     void disarm();
     void readPollingTime(const char* context);
 
     std::atomic<kem::windows::system::threading::IThread*> _owner{nullptr};
-    std::atomic<platform::kernel::Handle> _terminate;
-    std::atomic<platform::kernel::Handle> _mwi;
-    platform::kernel::Handle _timer;
+    platform::kernel::AtomicUniqueHandle _terminate;
+    platform::kernel::AtomicUniqueHandle _mwi;
+    platform::kernel::UniqueHandle _timer;
     std::atomic<std::int32_t> _polling{0};
     boost::signals2::scoped_connection _configConnection;
     std::mutex _lock;  // the timer's arming and cancelling with _polling, and changes of _pollingTime

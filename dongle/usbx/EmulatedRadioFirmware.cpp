@@ -16,9 +16,6 @@ namespace {
 // The most records one list reply holds: the count travels as a signed byte.
 constexpr std::size_t kMostRecords = 127;
 constexpr std::uint8_t kStringDescriptorType = 0x03;
-// Answers of a transmitter to a configuration save.
-constexpr std::uint8_t kSaveTaken = 1;
-constexpr std::uint8_t kNoSuchTransmitter = 0;
 
 // The requests as the host builds them: whole for the fixed ones, the leading bytes for the others.
 struct KnownRequests {
@@ -92,16 +89,16 @@ void answerSave(pu::FirmwareContext& dongle, std::span<const std::uint8_t> reque
     float frequency = 0.0f;
     float dutyCycle = 0.0f;
     std::uint16_t counts[4] = {};
-    reader.readU16(serialNumber);
-    reader.readU16(family);
-    reader.readU16(configBits);
-    reader.readU8(paused);
-    reader.readFloat(frequency);
-    reader.readFloat(dutyCycle);
+    wire::readOrKeep(reader, serialNumber);
+    wire::readOrKeep(reader, family);
+    wire::readOrKeep(reader, configBits);
+    wire::readOrKeep(reader, paused);
+    wire::readOrKeep(reader, frequency);
+    wire::readOrKeep(reader, dutyCycle);
     for (auto& count : counts)
-        reader.readU16(count);
+        wire::readOrKeep(reader, count);
 
-    std::uint8_t answer = kNoSuchTransmitter;
+    std::uint8_t answer = wire::kSaveFailed;
     auto& transmitters = dongle.transmitters();
     const auto it = std::find_if(transmitters.begin(), transmitters.end(), [serialNumber](const auto& t) {
         return t.associated && t.serialNumber == serialNumber;
@@ -118,7 +115,7 @@ void answerSave(pu::FirmwareContext& dongle, std::span<const std::uint8_t> reque
         it->offRepeats = counts[1];
         it->onWidth = counts[2];
         it->offWidth = counts[3];
-        answer = kSaveTaken;
+        answer = wire::kSaveDone;
     }
     dongle.reply(wire::Bytes{answer}, dongle.timing().saveReply);
 }

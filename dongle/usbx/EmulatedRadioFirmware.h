@@ -9,8 +9,9 @@
 // - The transmitter list answers one record per transmitter the dongle holds (index i of count n,
 //   at most 127), 32 bytes each from firmware 0.0021 on or in the bootloader, else 28; a dongle
 //   without transmitters answers one empty slot (associated byte 0), never a reply of no bytes.
-// - A configuration save answers 1 and takes effect at once; a serial number the dongle does not
-//   hold answers 0; a test may make every save answer another code (the configuration then stays).
+// - A configuration save answers wire::kSaveDone and takes effect at once; a serial number the
+//   dongle does not hold answers wire::kSaveFailed; a test may make every save answer another code
+//   (the configuration then stays).
 // - The serial-number save has no answer; the new number takes effect when the dongle is plugged
 //   in again (re-enumerated). A descriptor whose length or type is wrong, or that holds no
 //   character, is ignored.

@@ -20,9 +20,6 @@ using kem::windows::system::threading::ThreadState;
 namespace {
 
 constexpr std::uint32_t kShutdownTimeout = 2000;
-constexpr int kDriverNotLoaded = 2001;     // ERROR_BAD_DRIVER
-constexpr int kDeviceNotFound = 20;        // ERROR_BAD_UNIT
-constexpr int kOpenFailed = static_cast<int>(platform::ERROR_DEVICE_NOT_CONNECTED);
 
 void stop(IThread& thread)
 {
@@ -64,7 +61,7 @@ int USBXDeviceImpl::initialize()
         return static_cast<int>(error);
     }
     logCreated(context, L"Successfully created _device_thread [0x%X], pritority : [%d].", _device_thread);
-    return 0;
+    return platform::ERROR_SUCCESS;
 }
 
 void USBXDeviceImpl::finalize()
@@ -124,12 +121,12 @@ std::uint32_t USBXDeviceImpl::openOnDongleThread(const USBXDeviceInfo& device, s
     }
     logCreated(context, L"Successfully created _dongle_thread [0x%X], pritority : [%d].", _dongle_thread);
     opened = _dongle_thread.getAdapter()->connect(device, device.index);
-    return 0;
+    return platform::ERROR_SUCCESS;
 }
 
 void USBXDeviceImpl::stopDongleThread()
 {
-    _dongle_thread.shutdown(kShutdownTimeout);
+    (void)_dongle_thread.shutdown(kShutdownTimeout);  // a shutdown that times out is logged by the thread
 }
 
 int USBXDeviceImpl::connect(const std::string& serialNumber, USBXDongleInterface*& dongle)
@@ -138,15 +135,15 @@ int USBXDeviceImpl::connect(const std::string& serialNumber, USBXDongleInterface
     logMessage(context, LogVerbosity::Debug1, L" ");
     if (!isDriverLoaded()) {
         logMessage(context, LogVerbosity::Error, L"Driver not loaded.");
-        logSystemError(kDriverNotLoaded, context);
-        return kDriverNotLoaded;
+        logSystemError(platform::ERROR_BAD_DRIVER, context);
+        return platform::ERROR_BAD_DRIVER;
     }
 
     const std::optional<USBXDeviceInfo> device = findDevice(serialNumber);
     if (!device) {
         logMessage(context, LogVerbosity::Error, L"Device not found.");
-        logSystemError(kDeviceNotFound, context);
-        return kDeviceNotFound;
+        logSystemError(platform::ERROR_BAD_UNIT, context);
+        return platform::ERROR_BAD_UNIT;
     }
 
     USBXResult result;
@@ -154,7 +151,7 @@ int USBXDeviceImpl::connect(const std::string& serialNumber, USBXDongleInterface
         return static_cast<int>(error);
     if (result.succeeded()) {
         dongle = _dongle_thread.getAdapter();
-        return 0;
+        return platform::ERROR_SUCCESS;
     }
     if (result.status == USBXpressStatusText::SystemErrorCode.code) {
         logMessage(context, LogVerbosity::Error, L"Failed to connect with result of [%d].", result.systemError);
@@ -163,7 +160,7 @@ int USBXDeviceImpl::connect(const std::string& serialNumber, USBXDongleInterface
         logMessage(context, LogVerbosity::Error, L"Failed to connect. USBXpress [%d] %s.", result.status, result.message);
     }
     stopDongleThread();
-    return kOpenFailed;
+    return platform::ERROR_DEVICE_NOT_CONNECTED;
 }
 
 void USBXDeviceImpl::disconnect()
@@ -171,8 +168,8 @@ void USBXDeviceImpl::disconnect()
     logMessage("usbx::USBXDeviceImpl::disconnect", LogVerbosity::Debug1, L" ");
     if (_dongle_thread.getState() == ThreadState::Stopped)
         return;
-    _dongle_thread.getAdapter()->disconnect();
-    _dongle_thread.shutdown(kShutdownTimeout);
+    (void)_dongle_thread.getAdapter()->disconnect();  // the dongle counts as closed whatever the library says
+    (void)_dongle_thread.shutdown(kShutdownTimeout);  // a shutdown that times out is logged by the thread
 }
 
 } // namespace usbx

@@ -22,12 +22,12 @@ public:
     USBXDeviceImpl(const USBXDeviceImpl&) = delete;
     USBXDeviceImpl& operator=(const USBXDeviceImpl&) = delete;
 
-    int initialize() override;
+    [[nodiscard]] int initialize() override;
     void finalize() override;
     boost::signals2::connection subscribe(const USBXBroadcastWnd::Signal::slot_type& slot) override;
     int getDeviceCount() override;
     std::vector<USBXDeviceInfo> getDeviceList() override;
-    int connect(const std::string& serialNumber, USBXDongleInterface*& dongle) override;
+    [[nodiscard]] int connect(const std::string& serialNumber, USBXDongleInterface*& dongle) override;
     void disconnect() override;
 
     // Whether the USB library's driver is loaded; false (logged) when that cannot be told.
@@ -39,7 +39,7 @@ protected:
     // Starts the dongle thread (logged under `context`) and opens `device` on it: the thread's
     // creation error, or 0 with the dongle's result in `opened`. A thread whose dongle did not open
     // is left running for the caller to stop.
-    std::uint32_t openOnDongleThread(const USBXDeviceInfo& device, std::string_view context, USBXResult& opened);
+    [[nodiscard]] std::uint32_t openOnDongleThread(const USBXDeviceInfo& device, std::string_view context, USBXResult& opened);
     // Stops the dongle thread, waiting for it a limited time.
     void stopDongleThread();
 

@@ -17,8 +17,8 @@ namespace usbx {
 
 class USBXDeviceInterface {
 public:
-    // Starts the device thread: 0, or the error of its creation.
-    virtual int initialize() = 0;
+    // Starts the device thread: ERROR_SUCCESS, or the error of its creation.
+    [[nodiscard]] virtual int initialize() = 0;
     // Stops the device thread and the dongle thread (an open dongle is not closed).
     virtual void finalize() = 0;
     // Slots run on the UI thread; the serial-number text lives only during the call.
@@ -26,10 +26,11 @@ public:
     virtual int getDeviceCount() = 0;
     // A copy of the list of attached devices, in enumeration order.
     virtual std::vector<USBXDeviceInfo> getDeviceList() = 0;
-    // Opens the dongle of that serial number (compared exactly) on the dongle thread: 0 with the
-    // dongle in `dongle`; 2001 without the library's driver, 20 when no attached device has the
-    // serial number, the error of the dongle thread's creation, or 1167 when it cannot be opened.
-    virtual int connect(const std::string& serialNumber, USBXDongleInterface*& dongle) = 0;
+    // Opens the dongle of that serial number (compared exactly) on the dongle thread: ERROR_SUCCESS
+    // with the dongle in `dongle`; ERROR_BAD_DRIVER without the library's driver, ERROR_BAD_UNIT
+    // when no attached device has the serial number, the error of the dongle thread's creation, or
+    // ERROR_DEVICE_NOT_CONNECTED when it cannot be opened.
+    [[nodiscard]] virtual int connect(const std::string& serialNumber, USBXDongleInterface*& dongle) = 0;
     // Closes the dongle and stops the dongle thread.
     virtual void disconnect() = 0;
 

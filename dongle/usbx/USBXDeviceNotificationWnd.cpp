@@ -25,14 +25,14 @@ bool USBXDeviceNotificationWnd::registerForDevices()
     if (registration == 0)
         return false;
     if (const auto previous = _notification.exchange(registration))
-        pu::unregisterDeviceNotification(previous);
+        (void)pu::unregisterDeviceNotification(previous);  // a registration that is gone needs no unregistering
     return true;
 }
 
 void USBXDeviceNotificationWnd::unregisterForDevices()
 {
     if (const auto registration = _notification.exchange(0))
-        pu::unregisterDeviceNotification(registration);
+        (void)pu::unregisterDeviceNotification(registration);  // a registration that is gone needs no unregistering
 }
 
 std::intptr_t USBXDeviceNotificationWnd::onDeviceChange(msg::Message& message)

@@ -29,7 +29,7 @@ public:
 
     // Registers the window for the arrivals and removals of the library's devices; false with the
     // last error set when that fails.
-    bool registerForDevices();
+    [[nodiscard]] bool registerForDevices();
     void unregisterForDevices();
     bool isRegistered() const { return _notification.load() != 0; }
 

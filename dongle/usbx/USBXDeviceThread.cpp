@@ -85,13 +85,14 @@ void USBXDeviceThread::exitThread()
 {
     logMessage("usbx::USBXDeviceThread::exitThread", LogVerbosity::Debug1, L" ");
     _connection.disconnect();
-    worker::release(_terminate, _mwi);
+    _terminate.reset();
+    _mwi.reset();
 }
 
 void USBXDeviceThread::notifyShutdown()
 {
     logMessage("usbx::USBXDeviceThread::notifyShutdown", LogVerbosity::Debug1, L" ");
-    k::setEvent(_terminate.load());
+    (void)k::setEvent(_terminate.get());  // the event is open while the thread runs
 }
 
 std::uint32_t USBXDeviceThread::run()
@@ -105,10 +106,11 @@ std::uint32_t USBXDeviceThread::run()
         std::lock_guard guard(_lock);
         updateDeviceList();
         for (const USBXDeviceInfo& device : _device_list)
-            postDeviceChange(_notifyWindow, USBXNotification::DeviceInserted, toText(device.serialNumber), context);
+            // A failed post is logged by postDeviceChange.
+            (void)postDeviceChange(_notifyWindow, USBXNotification::DeviceInserted, toText(device.serialNumber), context);
     }
     const std::uint32_t result =
-        worker::run("usbx::USBXDeviceThread::wait", _owner.load(), _terminate.load(), _mwi.load(), [this] { pumpMessage(); });
+        worker::run("usbx::USBXDeviceThread::wait", _owner.load(), _terminate.get(), _mwi.get(), [this] { pumpMessage(); });
     _notificationWnd.unregisterForDevices();
     std::lock_guard guard(_lock);
     _device_list.clear();
@@ -119,7 +121,7 @@ void USBXDeviceThread::pumpMessage()
 {
     constexpr const char* context = "usbx::USBXDeviceThread::pumpMessage";
     logMessage(context, LogVerbosity::Debug1, L" ");
-    worker::pumpQueued(_terminate.load(), [&](msg::Message& message) {
+    worker::pumpQueued(_terminate.get(), [&](msg::Message& message) {
         if (message.id == TM_USBX_DEVICE_INSERTED) {
             logMessage(context, LogVerbosity::Debug2, L"Received TM_USBX_DEVICE_INSERTED.");
             deviceInserted();
@@ -155,7 +157,7 @@ void USBXDeviceThread::onDeviceChange(unsigned eventCode)
         link_log::logThreadPostFailure(context, threadId, k::getLastError());
         return;
     }
-    k::setEvent(_mwi.load());
+    (void)k::setEvent(_mwi.get());  // the event is open while the thread runs
 }
 
 std::vector<USBXDeviceInfo> USBXDeviceThread::getDeviceList() const
@@ -171,8 +173,8 @@ void USBXDeviceThread::updateDeviceList()
 
     std::uint32_t count = 0;
     const int status = pu::getNumDevices(count);
-    if (status != pu::status::Success) {
-        if (status == pu::status::SystemErrorCode) {
+    if (status != pu::status::kSuccess) {
+        if (status == pu::status::kSystemErrorCode) {
             logSystemError(k::getLastError(), context);
         } else {
             logMessage(context, LogVerbosity::Error, L"%s", USBXResult(status).message);
@@ -192,7 +194,7 @@ void USBXDeviceThread::updateDeviceList()
         // A device whose strings cannot all be read is left out; the others keep their own index.
         const bool complete = std::all_of(std::begin(strings), std::end(strings), [&](const auto& string) {
             pu::DeviceString buffer{};
-            if (pu::getProductString(index, buffer, string.second) != pu::status::Success)
+            if (pu::getProductString(index, buffer, string.second) != pu::status::kSuccess)
                 return false;
             setText(*string.first, buffer.data());
             return true;
@@ -214,7 +216,8 @@ void USBXDeviceThread::announceNew(const std::vector<USBXDeviceInfo>& devices, c
                             line(L"Serial Number             : %s", device.serialNumber),
                             line(L"Description               : %s", device.description),
                             line(L"Link Name                 : %s", device.linkName)});
-        postDeviceChange(_notifyWindow, notification, toText(device.serialNumber), context);
+        // A failed post is logged by postDeviceChange.
+        (void)postDeviceChange(_notifyWindow, notification, toText(device.serialNumber), context);
     }
 }
 

@@ -33,10 +33,10 @@ public:
     USBXDeviceThread& operator=(const USBXDeviceThread&) = delete;
 
     // The start record's parameter is a pointer to the handle of the broadcast window.
-    bool initThread(kem::windows::system::threading::ThreadStartRecord& start) override;
+    [[nodiscard]] bool initThread(kem::windows::system::threading::ThreadStartRecord& start) override;
     void exitThread() override;
     void notifyShutdown() override;
-    std::uint32_t run() override;
+    [[nodiscard]] std::uint32_t run() override;
 
     // The notification window's slot, on the UI thread: passes an arrival or removal to the thread.
     void onDeviceChange(unsigned eventCode);
@@ -46,7 +46,7 @@ public:
     USBXDeviceNotificationWnd& notificationWindow() { return _notificationWnd; }
 
 private:
-    bool prepare(kem::windows::system::threading::ThreadStartRecord& start);
+    [[nodiscard]] bool prepare(kem::windows::system::threading::ThreadStartRecord& start);
     void pumpMessage();
     // Enumerates the devices into the list; the caller holds the lock.
     void updateDeviceList();
@@ -59,8 +59,8 @@ private:
                      const USBXNotification& notification, const wchar_t* title, const char* context);
 
     std::atomic<kem::windows::system::threading::IThread*> _owner{nullptr};
-    std::atomic<platform::kernel::Handle> _terminate;
-    std::atomic<platform::kernel::Handle> _mwi;
+    platform::kernel::AtomicUniqueHandle _terminate;
+    platform::kernel::AtomicUniqueHandle _mwi;
     USBXDeviceNotificationWnd _notificationWnd;
     platform::messaging::WindowHandle _notifyWindow;
     boost::signals2::connection _connection;

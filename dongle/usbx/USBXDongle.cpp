@@ -22,9 +22,9 @@ using kem::windows::logging::LogVerbosity;
 namespace {
 
 // The result of a library status; a system error is taken from the thread and logged.
-USBXResult libraryResult(int status, std::string_view context)
+[[nodiscard]] USBXResult libraryResult(int status, std::string_view context)
 {
-    if (status != pu::status::SystemErrorCode)
+    if (status != pu::status::kSystemErrorCode)
         return USBXResult(status);
     const std::uint32_t error = k::getLastError();
     logSystemError(error, context);
@@ -66,25 +66,18 @@ USBXDongle::USBXDongle(platform::messaging::WindowHandle notifyWindow) : _notify
         throw static_cast<int>(platform::ERROR_NO_SYSTEM_RESOURCES);
 }
 
-USBXDongle::~USBXDongle()
-{
-    k::closeHandle(_readOverlapped.event);
-    k::closeHandle(_writeOverlapped.event);
-    _readOverlapped = pu::Overlapped();
-    _writeOverlapped = pu::Overlapped();
-}
+USBXDongle::~USBXDongle() = default;
 
 bool USBXDongle::initialize()
 {
     constexpr const char* context = "usbx::USBXDongle::initialize";
-    for (pu::Overlapped* record : {&_readOverlapped, &_writeOverlapped}) {
-        record->event = k::createEvent(true, false);
-        if (!record->event) {
+    for (auto [record, event] : {std::pair{&_readOverlapped, &_readEvent}, std::pair{&_writeOverlapped, &_writeEvent}}) {
+        event->reset(k::createEvent(true, false));
+        if (!*event) {
             logSystemError(k::getLastError(), context);
-            k::closeHandle(_readOverlapped.event);
-            _readOverlapped.event = k::Handle();
             return false;
         }
+        record->event = event->get();
     }
     return true;
 }
@@ -103,10 +96,10 @@ USBXResult USBXDongle::connect(const USBXDeviceStrings& strings, int index)
         // asked for.
         pu::DeviceString serial{};
         const int status = pu::getProductString(static_cast<std::uint32_t>(index), serial, pu::StringOption::SerialNumber);
-        if (status != pu::status::Success || toText(strings.serialNumber) != std::string_view(serial.data())) {
+        if (status != pu::status::kSuccess || toText(strings.serialNumber) != std::string_view(serial.data())) {
             logMessage(context, LogVerbosity::Error, L"The device at index [%d] is not [%hs].", index,
                        std::string(toText(strings.serialNumber)));
-            pu::close(handle);
+            (void)pu::close(handle);  // the device is of no use: the open is failed either way
             result = USBXResult(USBXpressStatusText::DeviceNotFound);
         }
     }
@@ -117,7 +110,8 @@ USBXResult USBXDongle::connect(const USBXDeviceStrings& strings, int index)
 
     _handle = handle;
     copyDeviceStrings(strings, _strings);
-    postDeviceChange(_notifyWindow, USBXNotification::DeviceConnect, toText(_strings.serialNumber), context);
+    // A failed post is logged by postDeviceChange.
+    (void)postDeviceChange(_notifyWindow, USBXNotification::DeviceConnect, toText(_strings.serialNumber), context);
     return result;
 }
 
@@ -129,7 +123,8 @@ USBXResult USBXDongle::disconnect()
         return USBXResult(USBXpressStatusText::InvalidHandle);
     const USBXResult result = libraryResult(pu::close(_handle), context);
     if (result.succeeded())
-        postDeviceChange(_notifyWindow, USBXNotification::DeviceDisconnect, toText(_strings.serialNumber), context);
+        // A failed post is logged by postDeviceChange.
+        (void)postDeviceChange(_notifyWindow, USBXNotification::DeviceDisconnect, toText(_strings.serialNumber), context);
     _handle = pu::kInvalidDeviceHandle;
     clear(_strings);
     return result;
@@ -177,11 +172,11 @@ USBXResult USBXDongle::awaitTransfer(pu::Overlapped& overlapped, std::uint32_t t
     else if (waited == platform::WAIT_TIMEOUT)
         error = platform::WAIT_TIMEOUT;
     else if (waited == platform::WAIT_FAILED)
-        error = static_cast<std::uint32_t>(-1);
+        error = platform::WAIT_FAILED;
     // Given up: cancelled and waited for, so that it can no longer write into a buffer of this call.
     // A transfer that ended well before the cancellation reached it has moved its bytes: it counts
     // as done, or a read's bytes would be lost and a write that went would be reported as failed.
-    pu::cancelIo(_handle, overlapped);
+    (void)pu::cancelIo(_handle, overlapped);  // nothing pending: the wait below returns at once
     if (pu::getOverlappedResult(_handle, overlapped, moved, true)) {
         overlapped.offset += moved;
         return USBXResult();
@@ -207,12 +202,12 @@ USBXResult USBXDongle::read(std::vector<std::uint8_t>& destination, std::uint32_
     // Never more than the buffer holds; what waits beyond is left for the next read.
     const std::uint32_t request = std::min(bytesInQueue, kReadBufferSize);
     std::vector<std::uint8_t> buffer(kReadBufferSize);
-    k::resetEvent(_readOverlapped.event);
+    (void)k::resetEvent(_readOverlapped.event);  // the record's own event is open while the dongle is
     const int status = pu::read(_handle, buffer.data(), request, bytesRead, &_readOverlapped);
-    if (status == pu::status::Success) {
+    if (status == pu::status::kSuccess) {
         result = USBXResult(status);
         _readOverlapped.offset += bytesRead;
-    } else if (status == pu::status::IoPending) {
+    } else if (status == pu::status::kIoPending) {
         logMessage(context, LogVerbosity::Debug4, L"Overlapped read occured.");
         result = awaitTransfer(_readOverlapped, timeoutMs, abortEvent, bytesRead, context);
         if (!result.succeeded())
@@ -240,11 +235,11 @@ USBXResult USBXDongle::write(const std::uint8_t* data, std::uint32_t length, std
     if (!isOpen())
         return USBXResult(USBXpressStatusText::InvalidHandle);
 
-    k::resetEvent(_writeOverlapped.event);
+    (void)k::resetEvent(_writeOverlapped.event);  // the record's own event is open while the dongle is
     const int status = pu::write(_handle, data, length, bytesWritten, &_writeOverlapped);
-    if (status == pu::status::Success) {
+    if (status == pu::status::kSuccess) {
         _writeOverlapped.offset += bytesWritten;
-    } else if (status == pu::status::IoPending) {
+    } else if (status == pu::status::kIoPending) {
         logMessage(context, LogVerbosity::Debug4, L"Overlapped write occured.");
         const USBXResult result = awaitTransfer(_writeOverlapped, timeoutMs, abortEvent, bytesWritten, context);
         if (!result.succeeded())
@@ -255,7 +250,7 @@ USBXResult USBXDongle::write(const std::uint8_t* data, std::uint32_t length, std
     logMessage(context, LogVerbosity::Information, L"Number of bytes written: %d", bytesWritten);
     // A write that moved only part of the request did not write it.
     if (bytesWritten < length)
-        return USBXResult(pu::status::WriteError);
+        return USBXResult(pu::status::kWriteError);
     return USBXResult();
 }
 
@@ -268,13 +263,13 @@ USBXDeviceStrings& USBXDongle::getDeviceInfo(USBXDeviceStrings& buffer) const
 USBXResult getDLLVersion(std::uint32_t& high, std::uint32_t& low)
 {
     const int status = pu::getDLLVersion(high, low);
-    return USBXResult(status, status == pu::status::SystemErrorCode ? k::getLastError() : 0);
+    return USBXResult(status, status == pu::status::kSystemErrorCode ? k::getLastError() : 0);
 }
 
 USBXResult getDriverVersion(std::uint32_t& high, std::uint32_t& low)
 {
     const int status = pu::getDriverVersion(high, low);
-    return USBXResult(status, status == pu::status::SystemErrorCode ? k::getLastError() : 0);
+    return USBXResult(status, status == pu::status::kSystemErrorCode ? k::getLastError() : 0);
 }
 
 } // namespace usbx

@@ -29,22 +29,24 @@ public:
     // The most bytes one read takes; what waits beyond is left for the next read.
     static constexpr std::uint32_t kReadBufferSize = 65536;
 
-    // Throws the integer 1450 (ERROR_NO_SYSTEM_RESOURCES) when its events cannot be made.
+    // Throws the integer ERROR_NO_SYSTEM_RESOURCES when its events cannot be made.
     explicit USBXDongle(platform::messaging::WindowHandle notifyWindow);
     virtual ~USBXDongle();
 
-    // Opens the device at `index` and keeps its strings; 1 when a device is open already. The opened
-    // device must have the serial number of `strings`: a list changed since it was enumerated gives
-    // 255 (and the device is closed again) instead of another dongle.
-    USBXResult connect(const USBXDeviceStrings& strings, int index);
-    // Closes the device; 1 when none is open. The dongle counts as closed afterwards in every case.
-    USBXResult disconnect();
+    // Opens the device at `index` and keeps its strings; status kInvalidHandle when a device is open
+    // already. The opened device must have the serial number of `strings`: a list changed since it
+    // was enumerated gives kDeviceNotFound (and the device is closed again) instead of another
+    // dongle.
+    [[nodiscard]] USBXResult connect(const USBXDeviceStrings& strings, int index);
+    // Closes the device; status kInvalidHandle when none is open. The dongle counts as closed
+    // afterwards in every case.
+    [[nodiscard]] USBXResult disconnect();
 
-    USBXResult flushBuffers() override;
-    USBXResult checkRXQueue(std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) override;
-    USBXResult read(std::vector<std::uint8_t>& destination, std::uint32_t& bytesRead, std::uint32_t timeoutMs,
+    [[nodiscard]] USBXResult flushBuffers() override;
+    [[nodiscard]] USBXResult checkRXQueue(std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) override;
+    [[nodiscard]] USBXResult read(std::vector<std::uint8_t>& destination, std::uint32_t& bytesRead, std::uint32_t timeoutMs,
                     platform::kernel::Handle abortEvent = {}) override;
-    USBXResult write(const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
+    [[nodiscard]] USBXResult write(const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
                      std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) override;
     bool isOpen() const override { return _handle != platform::usbxpress::kInvalidDeviceHandle; }
     USBXDeviceStrings& getDeviceInfo(USBXDeviceStrings& buffer) const override;
@@ -55,23 +57,26 @@ public:
     std::string getLinkName() const override { return std::string(toText(_strings.linkName)); }
 
 private:
-    bool initialize();
-    // Waits for a pending transfer: 0 when it ended well (its bytes in `moved`), else a system-error
+    [[nodiscard]] bool initialize();
+    // Waits for a pending transfer: success when it ended well (its bytes in `moved`), else a system-error
     // result; a transfer not ended is cancelled and waited for first (one that ended well before the
     // cancellation reached it still counts as done).
-    USBXResult awaitTransfer(platform::usbxpress::Overlapped& overlapped, std::uint32_t timeoutMs,
+    [[nodiscard]] USBXResult awaitTransfer(platform::usbxpress::Overlapped& overlapped, std::uint32_t timeoutMs,
                              platform::kernel::Handle abortEvent, std::uint32_t& moved, std::string_view context);
 
     platform::messaging::WindowHandle _notifyWindow;
     platform::usbxpress::DeviceHandle _handle = platform::usbxpress::kInvalidDeviceHandle;
     USBXDeviceStrings _strings;
+    // The transfer records, each with its own manual-reset event that the dongle owns.
+    platform::kernel::UniqueHandle _readEvent;
+    platform::kernel::UniqueHandle _writeEvent;
     platform::usbxpress::Overlapped _readOverlapped;
     platform::usbxpress::Overlapped _writeOverlapped;
 };
 
 // The library's and the driver's versions; each half holds two 16-bit numbers.
-USBXResult getDLLVersion(std::uint32_t& high, std::uint32_t& low);
-USBXResult getDriverVersion(std::uint32_t& high, std::uint32_t& low);
+[[nodiscard]] USBXResult getDLLVersion(std::uint32_t& high, std::uint32_t& low);
+[[nodiscard]] USBXResult getDriverVersion(std::uint32_t& high, std::uint32_t& low);
 // Such a version as text: the high and low 16 bits of `high`, then of `low`, as "%d.%d.%d.%d".
 std::wstring versionText(std::uint32_t high, std::uint32_t low);
 

@@ -17,18 +17,18 @@ namespace usbx {
 class USBXDongleInterface {
 public:
     // Discards what waits in the dongle's buffers.
-    virtual USBXResult flushBuffers() = 0;
-    // The bytes waiting in the receive queue and the queue's state (0 no overrun, 1 overrun, other
-    // ready).
-    virtual USBXResult checkRXQueue(std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) = 0;
+    [[nodiscard]] virtual USBXResult flushBuffers() = 0;
+    // The bytes waiting in the receive queue and the queue's state (kRxNoOverrun, kRxOverrun, other
+    // values ready).
+    [[nodiscard]] virtual USBXResult checkRXQueue(std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) = 0;
     // Reads what waits in the receive queue and appends it to `destination` (which is not cleared).
-    // A transfer still pending after `timeoutMs`, or when `abortEvent` is set, ends with status 12
-    // and system error 258 or 1223.
-    virtual USBXResult read(std::vector<std::uint8_t>& destination, std::uint32_t& bytesRead, std::uint32_t timeoutMs,
+    // A transfer still pending after `timeoutMs`, or when `abortEvent` is set, ends with status
+    // kSystemErrorCode and system error WAIT_TIMEOUT or ERROR_CANCELLED.
+    [[nodiscard]] virtual USBXResult read(std::vector<std::uint8_t>& destination, std::uint32_t& bytesRead, std::uint32_t timeoutMs,
                             platform::kernel::Handle abortEvent = {}) = 0;
     // Writes `length` bytes; the same time-out and abort rules as read. A write that moves fewer
     // bytes than asked fails.
-    virtual USBXResult write(const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
+    [[nodiscard]] virtual USBXResult write(const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
                              std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) = 0;
     virtual bool isOpen() const = 0;
     // Fills and returns the buffer with the five device strings (all empty while closed).

@@ -135,19 +135,20 @@ void USBXDongleThread::exitThread()
         std::lock_guard guard(_dongleLock);
         _dongle.reset();
     }
-    worker::release(_terminate, _mwi);
+    _terminate.reset();
+    _mwi.reset();
 }
 
 void USBXDongleThread::notifyShutdown()
 {
     logMessage("usbx::USBXDongleThread::notifyShutdown", LogVerbosity::Debug1, L" ");
-    k::setEvent(_terminate.load());
+    (void)k::setEvent(_terminate.get());  // the event is open while the thread runs
 }
 
 std::uint32_t USBXDongleThread::run()
 {
     logMessage("usbx::USBXDongleThread::run", LogVerbosity::Debug1, L" ");
-    return worker::run("usbx::USBXDongleThread::wait", _owner.load(), _terminate.load(), _mwi.load(),
+    return worker::run("usbx::USBXDongleThread::wait", _owner.load(), _terminate.get(), _mwi.get(),
                        [this] { pumpMessage(); });
 }
 
@@ -155,7 +156,7 @@ void USBXDongleThread::pumpMessage()
 {
     logMessage("usbx::USBXDongleThread::pumpMessage", LogVerbosity::Debug1, L" ");
     const auto& messages = requestMessages();
-    worker::pumpQueued(_terminate.load(), [&](msg::Message& message) {
+    worker::pumpQueued(_terminate.get(), [&](msg::Message& message) {
         for (const RequestMessage& request : messages) {
             if (request.id != message.id)
                 continue;
@@ -196,7 +197,7 @@ void USBXDongleThread::handle(Request& request)
                                       request.timeout, request.abort);
         break;
     }
-    k::setEvent(request.completion.get());
+    (void)k::setEvent(request.completion.get());  // the request owns its event until the caller lets go of it
 }
 
 USBXResult USBXDongleThread::call(const char* context, const std::shared_ptr<Request>& request, bool& completed)
@@ -223,9 +224,9 @@ USBXResult USBXDongleThread::call(const char* context, const std::shared_ptr<Req
         return systemErrorResult(error);
     }
 
-    k::setEvent(_mwi.load());
+    (void)k::setEvent(_mwi.get());  // the event is open while the thread runs
     logMessage(context, LogVerbosity::Debug4, L"::WaitForMultipleObjects() waiting for abort or completion signal.");
-    const std::array<k::Handle, 2> events{_terminate.load(), request->completion.get()};
+    const std::array<k::Handle, 2> events{_terminate.get(), request->completion.get()};
     switch (k::waitForMultipleObjects(events, platform::INFINITE)) {
     case platform::WAIT_OBJECT_0 + 1:
         logMessage(context, LogVerbosity::Debug2, L"::WaitForMultipleObjects() became signaled via [completion_event].");

@@ -4,7 +4,7 @@
 // adapter is at the same time the USBXDongleInterface the rest of the system holds: a caller on any
 // thread calls an I/O operation, the call travels to the worker as a thread message with a request
 // record, and the caller blocks until the worker has run it on its USBXDongle, or until the worker
-// is told to terminate (then code 12 with 1223).
+// is told to terminate (then status kSystemErrorCode with ERROR_CANCELLED).
 //
 // The request record is shared by the caller and the worker and owns every argument and result of
 // the call, so a caller released by the terminate event leaves nothing behind that the worker could
@@ -29,7 +29,8 @@ class USBXDongleThread final : public kem::windows::system::threading::IBasicThr
 public:
     static constexpr const char* className = "usbx::USBXDongleThread";
 
-    // Makes the dongle object for the window to notify (it may throw the integer 1450).
+    // Makes the dongle object for the window to notify (it may throw the integer
+    // ERROR_NO_SYSTEM_RESOURCES).
     using DongleFactory = std::function<std::unique_ptr<USBXDongle>(platform::messaging::WindowHandle)>;
     // Replaces the maker of the dongle object (tests); null brings back the usual one.
     static void setDongleFactory(DongleFactory factory);
@@ -40,19 +41,19 @@ public:
     USBXDongleThread& operator=(const USBXDongleThread&) = delete;
 
     // The start record's parameter is a pointer to the handle of the window to notify.
-    bool initThread(kem::windows::system::threading::ThreadStartRecord& start) override;
+    [[nodiscard]] bool initThread(kem::windows::system::threading::ThreadStartRecord& start) override;
     void exitThread() override;
     void notifyShutdown() override;
-    std::uint32_t run() override;
+    [[nodiscard]] std::uint32_t run() override;
 
     // Run on the worker; the caller blocks.
-    USBXResult connect(const USBXDeviceStrings& strings, int index);
-    USBXResult disconnect();
-    USBXResult flushBuffers() override;
-    USBXResult checkRXQueue(std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) override;
-    USBXResult read(std::vector<std::uint8_t>& destination, std::uint32_t& bytesRead, std::uint32_t timeoutMs,
+    [[nodiscard]] USBXResult connect(const USBXDeviceStrings& strings, int index);
+    [[nodiscard]] USBXResult disconnect();
+    [[nodiscard]] USBXResult flushBuffers() override;
+    [[nodiscard]] USBXResult checkRXQueue(std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) override;
+    [[nodiscard]] USBXResult read(std::vector<std::uint8_t>& destination, std::uint32_t& bytesRead, std::uint32_t timeoutMs,
                     platform::kernel::Handle abortEvent = {}) override;
-    USBXResult write(const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
+    [[nodiscard]] USBXResult write(const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
                      std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) override;
 
     // Run on the caller's thread: false and empty strings while there is no dongle object.
@@ -68,15 +69,15 @@ private:
     struct Request;
 
     // Posts the request and waits; `completed` when the worker ran it (not when the wait was given up).
-    USBXResult call(const char* context, const std::shared_ptr<Request>& request, bool& completed);
+    [[nodiscard]] USBXResult call(const char* context, const std::shared_ptr<Request>& request, bool& completed);
     void pumpMessage();
     void handle(Request& request);
     template <typename Getter>
     auto fromDongle(Getter getter, decltype(getter(std::declval<const USBXDongle&>())) none) const;
 
     std::atomic<kem::windows::system::threading::IThread*> _owner{nullptr};
-    std::atomic<platform::kernel::Handle> _terminate;
-    std::atomic<platform::kernel::Handle> _mwi;
+    platform::kernel::AtomicUniqueHandle _terminate;
+    platform::kernel::AtomicUniqueHandle _mwi;
     mutable std::mutex _dongleLock;  // the dongle object's life, and its open state and strings
     std::unique_ptr<USBXDongle> _dongle;
 };

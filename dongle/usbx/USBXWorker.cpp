@@ -17,30 +17,22 @@ using kem::windows::logging::LogVerbosity;
 using kem::windows::system::threading::IThread;
 using kem::windows::system::threading::ThreadState;
 
-bool prepare(std::string_view context, std::atomic<k::Handle>& terminate, std::atomic<k::Handle>& mwi)
+bool prepare(std::string_view context, k::AtomicUniqueHandle& terminate, k::AtomicUniqueHandle& mwi)
 {
     for (auto [event, manualReset] : {std::pair{&terminate, true}, std::pair{&mwi, false}}) {
-        const k::Handle handle = k::createEvent(manualReset, false);
-        if (!handle) {
+        event->reset(k::createEvent(manualReset, false));
+        if (!*event) {
             const std::uint32_t error = k::getLastError();
             logSystemError(error, context);
             k::setLastError(error);
             return false;
         }
-        event->store(handle);
     }
     // The queue exists before anything can be posted.
     msg::Message message;
-    msg::peekMessage(message, msg::WindowHandle(), msg::WM_USER, msg::WM_USER, msg::PeekMode::NoRemove);
+    // Only makes the queue; no message is taken.
+    (void)msg::peekMessage(message, msg::WindowHandle(), msg::WM_USER, msg::WM_USER, msg::PeekMode::NoRemove);
     return true;
-}
-
-void release(std::atomic<k::Handle>& terminate, std::atomic<k::Handle>& mwi)
-{
-    for (auto* event : {&terminate, &mwi}) {
-        if (const k::Handle handle = event->exchange(k::Handle()))
-            k::closeHandle(handle);
-    }
 }
 
 std::uint32_t wait(std::string_view context, IThread* owner, k::Handle terminate, k::Handle mwi)
@@ -50,7 +42,7 @@ std::uint32_t wait(std::string_view context, IThread* owner, k::Handle terminate
     logMessage(context, LogVerbosity::Debug4, L"::WaitForMultipleObjects() waiting for a message to quit or enable.");
     const std::array<k::Handle, 2> events{terminate, mwi};
     const std::uint32_t waited = k::waitForMultipleObjects(events, platform::INFINITE);
-    std::uint32_t result = 0;
+    std::uint32_t result = platform::ERROR_SUCCESS;
     if (waited == platform::WAIT_OBJECT_0) {
         logMessage(context, LogVerbosity::Debug2,
                    L"::WaitForMultipleObjects() became signaled via [_terminate]. Abandoning operation.");
@@ -65,7 +57,7 @@ std::uint32_t wait(std::string_view context, IThread* owner, k::Handle terminate
         logSystemError(error, context);
         result = kWaitFailed;
     }
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         logMessage(context, LogVerbosity::Debug3, L"SUCCESS - ERROR_SUCCESS");
     else if (result == kTerminated)
         logMessage(context, LogVerbosity::Debug3, L"SUCCESS - ERROR_CANCELLED");
@@ -83,8 +75,8 @@ std::uint32_t run(std::string_view waitContext, IThread* owner, k::Handle termin
             pump();
             break;
         case kTerminated:
-            return 0;
-        case 0:
+            return platform::ERROR_SUCCESS;
+        case platform::ERROR_SUCCESS:
             break;
         default:
             return result;

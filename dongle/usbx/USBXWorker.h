@@ -5,6 +5,7 @@
 // every message waiting in their queue at each wake-up.
 
 #include "foundation/threading/Thread.h"
+#include "platform/kernel/Errors.h"
 #include "platform/kernel/Handle.h"
 #include "platform/messaging/Message.h"
 
@@ -16,26 +17,24 @@
 namespace usbx::worker {
 
 // Results of a wait.
-inline constexpr std::uint32_t kTerminated = 1223;  // ERROR_CANCELLED
-inline constexpr std::uint32_t kMessageWaiting = 711;
-inline constexpr std::uint32_t kWaitFailed = static_cast<std::uint32_t>(-1);
+inline constexpr std::uint32_t kTerminated = platform::ERROR_CANCELLED;
+inline constexpr std::uint32_t kMessageWaiting = platform::ERROR_EVENT_PENDING;
+inline constexpr std::uint32_t kWaitFailed = platform::WAIT_FAILED;
 
 // Makes the terminate (manual-reset) and message-waiting (auto-reset) events and the calling
 // thread's message queue; false, with the system error logged under `context` and kept as the last
 // error, when an event cannot be made.
-bool prepare(std::string_view context, std::atomic<platform::kernel::Handle>& terminate,
-             std::atomic<platform::kernel::Handle>& mwi);
-// Closes the events that exist.
-void release(std::atomic<platform::kernel::Handle>& terminate, std::atomic<platform::kernel::Handle>& mwi);
+[[nodiscard]] bool prepare(std::string_view context, platform::kernel::AtomicUniqueHandle& terminate,
+                           platform::kernel::AtomicUniqueHandle& mwi);
 
 // Sets the owner's state to Wait and waits on {terminate, mwi}: kTerminated, kMessageWaiting,
-// kWaitFailed (logged with the system error) or 0; logged under `context`.
-std::uint32_t wait(std::string_view context, kem::windows::system::threading::IThread* owner,
+// kWaitFailed (logged with the system error) or ERROR_SUCCESS; logged under `context`.
+[[nodiscard]] std::uint32_t wait(std::string_view context, kem::windows::system::threading::IThread* owner,
                    platform::kernel::Handle terminate, platform::kernel::Handle mwi);
 
-// The loop of a worker's run: state Run, wait, pump on a waiting message, until terminated (0) or
-// the wait fails (its value).
-std::uint32_t run(std::string_view waitContext, kem::windows::system::threading::IThread* owner,
+// The loop of a worker's run: state Run, wait, pump on a waiting message, until terminated
+// (ERROR_SUCCESS) or the wait fails (its value).
+[[nodiscard]] std::uint32_t run(std::string_view waitContext, kem::windows::system::threading::IThread* owner,
                   platform::kernel::Handle terminate, platform::kernel::Handle mwi, const std::function<void()>& pump);
 
 // Takes every message waiting in the calling thread's queue, in order, and gives it to `handle`;

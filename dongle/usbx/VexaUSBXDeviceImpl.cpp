@@ -1,6 +1,7 @@
 #include "dongle/usbx/VexaUSBXDeviceImpl.h"
 
 #include "foundation/logging/Log.h"
+#include "platform/kernel/Errors.h"
 
 namespace usbx::vexa {
 
@@ -15,7 +16,7 @@ USBXDongleInterface* USBXDeviceImpl::connect(const std::string& serialNumber)
     if (!device)
         return nullptr;
     USBXResult result;
-    if (openOnDongleThread(*device, context, result) != 0)
+    if (openOnDongleThread(*device, context, result) != platform::ERROR_SUCCESS)
         return nullptr;
     if (result.succeeded())
         return _dongle_thread.getAdapter();

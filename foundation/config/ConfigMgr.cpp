@@ -48,7 +48,7 @@ public:
     {
     }
 
-    std::uint32_t load(const RegKeyPath& path)
+    [[nodiscard]] std::uint32_t load(const RegKeyPath& path)
     {
         RegistryKey key = _root;
         if (const std::uint32_t error = key.open(RegAccessRights::KEY_ALL_ACCESS, path))
@@ -89,7 +89,7 @@ private:
         return prefix + L'.';
     }
 
-    std::uint32_t loadValue(const RegistryKey& key, const std::wstring& storeKey, const std::wstring& name)
+    [[nodiscard]] std::uint32_t loadValue(const RegistryKey& key, const std::wstring& storeKey, const std::wstring& name)
     {
         RegValue value;
         std::uint32_t error = key.queryValue(name, value);
@@ -119,7 +119,8 @@ private:
             return;
         logMessage(kLoadContext, LogVerbosity::Warning, L"The stored value of [%s] has the wrong type; using [%s].",
                    storeKey, declared->defaultText());
-        _store.parseValue(storeKey, declared->defaultText(), declared->temporary);
+        // A declared default always parses.
+        (void)_store.parseValue(storeKey, declared->defaultText(), declared->temporary);
     }
 
     ConfigMgr& _store;

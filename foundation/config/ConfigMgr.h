@@ -79,7 +79,7 @@ public:
     // False, leaving `value` alone, when the key is not held; throws boost::bad_get when the
     // entry holds another type.
     template <ConfigValueAlternative T>
-    bool get(const std::wstring& key, T& value) const
+    [[nodiscard]] bool get(const std::wstring& key, T& value) const
     {
         std::lock_guard guard(_lock);
         const auto it = _entries.find(key);
@@ -98,7 +98,7 @@ public:
             std::lock_guard guard(_lock);
             _entries[key] = ConfigEntry{false, stored};
         }
-        notifyChange(key, stored);
+        (void)notifyChange(key, stored);  // nobody listening is no failure
         return true;
     }
 
@@ -113,20 +113,22 @@ public:
     void disconnectAll();
 
     // Posts the change to the notification window when someone listens; the post's result.
-    bool notifyChange(const std::wstring& key, const ConfigValue& value);
+    [[nodiscard]] bool notifyChange(const std::wstring& key, const ConfigValue& value);
 
-    // Stores the value of a value text under the key (no notice); 13 for a text that does not parse.
-    std::uint32_t parseValue(const std::wstring& key, const std::wstring& text, bool temporary);
+    // Stores the value of a value text under the key (no notice); ERROR_INVALID_DATA for a text that
+    // does not parse.
+    [[nodiscard]] std::uint32_t parseValue(const std::wstring& key, const std::wstring& text, bool temporary);
 
     // Replaces the entries with the values stored below HKEY_CURRENT_USER\rootPath. A value that
     // cannot be read, is not REG_SZ or does not parse is skipped (and logged), and so is a sub-key
     // that cannot be read; everything else is loaded. A value whose type differs from its declared
-    // default's takes the default. Returns 0 or the first error (2 when the root key is missing).
-    std::uint32_t load(const std::wstring& rootPath);
+    // default's takes the default. Returns ERROR_SUCCESS or the first error (ERROR_FILE_NOT_FOUND
+    // when the root key is missing).
+    [[nodiscard]] std::uint32_t load(const std::wstring& rootPath);
 
     // Writes every entry that is not temporary below HKEY_CURRENT_USER\rootPath. Nothing is
-    // deleted. Returns 0 or the first failure; what can be written is written.
-    std::uint32_t save(const std::wstring& rootPath) const;
+    // deleted. Returns ERROR_SUCCESS or the first failure; what can be written is written.
+    [[nodiscard]] std::uint32_t save(const std::wstring& rootPath) const;
 
 private:
     std::unique_ptr<ConfigNotificationWnd> _window;

@@ -19,12 +19,12 @@ const ConfigStoreType ConfigStoreType::IniFile{2, L"INI File"};
 
 ConfigValueType::ConfigValueType(int number, std::wstring name) : number(number), name(std::move(name))
 {
-    ConfigValueTypeTable::instance().add(*this);
+    (void)ConfigValueTypeTable::instance().add(*this);  // a key taken twice keeps its first entry
 }
 
 ConfigStoreType::ConfigStoreType(int number, std::wstring name) : number(number), name(std::move(name))
 {
-    ConfigStoreTypeTable::instance().add(*this);
+    (void)ConfigStoreTypeTable::instance().add(*this);  // a key taken twice keeps its first entry
 }
 
 const ConfigValueType* findConfigValueType(int number) { return ConfigValueTypeTable::instance().find(number); }
@@ -32,7 +32,7 @@ const ConfigValueType* findConfigValueType(int number) { return ConfigValueTypeT
 namespace {
 
 // The text of a number in ASCII without a leading "+"; false for a text that cannot be one.
-bool numberText(std::wstring_view text, std::string& out)
+[[nodiscard]] bool numberText(std::wstring_view text, std::string& out)
 {
     out.clear();
     for (const wchar_t c : text) {
@@ -51,7 +51,7 @@ bool numberText(std::wstring_view text, std::string& out)
 // The whole text as a number: an optional sign and decimal digits within the range of an int, or a
 // floating-point number in the C locale's form.
 template <typename Number>
-bool strictNumber(std::wstring_view text, Number& value)
+[[nodiscard]] bool strictNumber(std::wstring_view text, Number& value)
 {
     std::string digits;
     if (!numberText(text, digits))

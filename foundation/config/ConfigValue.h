@@ -53,10 +53,10 @@ using ConfigStoreTypeTable = kem::ConstantTable<ConfigStoreType, &ConfigStoreTyp
 // digits after a decimal point that never depends on the locale), a string unchanged.
 std::wstring formatValueText(const ConfigValue& value);
 
-// Reads a value text: 13 (invalid data) for an empty text, one without a bar or without a type
+// Reads a value text: ERROR_INVALID_DATA for an empty text, one without a bar or without a type
 // number before it, a type number outside the table, or a value part that does not convert as a
 // whole (numbers: optional sign and digits only; a double also in the C locale's form, finite). A string
-// is the rest after the first bar, further bars included. 0 with the value otherwise.
-std::uint32_t parseValueText(const std::wstring& text, ConfigValue& value);
+// is the rest after the first bar, further bars included. ERROR_SUCCESS with the value otherwise.
+[[nodiscard]] std::uint32_t parseValueText(const std::wstring& text, ConfigValue& value);
 
 } // namespace kem::windows::config

@@ -2,7 +2,11 @@
 
 #include "foundation/logging/LogBeacon.h"
 
+#include "platform/kernel/SoftCheck.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/ErrorText.h"
+
+#include <iostream>
 
 namespace kem::windows::logging {
 
@@ -29,6 +33,19 @@ void logSystemError(const std::uint32_t& error, std::string_view context)
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
         text.pop_back();
     beacon->post(LogVerbosity::Error, text, context);
+}
+
+void logFailedChecks()
+{
+    // The reporter before is the default one, which this one takes over.
+    (void)platform::kernel::setCheckReporter([](const std::string& line) {
+        LogBeacon* beacon = activeLogBeacon.load();
+        if (!beacon) {
+            std::cerr << line << std::endl;
+            return;
+        }
+        beacon->post(LogVerbosity::Error, platform::text::ansiToWide(line), "platform::kernel::softCheck");
+    });
 }
 
 } // namespace kem::windows::logging

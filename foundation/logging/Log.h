@@ -38,4 +38,8 @@ void logMessage(std::string_view context, const LogVerbosity& verbosity, const w
 // without its line break; nothing when the number has no text.
 void logSystemError(const std::uint32_t& error, std::string_view context);
 
+// Sends every failed soft check (platform/kernel/SoftCheck.h) to the log at Error, or to standard
+// error while logging is off. The programs call it as they start.
+void logFailedChecks();
+
 } // namespace kem::windows::logging

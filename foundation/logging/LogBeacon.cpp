@@ -57,7 +57,8 @@ void LogBeacon::post(const LogVerbosity& verbosity, std::wstring_view message, s
         record->message = std::wstring(message);
     const auto lParam = reinterpret_cast<std::intptr_t>(record.get());
     // A record that cannot be posted is freed with the message; such a line is lost silently.
-    msg::postMessage(_window.handle(), logWriteMessage(), static_cast<std::uintptr_t>(verbosity.value), lParam,
+    // A line that cannot be posted is lost; logging it would post again.
+    (void)msg::postMessage(_window.handle(), logWriteMessage(), static_cast<std::uintptr_t>(verbosity.value), lParam,
                      msg::Payload(std::move(record)));
 }
 

@@ -37,13 +37,14 @@ public:
     // one that others write to (the shared temporary folder): the file is always a new one, made
     // exclusively and readable by its owner only; a name that is taken (by a file, or a symbolic
     // link, which is never followed) is left alone and the next of baseName-1.log, baseName-2.log,
-    // ... up to kMaxNameCounter is tried. 87 when a file is open; 123 when the folder keeps a "%"
-    // after expansion or names a file; the error of the folder's attributes (2, 3); 80
-    // (ERROR_FILE_EXISTS) when every name is taken; the error of creating the file.
-    std::uint32_t open(const std::wstring& folder, const std::wstring& baseName);
-    // Detaches, stops the writer, writes "Log file closed" and closes the file: 0, or the detach's
+    // ... up to kMaxNameCounter is tried. ERROR_SUCCESS; ERROR_INVALID_PARAMETER when a file is
+    // open; ERROR_INVALID_NAME when the folder keeps a "%" after expansion or names a file; the
+    // error of the folder's attributes (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND);
+    // ERROR_FILE_EXISTS when every name is taken; the error of creating the file.
+    [[nodiscard]] std::uint32_t open(const std::wstring& folder, const std::wstring& baseName);
+    // Detaches, stops the writer, writes "Log file closed" and closes the file: ERROR_SUCCESS, or the detach's
     // result when no file is open.
-    std::uint32_t close();
+    [[nodiscard]] std::uint32_t close();
     bool isOpen() const { return _stream.is_open(); }
     // The file the last successful open created (kept after it is closed, to be shown); empty
     // before and after an open that failed.
@@ -59,9 +60,9 @@ public:
 
     // Starts the writer thread (writing first what an earlier writer left) and, when it started,
     // background mode; the thread template's result.
-    std::uint32_t startWriter();
+    [[nodiscard]] std::uint32_t startWriter();
     // Writes every queued line, stops the writer (at most 2000 ms) and returns to direct mode; 0.
-    std::uint32_t stopWriter();
+    [[nodiscard]] std::uint32_t stopWriter();
     bool isBackground() const { return _background; }
     system::threading::IThread& writer() { return _writer; }
 

@@ -12,16 +12,6 @@ namespace kem::windows::logging {
 namespace k = platform::kernel;
 using system::threading::ThreadState;
 
-namespace {
-
-void closeAndClear(std::atomic<k::Handle>& handle)
-{
-    if (const k::Handle value = handle.exchange(k::Handle()))
-        k::closeHandle(value);
-}
-
-} // namespace
-
 // The queue's lock for one operation: refused once the stop event is set (1223) or the events
 // are closed (6).
 class LogFileWriteThread::QueueLock {
@@ -37,7 +27,7 @@ public:
     QueueLock& operator=(const QueueLock&) = delete;
 
     bool locked() const { return _result == platform::ERROR_SUCCESS; }
-    std::uint32_t result() const { return _result; }
+    [[nodiscard]] std::uint32_t result() const { return _result; }
 
 private:
     std::lock_guard<std::mutex> _guard;
@@ -51,10 +41,10 @@ bool LogFileWriteThread::initThread(system::threading::ThreadStartRecord& start)
     logMessage("kem::windows::logging::LogFileWriteThread::initThread", LogVerbosity::Debug1, L" ");
     _owner = start.owner;
     _stream = static_cast<platform::system::NewFileStream*>(start.parameter);
-    _stop = k::createEvent(true, false);
-    if (_stop.load())
-        _dataReady = k::createEvent(true, false);
-    const bool succeeded = static_cast<bool>(_dataReady.load());
+    _stop.reset(k::createEvent(true, false));
+    if (_stop)
+        _dataReady.reset(k::createEvent(true, false));
+    const bool succeeded = static_cast<bool>(_dataReady.get());
     logMessage("kem::windows::logging::`anonymous-namespace'::<lambda0>::operator ()", LogVerbosity::Debug3,
                succeeded ? L"Succeeded" : L"Failed");
     if (!succeeded) {
@@ -70,7 +60,7 @@ bool LogFileWriteThread::initThread(system::threading::ThreadStartRecord& start)
     }
     // Lines an earlier writer left queued: only a line queued into an empty queue sets the event.
     if (pending)
-        k::setEvent(_dataReady.load());
+        (void)k::setEvent(_dataReady.get());  // the event is open while the writer runs
     return true;
 }
 
@@ -80,8 +70,8 @@ void LogFileWriteThread::exitThread()
         std::lock_guard guard(_queueLock);
         _open = false;
     }
-    closeAndClear(_stop);
-    closeAndClear(_dataReady);
+    _stop.reset();
+    _dataReady.reset();
     _stream = nullptr;
 }
 
@@ -91,19 +81,19 @@ void LogFileWriteThread::notifyShutdown()
         std::lock_guard guard(_queueLock);
         _stopping = true;
     }
-    k::setEvent(_stop.load());
+    (void)k::setEvent(_stop.get());  // the event is open while the writer runs
 }
 
 std::uint32_t LogFileWriteThread::waitForWork()
 {
-    const k::Handle handles[] = {_stop.load(), _dataReady.load()};
+    const k::Handle handles[] = {_stop.get(), _dataReady.get()};
     return k::waitForMultipleObjects(handles, platform::INFINITE);
 }
 
 std::uint32_t LogFileWriteThread::run()
 {
-    const auto exitCode = [](std::uint32_t error) { return error == platform::ERROR_CANCELLED ? 0u : error; };
-    while (k::waitForSingleObject(_stop.load(), 0) == platform::WAIT_TIMEOUT) {
+    const auto exitCode = [](std::uint32_t error) { return error == platform::ERROR_CANCELLED ? platform::ERROR_SUCCESS : error; };
+    while (k::waitForSingleObject(_stop.get(), 0) == platform::WAIT_TIMEOUT) {
         _owner->setState(ThreadState::Wait);
         const std::uint32_t waited = waitForWork();
         if (waited == platform::WAIT_OBJECT_0)
@@ -117,7 +107,7 @@ std::uint32_t LogFileWriteThread::run()
         if (const std::uint32_t error = drain())
             return exitCode(error);
     }
-    return 0;
+    return platform::ERROR_SUCCESS;
 }
 
 bool LogFileWriteThread::enqueue(const std::string& line)
@@ -133,7 +123,7 @@ bool LogFileWriteThread::enqueue(const std::string& line)
     }
     // The event stays set until the queue is emptied, so only the first line of a batch sets it.
     if (wasEmpty)
-        k::setEvent(_dataReady.load());
+        (void)k::setEvent(_dataReady.get());  // the event is open while the writer runs
     return true;
 }
 
@@ -154,7 +144,7 @@ std::uint32_t LogFileWriteThread::writeQueued(std::size_t* left)
             return lock.result();
         _writing.swap(_queued);
         _queuedLines = 0;
-        k::resetEvent(_dataReady.load());
+        (void)k::resetEvent(_dataReady.get());  // the event is open while the writer runs
         if (left)
             *left = 0;
     }

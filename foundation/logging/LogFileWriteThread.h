@@ -5,8 +5,8 @@
 //
 // The queue has a lock of its own, private to this writer and held only to append or take lines,
 // and a data-ready event set while it may hold lines. Once the stop event is set every queue
-// operation is refused with 1223, so none blocks once shutdown has begun; after the writer's exit
-// has closed its handles they fail with 6. Writing the stream is serialised by a second lock that
+// operation is refused with ERROR_CANCELLED, so none blocks once shutdown has begun; after the
+// writer's exit has closed its handles they fail with ERROR_INVALID_HANDLE. Writing the stream is serialised by a second lock that
 // appending never takes, so the UI thread never waits for the disk to queue a line.
 
 #include "foundation/threading/Thread.h"
@@ -40,35 +40,35 @@ public:
     void exitThread() override;
     void notifyShutdown() override;
     // Waits for lines and writes them until the stop event is set. A failed wait ends the writer
-    // with its error (1223 as 0), or with kWaitFailedExit when it has none.
-    std::uint32_t run() override;
+    // with its error (ERROR_CANCELLED as ERROR_SUCCESS), or with kWaitFailedExit when it has none.
+    [[nodiscard]] std::uint32_t run() override;
 
     // Appends a copy of the line; false when refused.
-    bool enqueue(const std::string& line);
+    [[nodiscard]] bool enqueue(const std::string& line);
     // Writes every queued line (on the caller's thread) and stores the number left (0).
-    std::uint32_t writePending(std::size_t& left);
-    std::uint32_t pendingCount(std::size_t& count);
+    [[nodiscard]] std::uint32_t writePending(std::size_t& left);
+    [[nodiscard]] std::uint32_t pendingCount(std::size_t& count);
     // The writer's own step: writes every queued line, then flushes.
-    std::uint32_t drain();
+    [[nodiscard]] std::uint32_t drain();
     // Writes to `stream` the lines a writer thread left queued, once none runs; returns how many.
     // Nothing is written while an abandoned writer is still writing.
     std::size_t writeRemaining(platform::system::NewFileStream& stream);
 
 protected:
     // Waits for the stop event or for lines; a wait result.
-    virtual std::uint32_t waitForWork();
+    [[nodiscard]] virtual std::uint32_t waitForWork();
 
 private:
     class QueueLock;
 
     // Takes every queued line under the queue's lock and writes them (the write lock held).
-    std::uint32_t writeQueued(std::size_t* left);
+    [[nodiscard]] std::uint32_t writeQueued(std::size_t* left);
     static void writeText(platform::system::NewFileStream* stream, const std::string& text);
 
     system::threading::IThread* _owner = nullptr;
     std::atomic<platform::system::NewFileStream*> _stream{nullptr};
-    std::atomic<platform::kernel::Handle> _stop;
-    std::atomic<platform::kernel::Handle> _dataReady;
+    platform::kernel::AtomicUniqueHandle _stop;
+    platform::kernel::AtomicUniqueHandle _dataReady;
     // Guarded by _queueLock: the queued lines one after the other and their number, whether the
     // events exist, whether the stop event is set.
     std::mutex _queueLock;

@@ -12,10 +12,10 @@ std::uint32_t LogListener::attach()
         return platform::ERROR_ALREADY_INITIALIZED;
     LogBeacon* beacon = activeLogBeacon.load();
     if (!beacon)
-        return 1225;  // ERROR_CONNECTION_REFUSED
+        return platform::ERROR_CONNECTION_REFUSED;
     _connection = beacon->connect([this](const LogVerbosity& verbosity, SYSTEMTIME time, const wchar_t* context,
                                          const wchar_t* message) { onLog(verbosity, time, context, message); });
-    return _connection.connected() ? platform::ERROR_SUCCESS : 1225;
+    return _connection.connected() ? platform::ERROR_SUCCESS : platform::ERROR_CONNECTION_REFUSED;
 }
 
 std::uint32_t LogListener::detach()

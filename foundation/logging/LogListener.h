@@ -18,11 +18,12 @@ public:
     LogListener(const LogListener&) = delete;
     LogListener& operator=(const LogListener&) = delete;
 
-    // Connects onLog to the active beacon's log signal: 0, 1247 when already connected, 1225 when
-    // the connection is not made (also when no beacon is active).
-    std::uint32_t attach();
-    // 0, or 2250 when not connected.
-    std::uint32_t detach();
+    // Connects onLog to the active beacon's log signal: ERROR_SUCCESS, ERROR_ALREADY_INITIALIZED when
+    // already connected, ERROR_CONNECTION_REFUSED when the connection is not made (also when no
+    // beacon is active).
+    [[nodiscard]] std::uint32_t attach();
+    // ERROR_SUCCESS, or ERROR_NOT_CONNECTED when not connected.
+    [[nodiscard]] std::uint32_t detach();
     bool isAttached() const { return _connection.connected(); }
 
     // One log line, on the UI thread; the texts live only during the call.

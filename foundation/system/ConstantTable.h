@@ -36,7 +36,7 @@ public:
     }
 
     // Adds an entry; false when its key is already taken (the first entry stays).
-    bool add(const Record& record)
+    [[nodiscard]] bool add(const Record& record)
     {
         return _entries.emplace(static_cast<UnsignedKey>(record.*KeyMember), &record).second;
     }
@@ -122,7 +122,8 @@ protected:
     // Call at the end of the derived constructor.
     void registerConstant() const
     {
-        ConstantTable<Record, constantKeyOf<Record>()>::instance().add(static_cast<const Record&>(*this));
+        // A key taken twice keeps its first entry, as the table's lookups promise.
+        (void)ConstantTable<Record, constantKeyOf<Record>()>::instance().add(static_cast<const Record&>(*this));
     }
 };
 

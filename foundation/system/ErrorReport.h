@@ -5,7 +5,7 @@
 // without its final line break, or "Unable to format message from system." when the number has
 // no text.
 //
-//     errorReportText(L"Unable to save configuration.\n", 1609)
+//     errorReportText(L"Unable to save configuration.\n", platform::ERROR_INVALID_HANDLE_STATE)
 //
 // A pure function; callable from any thread.
 

@@ -128,7 +128,7 @@ struct RegistryVersionValues {
 // Replaces the record's major, minor and build numbers from the registry values; for version 6.3
 // the two 32-bit numbers give major and minor. False, with the record unchanged, when a value
 // needed is missing or is not a number.
-bool applyRegistryVersion(OSVersionRecord& record, const RegistryVersionValues& values);
+[[nodiscard]] bool applyRegistryVersion(OSVersionRecord& record, const RegistryVersionValues& values);
 
 struct VersionNumbers {
     std::uint32_t major = 0;
@@ -142,7 +142,7 @@ std::optional<VersionNumbers> parseVerOutput(std::string_view output);
 // The steps after the system's version query: a version below 6.2 stays as it is; otherwise the
 // registry values, else the "ver" output (asked only when needed) replace the numbers. False when
 // neither tells the version.
-bool refineWindowsVersion(OSVersionRecord& record, const RegistryVersionValues& registry,
+[[nodiscard]] bool refineWindowsVersion(OSVersionRecord& record, const RegistryVersionValues& registry,
                           const std::function<std::optional<std::string>()>& verOutput);
 
 // --- This platform ---

@@ -22,7 +22,8 @@ template <typename Tag>
 struct RegTableEntry : RegConstant {
     RegTableEntry(std::uint32_t value, std::wstring name) : RegConstant{value, std::move(name)}
     {
-        kem::ConstantTable<RegTableEntry, &RegConstant::value>::instance().add(*this);
+        // A key taken twice keeps its first entry.
+        (void)kem::ConstantTable<RegTableEntry, &RegConstant::value>::instance().add(*this);
     }
     RegTableEntry(const RegTableEntry&) = delete;
     RegTableEntry& operator=(const RegTableEntry&) = delete;

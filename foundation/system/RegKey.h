@@ -29,9 +29,9 @@ public:
     // REG_SZ holding the text and its terminating null ((length + 1) x 2 bytes); the name stays.
     void setString(std::wstring_view text);
     // The text up to the first null within the data; false unless the type is REG_SZ.
-    bool getString(std::wstring& text) const;
+    [[nodiscard]] bool getString(std::wstring& text) const;
     // The number; false unless the type is REG_DWORD with exactly four bytes.
-    bool getDword(std::uint32_t& value) const;
+    [[nodiscard]] bool getDword(std::uint32_t& value) const;
     // No name, REG_NONE, no data.
     void reset();
 
@@ -53,7 +53,7 @@ public:
     // True when the path is this key's or names a key of its subtree.
     bool hasKey(const RegKeyPath& keyPath) const;
     // The key of the subtree at that path (this key for its own path); false when there is none.
-    bool findKey(const RegKeyPath& keyPath, RegKey*& result);
+    [[nodiscard]] bool findKey(const RegKeyPath& keyPath, RegKey*& result);
     // Appends `key` to the parent's sub-keys as parent-path\name, moving its own subtree under that
     // path, and returns it; adds nothing and returns null when the parent has a sub-key of that name.
     static RegKey* addKey(RegKey key, RegKey& parent, const std::wstring& name);

@@ -10,19 +10,9 @@ namespace reg = platform::registry;
 using logging::logMessage;
 using logging::LogVerbosity;
 
-namespace {
-
-constexpr std::uint32_t ERROR_INVALID_COMPUTERNAME = 1210;
-constexpr std::uint32_t ERROR_INVALID_DATATYPE = 1804;
-
-} // namespace
-
 void RegistryKey::replaceHandle(reg::KeyHandle handle)
 {
-    _handle = std::shared_ptr<const reg::KeyHandle>(new reg::KeyHandle(handle), [](const reg::KeyHandle* owned) {
-        reg::closeKey(*owned);
-        delete owned;
-    });
+    _handle = std::make_shared<const reg::UniqueKey>(handle);
 }
 
 void RegistryKey::reset()
@@ -43,7 +33,7 @@ std::uint32_t RegistryKey::connect(std::wstring_view machine, const RegRootKey& 
     reg::KeyHandle handle(root.value);
     if (&root == &RegRootKeys::HKEY_CLASSES_ROOT || &root == &RegRootKeys::HKEY_CURRENT_USER) {
         if (!machine.empty() && machine != local)
-            return ERROR_INVALID_COMPUTERNAME;
+            return platform::ERROR_INVALID_COMPUTERNAME;
     } else if (const std::uint32_t error = reg::connectRegistry(machine, reg::KeyHandle(root.value), handle)) {
         return error;
     }
@@ -71,7 +61,7 @@ std::uint32_t RegistryKey::moveTo(const RegKeyPath& target, OpenFn openAt)
         subKey = RegKeyPath::relativePath(_path, target);
     }
     reg::KeyHandle opened;
-    if (const std::uint32_t error = openAt(*_handle, subKey, opened))
+    if (const std::uint32_t error = openAt(_handle->get(), subKey, opened))
         return error;
     replaceHandle(opened);
     _path = target;
@@ -95,7 +85,7 @@ std::uint32_t RegistryKey::create(std::wstring_view className, const void*, cons
         std::uint32_t created = 0;
         const std::uint32_t error =
             reg::createKey(parent, subKey, className, options.value, access.value, opened, &created);
-        if (error == 0 && disposition)
+        if (error == platform::ERROR_SUCCESS && disposition)
             *disposition = RegDispositions::find(created);
         return error;
     });
@@ -106,7 +96,7 @@ std::uint32_t RegistryKey::queryInfo(RegKey& key) const
     if (!_root || !_handle)
         return platform::ERROR_INVALID_HANDLE;
     reg::KeyInfo info;
-    if (const std::uint32_t error = reg::queryInfoKey(*_handle, info))
+    if (const std::uint32_t error = reg::queryInfoKey(_handle->get(), info))
         return error;
     key = RegKey(_path);
     key.className = info.className;
@@ -127,7 +117,7 @@ std::uint32_t RegistryKey::enumKeys(std::vector<RegKey>& keys) const
     std::vector<RegKey> found;
     for (std::uint32_t i = 0; i < current.subKeyCount; ++i) {
         std::wstring name;
-        if (const std::uint32_t error = reg::enumKey(*_handle, i, name))
+        if (const std::uint32_t error = reg::enumKey(_handle->get(), i, name))
             return error;
         RegistryKey child = *this;
         if (const std::uint32_t error = child.open(RegAccessRights::KEY_READ, RegKeyPath(_path.fullPath(), name)))
@@ -149,7 +139,7 @@ std::uint32_t RegistryKey::enumValueNames(std::vector<std::wstring>& names) cons
         return error;
     for (std::uint32_t i = 0; i < current.valueCount; ++i) {
         std::wstring name;
-        if (const std::uint32_t error = reg::enumValue(*_handle, i, name))
+        if (const std::uint32_t error = reg::enumValue(_handle->get(), i, name))
             return error;
         names.push_back(std::move(name));
     }
@@ -179,11 +169,11 @@ std::uint32_t RegistryKey::queryValue(std::wstring_view name, RegValue& value) c
         return platform::ERROR_INVALID_HANDLE;
     std::uint32_t type = 0;
     std::vector<std::uint8_t> data;
-    if (const std::uint32_t error = reg::queryValue(*_handle, name, type, data))
+    if (const std::uint32_t error = reg::queryValue(_handle->get(), name, type, data))
         return error;
     const RegValueType* entry = RegValueTypes::find(type);
     if (!entry)
-        return ERROR_INVALID_DATATYPE;
+        return platform::ERROR_INVALID_DATATYPE;
     value.name = name;
     value.type = entry;
     value.data = std::move(data);
@@ -205,7 +195,7 @@ std::uint32_t RegistryKey::createTree(const RegKey& description) const
     for (const RegKey& child : description.subKeys)
         keep(key.createTree(child));
     for (const RegValue& value : description.values)
-        keep(reg::setValue(*key._handle, value.name, value.type->value, value.data));
+        keep(reg::setValue(key._handle->get(), value.name, value.type->value, value.data));
     return first;
 }
 

@@ -21,29 +21,30 @@ namespace kem::windows::system {
 class RegistryKey {
 public:
     // Binds the object to a root of the local machine. For HKEY_CLASSES_ROOT and HKEY_CURRENT_USER
-    // a machine name other than the local computer's gives 1210.
-    std::uint32_t connect(std::wstring_view machine, const RegRootKey& root);
-    // Moves to the key at `target`, which must be the current key or lie below it (else 87).
-    std::uint32_t open(const RegAccessRight& access, const RegKeyPath& target);
+    // a machine name other than the local computer's gives ERROR_INVALID_COMPUTERNAME.
+    [[nodiscard]] std::uint32_t connect(std::wstring_view machine, const RegRootKey& root);
+    // Moves to the key at `target`, which must be the current key or lie below it (else
+    // ERROR_INVALID_PARAMETER).
+    [[nodiscard]] std::uint32_t open(const RegAccessRight& access, const RegKeyPath& target);
     // The same, creating missing keys.
-    std::uint32_t create(std::wstring_view className, const void* securityAttributes, const RegOption& options,
+    [[nodiscard]] std::uint32_t create(std::wstring_view className, const void* securityAttributes, const RegOption& options,
                          const RegAccessRight& access, const RegKeyPath& target,
                          const RegDisposition** disposition = nullptr);
     // Fills `key` with the current path, the class name, the numbers of sub-keys and values and the
     // last write time.
-    std::uint32_t queryInfo(RegKey& key) const;
+    [[nodiscard]] std::uint32_t queryInfo(RegKey& key) const;
     // The description of every direct sub-key, in the registry's order.
-    std::uint32_t enumKeys(std::vector<RegKey>& keys) const;
+    [[nodiscard]] std::uint32_t enumKeys(std::vector<RegKey>& keys) const;
     // The names of the current key's values, in the registry's order.
-    std::uint32_t enumValueNames(std::vector<std::wstring>& names) const;
+    [[nodiscard]] std::uint32_t enumValueNames(std::vector<std::wstring>& names) const;
     // Every value of the current key with its data; the first failure ends it.
-    std::uint32_t enumValues(std::vector<RegValue>& values) const;
-    // 1804 for a value of a type the value-type table does not know.
-    std::uint32_t queryValue(std::wstring_view name, RegValue& value) const;
+    [[nodiscard]] std::uint32_t enumValues(std::vector<RegValue>& values) const;
+    // ERROR_INVALID_DATATYPE for a value of a type the value-type table does not know.
+    [[nodiscard]] std::uint32_t queryValue(std::wstring_view name, RegValue& value) const;
     // Creates the described key below the current one, then its sub-keys, then sets its values.
     // A key that cannot be created is skipped with its subtree; everything else is still written,
     // and the first failure is returned.
-    std::uint32_t createTree(const RegKey& description) const;
+    [[nodiscard]] std::uint32_t createTree(const RegKey& description) const;
     // Drops root, handle, machine name and path.
     void reset();
 
@@ -55,11 +56,11 @@ private:
     // Opens `target` below the current key with `openAt` (parent handle, sub-key path, result)
     // and moves there.
     template <typename OpenFn>
-    std::uint32_t moveTo(const RegKeyPath& target, OpenFn openAt);
+    [[nodiscard]] std::uint32_t moveTo(const RegKeyPath& target, OpenFn openAt);
     void replaceHandle(platform::registry::KeyHandle handle);
 
     const RegRootKey* _root = nullptr;
-    std::shared_ptr<const platform::registry::KeyHandle> _handle;
+    std::shared_ptr<const platform::registry::UniqueKey> _handle;  // shared by the copies of the object
     std::wstring _machine;
     RegKeyPath _path;
 };

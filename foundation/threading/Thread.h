@@ -21,17 +21,17 @@ public:
     virtual platform::kernel::Handle getHandle() const = 0;
     virtual std::uint32_t getThreadId() const = 0;
     virtual const ThreadState& getState() const = 0;
-    virtual std::uint32_t getPriority(int& priority) const = 0;
-    virtual std::uint32_t getExitCode() const = 0;
-    virtual std::uint32_t setPriority(const int& priority) = 0;
+    [[nodiscard]] virtual std::uint32_t getPriority(int& priority) const = 0;
+    [[nodiscard]] virtual std::uint32_t getExitCode() const = 0;
+    [[nodiscard]] virtual std::uint32_t setPriority(const int& priority) = 0;
     virtual std::int32_t suspend() = 0;
     virtual std::int32_t resume() = 0;
     virtual void setState(const ThreadState& state) = 0;
     virtual void setExitCode(const std::uint32_t& code) = 0;
     virtual void reset() = 0;
-    virtual std::uint32_t create(const char* name, void* parameter, std::uint32_t flags = 0,
+    [[nodiscard]] virtual std::uint32_t create(const char* name, void* parameter, std::uint32_t flags = 0,
                                  unsigned stackSize = 0, void* security = nullptr) = 0;
-    virtual bool shutdown(std::uint32_t milliseconds) = 0;
+    [[nodiscard]] virtual bool shutdown(std::uint32_t milliseconds) = 0;
     virtual ~IThread() = default;
 };
 
@@ -43,10 +43,10 @@ struct ThreadStartRecord {
 
 class IBasicThreadAdapter {
 public:
-    virtual bool initThread(ThreadStartRecord& start) = 0;
+    [[nodiscard]] virtual bool initThread(ThreadStartRecord& start) = 0;
     virtual void exitThread() = 0;
     virtual void notifyShutdown() = 0;
-    virtual std::uint32_t run() = 0;
+    [[nodiscard]] virtual std::uint32_t run() = 0;
     virtual ~IBasicThreadAdapter() = default;
 };
 

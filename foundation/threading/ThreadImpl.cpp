@@ -43,7 +43,7 @@ void logWaitFailure(std::uint32_t result, const std::string& context)
 }
 
 // The result of a failed thread start, as the C runtime's errno mapping gives it.
-std::uint32_t startFailure(std::uint32_t error)
+[[nodiscard]] std::uint32_t startFailure(std::uint32_t error)
 {
     switch (error) {
     case platform::ERROR_NOT_ENOUGH_MEMORY:
@@ -52,14 +52,15 @@ std::uint32_t startFailure(std::uint32_t error)
     case platform::ERROR_INVALID_PARAMETER:
         return platform::ERROR_INVALID_PARAMETER;  // EINVAL
     default:
-        return 1208;  // ERROR_EXTENDED_ERROR
+        return platform::ERROR_EXTENDED_ERROR;
     }
 }
 
 } // namespace
 
 // Lent by the creator to the new thread for the handshake; lives on the creator's stack, and the
-// thread stops using it once it has reported its initialisation.
+// thread stops using it once it has reported its initialisation. The creator owns both events; once
+// its initialisation has succeeded the thread takes `resume` over and closes it after the wait.
 struct ThreadCore::Startup {
     ThreadCore* owner;
     IBasicThreadAdapter* adapter;
@@ -92,7 +93,7 @@ std::string ThreadCore::context(const char* operation, const char* name) const
 k::Handle ThreadCore::getHandle() const
 {
     std::lock_guard guard(_lock);
-    return _handle;
+    return _handle.get();
 }
 
 std::string ThreadCore::getName() const
@@ -110,7 +111,7 @@ std::uint32_t ThreadCore::getPriority(int& priority) const
     if (value == k::THREAD_PRIORITY_ERROR_RETURN)
         return k::getLastError();
     priority = value;
-    return 0;
+    return platform::ERROR_SUCCESS;
 }
 
 std::uint32_t ThreadCore::setPriority(const int& priority)
@@ -161,9 +162,7 @@ void ThreadCore::setExitCode(const std::uint32_t& code)
 
 void ThreadCore::clearThread()
 {
-    if (_handle)
-        k::closeHandle(_handle);
-    _handle = k::Handle();
+    _handle.reset();
     _id.store(0);
     _name.fill('\0');
     setStateInternal(ThreadState::Stopped);
@@ -193,7 +192,7 @@ std::uint32_t ThreadCore::threadEntry(Startup& startup)
         const std::uint32_t error = k::getLastError();
         adapter.exitThread();
         owner.setState(ThreadState::Stopped);
-        const std::uint32_t code = error != 0 ? error : static_cast<std::uint32_t>(-1);
+        const std::uint32_t code = error != platform::ERROR_SUCCESS ? error : static_cast<std::uint32_t>(-1);
         owner.setExitCode(code);
         return code;  // the creator wakes on the thread's end
     }
@@ -201,15 +200,17 @@ std::uint32_t ThreadCore::threadEntry(Startup& startup)
     // The startup record is the creator's: take what is needed before letting it go.
     // The state is set before the creator is let go, so a suspension the creator applies next is
     // the state it leaves.
-    const k::Handle resume = startup.resume;
-    owner.setState(ThreadState::Wait);
-    if (!k::setEvent(startup.initComplete)) {
-        const std::uint32_t error = k::getLastError();
-        logMessage(kEntryContext, LogVerbosity::Error, L"::SetEvent(startup->init_complete) failed [%d].", error);
-        logSystemError(error, kEntryContext);
+    {
+        const k::UniqueHandle resume(startup.resume);
+        owner.setState(ThreadState::Wait);
+        if (!k::setEvent(startup.initComplete)) {
+            const std::uint32_t error = k::getLastError();
+            logMessage(kEntryContext, LogVerbosity::Error, L"::SetEvent(startup->init_complete) failed [%d].", error);
+            logSystemError(error, kEntryContext);
+        }
+        // The creator sets it once the start is settled.
+        (void)k::waitForSingleObject(resume.get(), platform::INFINITE);
     }
-    k::waitForSingleObject(resume, platform::INFINITE);
-    k::closeHandle(resume);
     owner.setState(ThreadState::Run);
 
     const std::uint32_t code = adapter.run();
@@ -238,37 +239,36 @@ std::uint32_t ThreadCore::create(const char* name, void* parameter, std::uint32_
 
     auto fail = [&](std::uint32_t error) {
         setStateInternal(ThreadState::Stopped);
-        if (startup.resume)
-            k::closeHandle(startup.resume);
-        if (startup.initComplete)
-            k::closeHandle(startup.initComplete);
         return startFailure(error);
     };
 
-    startup.initComplete = k::createEvent(true, false);
-    if (!startup.initComplete) {
+    const k::UniqueHandle initComplete(k::createEvent(true, false));
+    if (!initComplete) {
         const std::uint32_t error = k::getLastError();
         logMessage(ctx, LogVerbosity::Error, L"Failed to create [init_complete] event.");
         logSystemError(error, ctx);
         return fail(error);
     }
-    startup.resume = k::createEvent(true, false);
-    if (!startup.resume) {
+    k::UniqueHandle resume(k::createEvent(true, false));
+    if (!resume) {
         const std::uint32_t error = k::getLastError();
         logMessage(ctx, LogVerbosity::Error, L"Failed to create [resume] event.");
         return fail(error);
     }
+    startup.initComplete = initComplete.get();
+    startup.resume = resume.get();
 
     _exitCode.store(0);
     std::uint32_t id = 0;
-    const k::Handle handle = k::createThread([&startup] { return threadEntry(startup); }, true, &id);
-    if (!handle) {
+    k::UniqueHandle thread(k::createThread([&startup] { return threadEntry(startup); }, true, &id));
+    if (!thread) {
         logMessage(ctx, LogVerbosity::Error, L"Failed to create thread.");
         return fail(k::getLastError());
     }
+    const k::Handle handle = thread.get();
     {
         std::lock_guard guard(_lock);
-        _handle = handle;
+        _handle = std::move(thread);
         _id.store(id);
         _name.fill('\0');
         std::strncpy(_name.data(), startup.name.c_str(), _name.size() - 1);
@@ -277,22 +277,20 @@ std::uint32_t ThreadCore::create(const char* name, void* parameter, std::uint32_
     k::resumeThread(handle);
     setStateInternal(ThreadState::Run);
 
-    const k::Handle started[] = {startup.initComplete, handle};
+    const k::Handle started[] = {initComplete.get(), handle};
     const std::uint32_t waited = k::waitForMultipleObjects(started, platform::INFINITE);
     logMessage(ctx, LogVerbosity::Debug4, L"::WaitForMultipleObjects() returned [%d].", waited);
     if (waited != platform::WAIT_OBJECT_0 && waited != platform::WAIT_OBJECT_0 + 1)
         logWaitFailure(waited, ctx);
-    k::closeHandle(startup.initComplete);
-    startup.initComplete = k::Handle();
 
     if (startup.initFailed) {
         logMessage(ctx, LogVerbosity::Error, L"Error encountered during thread class initialization");
-        k::waitForSingleObject(handle, platform::INFINITE);
+        // The thread ends after a failed start; its end is all that is awaited.
+        (void)k::waitForSingleObject(handle, platform::INFINITE);
         {
             std::lock_guard guard(_lock);
             clearThread();
         }
-        k::closeHandle(startup.resume);
         return getExitCode();
     }
 
@@ -301,8 +299,9 @@ std::uint32_t ThreadCore::create(const char* name, void* parameter, std::uint32_
         setStateInternal(ThreadState::Suspended);
     }
     logMessage(ctx, LogVerbosity::Debug4, L"Successfully started the thread [0x%X].", id);
-    k::setEvent(startup.resume);  // the thread closes it
-    return 0;
+    // The thread has taken the event over: it closes it once the event has let it go on.
+    (void)k::setEvent(resume.release());
+    return platform::ERROR_SUCCESS;
 }
 
 bool ThreadCore::shutdown(std::uint32_t milliseconds)
@@ -314,7 +313,7 @@ bool ThreadCore::shutdown(std::uint32_t milliseconds)
         std::lock_guard guard(_lock);
         if (!_handle)
             return false;
-        handle = _handle;
+        handle = _handle.get();
         _shuttingDown = true;
     }
 
@@ -330,7 +329,7 @@ bool ThreadCore::shutdown(std::uint32_t milliseconds)
     const std::uint32_t waited = k::waitForSingleObject(handle, milliseconds);
     if (waited != platform::WAIT_OBJECT_0) {
         logWaitFailure(waited, ctx);
-        k::terminateThread(handle, 0);
+        (void)k::terminateThread(handle, 0);  // an abandoned thread is let go either way
     }
 
     // The thread's end (or its abandonment) leaves the object empty and ready for a new thread.

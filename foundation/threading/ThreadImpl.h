@@ -2,7 +2,7 @@
 
 // ThreadImpl<T>: owns one worker thread whose body is the adapter T (an IBasicThreadAdapter held
 // by value). create starts the thread with a handshake: it returns once the adapter's initThread
-// has succeeded (0) or failed (the adapter's error), and the body runs only after that. shutdown
+// has succeeded (ERROR_SUCCESS) or failed (the adapter's error), and the body runs only after that. shutdown
 // tells the body to stop and waits a limited time; a body that does not end in time is abandoned:
 // the object returns to Stopped with no thread and can create a new one, and the abandoned thread
 // can no longer change it.
@@ -11,6 +11,7 @@
 
 #include "foundation/system/NonCopyable.h"
 #include "foundation/threading/Thread.h"
+#include "platform/kernel/Handle.h"
 
 #include <array>
 #include <atomic>
@@ -26,9 +27,9 @@ public:
     platform::kernel::Handle getHandle() const override;
     std::uint32_t getThreadId() const override { return _id.load(); }
     const ThreadState& getState() const override { return *_state.load(); }
-    std::uint32_t getPriority(int& priority) const override;
-    std::uint32_t getExitCode() const override { return _exitCode.load(); }
-    std::uint32_t setPriority(const int& priority) override;
+    [[nodiscard]] std::uint32_t getPriority(int& priority) const override;
+    [[nodiscard]] std::uint32_t getExitCode() const override { return _exitCode.load(); }
+    [[nodiscard]] std::uint32_t setPriority(const int& priority) override;
     std::int32_t suspend() override;
     std::int32_t resume() override;
     // The next three act only when called by the object's own running thread, so an abandoned
@@ -36,9 +37,9 @@ public:
     void setState(const ThreadState& state) override;
     void setExitCode(const std::uint32_t& code) override;
     void reset() override;
-    std::uint32_t create(const char* name, void* parameter, std::uint32_t flags = 0, unsigned stackSize = 0,
+    [[nodiscard]] std::uint32_t create(const char* name, void* parameter, std::uint32_t flags = 0, unsigned stackSize = 0,
                          void* security = nullptr) override;
-    bool shutdown(std::uint32_t milliseconds) override;
+    [[nodiscard]] bool shutdown(std::uint32_t milliseconds) override;
 
     // The stored thread name ("" while no thread exists).
     std::string getName() const;
@@ -51,7 +52,7 @@ protected:
 
 private:
     struct Startup;
-    static std::uint32_t threadEntry(Startup& startup);
+    [[nodiscard]] static std::uint32_t threadEntry(Startup& startup);
 
     bool isOwnThread() const;
     void clearThread();  // under _lock
@@ -62,7 +63,7 @@ private:
     std::string _adapterClassName;
 
     mutable std::mutex _lock;  // guards the handle, the name and the shut-down flag
-    platform::kernel::Handle _handle;
+    platform::kernel::UniqueHandle _handle;  // the running thread's; closed when the object is left empty
     std::atomic<std::uint32_t> _id{0};
     std::array<char, 260> _name{};
     std::atomic<const ThreadState*> _state;

@@ -28,7 +28,7 @@ public:
     {
     }
 
-    bool InitInstance() override
+    [[nodiscard]] bool InitInstance() override
     {
         if (!QCoreApplication::instance())
             _token = std::make_unique<QApplication>(T::argc(), T::argv());
@@ -61,7 +61,7 @@ public:
     // screen (the primary screen without a widget; see ScreenImages.h); false, holding nothing,
     // when there is no such PNG resource or it does not decode. The bitmap owns its pixels; draw
     // it at its device-independent size.
-    bool load(const platform::qt::ResourceName& name, const QWidget* widget = nullptr);
+    [[nodiscard]] bool load(const platform::qt::ResourceName& name, const QWidget* widget = nullptr);
 
     // The bitmap; null when none is loaded.
     const QImage* bitmap() const { return _bitmap.get(); }

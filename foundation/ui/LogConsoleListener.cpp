@@ -63,8 +63,8 @@ LogConsoleListener::LogConsoleListener(std::wstring title) : _title(std::move(ti
 LogConsoleListener::~LogConsoleListener()
 {
     if (_allocated)
-        platform::qt::console::release();
-    detach();
+        (void)platform::qt::console::release();  // the console goes either way
+    (void)detach();  // not attached is as good as detached here
 }
 
 bool LogConsoleListener::open()
@@ -72,7 +72,7 @@ bool LogConsoleListener::open()
     _allocated = platform::qt::console::allocate();
     if (_allocated) {
         _window = findConsoleWindow();
-        platform::qt::console::setTitle(_title);
+        (void)platform::qt::console::setTitle(_title);  // a console without its title still shows the lines
         // The user cannot close the console; the program does.
         if (_window)
             _window->removeCloseButton();
@@ -81,11 +81,11 @@ bool LogConsoleListener::open()
             return true;
     }
     if (_allocated) {
-        platform::qt::console::release();
+        (void)platform::qt::console::release();  // the console goes either way
         _allocated = false;
         _window = nullptr;
     }
-    detach();
+    (void)detach();  // not attached is as good as detached here
     return false;
 }
 
@@ -119,8 +119,9 @@ void LogConsoleListener::onLog(const LogVerbosity& verbosity, SYSTEMTIME time, c
     if (!_allocated || !platform::qt::console::exists() || !passes(verbosity))
         return;
     _attribute = consoleAttribute(verbosity);
-    platform::qt::console::setTextAttribute(_attribute);
-    platform::qt::console::write(lineText(time, context, message));
+    (void)platform::qt::console::setTextAttribute(_attribute);  // a line in the default colours is still shown
+    // A line the console cannot take is lost; logging it would loop.
+    (void)platform::qt::console::write(lineText(time, context, message));
 }
 
 } // namespace kem::windows::logging

@@ -48,7 +48,7 @@ public:
 
     // Opens the console (titled, without a close button) and attaches; false, leaving neither a
     // console nor a connection, when the process has a console already or the attach fails.
-    bool open();
+    [[nodiscard]] bool open();
     // The window of this process's console; null when there is none.
     platform::qt::TraceConsoleWindow* findConsoleWindow() const;
 

@@ -93,9 +93,10 @@ void PersistWindowPos::save()
         store.set(storeKey(_section, kMaximized), maximised);
         return;
     }
-    platform::registry::writeProfileString(_section, kRectangle, rectangle);
-    platform::registry::writeProfileInt(_section, kIconized, minimised ? 1 : 0);
-    platform::registry::writeProfileInt(_section, kMaximized, maximised ? 1 : 0);
+    // A position that is not kept only loses the place for the next start.
+    (void)platform::registry::writeProfileString(_section, kRectangle, rectangle);
+    (void)platform::registry::writeProfileInt(_section, kIconized, minimised ? 1 : 0);
+    (void)platform::registry::writeProfileInt(_section, kMaximized, maximised ? 1 : 0);
 }
 
 bool PersistWindowPos::load()

@@ -23,7 +23,7 @@ public:
     // Applies the stored placement; false, changing nothing, when no rectangle is stored, the
     // stored text is not four numbers of a non-empty rectangle, or the rectangle lies off every
     // screen.
-    virtual bool load();
+    [[nodiscard]] virtual bool load();
     virtual void save();
 
     const std::wstring& section() const { return _section; }

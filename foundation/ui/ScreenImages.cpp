@@ -95,7 +95,8 @@ std::optional<QByteArray> makeImage(int resourceId)
     const QByteArray bytes = encodePng(make(index, kScales[index]));
     if (bytes.isEmpty())
         return std::nullopt;
-    platform::qt::registerResourceData(platform::qt::ResourceType::Png, resourceId, bytes);
+    // Another thread may have drawn it meanwhile: the first picture stays, and is the one returned.
+    (void)platform::qt::registerResourceData(platform::qt::ResourceType::Png, resourceId, bytes);
     return platform::qt::resourceData(platform::qt::ResourceType::Png, resourceId);
 }
 
@@ -132,7 +133,8 @@ void registerScaledImageSet(int baseId)
 void registerScaledImageFiles(int baseId, const QString& pathPattern)
 {
     for (int i = 0; i < kScaleCount; ++i)
-        platform::qt::registerResourceFile(platform::qt::ResourceType::Png, baseId + i, pathPattern.arg(kScales[i]));
+        (void)platform::qt::registerResourceFile(platform::qt::ResourceType::Png, baseId + i,
+                                                 pathPattern.arg(kScales[i]));  // a name registered before keeps its file
     registerScaledImageSet(baseId);
 }
 

@@ -14,7 +14,7 @@ using detail::kernel;
 namespace {
 
 template <typename T, typename Change>
-bool changeObject(Handle handle, Change change)
+[[nodiscard]] bool changeObject(Handle handle, Change change)
 {
     auto& k = kernel();
     std::lock_guard guard(k.lock);
@@ -79,7 +79,7 @@ Handle createWaitableTimer(bool manualReset)
 
 namespace {
 
-bool armTimer(Handle timer, Clock::Duration due, std::int32_t periodMs)
+[[nodiscard]] bool armTimer(Handle timer, Clock::Duration due, std::int32_t periodMs)
 {
     if (periodMs < 0) {
         setLastError(ERROR_INVALID_PARAMETER);

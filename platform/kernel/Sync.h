@@ -23,22 +23,22 @@ namespace platform::kernel {
 std::uint32_t getLastError();
 void setLastError(std::uint32_t error);
 
-Handle createEvent(bool manualReset, bool initiallySet);
-bool setEvent(Handle event);
-bool resetEvent(Handle event);
+[[nodiscard]] Handle createEvent(bool manualReset, bool initiallySet);
+[[nodiscard]] bool setEvent(Handle event);
+[[nodiscard]] bool resetEvent(Handle event);
 
-Handle createWaitableTimer(bool manualReset);
+[[nodiscard]] Handle createWaitableTimer(bool manualReset);
 // Due at an absolute UTC time (a FILETIME value); period in milliseconds, 0 for a single firing.
-bool setWaitableTimerAt(Handle timer, std::int64_t dueUtcFileTime, std::int32_t periodMs);
+[[nodiscard]] bool setWaitableTimerAt(Handle timer, std::int64_t dueUtcFileTime, std::int32_t periodMs);
 // Due after a relative time from now.
-bool setWaitableTimerIn(Handle timer, std::chrono::nanoseconds due, std::int32_t periodMs);
-bool cancelWaitableTimer(Handle timer);
+[[nodiscard]] bool setWaitableTimerIn(Handle timer, std::chrono::nanoseconds due, std::int32_t periodMs);
+[[nodiscard]] bool cancelWaitableTimer(Handle timer);
 
 // Creates a mutex, or opens the existing one of the same name (last error ERROR_ALREADY_EXISTS;
 // the initial ownership is then not taken). An empty name makes an unnamed mutex.
-Handle createMutex(bool initialOwner, std::wstring_view name = {});
+[[nodiscard]] Handle createMutex(bool initialOwner, std::wstring_view name = {});
 // Releases one level of ownership; fails with ERROR_NOT_OWNER unless the caller owns the mutex.
-bool releaseMutex(Handle mutex);
+[[nodiscard]] bool releaseMutex(Handle mutex);
 
 // Waits until one of the objects is signalled or the time-out (milliseconds, INFINITE for none)
 // has passed. Returns WAIT_OBJECT_0 + i for the lowest signalled index i, WAIT_ABANDONED_0 + i
@@ -46,8 +46,8 @@ bool releaseMutex(Handle mutex);
 // WAIT_TIMEOUT, or WAIT_FAILED with the last error set (ERROR_INVALID_HANDLE for a handle that is
 // not open, ERROR_INVALID_PARAMETER for an empty or oversized set). A time-out of 0 polls. An
 // auto-reset object is consumed only by the wait that returns it.
-std::uint32_t waitForMultipleObjects(std::span<const Handle> handles, std::uint32_t timeoutMs);
-std::uint32_t waitForSingleObject(Handle handle, std::uint32_t timeoutMs);
+[[nodiscard]] std::uint32_t waitForMultipleObjects(std::span<const Handle> handles, std::uint32_t timeoutMs);
+[[nodiscard]] std::uint32_t waitForSingleObject(Handle handle, std::uint32_t timeoutMs);
 
 // The most objects one wait takes.
 inline constexpr std::size_t kMaximumWaitObjects = 64;

@@ -20,7 +20,7 @@ using ThreadRoutine = std::function<std::uint32_t()>;
 
 // Starts the routine on a new thread; stores its id in *threadId when given. A null handle with the
 // last error set means no thread was started.
-Handle createThread(ThreadRoutine routine, bool suspended, std::uint32_t* threadId = nullptr);
+[[nodiscard]] Handle createThread(ThreadRoutine routine, bool suspended, std::uint32_t* threadId = nullptr);
 
 // The id of the calling thread (never 0). Every thread has one, also those not started here.
 std::uint32_t currentThreadId();
@@ -31,9 +31,9 @@ std::uint32_t getThreadId(Handle thread);
 std::int32_t suspendThread(Handle thread);
 std::int32_t resumeThread(Handle thread);
 
-bool terminateThread(Handle thread, std::uint32_t exitCode);
+[[nodiscard]] bool terminateThread(Handle thread, std::uint32_t exitCode);
 // STILL_ACTIVE while the thread runs.
-bool getExitCodeThread(Handle thread, std::uint32_t* exitCode);
+[[nodiscard]] bool getExitCodeThread(Handle thread, std::uint32_t* exitCode);
 
 // Names the calling thread for debuggers and system tools (cut to what the host system allows).
 void setCurrentThreadName(std::string_view name);
@@ -43,6 +43,6 @@ void setCurrentThreadName(std::string_view name);
 inline constexpr int THREAD_PRIORITY_NORMAL = 0;
 inline constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 int getThreadPriority(Handle thread);
-bool setThreadPriority(Handle thread, int priority);
+[[nodiscard]] bool setThreadPriority(Handle thread, int priority);
 
 } // namespace platform::kernel

@@ -109,7 +109,7 @@ namespace {
 using detail::ownQueue;
 using detail::state;
 
-bool post(std::uint32_t threadId, Message message)
+[[nodiscard]] bool post(std::uint32_t threadId, Message message)
 {
     std::shared_ptr<detail::ThreadQueue> queue;
     std::function<void()> hook;

@@ -13,9 +13,9 @@
 
 namespace platform::messaging {
 
-bool postMessage(WindowHandle window, MessageId id, std::uintptr_t wParam, std::intptr_t lParam,
+[[nodiscard]] bool postMessage(WindowHandle window, MessageId id, std::uintptr_t wParam, std::intptr_t lParam,
                  Payload payload = {});
-bool postThreadMessage(std::uint32_t threadId, MessageId id, std::uintptr_t wParam, std::intptr_t lParam,
+[[nodiscard]] bool postThreadMessage(std::uint32_t threadId, MessageId id, std::uintptr_t wParam, std::intptr_t lParam,
                        Payload payload = {});
 // Posts WM_QUIT with the exit code to the calling thread's queue.
 void postQuitMessage(int exitCode);
@@ -26,11 +26,11 @@ enum class PeekMode { NoRemove, Remove };
 // a null window matches every message, else only that window's; ids in [first, last], where 0, 0
 // matches every id. Returns false when none matches. With NoRemove the message's payload stays in
 // the queue and `message.payload` is empty.
-bool peekMessage(Message& message, WindowHandle window, MessageId first, MessageId last, PeekMode mode);
+[[nodiscard]] bool peekMessage(Message& message, WindowHandle window, MessageId first, MessageId last, PeekMode mode);
 
 // Waits for and takes the next matching message: 1 for a message, 0 for WM_QUIT, -1 on failure
 // (a window filter that is not a window).
-int getMessage(Message& message, WindowHandle window, MessageId first, MessageId last);
+[[nodiscard]] int getMessage(Message& message, WindowHandle window, MessageId first, MessageId last);
 
 // Runs the handler of the message's window; 0 for a thread message or a window that is gone.
 std::intptr_t dispatchMessage(Message& message);

@@ -115,7 +115,7 @@ std::wstring getWindowClassName(WindowHandle window)
 MessageWindow::MessageWindow(std::wstring_view className)
 {
     if (!isWindowClassRegistered(className))
-        registerWindowClass(className);
+        (void)registerWindowClass(className);  // a class registered meanwhile by another thread serves as well
     _handle = createMessageWindow(className);
     if (!_handle)
         throw WindowCreationError(className);
@@ -126,7 +126,7 @@ MessageWindow::~MessageWindow() { destroy(); }
 void MessageWindow::destroy()
 {
     if (_handle) {
-        destroyWindow(_handle);
+        (void)destroyWindow(_handle);  // a window that is gone needs no destroying
         _handle = WindowHandle();
     }
 }

@@ -19,14 +19,14 @@ using MessageHandler = std::function<std::intptr_t(Message&)>;
 // Window classes by name (case-insensitive), registered once per process.
 bool isWindowClassRegistered(std::wstring_view className);
 // False with ERROR_CLASS_ALREADY_EXISTS when the name is taken.
-bool registerWindowClass(std::wstring_view className);
+[[nodiscard]] bool registerWindowClass(std::wstring_view className);
 
 // Creates a message-only window of a registered class, owned by the calling thread; a null handle
 // with ERROR_CANNOT_FIND_WND_CLASS when the class is unknown.
-WindowHandle createMessageWindow(std::wstring_view className);
+[[nodiscard]] WindowHandle createMessageWindow(std::wstring_view className);
 // Sets (or with an empty function removes) the handler of one message id.
-bool setMessageHandler(WindowHandle window, MessageId id, MessageHandler handler);
-bool destroyWindow(WindowHandle window);
+[[nodiscard]] bool setMessageHandler(WindowHandle window, MessageId id, MessageHandler handler);
+[[nodiscard]] bool destroyWindow(WindowHandle window);
 bool isWindow(WindowHandle window);
 // The owner thread's id, 0 when the handle is not a window.
 std::uint32_t getWindowThreadId(WindowHandle window);
@@ -48,7 +48,8 @@ public:
     MessageWindow& operator=(const MessageWindow&) = delete;
 
     WindowHandle handle() const { return _handle; }
-    void on(MessageId id, MessageHandler handler) { setMessageHandler(_handle, id, std::move(handler)); }
+    // The window is its own while it exists, so its handlers can always be set.
+    void on(MessageId id, MessageHandler handler) { (void)setMessageHandler(_handle, id, std::move(handler)); }
     void destroy();
 
 private:

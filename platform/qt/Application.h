@@ -32,7 +32,7 @@ public:
     // program's exit code. When InitInstance fails, ExitInstance runs at once.
     int Run();
 
-    virtual bool InitInstance() { return true; }
+    [[nodiscard]] virtual bool InitInstance() { return true; }
     // The exit code; by default the one the event loop ended with.
     virtual int ExitInstance() { return _exitCode; }
     // Called while the event loop has nothing to do, with 0 first and a growing count as long as it

@@ -92,6 +92,8 @@ std::vector<CommandTarget*> CommandRouter::route() const
 
 bool CommandRouter::execute(int id)
 {
+    if (!_thread.check("CommandRouter::execute runs on the router's thread"))
+        return false;
     for (CommandTarget* target : route())
         if (target->onCommand(id)) {
             // A command usually changes what the rules answer.
@@ -103,6 +105,8 @@ bool CommandRouter::execute(int id)
 
 bool CommandRouter::executeIfEnabled(int id)
 {
+    if (!_thread.check("CommandRouter::executeIfEnabled runs on the router's thread"))
+        return false;
     CommandUi ui(id);
     update(ui);
     if (ui.enabled() && !*ui.enabled())
@@ -112,6 +116,8 @@ bool CommandRouter::executeIfEnabled(int id)
 
 void CommandRouter::update(CommandUi& ui, bool disableIfNoHandler) const
 {
+    if (!_thread.check("CommandRouter::update runs on the router's thread"))
+        return;
     const std::vector<CommandTarget*> targets = route();
     bool ruled = false;
     for (CommandTarget* target : targets)
@@ -134,7 +140,8 @@ QAction* CommandRouter::action(int id)
         return it->second;
     auto* made = new QAction(this);
     made->setProperty(kCommandProperty, id);
-    connect(made, &QAction::triggered, this, [this, id] { execute(id); });
+    // A command without a handler does nothing; the action stays.
+    connect(made, &QAction::triggered, this, [this, id] { (void)execute(id); });
     _actions.emplace(id, made);
     return made;
 }
@@ -176,6 +183,10 @@ void CommandRouter::bindControl(int id, QWidget* control)
 
 void CommandRouter::updateCommands()
 {
+    if (!_thread.check("CommandRouter::updateCommands runs on the router's thread")) {
+        handOver([this] { updateCommands(); });
+        return;
+    }
     _updateRequested = false;
     for (const auto& [id, action] : _actions)
         apply(action);
@@ -189,6 +200,10 @@ void CommandRouter::updateCommands()
 
 void CommandRouter::requestUpdate()
 {
+    if (!_thread.check("CommandRouter::requestUpdate runs on the router's thread")) {
+        handOver([this] { requestUpdate(); });
+        return;
+    }
     if (_updateRequested)
         return;
     _updateRequested = true;
@@ -196,6 +211,12 @@ void CommandRouter::requestUpdate()
         if (_updateRequested)
             updateCommands();
     });
+}
+
+void CommandRouter::handOver(std::function<void()> call)
+{
+    // Runs on the router's thread once its event loop comes to it; dropped with the router.
+    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
 }
 
 void CommandRouter::followNotifications(UiThreadBridge& bridge)
@@ -309,7 +330,7 @@ void installAccelerators(QWidget& window, const std::vector<Accelerator>& accele
         auto* shortcut = new QShortcut(QKeySequence(QString::fromStdWString(accelerator.keys)), &window);
         shortcut->setContext(Qt::WindowShortcut);
         QObject::connect(shortcut, &QShortcut::activated, &router,
-                         [&router, id = accelerator.command] { router.executeIfEnabled(id); });
+                         [&router, id = accelerator.command] { (void)router.executeIfEnabled(id); });  // a disabled key does nothing
     }
 }
 

@@ -15,6 +15,14 @@
 // exactly when some target on the route has a handler for it. The router
 // updates its actions when a menu opens, after every batch of notifications the UI thread
 // dispatches (followNotifications), on a short timer, and whenever asked.
+//
+// A router, its actions and its bound controls belong to the thread that made it (the UI thread).
+// A call of execute, executeIfEnabled, update, updateCommands or requestUpdate from another thread
+// is reported as a failed soft check (platform/kernel/SoftCheck.h) and then falls back: execute and
+// executeIfEnabled run nothing and return false, update leaves `ui` as it is, and updateCommands
+// and requestUpdate are handed over to the router's thread.
+
+#include "platform/kernel/ThreadChecker.h"
 
 #include <QObject>
 #include <QPointer>
@@ -105,9 +113,9 @@ public:
     std::vector<CommandTarget*> route() const;
 
     // Runs the command on the first target that handles it; false when none does.
-    bool execute(int id);
+    [[nodiscard]] bool execute(int id);
     // Runs the command only when its update leaves it enabled (as an accelerator does).
-    bool executeIfEnabled(int id);
+    [[nodiscard]] bool executeIfEnabled(int id);
     // Applies the update rule along the route. When no rule decides the enabling, a command is
     // enabled exactly when some target handles it, if disableIfNoHandler; otherwise it is left as
     // it is.
@@ -135,12 +143,15 @@ public:
 
 private:
     void apply(QAction* action);
+    // Queues `call` to the router's thread.
+    void handOver(std::function<void()> call);
 
     Route _route;
     std::map<int, QAction*> _actions;
     std::vector<std::pair<int, QPointer<QWidget>>> _controls;
     QTimer* _timer = nullptr;
     bool _updateRequested = false;
+    platform::kernel::ThreadChecker _thread;  // the thread the router belongs to
 };
 
 // ---- menus built from tables ----
@@ -169,9 +180,9 @@ void buildMenu(QWidget& menu, const MenuTemplate& items, CommandRouter& router);
 QMenu* insertPopup(QWidget& menu, int position, std::wstring_view text, const MenuTemplate& items,
                    CommandRouter& router);
 // Removes the item at the position (a popup goes with its menu); false when there is none.
-bool removeMenuItem(QWidget& menu, int position);
+[[nodiscard]] bool removeMenuItem(QWidget& menu, int position);
 // Removes every item of this command, in the menu and its popups; false when there was none.
-bool deleteMenuCommand(QWidget& menu, int id);
+[[nodiscard]] bool deleteMenuCommand(QWidget& menu, int id);
 int menuItemCount(const QWidget& menu);
 // The text of the item at the position, "&" marks included; empty for a separator.
 std::wstring menuItemText(const QWidget& menu, int position);

@@ -29,7 +29,7 @@ std::wstring_view trimBlanks(std::wstring_view text)
 }
 
 // The text as ASCII for the number parsers; false when it holds anything else.
-bool toAscii(std::wstring_view text, std::string& ascii)
+[[nodiscard]] bool toAscii(std::wstring_view text, std::string& ascii)
 {
     ascii.clear();
     for (wchar_t c : text) {
@@ -42,7 +42,7 @@ bool toAscii(std::wstring_view text, std::string& ascii)
 
 // Parses the whole text, blanks around it and a leading "+" allowed, with from_chars.
 template <typename T>
-bool parseNumber(std::wstring_view text, T& value)
+[[nodiscard]] bool parseNumber(std::wstring_view text, T& value)
 {
     std::string ascii;
     if (!toAscii(trimBlanks(text), ascii) || ascii.empty())
@@ -66,7 +66,7 @@ bool parseNumber(std::wstring_view text, T& value)
 bool parseValue(std::wstring_view text, int& value) { return parseInt(text, value); }
 bool parseValue(std::wstring_view text, unsigned& value) { return parseUnsigned(text, value); }
 bool parseValue(std::wstring_view text, double& value) { return parseDouble(text, value); }
-bool parseValue(std::wstring_view text, float& value)
+[[nodiscard]] bool parseValue(std::wstring_view text, float& value)
 {
     double parsed = 0;
     if (!parseDouble(text, parsed))

@@ -58,7 +58,7 @@ private:
 };
 
 // Runs a form's exchange in the direction asked; false when a routine failed it.
-bool updateData(QWidget& form, DataExchange::Direction direction, const std::function<void(DataExchange&)>& exchange);
+[[nodiscard]] bool updateData(QWidget& form, DataExchange::Direction direction, const std::function<void(DataExchange&)>& exchange);
 
 // ---- routines ----
 // Texts: an int as "%d" (saving accepts blanks around an optional sign and decimal digits, within
@@ -85,8 +85,8 @@ void DDV_MinMaxInt(DataExchange& dx, int value, int minimum, int maximum);
 
 // ---- parsing shared by the routines ----
 // The int of a text (blanks allowed around it); nothing when it is not one or out of range.
-bool parseInt(std::wstring_view text, int& value);
-bool parseUnsigned(std::wstring_view text, unsigned& value);
-bool parseDouble(std::wstring_view text, double& value);
+[[nodiscard]] bool parseInt(std::wstring_view text, int& value);
+[[nodiscard]] bool parseUnsigned(std::wstring_view text, unsigned& value);
+[[nodiscard]] bool parseDouble(std::wstring_view text, double& value);
 
 } // namespace platform::qt

@@ -70,7 +70,7 @@ bool Dialog::UpdateData(bool saveAndValidate)
 
 bool Dialog::OnInitDialog()
 {
-    UpdateData(false);
+    (void)UpdateData(false);  // loading the controls cannot fail
     return true;
 }
 

@@ -39,10 +39,10 @@ public:
     // Initialises the dialog (OnInitDialog) and runs it modally; the code it ended with.
     int DoModal();
     // Initialises the dialog and shows it without waiting (a modeless dialog).
-    bool Create();
+    [[nodiscard]] bool Create();
     void EndDialog(int result);
     // Runs DoDataExchange in the direction asked; false when the exchange failed.
-    bool UpdateData(bool saveAndValidate = true);
+    [[nodiscard]] bool UpdateData(bool saveAndValidate = true);
 
     // Puts a widget of the program's own in place of a template control: same id, place, state,
     // text and tab position. The template's widget is deleted. Returns the new widget.

@@ -176,7 +176,7 @@ QSize dialogSizeInPixels(const DialogTemplate& dialog);
 // Makes a widget of a custom class for a control; the builder places and names it.
 using ControlFactory = std::function<std::unique_ptr<QWidget>(const ControlTemplate&)>;
 // Registers a custom class by name; false when the name is taken.
-bool registerControlClass(const std::wstring& className, ControlFactory factory);
+[[nodiscard]] bool registerControlClass(const std::wstring& className, ControlFactory factory);
 
 // Creates the template's controls as children of `form`, in table order (which is the tab order),
 // sets the form's font and client size. A control of an unregistered custom class becomes a plain

@@ -28,7 +28,7 @@ Table& table()
     return instance;
 }
 
-bool add(ResourceType type, const ResourceName& name, Entry entry)
+[[nodiscard]] bool add(ResourceType type, const ResourceName& name, Entry entry)
 {
     Table& t = table();
     std::lock_guard guard(t.lock);

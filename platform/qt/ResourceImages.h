@@ -41,11 +41,11 @@ private:
 };
 
 // Registers a resource whose bytes are read from a Qt resource or a file when it is first used.
-bool registerResourceFile(ResourceType type, const ResourceName& name, const QString& path);
+[[nodiscard]] bool registerResourceFile(ResourceType type, const ResourceName& name, const QString& path);
 // Registers a resource with its bytes.
-bool registerResourceData(ResourceType type, const ResourceName& name, const QByteArray& bytes);
+[[nodiscard]] bool registerResourceData(ResourceType type, const ResourceName& name, const QByteArray& bytes);
 // Removes a registration (for tests); false when there was none.
-bool unregisterResource(ResourceType type, const ResourceName& name);
+[[nodiscard]] bool unregisterResource(ResourceType type, const ResourceName& name);
 
 // The resource's bytes; nothing when the type and name are not registered or the file cannot be read.
 std::optional<QByteArray> resourceData(ResourceType type, const ResourceName& name);
@@ -60,7 +60,7 @@ QIcon loadIconResource(const ResourceName& name);
 struct ImageResource {
     ImageResource(ResourceType type, ResourceName name, const char* path)
     {
-        registerResourceFile(type, name, QString::fromUtf8(path));
+        (void)registerResourceFile(type, name, QString::fromUtf8(path));  // a name declared twice keeps its first file
     }
 };
 

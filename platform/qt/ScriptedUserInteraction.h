@@ -33,7 +33,7 @@ public:
     // as the user (sets controls, clicks buttons). A dialog still open afterwards is closed with
     // IDCANCEL.
     void answerDialog(std::function<void(QDialog&)> handler) { _dialogAnswers.push_back(std::move(handler)); }
-    // The result of every later openDocument; ShellOpened unless set.
+    // The result of every later openDocument; kShellOpened unless set.
     void setShellOpenResult(int code) { _shellOpenResult = code; }
     // Aliases that have a sound; playSound of any other is silent.
     void setSoundAliases(std::vector<std::wstring> aliases) { _soundAliases = std::move(aliases); }
@@ -66,10 +66,10 @@ public:
     std::optional<std::wstring> chooseFolder(QWidget* owner, const FolderRequest& request) override;
     int execDialog(QDialog& dialog) override;
     ShellOpenResult openDocument(std::wstring_view target) override;
-    bool setClipboardText(std::wstring_view text) override;
+    [[nodiscard]] bool setClipboardText(std::wstring_view text) override;
     std::wstring clipboardText() override { return _clipboard; }
     void beep(BeepKind kind) override { _beeps.push_back(kind); }
-    bool playSound(std::wstring_view alias) override;
+    [[nodiscard]] bool playSound(std::wstring_view alias) override;
 
 private:
     std::optional<std::wstring> choose(std::deque<std::optional<std::wstring>>& answers);
@@ -80,7 +80,7 @@ private:
     std::deque<std::optional<std::wstring>> _saveAnswers;
     std::deque<std::optional<std::wstring>> _folderAnswers;
     std::deque<std::function<void(QDialog&)>> _dialogAnswers;
-    int _shellOpenResult = ShellOpened;
+    int _shellOpenResult = kShellOpened;
     std::vector<std::wstring> _soundAliases;
 
     std::vector<MessageBoxRequest> _messageBoxes;

@@ -44,21 +44,21 @@ QColor paletteColour(int index);
 // when the process has one already.
 bool allocate();
 // Closes the console; false, with ERROR_INVALID_HANDLE, when there is none.
-bool release();
+[[nodiscard]] bool release();
 bool exists();
 // The console's window; null when there is none.
 TraceConsoleWindow* window();
 
-bool setTitle(std::wstring_view title);
+[[nodiscard]] bool setTitle(std::wstring_view title);
 // The title; empty when there is no console.
 std::wstring title();
 // The attribute of later writes; the console keeps it until it is set again.
-bool setTextAttribute(std::uint16_t attribute);
+[[nodiscard]] bool setTextAttribute(std::uint16_t attribute);
 std::uint16_t textAttribute();
 // Writes the text in the current attribute; false when there is no console. May be called on any
 // thread: the text reaches the window through the UI thread's event loop.
-bool write(std::wstring_view text);
-bool setCursorVisible(bool visible);
+[[nodiscard]] bool write(std::wstring_view text);
+[[nodiscard]] bool setCursorVisible(bool visible);
 bool cursorVisible();
 
 } // namespace console

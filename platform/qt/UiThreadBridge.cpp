@@ -20,7 +20,8 @@ UiThreadBridge::UiThreadBridge() : _threadId(kernel::currentThreadId()), _link(s
     _link->bridge = this;
     // The UI thread owns a queue from now on, so that others can post to it.
     messaging::Message probe;
-    messaging::peekMessage(probe, {}, messaging::WM_USER, messaging::WM_USER, messaging::PeekMode::NoRemove);
+    // Only makes the queue; no message is taken.
+    (void)messaging::peekMessage(probe, {}, messaging::WM_USER, messaging::WM_USER, messaging::PeekMode::NoRemove);
 
     messaging::setPostHook(_threadId, [link = _link] {
         std::lock_guard guard(link->lock);

@@ -111,7 +111,7 @@ public:
                 return {ShellAccessDenied};
             url = QUrl::fromLocalFile(file.absoluteFilePath());
         }
-        return {QDesktopServices::openUrl(url) ? ShellOpened : ShellNoAssociation};
+        return {QDesktopServices::openUrl(url) ? kShellOpened : ShellNoAssociation};
     }
 
     bool setClipboardText(std::wstring_view text) override

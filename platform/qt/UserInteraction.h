@@ -103,7 +103,7 @@ struct TaskDialogRequest {
 };
 
 struct TaskDialogResult {
-    // The chosen button's id; IDCANCEL (2) when the dialog was closed or cancelled.
+    // The chosen button's id; IDCANCEL when the dialog was closed or cancelled.
     int button = IDCANCEL;
     // The id of the selected radio button; 0 when the dialog had none.
     int radioButton = 0;
@@ -135,13 +135,6 @@ struct FolderRequest {
 
 // ---- shell actions ----
 
-// The shell's answer to opening a document or an address: above 32 when it was opened, otherwise
-// the shell's error number.
-struct ShellOpenResult {
-    int code = 0;
-    bool opened() const { return code > 32; }
-};
-
 // The error numbers of a failed open.
 enum ShellOpenError : int {
     ShellOutOfResources = 0,
@@ -159,7 +152,14 @@ enum ShellOpenError : int {
     ShellDllNotFound = 32,
 };
 // What a successful open reports.
-constexpr int ShellOpened = 42;
+inline constexpr int kShellOpened = 42;
+
+// The shell's answer to opening a document or an address: above ShellDllNotFound (the highest of
+// its error numbers) when it was opened, otherwise the shell's error number.
+struct ShellOpenResult {
+    int code = ShellOutOfResources;
+    bool opened() const { return code > ShellDllNotFound; }
+};
 
 enum class BeepKind { Default, Error, Warning, Information, Question };
 
@@ -182,12 +182,12 @@ public:
 
     // Opens a document (a path) or an address (a URL) with the desktop's application for it.
     virtual ShellOpenResult openDocument(std::wstring_view target) = 0;
-    virtual bool setClipboardText(std::wstring_view text) = 0;
+    [[nodiscard]] virtual bool setClipboardText(std::wstring_view text) = 0;
     virtual std::wstring clipboardText() = 0;
     virtual void beep(BeepKind kind) = 0;
     // Plays the sound the sound scheme names for the alias, without waiting for it; false (and
     // silence) when the alias has no sound.
-    virtual bool playSound(std::wstring_view alias) = 0;
+    [[nodiscard]] virtual bool playSound(std::wstring_view alias) = 0;
 };
 
 // The service in use: the desktop service unless one is installed.

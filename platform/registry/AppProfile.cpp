@@ -52,7 +52,7 @@ std::wstring sectionPath(std::wstring_view section)
     return path;
 }
 
-bool readEntry(std::wstring_view section, std::wstring_view entry, std::uint32_t& type, std::vector<std::uint8_t>& data)
+[[nodiscard]] bool readEntry(std::wstring_view section, std::wstring_view entry, std::uint32_t& type, std::vector<std::uint8_t>& data)
 {
     KeyHandle key;
     if (openKey(HKEY_CURRENT_USER, sectionPath(section), KEY_READ, key) != ERROR_SUCCESS)
@@ -61,7 +61,7 @@ bool readEntry(std::wstring_view section, std::wstring_view entry, std::uint32_t
     return queryValue(key, entry, type, data) == ERROR_SUCCESS;
 }
 
-bool writeEntry(std::wstring_view section, std::wstring_view entry, std::uint32_t type,
+[[nodiscard]] bool writeEntry(std::wstring_view section, std::wstring_view entry, std::uint32_t type,
                 const std::vector<std::uint8_t>& data)
 {
     KeyHandle key;

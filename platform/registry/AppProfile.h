@@ -16,8 +16,8 @@ void setProfileRegistryKey(std::wstring_view company);  // e.g. L"Local AppWizar
 void setProfileApplicationName(std::wstring_view application);
 
 std::wstring getProfileString(std::wstring_view section, std::wstring_view entry, std::wstring_view defaultValue);
-bool writeProfileString(std::wstring_view section, std::wstring_view entry, std::wstring_view value);
+[[nodiscard]] bool writeProfileString(std::wstring_view section, std::wstring_view entry, std::wstring_view value);
 unsigned getProfileInt(std::wstring_view section, std::wstring_view entry, int defaultValue);
-bool writeProfileInt(std::wstring_view section, std::wstring_view entry, int value);
+[[nodiscard]] bool writeProfileInt(std::wstring_view section, std::wstring_view entry, int value);
 
 } // namespace platform::registry

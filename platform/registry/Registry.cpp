@@ -38,7 +38,7 @@ public:
         return table;
     }
 
-    std::uint32_t resolve(KeyHandle handle, OpenKey& key)
+    [[nodiscard]] std::uint32_t resolve(KeyHandle handle, OpenKey& key)
     {
         std::lock_guard guard(_lock);
         if (handle == HKEY_CURRENT_USER) {
@@ -66,7 +66,7 @@ public:
         return KeyHandle(_next);
     }
 
-    bool remove(KeyHandle handle)
+    [[nodiscard]] bool remove(KeyHandle handle)
     {
         std::shared_ptr<RegistryStore> released;  // closed outside the lock
         std::lock_guard guard(_lock);
@@ -81,7 +81,7 @@ public:
 private:
     KeyTable() = default;
 
-    std::uint32_t currentUserStore(std::shared_ptr<RegistryStore>& store)
+    [[nodiscard]] std::uint32_t currentUserStore(std::shared_ptr<RegistryStore>& store)
     {
         const std::string path = system::toNativePath(registryFilePath());
         if (!_currentUser || _currentUser->path() != path) {
@@ -102,7 +102,7 @@ private:
 
 // The key names of a sub-key path. A "\" at its end is ignored; an empty name anywhere else makes
 // the path malformed.
-std::uint32_t splitPath(std::wstring_view path, std::vector<std::wstring>& names)
+[[nodiscard]] std::uint32_t splitPath(std::wstring_view path, std::vector<std::wstring>& names)
 {
     names.clear();
     while (!path.empty() && path.back() == L'\\')
@@ -123,7 +123,7 @@ std::uint32_t splitPath(std::wstring_view path, std::vector<std::wstring>& names
 }
 
 // Resolves the handle and checks that it grants `needed`.
-std::uint32_t usable(KeyHandle handle, std::uint32_t needed, OpenKey& key)
+[[nodiscard]] std::uint32_t usable(KeyHandle handle, std::uint32_t needed, OpenKey& key)
 {
     if (const std::uint32_t result = KeyTable::instance().resolve(handle, key))
         return result;

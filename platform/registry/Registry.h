@@ -11,10 +11,14 @@
 // - HKEY_CURRENT_USER lives in an SQLite database file (registryFilePath): every write is one
 //   transaction, and several programs may use the file at once without losing each other's writes.
 //   Every other root is an empty hive that can be read but not written.
-// - Functions return Windows error numbers: 0, 2 for a missing key or value, 5 for a write that the
-//   handle's access or the hive does not allow, 6 for a handle that is not open, 87 for a bad
-//   argument, 161 for a malformed path, 259 past the end of an enumeration.
+// - Functions return Windows error numbers (platform/kernel/Errors.h): ERROR_SUCCESS,
+//   ERROR_FILE_NOT_FOUND for a missing key or value, ERROR_ACCESS_DENIED for a write that the
+//   handle's access or the hive does not allow, ERROR_INVALID_HANDLE for a handle that is not open,
+//   ERROR_INVALID_PARAMETER for a bad argument, ERROR_BAD_PATHNAME for a malformed path,
+//   ERROR_NO_MORE_ITEMS past the end of an enumeration.
 // Every function may be called from any thread.
+
+#include "platform/kernel/Errors.h"
 
 #include <compare>
 #include <cstdint>
@@ -85,12 +89,6 @@ inline constexpr std::uint32_t REG_OPTION_VOLATILE = 1;
 inline constexpr std::uint32_t REG_CREATED_NEW_KEY = 1;
 inline constexpr std::uint32_t REG_OPENED_EXISTING_KEY = 2;
 
-// Errors of the registry beyond the kernel's table.
-inline constexpr std::uint32_t ERROR_BAD_NETPATH = 53;
-inline constexpr std::uint32_t ERROR_BAD_PATHNAME = 161;
-inline constexpr std::uint32_t ERROR_BADDB = 1009;
-inline constexpr std::uint32_t ERROR_REGISTRY_IO_FAILED = 1016;
-
 // The variable naming the database file of HKEY_CURRENT_USER; when it is not set (or empty) the
 // file is "Ormid/registry.db" in the user's configuration folder.
 inline constexpr char kRegistryFileVariable[] = "ORMID_REGISTRY_FILE";
@@ -98,18 +96,18 @@ std::wstring registryFilePath();
 
 // Opens a predefined root of a machine: the local one when `machine` is empty or names this
 // computer (with or without a leading "\\"); ERROR_BAD_NETPATH for any other machine.
-std::uint32_t connectRegistry(std::wstring_view machine, KeyHandle root, KeyHandle& result);
+[[nodiscard]] std::uint32_t connectRegistry(std::wstring_view machine, KeyHandle root, KeyHandle& result);
 
 // Opens the key at `subKey` below `parent` (the parent itself, as a new handle, when `subKey` is
 // empty). A "\" at the end of the path is ignored.
-std::uint32_t openKey(KeyHandle parent, std::wstring_view subKey, std::uint32_t access, KeyHandle& result);
+[[nodiscard]] std::uint32_t openKey(KeyHandle parent, std::wstring_view subKey, std::uint32_t access, KeyHandle& result);
 
 // Opens the key, creating it and every missing key on its path in one transaction. The parent
 // needs KEY_CREATE_SUB_KEY. The class name is kept for a new key only.
-std::uint32_t createKey(KeyHandle parent, std::wstring_view subKey, std::wstring_view className, std::uint32_t options,
+[[nodiscard]] std::uint32_t createKey(KeyHandle parent, std::wstring_view subKey, std::wstring_view className, std::uint32_t options,
                         std::uint32_t access, KeyHandle& result, std::uint32_t* disposition = nullptr);
 
-std::uint32_t closeKey(KeyHandle key);
+[[nodiscard]] std::uint32_t closeKey(KeyHandle key);
 
 // Owns one key handle and closes it on destruction.
 class UniqueKey {
@@ -132,7 +130,7 @@ public:
     void reset(KeyHandle key = KeyHandle())
     {
         if (_key)
-            closeKey(_key);
+            (void)closeKey(_key);  // a key it owns is open, and closing an open one cannot fail
         _key = key;
     }
 
@@ -148,21 +146,22 @@ struct KeyInfo {
     std::int64_t lastWriteTime = 0;  // a FILETIME
 };
 
-std::uint32_t queryInfoKey(KeyHandle key, KeyInfo& info);
+[[nodiscard]] std::uint32_t queryInfoKey(KeyHandle key, KeyInfo& info);
 
 // The sub-key at `index` (needs KEY_ENUMERATE_SUB_KEYS); ERROR_NO_MORE_ITEMS past the last one.
-std::uint32_t enumKey(KeyHandle key, std::uint32_t index, std::wstring& name, std::wstring* className = nullptr,
+[[nodiscard]] std::uint32_t enumKey(KeyHandle key, std::uint32_t index, std::wstring& name, std::wstring* className = nullptr,
                       std::int64_t* lastWriteTime = nullptr);
 
 // The value at `index` (needs KEY_QUERY_VALUE); ERROR_NO_MORE_ITEMS past the last one.
-std::uint32_t enumValue(KeyHandle key, std::uint32_t index, std::wstring& name, std::uint32_t* type = nullptr,
+[[nodiscard]] std::uint32_t enumValue(KeyHandle key, std::uint32_t index, std::wstring& name, std::uint32_t* type = nullptr,
                         std::vector<std::uint8_t>* data = nullptr);
 
-// The type and bytes of the named value (needs KEY_QUERY_VALUE); 2 when there is no such value.
-std::uint32_t queryValue(KeyHandle key, std::wstring_view name, std::uint32_t& type, std::vector<std::uint8_t>& data);
+// The type and bytes of the named value (needs KEY_QUERY_VALUE); ERROR_FILE_NOT_FOUND when there is
+// no such value.
+[[nodiscard]] std::uint32_t queryValue(KeyHandle key, std::wstring_view name, std::uint32_t& type, std::vector<std::uint8_t>& data);
 
 // Creates or replaces the named value (needs KEY_SET_VALUE) in one transaction.
-std::uint32_t setValue(KeyHandle key, std::wstring_view name, std::uint32_t type, std::span<const std::uint8_t> data);
+[[nodiscard]] std::uint32_t setValue(KeyHandle key, std::wstring_view name, std::uint32_t type, std::span<const std::uint8_t> data);
 
 // The bytes of a REG_SZ value: UTF-16 little endian with the terminating null.
 std::vector<std::uint8_t> stringData(std::wstring_view text);
@@ -172,6 +171,6 @@ std::wstring stringFromData(std::span<const std::uint8_t> data);
 // The bytes of a REG_DWORD value (little endian).
 std::vector<std::uint8_t> dwordData(std::uint32_t value);
 // The number in REG_DWORD bytes; false unless there are exactly four.
-bool dwordFromData(std::span<const std::uint8_t> data, std::uint32_t& value);
+[[nodiscard]] bool dwordFromData(std::span<const std::uint8_t> data, std::uint32_t& value);
 
 } // namespace platform::registry

@@ -72,7 +72,7 @@ std::vector<std::uint8_t> columnBytes(sqlite3_stmt* statement, int column)
 
 } // namespace
 
-std::uint32_t errorFromSqlite(int result)
+[[nodiscard]] std::uint32_t errorFromSqlite(int result)
 {
     switch (result & 0xFF) {
     case SQLITE_OK:
@@ -81,7 +81,7 @@ std::uint32_t errorFromSqlite(int result)
         return ERROR_SUCCESS;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return system::ERROR_BUSY;
+        return platform::ERROR_BUSY;
     case SQLITE_NOMEM:
         return ERROR_OUTOFMEMORY;
     case SQLITE_PERM:
@@ -89,7 +89,7 @@ std::uint32_t errorFromSqlite(int result)
     case SQLITE_AUTH:
         return ERROR_ACCESS_DENIED;
     case SQLITE_FULL:
-        return system::ERROR_DISK_FULL;
+        return platform::ERROR_DISK_FULL;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return ERROR_BADDB;
@@ -151,13 +151,13 @@ public:
     ~Transaction()
     {
         if (_result == ERROR_SUCCESS && !_committed)
-            _store.execute("ROLLBACK");
+            (void)_store.execute("ROLLBACK");  // a failed rollback leaves SQLite to roll back when the connection ends
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    std::uint32_t result() const { return _result; }
-    std::uint32_t commit()
+    [[nodiscard]] std::uint32_t result() const { return _result; }
+    [[nodiscard]] std::uint32_t commit()
     {
         const std::uint32_t result = _store.execute("COMMIT");
         _committed = result == ERROR_SUCCESS;

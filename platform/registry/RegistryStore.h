@@ -30,39 +30,40 @@ public:
     static constexpr KeyId kRootKey = 1;
 
     // Opens the database file (a native path), creating it and its folder when needed.
-    static std::uint32_t open(const std::string& path, std::unique_ptr<RegistryStore>& store);
+    [[nodiscard]] static std::uint32_t open(const std::string& path, std::unique_ptr<RegistryStore>& store);
     ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
 
     const std::string& path() const { return _path; }
 
-    // The key at the path of names below `parent`; 2 when one of them does not exist.
-    std::uint32_t findKey(KeyId parent, std::span<const std::wstring> names, KeyId& key);
+    // The key at the path of names below `parent`; ERROR_FILE_NOT_FOUND when one of them does not
+    // exist.
+    [[nodiscard]] std::uint32_t findKey(KeyId parent, std::span<const std::wstring> names, KeyId& key);
     // The same, creating every missing key (a new one with the class name); `created` tells
     // whether the last key is new.
-    std::uint32_t createKey(KeyId parent, std::span<const std::wstring> names, std::wstring_view className,
+    [[nodiscard]] std::uint32_t createKey(KeyId parent, std::span<const std::wstring> names, std::wstring_view className,
                             KeyId& key, bool& created);
-    std::uint32_t keyInfo(KeyId key, KeyInfo& info);
-    std::uint32_t subKeyAt(KeyId key, std::uint32_t index, std::wstring& name, std::wstring* className,
+    [[nodiscard]] std::uint32_t keyInfo(KeyId key, KeyInfo& info);
+    [[nodiscard]] std::uint32_t subKeyAt(KeyId key, std::uint32_t index, std::wstring& name, std::wstring* className,
                            std::int64_t* lastWriteTime);
-    std::uint32_t valueAt(KeyId key, std::uint32_t index, std::wstring& name, std::uint32_t* type,
+    [[nodiscard]] std::uint32_t valueAt(KeyId key, std::uint32_t index, std::wstring& name, std::uint32_t* type,
                           std::vector<std::uint8_t>* data);
-    std::uint32_t readValue(KeyId key, std::wstring_view name, std::uint32_t& type, std::vector<std::uint8_t>& data);
-    std::uint32_t writeValue(KeyId key, std::wstring_view name, std::uint32_t type, std::span<const std::uint8_t> data);
+    [[nodiscard]] std::uint32_t readValue(KeyId key, std::wstring_view name, std::uint32_t& type, std::vector<std::uint8_t>& data);
+    [[nodiscard]] std::uint32_t writeValue(KeyId key, std::wstring_view name, std::uint32_t type, std::span<const std::uint8_t> data);
 
 private:
     class Statement;
     class Transaction;
 
     RegistryStore(std::string path, sqlite3* db);
-    std::uint32_t initialise();
-    // Switches the file to write-ahead logging: 0, an error of SQLite's, or 1016 when the file
-    // system cannot hold the log's shared index.
+    [[nodiscard]] std::uint32_t initialise();
+    // Switches the file to write-ahead logging: ERROR_SUCCESS, an error of SQLite's, or
+    // ERROR_REGISTRY_IO_FAILED when the file system cannot hold the log's shared index.
     [[nodiscard]] std::uint32_t enableWriteAheadLog();
-    std::uint32_t execute(const char* sql);
+    [[nodiscard]] std::uint32_t execute(const char* sql);
     sqlite3_stmt* prepared(int index, const char* sql);
-    std::uint32_t childOf(KeyId parent, const std::wstring& name, KeyId& child);
+    [[nodiscard]] std::uint32_t childOf(KeyId parent, const std::wstring& name, KeyId& child);
 
     std::string _path;
     sqlite3* _db;
@@ -71,6 +72,6 @@ private:
 };
 
 // The Windows error number for an SQLite result code.
-std::uint32_t errorFromSqlite(int result);
+[[nodiscard]] std::uint32_t errorFromSqlite(int result);
 
 } // namespace platform::registry

@@ -15,7 +15,7 @@ inline constexpr std::size_t kMaxComputerNameLength = 15;
 // and upper-cased.
 std::wstring netBiosName(std::wstring_view hostName);
 
-// Reads the local computer's name into `name`; returns 0 or the Windows error number.
-std::uint32_t getComputerName(std::wstring& name);
+// Reads the local computer's name into `name`; returns ERROR_SUCCESS or the Windows error number.
+[[nodiscard]] std::uint32_t getComputerName(std::wstring& name);
 
 } // namespace platform::system

@@ -14,9 +14,10 @@ inline constexpr std::uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
 // Reads the attributes of `path` ("\" counts as a separator; symbolic links are followed):
 // FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_READONLY when nobody may write the entry
-// (no write permission bit), FILE_ATTRIBUTE_NORMAL for a file with no other attribute. Returns 0,
-// or the Windows error number (FileErrors.h) with INVALID_FILE_ATTRIBUTES in `attributes`: 2 for a
-// missing entry in an existing folder, 3 for a missing folder on the way or an empty path.
-std::uint32_t getFileAttributes(std::wstring_view path, std::uint32_t& attributes);
+// (no write permission bit), FILE_ATTRIBUTE_NORMAL for a file with no other attribute. Returns
+// ERROR_SUCCESS, or the Windows error number (FileErrors.h) with INVALID_FILE_ATTRIBUTES in
+// `attributes`: ERROR_FILE_NOT_FOUND for a missing entry in an existing folder,
+// ERROR_PATH_NOT_FOUND for a missing folder on the way or an empty path.
+[[nodiscard]] std::uint32_t getFileAttributes(std::wstring_view path, std::uint32_t& attributes);
 
 } // namespace platform::system

@@ -23,7 +23,7 @@ constexpr char kEndOfText = '\x1A';
 class TextModeTranslator {
 public:
     // Appends the translation of `chunk` to `out`; false once a Ctrl-Z has ended the data.
-    bool add(std::string_view chunk, std::string& out)
+    [[nodiscard]] bool add(std::string_view chunk, std::string& out)
     {
         for (const char c : chunk) {
             if (_pendingReturn) {
@@ -150,7 +150,7 @@ std::uint32_t replaceFileContents(const std::filesystem::path& file, std::string
         ::unlink(temporary.c_str());
         return fileErrorFromErrno(failure, native);
     }
-    return 0;
+    return ERROR_SUCCESS;
 }
 
 } // namespace platform::system

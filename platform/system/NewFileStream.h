@@ -22,10 +22,10 @@ public:
     NewFileStream(const NewFileStream&) = delete;
     NewFileStream& operator=(const NewFileStream&) = delete;
 
-    // Creates the file at `path` (a native path) and opens the stream on it. 0; ERROR_FILE_EXISTS
-    // when the name is taken; ERROR_INVALID_PARAMETER when the stream is open; otherwise the
-    // Windows number of the failure (FileErrors.h: 3 for a missing folder, 5 for one that may not
-    // be written, ...).
+    // Creates the file at `path` (a native path) and opens the stream on it. ERROR_SUCCESS;
+    // ERROR_FILE_EXISTS when the name is taken; ERROR_INVALID_PARAMETER when the stream is open;
+    // otherwise the Windows number of the failure (FileErrors.h: ERROR_PATH_NOT_FOUND for a missing
+    // folder, ERROR_ACCESS_DENIED for one that may not be written, ...).
     [[nodiscard]] std::uint32_t create(const std::string& path);
     bool is_open() const { return _buffer != nullptr; }
     // Writes what is buffered and closes the file; the stream's state is cleared for the next file.

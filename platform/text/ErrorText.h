@@ -1,7 +1,8 @@
 #pragma once
 
-// The English texts of the Windows error numbers that the system shows or logs. Each text ends in a
-// carriage return and a line feed, as the system's own texts do; inserts such as "%1" are kept.
+// The English texts of the Windows error numbers that the system shows or logs, from the list that
+// also names them (platform/kernel/ErrorCodes.def). Each text ends in a carriage return and a line
+// feed, as the system's own texts do; inserts such as "%1" are kept.
 
 #include <cstdint>
 #include <string>

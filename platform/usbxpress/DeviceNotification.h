@@ -51,7 +51,7 @@ using DeviceNotificationHandle = std::uint32_t;
 // not a device-interface filter (ERROR_INVALID_PARAMETER).
 DeviceNotificationHandle registerDeviceNotification(messaging::WindowHandle window,
                                                     const DeviceInterfaceBroadcast& filter);
-bool unregisterDeviceNotification(DeviceNotificationHandle handle);
+[[nodiscard]] bool unregisterDeviceNotification(DeviceNotificationHandle handle);
 
 // Posts WM_DEVICECHANGE with `eventCode` and a record {class, name} to every window registered for
 // `interfaceClass`.

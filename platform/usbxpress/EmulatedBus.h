@@ -101,8 +101,8 @@ public:
     // Transfers started and not yet ended.
     std::size_t pendingTransfers() const;
 
-    // The next `times` calls of the operation fail with the status (-1: every call); status 12
-    // sets the system error as the caller's last error.
+    // The next `times` calls of the operation fail with the status (-1: every call); status
+    // kSystemErrorCode sets the system error as the caller's last error.
     void failNext(Operation operation, int status, std::uint32_t systemError = 0, int times = 1);
     // The next read or write is pending and never ends (until it is cancelled or the dongle removed).
     void stallNext(Operation operation);
@@ -160,21 +160,21 @@ public:
     EmulatedTiming timing() const;
     void setTiming(const EmulatedTiming& timing);
 
-    int getNumDevices(std::uint32_t& count) override;
-    int getProductString(std::uint32_t index, DeviceString& buffer, StringOption option) override;
-    int open(std::uint32_t index, DeviceHandle& handle) override;
-    int close(DeviceHandle handle) override;
-    int read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t toRead, std::uint32_t& bytesRead,
+    [[nodiscard]] int getNumDevices(std::uint32_t& count) override;
+    [[nodiscard]] int getProductString(std::uint32_t index, DeviceString& buffer, StringOption option) override;
+    [[nodiscard]] int open(std::uint32_t index, DeviceHandle& handle) override;
+    [[nodiscard]] int close(DeviceHandle handle) override;
+    [[nodiscard]] int read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t toRead, std::uint32_t& bytesRead,
              Overlapped* overlapped) override;
-    int write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
+    [[nodiscard]] int write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
               Overlapped* overlapped) override;
-    bool getOverlappedResult(DeviceHandle handle, Overlapped& overlapped, std::uint32_t& transferred,
+    [[nodiscard]] bool getOverlappedResult(DeviceHandle handle, Overlapped& overlapped, std::uint32_t& transferred,
                              bool wait) override;
-    bool cancelIo(DeviceHandle handle, Overlapped& overlapped) override;
-    int flushBuffers(DeviceHandle handle, std::uint8_t flushTransmit, std::uint8_t flushReceive) override;
-    int checkRXQueue(DeviceHandle handle, std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) override;
-    int getLibraryVersion(std::uint32_t& high, std::uint32_t& low) override;
-    int getDriverVersion(std::uint32_t& high, std::uint32_t& low) override;
+    [[nodiscard]] bool cancelIo(DeviceHandle handle, Overlapped& overlapped) override;
+    [[nodiscard]] int flushBuffers(DeviceHandle handle, std::uint8_t flushTransmit, std::uint8_t flushReceive) override;
+    [[nodiscard]] int checkRXQueue(DeviceHandle handle, std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) override;
+    [[nodiscard]] int getLibraryVersion(std::uint32_t& high, std::uint32_t& low) override;
+    [[nodiscard]] int getDriverVersion(std::uint32_t& high, std::uint32_t& low) override;
     std::optional<bool> isDriverLoaded() override;
 
 private:

@@ -2,16 +2,12 @@
 
 #include "platform/system/KnownFolders.h"
 #include "platform/text/CodePage.h"
+#include "platform/xml/XmlLibrary.h"
+#include "platform/xml/XmlSupport.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/sax/ErrorHandler.hpp>
-#include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/XMLException.hpp>
-#include <xercesc/util/XMLString.hpp>
 
 #include <charconv>
 #include <cstdlib>
@@ -29,45 +25,7 @@ namespace x = xercesc;
 
 namespace {
 
-std::wstring wide(const XMLCh* text)
-{
-    if (!text)
-        return {};
-    return text::utf16ToWide(std::u16string_view(text));
-}
-
-std::u16string xml(std::string_view text)
-{
-    return text::wideToUtf16(text::ansiToWide(text));
-}
-
-// Keeps Xerces initialised while a file is read (its initialisation counts its users).
-class XercesUse {
-public:
-    XercesUse() { x::XMLPlatformUtils::Initialize(); }
-    ~XercesUse() { x::XMLPlatformUtils::Terminate(); }
-    XercesUse(const XercesUse&) = delete;
-    XercesUse& operator=(const XercesUse&) = delete;
-};
-
-// Keeps the first error of a parse, as "Line %d, column %d, message " and the parser's text.
-class FirstError final : public x::ErrorHandler {
-public:
-    void warning(const x::SAXParseException&) override {}
-    void error(const x::SAXParseException& e) override { keep(e); }
-    void fatalError(const x::SAXParseException& e) override { keep(e); }
-    void resetErrors() override { text.clear(); }
-
-    std::wstring text;
-
-private:
-    void keep(const x::SAXParseException& e)
-    {
-        if (text.empty())
-            text = L"Line " + std::to_wstring(e.getLineNumber()) + L", column " + std::to_wstring(e.getColumnNumber()) +
-                   L", message " + wide(e.getMessage());
-    }
-};
+using xml::toWide;
 
 // A value that is not allowed; the message says where.
 class BadValue : public std::runtime_error {
@@ -85,7 +43,7 @@ public:
         const x::DOMNamedNodeMap* map = element.getAttributes();
         for (XMLSize_t i = 0; map && i < map->getLength(); ++i) {
             const x::DOMNode* node = map->item(i);
-            _values.emplace(text::wideToAnsi(wide(node->getNodeName())), text::wideToAnsi(wide(node->getNodeValue())));
+            _values.emplace(text::wideToAnsi(toWide(node->getNodeName())), text::wideToAnsi(toWide(node->getNodeValue())));
         }
     }
 
@@ -178,21 +136,6 @@ private:
     std::map<std::string, std::string> _values;
 };
 
-std::wstring name(const x::DOMElement& element)
-{
-    return wide(element.getTagName());
-}
-
-// The element children of a node, in order.
-std::vector<const x::DOMElement*> children(const x::DOMNode& node)
-{
-    std::vector<const x::DOMElement*> elements;
-    for (const x::DOMNode* child = node.getFirstChild(); child; child = child->getNextSibling())
-        if (child->getNodeType() == x::DOMNode::ELEMENT_NODE)
-            elements.push_back(static_cast<const x::DOMElement*>(child));
-    return elements;
-}
-
 constexpr std::int64_t kU8 = std::numeric_limits<std::uint8_t>::max();
 constexpr std::int64_t kU16 = std::numeric_limits<std::uint16_t>::max();
 
@@ -280,10 +223,10 @@ EmulatedDongleDescription readDongle(const x::DOMElement& element, const std::ws
     attributes.finish();
 
     int count = 0;
-    for (const x::DOMElement* child : children(element)) {
+    for (const x::DOMElement* child : xml::childElements(element)) {
         const std::wstring childWhere = where + L", Transmitter " + std::to_wstring(++count);
-        if (name(*child) != L"Transmitter")
-            throw BadValue(childWhere + L": unknown element \"" + name(*child) + L"\"");
+        if (xml::tagName(*child) != L"Transmitter")
+            throw BadValue(childWhere + L": unknown element \"" + xml::tagName(*child) + L"\"");
         dongle.transmitters.push_back(readTransmitter(*child, childWhere));
     }
     return dongle;
@@ -291,8 +234,8 @@ EmulatedDongleDescription readDongle(const x::DOMElement& element, const std::ws
 
 EmulatedHardware readRoot(const x::DOMElement& root)
 {
-    if (name(root) != L"EmulatedHardware")
-        throw BadValue(L"the root element is \"" + name(root) + L"\", not \"EmulatedHardware\"");
+    if (xml::tagName(root) != L"EmulatedHardware")
+        throw BadValue(L"the root element is \"" + xml::tagName(root) + L"\", not \"EmulatedHardware\"");
     EmulatedHardware hardware;
     Attributes attributes(root, L"EmulatedHardware");
     attributes.flag("driverLoaded", hardware.driverLoaded);
@@ -301,8 +244,8 @@ EmulatedHardware readRoot(const x::DOMElement& root)
     attributes.finish();
 
     int dongles = 0;
-    for (const x::DOMElement* child : children(root)) {
-        const std::wstring element = name(*child);
+    for (const x::DOMElement* child : xml::childElements(root)) {
+        const std::wstring element = xml::tagName(*child);
         if (element == L"Timing")
             readTiming(*child, hardware.timing);
         else if (element == L"Dongle")
@@ -323,41 +266,35 @@ std::optional<EmulatedHardware> readEmulatedHardware(const std::filesystem::path
         error = L"the file does not exist";
         return std::nullopt;
     }
-    // The library stays initialised until the handlers below have read the text of its exception.
-    std::optional<XercesUse> xerces;
+    std::optional<EmulatedHardware> hardware;
     try {
-        xerces.emplace();
+        const xml::XmlLibraryUse library;
         x::XercesDOMParser parser;
         parser.setValidationScheme(x::XercesDOMParser::Val_Never);
         parser.setDoNamespaces(false);
         parser.setLoadExternalDTD(false);
-        FirstError errors;
+        xml::MessageCollector errors;
         parser.setErrorHandler(&errors);
-        const std::u16string path = xml(file.string());
+        const std::u16string path = xml::toXml(text::ansiToWide(file.string()));
         x::LocalFileInputSource source(path.c_str());
-        parser.parse(source);
-        if (!errors.text.empty()) {
-            error = errors.text;
-            return std::nullopt;
-        }
-        const x::DOMDocument* document = parser.getDocument();
-        if (!document || !document->getDocumentElement()) {
+        const std::optional<std::wstring> thrown = xml::parseFailure([&] {
+            parser.parse(source);
+            const x::DOMDocument* document = parser.getDocument();
+            if (errors.firstError().empty() && document && document->getDocumentElement())
+                hardware = readRoot(*document->getDocumentElement());
+        });
+        if (thrown)
+            error = *thrown;
+        else if (!errors.firstError().empty())
+            error = errors.firstError();
+        else if (!hardware)
             error = L"the file holds no document";
-            return std::nullopt;
-        }
-        return readRoot(*document->getDocumentElement());
     } catch (const BadValue& bad) {
         error = bad.message;
-    } catch (const x::XMLException& e) {
-        error = wide(e.getMessage());
-    } catch (const x::DOMException& e) {
-        error = wide(e.getMessage());
-    } catch (const x::SAXException& e) {
-        error = wide(e.getMessage());
-    } catch (const x::OutOfMemoryException&) {
-        error = L"out of memory";
+    } catch (const xml::XmlLibraryError& failure) {
+        error = text::ansiToWide(failure.what());
     }
-    return std::nullopt;
+    return error.empty() ? hardware : std::nullopt;
 }
 
 std::filesystem::path emulatedHardwareFile()

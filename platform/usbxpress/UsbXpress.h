@@ -5,11 +5,11 @@
 // receive-queue check, library and driver versions, and whether the driver is loaded. Every call
 // goes to the backend in use (Backend.h), by default the emulated USB bus.
 //
-// The functions return the library's status codes. Status SystemErrorCode means that the calling
+// The functions return the library's status codes. Status kSystemErrorCode means that the calling
 // thread's last error (platform::kernel::getLastError) holds a system error number.
 //
 // Overlapped transfers: read and write take an Overlapped record with a manual-reset event. A
-// transfer that cannot finish at once returns IoPending; when it ends, the library stores its
+// transfer that cannot finish at once returns kIoPending; when it ends, the library stores its
 // outcome in the record and sets the event. getOverlappedResult reports the outcome; cancelIo ends a
 // pending transfer at once (ERROR_OPERATION_ABORTED), after which the library no longer touches the
 // transfer's buffer.
@@ -23,27 +23,11 @@
 
 namespace platform::usbxpress {
 
-// Status codes.
+// Status codes: status::kSuccess, status::kInvalidHandle, ... (StatusCodes.def).
 namespace status {
-inline constexpr int Success = 0;
-inline constexpr int InvalidHandle = 1;
-inline constexpr int ReadError = 2;
-inline constexpr int RxQueueNotReady = 3;
-inline constexpr int WriteError = 4;
-inline constexpr int ResetError = 5;
-inline constexpr int InvalidParameter = 6;
-inline constexpr int InvalidRequestLength = 7;
-inline constexpr int DeviceIoFailed = 8;
-inline constexpr int InvalidBaudRate = 9;
-inline constexpr int FunctionNotSupported = 10;
-inline constexpr int GlobalDataError = 11;
-inline constexpr int SystemErrorCode = 12;
-inline constexpr int ReadTimedOut = 13;
-inline constexpr int WriteTimedOut = 14;
-inline constexpr int IoPending = 15;
-inline constexpr int NothingToCancel = 160;
-inline constexpr int Unknown = 161;
-inline constexpr int DeviceNotFound = 255;
+#define ORMID_USB_STATUS(name, number, text) inline constexpr int k##name = number;
+#include "platform/usbxpress/StatusCodes.def"
+#undef ORMID_USB_STATUS
 } // namespace status
 
 // An open device; kInvalidDeviceHandle while none is open.
@@ -80,31 +64,31 @@ struct Overlapped {
     std::uint32_t internalHigh = 0;
 };
 
-int getNumDevices(std::uint32_t& count);
+[[nodiscard]] int getNumDevices(std::uint32_t& count);
 // One identification string of the device at `index`, NUL-terminated in `buffer`.
-int getProductString(std::uint32_t index, DeviceString& buffer, StringOption option);
-int open(std::uint32_t index, DeviceHandle& handle);
-int close(DeviceHandle handle);
+[[nodiscard]] int getProductString(std::uint32_t index, DeviceString& buffer, StringOption option);
+[[nodiscard]] int open(std::uint32_t index, DeviceHandle& handle);
+[[nodiscard]] int close(DeviceHandle handle);
 // Reads at most `toRead` bytes into `buffer`, which must hold that many.
-int read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t toRead, std::uint32_t& bytesRead,
+[[nodiscard]] int read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t toRead, std::uint32_t& bytesRead,
          Overlapped* overlapped);
-int write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
+[[nodiscard]] int write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
           Overlapped* overlapped);
 // Discards what waits in the device's buffers. The flags are taken for the call's shape; the device
 // always discards both directions.
-int flushBuffers(DeviceHandle handle, std::uint8_t flushTransmit, std::uint8_t flushReceive);
-int checkRXQueue(DeviceHandle handle, std::uint32_t& bytesInQueue, std::uint32_t& queueStatus);
+[[nodiscard]] int flushBuffers(DeviceHandle handle, std::uint8_t flushTransmit, std::uint8_t flushReceive);
+[[nodiscard]] int checkRXQueue(DeviceHandle handle, std::uint32_t& bytesInQueue, std::uint32_t& queueStatus);
 // Versions: each 32-bit half holds two 16-bit numbers (high word first).
-int getDLLVersion(std::uint32_t& high, std::uint32_t& low);
-int getDriverVersion(std::uint32_t& high, std::uint32_t& low);
+[[nodiscard]] int getDLLVersion(std::uint32_t& high, std::uint32_t& low);
+[[nodiscard]] int getDriverVersion(std::uint32_t& high, std::uint32_t& low);
 
 // The outcome of the last transfer started with `overlapped`: true with the bytes moved; false with
 // the last error ERROR_IO_INCOMPLETE while it is still pending and `wait` is false, or the error the
 // transfer ended with. With `wait` the call blocks until the transfer ends.
-bool getOverlappedResult(DeviceHandle handle, Overlapped& overlapped, std::uint32_t& transferred, bool wait);
+[[nodiscard]] bool getOverlappedResult(DeviceHandle handle, Overlapped& overlapped, std::uint32_t& transferred, bool wait);
 // Ends the pending transfer of `overlapped` with ERROR_OPERATION_ABORTED; false (ERROR_NOT_FOUND)
 // when none is pending.
-bool cancelIo(DeviceHandle handle, Overlapped& overlapped);
+[[nodiscard]] bool cancelIo(DeviceHandle handle, Overlapped& overlapped);
 
 // Whether the library's driver is loaded; nothing, with the last error set, when the list of loaded
 // drivers cannot be read.

@@ -13,13 +13,12 @@
 #include "platform/qt/ScriptedUserInteraction.h"
 #include "platform/qt/UserInteraction.h"
 #include "platform/registry/Registry.h"
+#include "platform/xml/XmlLibrary.h"
 #include "support/TestSupport.h"
 #include "support/link/FakeVexaLink.h"
 #include "zq/ZQHWConfig.h"
 
 #include <gtest/gtest.h>
-
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <QLabel>
 #include <QWidget>
@@ -40,11 +39,7 @@ inline std::filesystem::path dataFile(const char* name)
 // The XML library, started once for the test process (as the program's start-up does).
 inline void startXml()
 {
-    static const bool started = [] {
-        xercesc::XMLPlatformUtils::Initialize("en_US");
-        return true;
-    }();
-    (void)started;
+    static const platform::xml::XmlLibraryUse xml;
 }
 
 // The program's hardware table, loaded from the shipped config.xml on the first call.

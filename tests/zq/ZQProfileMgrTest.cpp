@@ -5,8 +5,12 @@
 #include "foundation/logging/Log.h"
 #include "foundation/logging/LogBeacon.h"
 #include "foundation/system/FormatString.h"
+#include "platform/kernel/Errors.h"
+#include "support/FailedChecks.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <thread>
 
 #include <unistd.h>
 
@@ -99,6 +103,34 @@ TEST_F(ZQProfileMgrTest, LoadsOnlyOnceInitializedAndInitializesOnce)
     EXPECT_TRUE(_messages.empty());
     EXPECT_EQ(_manager.initialize(&_messages, shippedFile("zq.xsd").string()), 1247u);
     EXPECT_EQ(_manager.load(profile, transmitter(300, 1, 3), &out, false, nullptr), 0u);
+}
+
+TEST_F(ZQProfileMgrTest, TheSchemaLoadsOnAWorkerAndProfilesStayOnTheirFirstThread)
+{
+    const ormid::testing::FailedChecks failed;
+    // As the program does: the schema loads on a start-up worker the UI thread waits for.
+    std::thread([&] { initialize(); }).join();
+    const std::string profile = write("p.xml", profileText(300, 1, 2, "50.0", kConstant));
+    TransmitterConfig out = sentinel();
+    EXPECT_EQ(_manager.load(profile, transmitter(300, 1, 3), &out, false, nullptr), platform::ERROR_SUCCESS);
+
+    TransmitterConfig elsewhere = sentinel();
+    std::vector<std::wstring> saveMessages;
+    std::uint32_t loaded = 0;
+    std::uint32_t saved = 0;
+    std::thread([&] {
+        loaded = _manager.load(profile, transmitter(300, 1, 3), &elsewhere, false, nullptr);
+        saved = _manager.save(&saveMessages, path("q.xml"), transmitter(300, 1, 3));
+    }).join();
+    EXPECT_EQ(loaded, platform::ERROR_INVALID_THREAD_ID);
+    EXPECT_EQ(saved, platform::ERROR_INVALID_THREAD_ID);
+    expectUntouched(elsewhere);
+    EXPECT_FALSE(std::filesystem::exists(path("q.xml")));
+    EXPECT_EQ(failed.lines().size(), 2u);
+
+    // The first thread goes on as before.
+    EXPECT_EQ(_manager.save(&saveMessages, path("q.xml"), transmitter(300, 1, 3)), platform::ERROR_SUCCESS);
+    EXPECT_EQ(failed.lines().size(), 2u);
 }
 
 TEST_F(ZQProfileMgrTest, SchemaThatCannotBeUsedIsReportedWithTheParsersMessages)

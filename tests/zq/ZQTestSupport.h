@@ -3,26 +3,33 @@
 // Shared by the ZQ model tests: the XML library started for a test suite, the fixture and shipped
 // data files, and small file helpers.
 
+#include "platform/xml/XmlLibrary.h"
 #include "support/TestSupport.h"
-
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <locale>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 namespace zq::testing {
 
-// A test suite whose tests use the XML library, started with the locale programs start it with.
+// A test suite whose tests use the XML library, kept up for the whole suite as a program keeps it.
 class XmlTest : public ::testing::Test {
 public:
-    static void SetUpTestSuite() { xercesc::XMLPlatformUtils::Initialize("en_US"); }
-    static void TearDownTestSuite() { xercesc::XMLPlatformUtils::Terminate(); }
+    static void SetUpTestSuite() { library().emplace(); }
+    static void TearDownTestSuite() { library().reset(); }
+
+private:
+    static std::optional<platform::xml::XmlLibraryUse>& library()
+    {
+        static std::optional<platform::xml::XmlLibraryUse> use;
+        return use;
+    }
 };
 
 inline std::filesystem::path shippedFile(const std::string& name)

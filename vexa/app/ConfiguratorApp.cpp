@@ -1,5 +1,6 @@
 #include "vexa/app/ConfiguratorApp.h"
 
+#include "platform/kernel/Errors.h"
 #include "vexa/app/Screenshot.h"
 #include "vexa/controls/VexaControls.h"
 #include "vexa/dialogs/ConfiguratorDlg.h"
@@ -104,6 +105,7 @@ bool ConfiguratorApp::InitInstance()
     _bridge = std::make_unique<platform::qt::UiThreadBridge>();
     kem::windows::config::ConfigMgr::instance();
     initializeLog();
+    kem::windows::logging::logFailedChecks();
 
     registerVexaResources();
     registerVexaControls();
@@ -134,7 +136,7 @@ void ConfiguratorApp::initializeLog()
     _logFile.setFilter(logFileFilter());
     const std::wstring baseName = logBaseName(local);
     _logOpenResult = _logFile.open(kLogFolder, baseName);
-    if (_logOpenResult == 0) {
+    if (_logOpenResult == platform::ERROR_SUCCESS) {
         (void)_logFile.attach();
     } else {
         // The program runs without a file log; the trace output tells why.

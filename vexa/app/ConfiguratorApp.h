@@ -39,7 +39,7 @@ public:
     ConfiguratorApp(int& argc, char** argv);
     ~ConfiguratorApp() override;
 
-    bool InitInstance() override;
+    [[nodiscard]] bool InitInstance() override;
     int ExitInstance() override;
     bool OnIdle(long count) override;
 
@@ -59,7 +59,7 @@ public:
     void setLinkSource(std::function<::vexa::VexaInterface*()> source) { _linkSource = std::move(source); }
 
     kem::windows::logging::LogFileListener& logFile() { return _logFile; }
-    std::uint32_t logOpenResult() const { return _logOpenResult; }
+    [[nodiscard]] std::uint32_t logOpenResult() const { return _logOpenResult; }
     bool writerStarted() const { return _writerStarted; }
     ConfiguratorDlg* mainDialog() const;
 

@@ -25,14 +25,15 @@ std::unique_ptr<QWidget> makeDropDownCombo(const ControlTemplate& control)
 bool registerAll()
 {
     registerCustomControls();
-    platform::qt::registerControlClass(L"TabCtrlEx",
-                                       [](const ControlTemplate&) { return std::make_unique<vexa::TabCtrlEx>(); });
-    platform::qt::registerControlClass(L"CGdipButton",
-                                       [](const ControlTemplate&) { return std::make_unique<vexa::CGdipButton>(); });
-    platform::qt::registerControlClass(L"KorrinFrequencySelector", [](const ControlTemplate&) {
+    // A class registered before keeps its first factory: the registrations' answers are not needed.
+    (void)platform::qt::registerControlClass(
+        L"TabCtrlEx", [](const ControlTemplate&) { return std::make_unique<vexa::TabCtrlEx>(); });
+    (void)platform::qt::registerControlClass(
+        L"CGdipButton", [](const ControlTemplate&) { return std::make_unique<vexa::CGdipButton>(); });
+    (void)platform::qt::registerControlClass(L"KorrinFrequencySelector", [](const ControlTemplate&) {
         return std::make_unique<vexa::KorrinFrequencySelector>();
     });
-    platform::qt::registerControlClass(L"DropDownCombo", makeDropDownCombo);
+    (void)platform::qt::registerControlClass(L"DropDownCombo", makeDropDownCombo);
     return true;
 }
 

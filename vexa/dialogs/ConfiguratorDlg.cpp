@@ -1,5 +1,6 @@
 #include "vexa/dialogs/ConfiguratorDlg.h"
 
+#include "platform/kernel/Errors.h"
 #include "vexa/controls/TabCtrlEx.h"
 #include "vexa/dialogs/VexaAbout.h"
 #include "vexa/dialogs/KorrinDlg.h"
@@ -188,8 +189,9 @@ bool ConfiguratorDlg::OnInitDialog()
     if (_modes.debug) {
         insertMenu(kDebugCaption, debugMenu());
     } else {
-        _toolBar->hideButton(kDebugConsole, true);
-        platform::qt::deleteMenuCommand(*menuBar(), kDebugConsole);
+        (void)_toolBar->hideButton(kDebugConsole, true);  // the button exists: the bar was just filled
+        // A command that is not there needs no removing.
+        (void)platform::qt::deleteMenuCommand(*menuBar(), kDebugConsole);
     }
     kickIdle(0);
     return true;
@@ -232,7 +234,8 @@ bool ConfiguratorDlg::createToolBar()
     _toolBar->setIconSize(QSize(kToolbarImageWidth, kToolbarImageWidth));
     if (!_toolBar->loadImages(kToolbarPng, kToolbarImageWidth, ToolbarImageList::Normal))
         return false;
-    _toolBar->loadImages(kToolbarDisabledPng, kToolbarImageWidth, ToolbarImageList::Disabled);
+    // Without disabled images the bar greys the normal ones.
+    (void)_toolBar->loadImages(kToolbarDisabledPng, kToolbarImageWidth, ToolbarImageList::Disabled);
     if (_toolBar->logo().empty() && !_toolBar->logo().Load(kLogoPng, _toolBar))
         return false;
     _toolBar->resize(client().width(), std::max(_toolBar->sizeHint().height(), _toolBar->logo().size().height() + 6));
@@ -276,9 +279,9 @@ bool ConfiguratorDlg::createTabs()
         return false;
     _tabs->setImageList({kKorrinTabIcon, kMervaleTabIcon});
     _korrinPage = new KorrinDlg(_link, _modes.admin, _tabs);
-    _korrinPage->Create();
+    (void)_korrinPage->Create();  // a page is made from a fixed template
     _mervalePage = new MervaleDlg(_tabs);
-    _mervalePage->Create();
+    (void)_mervalePage->Create();  // a page is made from a fixed template
     if (!_tabs->addPage(_korrinPage, QStringLiteral("KORRIN"), 0) ||
         !_tabs->addPage(_mervalePage, QStringLiteral("Mervale"), 1))
         return false;
@@ -378,7 +381,7 @@ void ConfiguratorDlg::Connect(const std::string& serial)
     constexpr const char* context = "ConfiguratorDlg::Connect";
     logMessage(context, LogVerbosity::Debug1, L" ");
     const std::uint32_t result = _link.connect(serial);
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         return;
     logMessage(context, LogVerbosity::Error, L"Failed to connect! Reason [%d].", static_cast<int>(result));
     kem::windows::logging::logSystemError(result, context);
@@ -430,7 +433,7 @@ void ConfiguratorDlg::OnUSBFirmwareUpdate()
     if (!_link.isConnected())
         return;
     const std::uint32_t result = _link.updateUSBFirmware();
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         return;
     logMessage(context, LogVerbosity::Error, L"Failed to connect! Reason [%d].\n", static_cast<int>(result));
     kem::windows::logging::logSystemError(result, context);
@@ -486,7 +489,8 @@ void ConfiguratorDlg::OnDebugConsole()
     auto console = std::make_unique<kem::windows::logging::LogConsoleListener>(kConsoleTitle);
     if (!console->open())
         return;
-    platform::qt::console::setCursorVisible(false);
+    // A console without a cursor is cosmetic; nothing to do when it fails.
+    (void)platform::qt::console::setCursorVisible(false);
     _console = std::move(console);
 }
 
@@ -546,7 +550,7 @@ void ConfiguratorDlg::onVexaNotification(const tagVEXANMHDR* header)
         return;
     logMessage("ConfiguratorDlg::onVexaNotification", LogVerbosity::Debug4, L"%s", header->code->name);
     requestIdle();
-    if (header->code == &VexaNotification::NotifyUSBInfo && header->result != 0)
+    if (header->code == &VexaNotification::NotifyUSBInfo && header->result != platform::ERROR_SUCCESS)
         errorBox(this, usbInfoErrorText(header->result));
 }
 

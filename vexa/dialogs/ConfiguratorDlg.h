@@ -120,9 +120,9 @@ private:
     void onUSBXDeviceNotification(const usbx::USBXNotification* code, const char* serial);
     void onVexaNotification(const tagVEXANMHDR* header);
 
-    bool createToolBar();
-    bool createStatusBar();
-    bool createTabs();
+    [[nodiscard]] bool createToolBar();
+    [[nodiscard]] bool createStatusBar();
+    [[nodiscard]] bool createTabs();
     void failStartUp(const wchar_t* text);
     void buildMenus();
     void insertMenu(const wchar_t* caption, const platform::qt::MenuTemplate& items);

@@ -1,5 +1,6 @@
 #include "vexa/dialogs/KorrinDlg.h"
 
+#include "platform/kernel/Errors.h"
 #include "vexa/controls/CGdipButton.h"
 #include "vexa/controls/KorrinFrequencySelector.h"
 #include "vexa/dialogs/SelectBatteryChemistryDlg.h"
@@ -247,7 +248,7 @@ bool KorrinDlg::OnInitDialog()
 
     platform::qt::addString(*_list, kNoneDetected);
     platform::qt::setCurrentSelection(*_list, 0);
-    UpdateData(false);
+    (void)UpdateData(false);  // loading the controls cannot fail
     activate();
     return true;
 }
@@ -455,7 +456,7 @@ void KorrinDlg::onSaved(const VexaDTESaveRecord& record)
 {
     const auto pending = _pendingSaves.find(record.serialNumber);
     const auto entry = _transmitters.find(record.serialNumber);
-    if (record.result == 0 && entry != _transmitters.end() && pending != _pendingSaves.end()) {
+    if (record.result == platform::ERROR_SUCCESS && entry != _transmitters.end() && pending != _pendingSaves.end()) {
         // The map holds what was saved, with the chemistry the page knows.
         const std::uint32_t chemistry = entry->second.configBits & config_bits::chemistryMask;
         entry->second = pending->second;
@@ -465,7 +466,7 @@ void KorrinDlg::onSaved(const VexaDTESaveRecord& record)
         _pendingSaves.erase(pending);
     endWait();
     // Shown last: the link's reports go on while the box is open.
-    if (record.result != 0)
+    if (record.result != platform::ERROR_SUCCESS)
         errorBox(this, errorReportText(L"Failed to save configuration.\n", static_cast<std::uint32_t>(record.result)));
 }
 
@@ -589,7 +590,7 @@ void KorrinDlg::OnRefresh()
     if (selected.serial != 0)
         showTransmitter(selected.serial, selected.record);
     const std::uint32_t result = _link.requestDeviceList();
-    if (result != 0) {
+    if (result != platform::ERROR_SUCCESS) {
         errorBox(this, errorReportText(L"Unable to refresh configuration information.\n", result));
         return;
     }
@@ -607,7 +608,7 @@ void KorrinDlg::OnSave()
     const std::uint32_t chemistry = sent.configBits & config_bits::chemistryMask;
     sent.configBits &= ~config_bits::chemistryMask;
     const std::uint32_t result = _link.saveConfig(selected.serial, sent);
-    if (result != 0) {
+    if (result != platform::ERROR_SUCCESS) {
         errorBox(this, errorReportText(L"Unable to save configuration.\n", result));
         return;
     }

@@ -131,7 +131,7 @@ private:
     void showTransmitter(std::uint16_t serial, const KorrinConfig& record);
     void writeControls(const KorrinConfig& record);
     // Reads the controls into the record; false when one cannot be read.
-    bool readControls(KorrinConfig& record);
+    [[nodiscard]] bool readControls(KorrinConfig& record);
     void rangePowerSlider(float firmware);
     void askChemistry(std::uint16_t serial);
     bool isBootloaderDongle();

@@ -1,5 +1,6 @@
 #include "vexa/dialogs/TransmitterConfigDlg.h"
 
+#include "platform/kernel/Errors.h"
 #include "vexa/dialogs/DialogPlacement.h"
 #include "vexa/dialogs/VexaMessages.h"
 #include "vexa/logic/DongleRules.h"
@@ -164,7 +165,7 @@ void TransmitterConfigDlg::onPollEnd()
     _serialNumber = serial;
     _countIndex = cellChoiceIndex(record);
     _family = record.family;
-    UpdateData(false);
+    (void)UpdateData(false);  // loading the controls cannot fail
     updateControls();
 }
 
@@ -182,7 +183,7 @@ void TransmitterConfigDlg::OnOK()
     for (const std::wstring& line : transmitterConfigLines(_serialNumber, record))
         logMessage("TransmitterConfigDlg::OnOK", LogVerbosity::Debug3, L"%s", line);
     const std::uint32_t result = _link.saveConfig(static_cast<std::uint16_t>(_serialNumber), record);
-    if (result != 0) {
+    if (result != platform::ERROR_SUCCESS) {
         errorBox(this, errorReportText(L"Unable to save configuration.\n", result));
         EndDialog(platform::qt::IDCANCEL);
         return;
@@ -194,7 +195,7 @@ void TransmitterConfigDlg::OnOK()
 void TransmitterConfigDlg::onSaved(int result)
 {
     _saving = false;
-    if (result != 0) {
+    if (result != platform::ERROR_SUCCESS) {
         errorBox(this, errorReportText(L"Failed to save configuration.\n", static_cast<std::uint32_t>(result)));
         EndDialog(platform::qt::IDCANCEL);
         return;

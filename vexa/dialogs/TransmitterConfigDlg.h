@@ -50,7 +50,7 @@ private:
     void onSaved(int result);
     // The single transmitter of the link's map; false (the user told, the dialog cancelled) for
     // any other count.
-    bool singleTransmitter(std::uint16_t& serial, KorrinConfig& record);
+    [[nodiscard]] bool singleTransmitter(std::uint16_t& serial, KorrinConfig& record);
     void exchangeSeries(platform::qt::DataExchange& dx);
     void wait(bool on);
 

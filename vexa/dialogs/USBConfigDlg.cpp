@@ -1,5 +1,6 @@
 #include "vexa/dialogs/USBConfigDlg.h"
 
+#include "platform/kernel/Errors.h"
 #include "vexa/dialogs/DialogPlacement.h"
 #include "vexa/dialogs/VexaMessages.h"
 
@@ -62,7 +63,7 @@ void USBConfigDlg::OnOK()
     for (const std::wstring& line : link_log::usbConfigurationLines(_serialNumber))
         logMessage("USBConfigDlg::OnOK", LogVerbosity::Debug3, L"%s", line);
     const std::uint32_t result = _link.saveUSBConfig(platform::text::wideToAnsi(_serialNumber));
-    if (result != 0) {
+    if (result != platform::ERROR_SUCCESS) {
         errorBox(this, errorReportText(L"Unable to save configuration.\n", result));
         EndDialog(platform::qt::IDCANCEL);
         return;
@@ -81,7 +82,7 @@ void USBConfigDlg::onVexaNotification(const tagVEXANMHDR* header)
     if (header->code != &VexaNotification::NotifyUSBSaved || !_saving)
         return;
     _saving = false;
-    if (header->result != 0) {
+    if (header->result != platform::ERROR_SUCCESS) {
         errorBox(this, errorReportText(L"Unable to save configuration.\n", static_cast<std::uint32_t>(header->result)));
         EndDialog(platform::qt::IDCANCEL);
         return;

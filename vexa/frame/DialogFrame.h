@@ -215,7 +215,7 @@ public:
         const QKeySequence pressed(key.keyCombination());
         for (const platform::qt::Accelerator& accelerator : _accelerators)
             if (QKeySequence(QString::fromStdWString(accelerator.keys)) == pressed) {
-                _router.executeIfEnabled(accelerator.command);
+                (void)_router.executeIfEnabled(accelerator.command);  // a disabled key does nothing
                 return true;
             }
         return false;
@@ -557,7 +557,7 @@ class TDialogApp : public T {
 public:
     using T::T;
 
-    bool InitInstance() override
+    [[nodiscard]] bool InitInstance() override
     {
         if (!T::InitInstance())
             return false;

@@ -17,9 +17,9 @@ inline constexpr std::size_t kLocalTimeBufferSize = 260;
 // The user's locale as the environment names it; the classic locale when it names none that exists.
 std::locale userLocale();
 
-// The local time of day of `time` (seconds since 1970, UTC) as the locale writes "%X": 0 with the
-// text and its length; 87 when text or length is null; 234 when the text would not fit the buffer
-// (length holds its length then).
+// The local time of day of `time` (seconds since 1970, UTC) as the locale writes "%X":
+// ERROR_SUCCESS with the text and its length; ERROR_INVALID_PARAMETER when text or length is null;
+// ERROR_MORE_DATA when the text would not fit the buffer (length holds its length then).
 [[nodiscard]] std::uint32_t formatLocalTime(std::int64_t time, std::wstring* text, std::size_t* length,
                                             const std::locale& locale = userLocale());
 

@@ -8,6 +8,7 @@
 #include "foundation/system/ErrorReport.h"
 #include "foundation/system/FormatString.h"
 #include "foundation/system/SystemHelpers.h"
+#include "platform/kernel/Errors.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/UserInteraction.h"
 #include "platform/system/KnownFolders.h"
@@ -55,11 +56,6 @@ using ModeField = ddx::Attribute<TransmitterConfig, TransmitterConfig, int>;
 constexpr wchar_t kOptimalStatus[] = L"Optimal range vs. power setting";
 constexpr wchar_t kProfileFolder[] = L"Ormid/Configurator/ZQ";
 constexpr int kLoadConfiguration = 101;
-constexpr std::uint32_t kAlteredPredefined = 23;
-constexpr std::uint32_t kIncompatible = 619;
-constexpr std::uint32_t kPredefinedName = 313;
-constexpr std::uint32_t kNotAProfile = 1465;
-constexpr std::uint32_t kWriteFault = 29;
 const QColor kLayoutOutline(0, 0, 255);
 
 SliderRange rangeOf(const QSlider& slider) { return SliderRange{slider.minimum(), slider.maximum()}; }
@@ -106,7 +102,7 @@ platform::qt::FileDialogRequest profileFileRequest(bool opening)
     try {
         return ZQProfileMgr::load(file, current, &loaded, skipDigest, &messages);
     } catch (...) {
-        return kNotAProfile;
+        return platform::ERROR_XML_PARSE_ERROR;
     }
 }
 
@@ -116,7 +112,7 @@ platform::qt::FileDialogRequest profileFileRequest(bool opening)
     try {
         return ZQProfileMgr::save(&messages, file, config);
     } catch (...) {
-        return kWriteFault;
+        return platform::ERROR_WRITE_FAULT;
     }
 }
 
@@ -689,7 +685,7 @@ void ZQDeviceView::refreshChart()
 {
     int unit = 1; // the `UOM` setting's default
     try {
-        kem::windows::config::ConfigMgr::instance().get(L"UOM", unit);
+        (void)kem::windows::config::ConfigMgr::instance().get(L"UOM", unit);  // a missing key leaves the default
     } catch (const std::exception&) {
         // A setting of another type leaves the default.
     }
@@ -712,7 +708,7 @@ void ZQDeviceView::onSaveToTransmitter()
     sent.setBatteryChemistry(0); // the chemistry is not sent
     const auto serialNumber = static_cast<std::uint16_t>(sent.serialNumber);
     const std::uint32_t result = _host.link().saveDTEConfig(serialNumber, sent);
-    if (result != 0) {
+    if (result != platform::ERROR_SUCCESS) {
         errorBox(_host.mainWindow(), kem::windows::system::errorReportText(L"Unable to save configuration.\n", result));
         return;
     }
@@ -734,7 +730,7 @@ void ZQDeviceView::onDTENotification(const tagVEXANMHDR* notification)
         return;
     const PendingSave pending = *_pending;
     _pending.reset();
-    if (notification->result == 0) {
+    if (notification->result == platform::ERROR_SUCCESS) {
         if (_selected && _selected == pending.record) {
             takeEditedFields(*_selected, pending.sent);
             takeEditedFields(_baseline, pending.sent);
@@ -760,16 +756,16 @@ void ZQDeviceView::onLoadProfile()
     std::vector<std::wstring> messages;
     std::uint32_t result = loadProfile(file, _working, loaded, false, messages);
 
-    if (result == kAlteredPredefined) {
+    if (result == platform::ERROR_CRC) {
         const auto request = compatibilityRequest(
             L"This predefiend profile has been modified and may not perform as designed by Ormid.");
         if (userInteraction().taskDialog(_host.mainWindow(), request).button != kLoadConfiguration)
             return;
         result = loadProfile(file, _working, loaded, true, messages);
     }
-    if (result == 0) {
+    if (result == platform::ERROR_SUCCESS) {
         applyProfile(loaded);
-    } else if (result == kIncompatible) {
+    } else if (result == platform::ERROR_INVALID_HW_PROFILE) {
         auto request =
             compatibilityRequest(L"This profile was designed for a transmitter with a different configuration.");
         request.expandedInformation =
@@ -808,9 +804,9 @@ void ZQDeviceView::onSaveProfileAs()
         return;
     std::vector<std::wstring> messages;
     const std::uint32_t result = saveProfile(messages, platform::text::wideToAnsi(*path), _working);
-    if (result == 0)
+    if (result == platform::ERROR_SUCCESS)
         return;
-    if (result == kPredefinedName) {
+    if (result == platform::ERROR_NOT_ALLOWED_ON_SYSTEM_FILE) {
         errorBox(_host.mainWindow(), L"Cannot overwrite predefined proflie.");
         return;
     }

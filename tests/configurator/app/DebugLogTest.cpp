@@ -54,7 +54,7 @@ protected:
     }
     ~DebugLogTest() override
     {
-        _file.close();
+        (void)_file.close();  // the file is checked below, or the test is over
         kem::windows::logging::activeLogBeacon = nullptr;
     }
 

@@ -59,7 +59,7 @@ TEST_F(StartupChecksTest, AGoodTableAsksNothing)
 
 TEST_F(StartupChecksTest, AlteredTableAsksAndUseAnywayLoadsItWithoutTheDigest)
 {
-    ScriptedTable table({kDigestMismatch, 0}, {L"digest differs"});
+    ScriptedTable table({platform::ERROR_CRC, 0}, {L"digest differs"});
     _user.answerTaskDialog(201);
     EXPECT_TRUE(loadHardwareTable(table.load(), _errors));
     EXPECT_EQ(table.skips, (std::vector<bool>{false, true}));
@@ -83,7 +83,7 @@ TEST_F(StartupChecksTest, AlteredTableWithCancelOrClosedDialogEndsStartUp)
 {
     for (const int answer : {202, int(IDCANCEL)}) {
         SCOPED_TRACE(answer);
-        ScriptedTable table({kDigestMismatch});
+        ScriptedTable table({platform::ERROR_CRC});
         _user.answerTaskDialog(answer);
         EXPECT_FALSE(loadHardwareTable(table.load(), _errors));
         EXPECT_EQ(table.skips, std::vector<bool>{false}) << "not loaded again";
@@ -102,7 +102,7 @@ TEST_F(StartupChecksTest, OtherFailuresEndStartUpWithTheErrors)
         {"file missing", {2}, {}, 1},
         {"not a hardware table", {13}, {}, 1},
         {"a parse error", {1006}, {}, 1},
-        {"the second load after Use anyway fails", {kDigestMismatch, 1006}, {201}, 2},
+        {"the second load after Use anyway fails", {platform::ERROR_CRC, 1006}, {201}, 2},
         {"the loader throws", {0xFFFFFFFF}, {}, 1},
     };
     for (const auto& c : cases) {
@@ -164,7 +164,7 @@ TEST_F(StartupChecksTest, EarlyLoadsAreJudgedInTheirPlace)
             (skipDigest ? secondThread : tableThread) = std::this_thread::get_id();
             ++tableLoads;
             errors.push_back(skipDigest ? L"second" : L"first");
-            return skipDigest ? 0u : kDigestMismatch;
+            return skipDigest ? 0u : platform::ERROR_CRC;
         },
         [&](std::vector<std::wstring>& errors) {
             schemaThread = std::this_thread::get_id();

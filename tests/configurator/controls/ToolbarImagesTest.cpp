@@ -45,8 +45,10 @@ protected:
         small.fill(QColor(0, 200, 0));
         small.setPixelColor(0, 0, Qt::transparent);
         small.setPixelColor(1, 0, QColor(255, 255, 255, 128));
-        platform::qt::registerResourceData(ResourceType::Png, kBase, pngBytes(small));
-        platform::qt::registerResourceData(ResourceType::Png, kBase + 1, pngBytes(QImage(5, 3, QImage::Format_ARGB32)));
+        // The test's own id is free.
+        (void)platform::qt::registerResourceData(ResourceType::Png, kBase, pngBytes(small));
+        // The test's own id is free.
+        (void)platform::qt::registerResourceData(ResourceType::Png, kBase + 1, pngBytes(QImage(5, 3, QImage::Format_ARGB32)));
 
         // Three images of 8 x 4 and 4 columns left over; image 1 holds a transparent, a silver and a
         // half-transparent pixel.
@@ -55,13 +57,14 @@ protected:
         strip.setPixelColor(8, 0, Qt::transparent);
         strip.setPixelColor(9, 0, QColor(192, 192, 192));
         strip.setPixelColor(10, 0, QColor(0, 0, 0, 128));
-        platform::qt::registerResourceData(ResourceType::Png, kStrip, pngBytes(strip));
+        // The test's own id is free.
+        (void)platform::qt::registerResourceData(ResourceType::Png, kStrip, pngBytes(strip));
     }
 
     void TearDown() override
     {
         for (const int id : {kBase, kBase + 1, kStrip})
-            platform::qt::unregisterResource(ResourceType::Png, id);
+            (void)platform::qt::unregisterResource(ResourceType::Png, id);  // gone either way
     }
 };
 

@@ -81,7 +81,8 @@ TEST(VersionInfoTest, TheRunningProgramHasTheVersionItRegistered)
     EXPECT_FALSE(info.Create(L"/no/such/file"));
     EXPECT_EQ(info.productName(), L""); // a failed read leaves nothing behind
 
-    registerProgramVersionResource(sampleResource());
+    // A repeated run in the same process finds the same resource registered already.
+    (void)registerProgramVersionResource(sampleResource());
     ASSERT_TRUE(info.Create());
     EXPECT_EQ(info.fileVersion(3), 1042);
     CFileVersionInfo byPath;

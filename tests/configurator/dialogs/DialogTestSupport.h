@@ -8,14 +8,13 @@
 #include "platform/qt/ScriptedUserInteraction.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/Registry.h"
+#include "platform/xml/XmlLibrary.h"
 #include "support/TestSupport.h"
 #include "zq/ZQHWConfig.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLineEdit>
-
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <gtest/gtest.h>
 
@@ -70,8 +69,8 @@ private:
 // The program's hardware table, loaded once from the shipped config.xml.
 inline const ZQHWConfig::Table& shippedTable()
 {
+    static const platform::xml::XmlLibraryUse xml;
     static const bool loaded = [] {
-        xercesc::XMLPlatformUtils::Initialize("en_US");
         const std::string path = (std::filesystem::path(ORMID_SOURCE_DIR) / "data" / "config.xml").string();
         return ZQHWConfig::initialize(path, "", true, nullptr) == 0;
     }();

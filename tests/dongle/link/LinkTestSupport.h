@@ -180,7 +180,7 @@ protected:
     void TearDown() override
     {
         stop(_thread);
-        _dongle.disconnect();
+        (void)_dongle.disconnect();  // closed either way
     }
 
     // Shuts a thread down while the clock moves on, so that no wait of it hangs on the manual clock.

@@ -135,12 +135,13 @@ TEST(VexaProgramBroadcastWndTest, PollingReportsBecomeBeginAndEnd)
         seen.emplace_back(header->code->name, header->result);
     });
     auto config = std::make_unique<KorrinConfig>();
-    msg::postMessage(window.handle(), ids.dtePolling, 1, 0);
-    msg::postMessage(window.handle(), ids.dtePolling, 0x10001, 0);  // not a Vexa polling report
-    msg::postMessage(window.handle(), ids.dteAdd, 3, 0, msg::Payload(std::move(config)));
-    msg::postMessage(window.handle(), ids.dtePolling, 0, 30);
-    msg::postMessage(window.handle(), ids.onDCEQuery, 0, 50);
-    msg::postMessage(window.handle(), ids.dceSave, 0, 258);
+    (void)msg::postMessage(window.handle(), ids.dtePolling, 1, 0);  // the window is the test's own and open
+    (void)msg::postMessage(window.handle(), ids.dtePolling, 0x10001, 0);  // not a Vexa polling report
+    // The window is the test's own and open.
+    (void)msg::postMessage(window.handle(), ids.dteAdd, 3, 0, msg::Payload(std::move(config)));
+    (void)msg::postMessage(window.handle(), ids.dtePolling, 0, 30);  // the window is the test's own and open
+    (void)msg::postMessage(window.handle(), ids.onDCEQuery, 0, 50);  // the window is the test's own and open
+    (void)msg::postMessage(window.handle(), ids.dceSave, 0, 258);  // the window is the test's own and open
     msg::dispatchPendingMessages();
 
     const std::vector<std::pair<std::wstring, int>> expected{{L"NotifyDevicePollingBegin", 0}, {L"NotifyDeviceAdd", 0},

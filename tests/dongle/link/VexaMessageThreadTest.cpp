@@ -42,7 +42,7 @@ TEST_F(VexaMessageThreadTest, DongleQueryAsksOnlyDonglesThatAreQueried)
         EXPECT_EQ(c.queries, written(wire::dceQueryRequest()));
         EXPECT_EQ((DCEInfo{c.serial, c.reported}), messaging().getDongleInfo());
         stop(_thread);
-        _dongle.disconnect();
+        (void)_dongle.disconnect();  // closed either way
         _usb.bus->detach(_emulated);
     }
 }

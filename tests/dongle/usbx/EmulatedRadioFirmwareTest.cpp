@@ -47,15 +47,15 @@ protected:
     void plugIn(const EmulatedDongleDescription& description)
     {
         _dongle = _bus->attach(description);
-        ASSERT_EQ(status::Success, open(0, _handle));
+        ASSERT_EQ(status::kSuccess, open(0, _handle));
     }
 
     // Writes the request and returns what has arrived after `wait`.
     wire::Bytes exchange(const wire::Bytes& request, k::Clock::Duration wait)
     {
         std::uint32_t n = 0;
-        EXPECT_EQ(status::Success, flushBuffers(_handle, 0, 0));
-        EXPECT_EQ(status::Success, write(_handle, request.data(), static_cast<std::uint32_t>(request.size()), n, &_overlapped));
+        EXPECT_EQ(status::kSuccess, flushBuffers(_handle, 0, 0));
+        EXPECT_EQ(status::kSuccess, write(_handle, request.data(), static_cast<std::uint32_t>(request.size()), n, &_overlapped));
         _clock->advance(wait);
         return readAll();
     }
@@ -64,11 +64,11 @@ protected:
     {
         std::uint32_t count = 0;
         std::uint32_t state = 0;
-        if (checkRXQueue(_handle, count, state) != status::Success)
+        if (checkRXQueue(_handle, count, state) != status::kSuccess)
             return {};
         wire::Bytes reply(count);
         std::uint32_t n = 0;
-        EXPECT_EQ(status::Success, platform::usbxpress::read(_handle, reply.data(), count, n, &_overlapped));
+        EXPECT_EQ(status::kSuccess, platform::usbxpress::read(_handle, reply.data(), count, n, &_overlapped));
         reply.resize(n);
         return reply;
     }
@@ -76,7 +76,7 @@ protected:
     std::string enumeratedSerial()
     {
         DeviceString serial{};
-        if (getProductString(0, serial, StringOption::SerialNumber) != status::Success)
+        if (getProductString(0, serial, StringOption::SerialNumber) != status::kSuccess)
             return "<none>";
         return serial.data();
     }
@@ -100,7 +100,7 @@ TEST_F(EmulatedRadioFirmwareTest, DongleQueryAnswersSixBytesWithTheFirmwareRevis
     const wire::Bytes reply = readAll();
     EXPECT_EQ((wire::Bytes{0x00, 0x01, 0x3B, 0x23, 0xD7, 0x0A}), reply) << "revision 1, then the float 0.0025";
     const auto decoded = wire::readDCEQueryReply(reply);
-    EXPECT_EQ(wire::result::done, decoded.result);
+    EXPECT_EQ(platform::ERROR_SUCCESS, decoded.result);
     EXPECT_EQ(0.0025f, decoded.firmwareRevision);
 }
 
@@ -183,7 +183,7 @@ TEST_F(EmulatedRadioFirmwareTest, SaveAnswersOneAndTakesEffectAtOnce)
 
     const wire::Bytes reply = exchange(wire::dteSaveRequest(4202, config), _timing.saveReply);
     EXPECT_EQ(wire::Bytes{1}, reply);
-    EXPECT_EQ(wire::result::done, wire::readDTESaveReply(reply).result);
+    EXPECT_EQ(platform::ERROR_SUCCESS, wire::readDTESaveReply(reply).result);
 
     const auto list = wire::splitDTEList<TransmitterConfig>(exchange(wire::dteListQueryRequest(), _timing.listReply),
                                                             "10001", 0.0025f);
@@ -222,8 +222,8 @@ TEST_P(ForcedSaveAnswerTest, AnswerGivesItsResultAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ForcedSaveAnswerTest,
-                         ::testing::Values(ForcedAnswer{0, wire::result::writeFault}, ForcedAnswer{2, wire::result::saveRefused},
-                                           ForcedAnswer{3, wire::result::readFault}));
+                         ::testing::Values(ForcedAnswer{0, platform::ERROR_WRITE_FAULT}, ForcedAnswer{2, platform::ERROR_INVALID_HANDLE},
+                                           ForcedAnswer{3, platform::ERROR_READ_FAULT}));
 
 TEST_F(EmulatedRadioFirmwareTest, SerialNumberSaveTakesEffectWhenPluggedInAgain)
 {
@@ -234,7 +234,7 @@ TEST_F(EmulatedRadioFirmwareTest, SerialNumberSaveTakesEffectWhenPluggedInAgain)
     EXPECT_EQ("NEW7", enumeratedSerial());
 
     // A descriptor with a wrong length or type is not taken.
-    ASSERT_EQ(status::Success, open(0, _handle));
+    ASSERT_EQ(status::kSuccess, open(0, _handle));
     wire::Bytes wrongLength = wire::dceSerialNumberSaveRequest("ABC");
     wrongLength[5] = 0x20;
     exchange(wrongLength, 1s);
@@ -250,12 +250,12 @@ TEST_F(EmulatedRadioFirmwareTest, BootloaderReEnumeratesAsZerosWithFirmwareMinus
     plugIn(dongle("10001", 0.0025f, {transmitter(4101, 100, 0x2401, 17.578f, 0.0025f)}));
     exchange(wire::dceEnableBootloaderRequest(), 0ms);
     std::uint32_t count = 9;
-    ASSERT_EQ(status::Success, getNumDevices(count));
+    ASSERT_EQ(status::kSuccess, getNumDevices(count));
     EXPECT_EQ(0u, count) << "gone while it re-enumerates";
     _clock->advance(_timing.reenumeration);
     EXPECT_EQ("00000", enumeratedSerial());
 
-    ASSERT_EQ(status::Success, open(0, _handle));
+    ASSERT_EQ(status::kSuccess, open(0, _handle));
     EXPECT_EQ(-1.0f, wire::readDCEQueryReply(exchange(wire::dceQueryRequest(), _timing.dongleReply)).firmwareRevision);
     EXPECT_EQ(32u, exchange(wire::dteListQueryRequest(), _timing.listReply).size()) << "long records in the bootloader";
 }

@@ -85,8 +85,10 @@ TEST_F(USBXBroadcastWndTest, ReportWithoutNotificationOrSerialRaisesNothing)
     auto serial = std::make_unique<USBXString>();
     setText(*serial, "10001");
     const auto address = reinterpret_cast<std::uintptr_t>(serial->data());
-    msg::postMessage(_window.handle(), WM_USBX_ON_DEVICE_CHANGE, address, 0, msg::Payload(std::move(serial)));
-    msg::postMessage(_window.handle(), WM_USBX_ON_DEVICE_CHANGE, 0,
+    // The window is the test's own and open.
+    (void)msg::postMessage(_window.handle(), WM_USBX_ON_DEVICE_CHANGE, address, 0, msg::Payload(std::move(serial)));
+    // The window is the test's own and open.
+    (void)msg::postMessage(_window.handle(), WM_USBX_ON_DEVICE_CHANGE, 0,
                      reinterpret_cast<std::intptr_t>(&USBXNotification::DeviceRemoved));
     EXPECT_EQ(2, msg::dispatchPendingMessages());
     EXPECT_TRUE(_received.empty());

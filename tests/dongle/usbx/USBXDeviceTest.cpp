@@ -187,7 +187,7 @@ TEST_F(USBXDeviceTest, DonglesRemovedWhileTheListIsReadAreAllAnnounced)
 TEST_F(USBXDeviceTest, DeviceWhoseStringsCannotBeReadIsLeftOut)
 {
     _usb.bus->attach(dongle("A1"));
-    _usb.bus->attach(dongle("B2")).failStringQuery(pu::StringOption::Description, pu::status::DeviceNotFound);
+    _usb.bus->attach(dongle("B2")).failStringQuery(pu::StringOption::Description, pu::status::kDeviceNotFound);
     _usb.bus->attach(dongle("C3"));
     start();
     EXPECT_EQ((Reports{{inserted, "A1"}, {inserted, "C3"}}), settle());
@@ -201,7 +201,7 @@ TEST_F(USBXDeviceTest, DeviceWhoseStringsCannotBeReadIsLeftOut)
 TEST_F(USBXDeviceTest, FailedDeviceCountLeavesTheListEmpty)
 {
     _usb.bus->attach(dongle("A1"));
-    _usb.bus->failNextDeviceCount(pu::status::SystemErrorCode, 31);
+    _usb.bus->failNextDeviceCount(pu::status::kSystemErrorCode, 31);
     start();
     EXPECT_TRUE(listedSerials().empty());
     EXPECT_EQ((Reports{{inserted, "A1"}}), settle()) << "the next enumeration finds it";
@@ -278,7 +278,7 @@ TEST_F(USBXDeviceTest, ConnectWithoutTheDriverGives2001)
 
 TEST_F(USBXDeviceTest, FailingOpenGives1167WithTheDongleThreadStopped)
 {
-    _usb.bus->attach(dongle("10001")).failNext(pu::Operation::Open, pu::status::DeviceNotFound);
+    _usb.bus->attach(dongle("10001")).failNext(pu::Operation::Open, pu::status::kDeviceNotFound);
     start();
     ASSERT_TRUE(awaitReports(1));
     USBXDongleInterface* dongle = nullptr;
@@ -305,10 +305,10 @@ TEST_F(USBXDeviceTest, ConnectFailuresAreLogged)
     const Case cases[] = {
         {"no driver", "AB10", [&] { _usb.bus->setDriverLoaded(false); }, 2001, L"Driver not loaded."},
         {"not listed", "ab10", [] {}, 20, L"Device not found."},
-        {"open fails", "AB10", [&] { attached.failNext(pu::Operation::Open, pu::status::DeviceNotFound); }, 1167,
+        {"open fails", "AB10", [&] { attached.failNext(pu::Operation::Open, pu::status::kDeviceNotFound); }, 1167,
          L"Failed to connect. USBXpress [255] The device cannot be found on the system.."},
         {"open fails with a system error", "AB10",
-         [&] { attached.failNext(pu::Operation::Open, pu::status::SystemErrorCode, 31); }, 1167,
+         [&] { attached.failNext(pu::Operation::Open, pu::status::kSystemErrorCode, 31); }, 1167,
          L"Failed to connect with result of [31]."},
     };
     for (const Case& c : cases) {
@@ -399,7 +399,8 @@ TEST(USBXDeviceNotificationWndTest, RaisesOnlyForTheLibrarysInterfaceArrivalsAnd
         if (c.otherClass)
             record->classGuid.data4[7] ^= 0xFF;
         const auto address = c.withRecord ? reinterpret_cast<std::intptr_t>(record.get()) : 0;
-        msg::postMessage(window.handle(), pu::WM_DEVICECHANGE, c.code, address, msg::Payload(std::move(record)));
+        // The window is the test's own and open.
+        (void)msg::postMessage(window.handle(), pu::WM_DEVICECHANGE, c.code, address, msg::Payload(std::move(record)));
     }
     msg::dispatchPendingMessages();
     EXPECT_EQ((std::vector<unsigned>{pu::DBT_DEVICEARRIVAL, pu::DBT_DEVICEREMOVECOMPLETE}), raised);
@@ -447,7 +448,7 @@ TEST_F(VexaUSBXDeviceTest, ConnectAnswersTheDongleOrNone)
     _usb.bus->setDriverLoaded(false);  // not looked at
     for (const Case& c : cases) {
         if (c.failOpen)
-            _attached.failNext(pu::Operation::Open, pu::status::DeviceNotFound);
+            _attached.failNext(pu::Operation::Open, pu::status::kDeviceNotFound);
         USBXDongleInterface* dongle = _usbx.connect(c.serial);
         EXPECT_EQ(c.opens, dongle != nullptr) << c.name;
         EXPECT_EQ(c.opens, _usbx._dongle_thread.getState() != ThreadState::Stopped) << c.name;

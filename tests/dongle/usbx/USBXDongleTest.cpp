@@ -110,7 +110,7 @@ TEST_F(USBXDongleTest, ConnectAndDisconnectAreAnnounced)
 TEST_F(USBXDongleTest, FailedCloseStillLeavesTheDongleClosedUnannounced)
 {
     ASSERT_TRUE(connectFirst().succeeded());
-    _first.failNext(pu::Operation::Close, pu::status::SystemErrorCode, 31);
+    _first.failNext(pu::Operation::Close, pu::status::kSystemErrorCode, 31);
     const USBXResult result = _dongle.disconnect();
     EXPECT_EQ(12, result.status);
     EXPECT_EQ(31u, result.systemError);
@@ -123,7 +123,7 @@ TEST_F(USBXDongleTest, FailedCloseStillLeavesTheDongleClosedUnannounced)
 
 TEST_F(USBXDongleTest, FailedOpenLeavesItClosedUnannounced)
 {
-    _first.failNext(pu::Operation::Open, pu::status::DeviceNotFound);
+    _first.failNext(pu::Operation::Open, pu::status::kDeviceNotFound);
     EXPECT_EQ(255, connectFirst().status);
     EXPECT_FALSE(_dongle.isOpen());
     platform::messaging::dispatchPendingMessages();
@@ -205,7 +205,7 @@ TEST_P(GivenUpReadTest, PendingReadEndsCancelled)
         std::uint32_t n = 0;
         auto done = std::async(std::launch::async, [&] { return _dongle.read(destination, n, platform::INFINITE, abort.get()); });
         ASSERT_TRUE(eventually([&] { return _first.pendingTransfers() == 1; }));
-        k::setEvent(abort.get());
+        (void)k::setEvent(abort.get());  // the test's own event is open
         result = done.get();
     } else {
         result = readWhileAdvancing(destination, 1000, abort.get());
@@ -271,7 +271,7 @@ TEST_F(USBXDongleTest, WriteOutcomes)
     EXPECT_EQ(4, _dongle.write(data, 4, written, 1000).status) << "a short write failed";
     EXPECT_EQ(3u, written);
 
-    _first.failNext(pu::Operation::Write, pu::status::SystemErrorCode, 1167);
+    _first.failNext(pu::Operation::Write, pu::status::kSystemErrorCode, 1167);
     const USBXResult failed = _dongle.write(data, 4, written, 1000);
     EXPECT_EQ(12, failed.status);
     EXPECT_EQ(1167u, failed.systemError);
@@ -367,10 +367,10 @@ TEST_F(USBXDongleTest, TransfersAreLoggedWithTheirBytes)
         });
     ASSERT_TRUE(connectFirst().succeeded());
     std::uint32_t n = 0;
-    _dongle.write(nullptr, 0, n, 10);
+    (void)_dongle.write(nullptr, 0, n, 10);  // only the lines it logs are looked at
     _first.deliver({0x01, 0x00, 0x0A});
     std::vector<std::uint8_t> destination;
-    _dongle.read(destination, n, 10);
+    (void)_dongle.read(destination, n, 10);  // only the lines it logs are looked at
     pumpLogMessages();
     activeLogBeacon = nullptr;
 

@@ -27,7 +27,7 @@ protected:
     ~USBXDongleThreadTest() override
     {
         if (_thread.getState() != ThreadState::Stopped)
-            _thread.shutdown(2000);
+            (void)_thread.shutdown(2000);  // the thread is not looked at again
     }
 
     std::uint32_t start()
@@ -104,7 +104,7 @@ TEST_F(USBXDongleThreadTest, PendingReadTimesOutOrIsAbortedThroughTheThread)
     k::UniqueHandle abort(k::createEvent(true, false));
     auto aborted = std::async(std::launch::async, [&] { return worker().read(destination, n, platform::INFINITE, abort.get()); });
     ASSERT_TRUE(eventually([&] { return _dongle.pendingTransfers() == 1; }));
-    k::setEvent(abort.get());
+    (void)k::setEvent(abort.get());  // the test's own event is open
     const USBXResult result = aborted.get();
     EXPECT_EQ(12, result.status);
     EXPECT_EQ(platform::ERROR_CANCELLED, result.systemError);

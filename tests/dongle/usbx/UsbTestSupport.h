@@ -49,7 +49,7 @@ inline USBXDeviceInfo enumerated(std::uint32_t index)
         {&info.linkName, pu::StringOption::LinkName}};
     for (const auto& [target, option] : strings) {
         pu::DeviceString buffer{};
-        EXPECT_EQ(pu::status::Success, pu::getProductString(index, buffer, option));
+        EXPECT_EQ(pu::status::kSuccess, pu::getProductString(index, buffer, option));
         setText(*target, buffer.data());
     }
     return info;

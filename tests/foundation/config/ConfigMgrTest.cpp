@@ -168,7 +168,7 @@ TEST_F(ConfigMgrTest, GetSetAndContains)
     EXPECT_EQ(16, number) << "a refused text leaves the entry alone";
 
     std::wstring text;
-    EXPECT_THROW(_store.get(L"Debug.LogFilter", text), boost::bad_get);
+    EXPECT_THROW((void)_store.get(L"Debug.LogFilter", text), boost::bad_get);
     EXPECT_TRUE(_store.set(L"Application.Vexa.AutomaticPolling", true));
     bool flag = false;
     EXPECT_TRUE(_store.get(L"Application.Vexa.AutomaticPolling", flag));
@@ -191,7 +191,7 @@ TEST_F(ConfigMgrTest, ReadersOnOtherThreadsSeeWholeValuesWhileTheUiThreadSets)
         while (!stop.load()) {
             if (!_store.get(L"Vexa.Shared", text) || (text != shortText && text != longText))
                 ++torn;
-            _store.get(L"Vexa.Key" + std::to_wstring(reads.load() % 500), number);
+            (void)_store.get(L"Vexa.Key" + std::to_wstring(reads.load() % 500), number);  // the value is checked below
             (void)_store.contains(L"Vexa.Other");
             for (const auto& [key, entry] : _store.entries())
                 if (key.empty())

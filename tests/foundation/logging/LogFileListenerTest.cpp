@@ -24,7 +24,7 @@ using kem::windows::system::threading::IThread;
 using kem::windows::system::threading::ThreadImpl;
 using kem::windows::system::threading::ThreadState;
 namespace k = platform::kernel;
-using platform::system::ERROR_FILE_EXISTS;
+using platform::ERROR_FILE_EXISTS;
 
 namespace {
 
@@ -56,7 +56,7 @@ SYSTEMTIME timeOf(std::uint16_t year, std::uint16_t milliseconds)
 void waitUntilEnded(IThread& thread)
 {
     if (const k::Handle handle = thread.getHandle())
-        k::waitForSingleObject(handle, platform::INFINITE);
+        (void)k::waitForSingleObject(handle, platform::INFINITE);  // signalled by the test; no time limit, no failure
     while (!(thread.getState() == ThreadState::Stopped))
         std::this_thread::yield();
 }
@@ -113,14 +113,17 @@ public:
     HeldWait(ScriptedWriter& adapter, std::uint32_t result, std::uint32_t error = 0)
     {
         adapter.script = [this, result, error] {
-            k::setEvent(_waiting.get());
-            k::waitForSingleObject(_go.get(), platform::INFINITE);
+            (void)k::setEvent(_waiting.get());  // the test's own event is open
+            // Signalled by the test; no time limit, no failure.
+            (void)k::waitForSingleObject(_go.get(), platform::INFINITE);
             k::setLastError(error);
             return result;
         };
     }
-    void untilWaiting() const { k::waitForSingleObject(_waiting.get(), platform::INFINITE); }
-    void release() const { k::setEvent(_go.get()); }
+    // Signalled by the test; no time limit, no failure.
+    void untilWaiting() const { (void)k::waitForSingleObject(_waiting.get(), platform::INFINITE); }
+    // The test's own event is open.
+    void release() const { (void)k::setEvent(_go.get()); }
 
 private:
     const k::UniqueHandle _waiting{k::createEvent(true, false)};
@@ -155,7 +158,7 @@ TEST_F(LogFileListenerTest, TheMaskChoosesTheLines)
     ASSERT_EQ(0u, open());
     _listener.onLog(LogVerbosity::Warning, timeOf(2026, 1), L"Ctx", L"kept");
     _listener.onLog(LogVerbosity::Error, timeOf(2026, 1), L"Ctx", L"dropped");
-    _listener.close();
+    (void)_listener.close();  // the file is checked below, or the test is over
     EXPECT_EQ("Date|Time|Verbosity|Context|Message\r\n08/12/2026|22:25:13.001|32|Ctx|kept\r\n", fileText(file()));
     EXPECT_EQ(32, _listener.getFilter());
     EXPECT_EQ(65535, _listener.resetFilter());
@@ -188,7 +191,7 @@ TEST_F(LogFileListenerTest, OpenErrors)
     LogFileListener expanded;
     ASSERT_EQ(0u, expanded.open(L"%ORMID_LOG_FOLDER%", L"expanded"));
     EXPECT_EQ(platform::ERROR_INVALID_PARAMETER, expanded.open(folder, L"again")) << "one file at a time";
-    expanded.close();
+    (void)expanded.close();  // the file is checked below, or the test is over
     EXPECT_TRUE(std::filesystem::exists(file("expanded")));
     EXPECT_FALSE(std::filesystem::exists(file("again")));
 
@@ -207,12 +210,12 @@ TEST_F(LogFileListenerTest, ReopeningStartsANewFileBesideTheOldOne)
     ASSERT_EQ(0u, open());
     EXPECT_EQ(file().wstring(), _listener.filePath());
     logLines(3);
-    _listener.close();
+    (void)_listener.close();  // the file is checked below, or the test is over
     EXPECT_EQ(file().wstring(), _listener.filePath()) << "kept after closing, to be shown";
     ASSERT_EQ(0u, open());
     EXPECT_EQ(file("test-1").wstring(), _listener.filePath());
     logLines(1, 7);
-    _listener.close();
+    (void)_listener.close();  // the file is checked below, or the test is over
     EXPECT_TRUE(hasLines(fileText(file()), 3, 0)) << "the old file is kept as it was";
     EXPECT_FALSE(hasLines(fileText(file()), 1, 7));
     EXPECT_TRUE(hasLines(fileText(file("test-1")), 1, 7));
@@ -233,7 +236,7 @@ TEST_F(LogFileListenerTest, ANameThatIsTakenIsNeverOpenedNorFollowed)
     ASSERT_EQ(0u, open());
     EXPECT_EQ(file("test-3").wstring(), _listener.filePath());
     logLines(2);
-    _listener.close();
+    (void)_listener.close();  // the file is checked below, or the test is over
 
     EXPECT_EQ("precious", fileText(victim));
     EXPECT_TRUE(std::filesystem::is_symlink(file()));
@@ -273,7 +276,7 @@ TEST_F(LogFileListenerTest, AttachesToTheBeacon)
     EXPECT_FALSE(fileText(file()).find("from worker") != std::string::npos) << "written when the UI thread dispatches";
     pumpLogMessages();
     EXPECT_NE(std::string::npos, fileText(file()).find("|16|Worker::run|from worker\r\n"));
-    _listener.close();
+    (void)_listener.close();  // the file is checked below, or the test is over
     EXPECT_FALSE(_listener.isAttached());
     activeLogBeacon = nullptr;
 }
@@ -293,7 +296,7 @@ TEST_F(LogFileListenerTest, EveryLineQueuedBeforeStopWriterIsInTheFile)
 
     logLines(1, 2000);
     EXPECT_TRUE(hasLines(fileText(file()), 1, 2000)) << "direct mode again";
-    _listener.close();
+    (void)_listener.close();  // the file is checked below, or the test is over
 }
 
 TEST_F(LogFileListenerTest, AWriterThatEndedOnItsOwnLosesNoLine)
@@ -315,12 +318,12 @@ TEST_F(LogFileListenerTest, AWriterThatEndedOnItsOwnLosesNoLine)
     logLines(1, 51);  // queued or written, but not lost
     EXPECT_EQ(0u, _listener.stopWriter());
     EXPECT_FALSE(_listener.isBackground());
-    _listener.close();
+    (void)_listener.close();  // the file is checked below, or the test is over
     EXPECT_TRUE(hasLines(fileText(file()), 52));
 
     ASSERT_EQ(0u, open("reopened"));
     logLines(1, 99);
-    _listener.close();
+    (void)_listener.close();  // the file is checked below, or the test is over
     EXPECT_TRUE(hasLines(fileText(file("reopened")), 1, 99)) << "a reopened file gets its lines";
 }
 
@@ -343,21 +346,22 @@ TEST_F(LogFileListenerTest, AnotherInstancesQueueMutexDoesNotBlockThisOne)
     const k::UniqueHandle held(k::createEvent(true, false));
     std::thread other([&] {
         const k::UniqueHandle mutex(k::createMutex(true, L"message queue mutex"));
-        k::setEvent(held.get());
-        k::waitForSingleObject(release.get(), platform::INFINITE);
-        k::releaseMutex(mutex.get());
+        (void)k::setEvent(held.get());  // the test's own event is open
+        // Signalled by the test; no time limit, no failure.
+        (void)k::waitForSingleObject(release.get(), platform::INFINITE);
+        (void)k::releaseMutex(mutex.get());  // the test owns it here
     });
-    k::waitForSingleObject(held.get(), platform::INFINITE);
+    (void)k::waitForSingleObject(held.get(), platform::INFINITE);  // signalled by the test; no time limit, no failure
 
     ASSERT_EQ(0u, open());
     ASSERT_EQ(0u, _listener.startWriter());
     logLines(10);
-    _listener.stopWriter();
+    (void)_listener.stopWriter();  // what it leaves is checked below
     EXPECT_TRUE(hasLines(fileText(file()), 10));
 
-    k::setEvent(release.get());
+    (void)k::setEvent(release.get());  // the test's own event is open
     other.join();
-    _listener.close();
+    (void)_listener.close();  // the file is checked below, or the test is over
 }
 
 TEST(LogFileWriteThreadTest, AFailedWaitEndsTheWriter)
@@ -408,12 +412,12 @@ TEST(LogFileWriteThreadTest, ANewWriterWritesTheLinesTheLastOneLeftQueued)
     std::atomic<int> calls{0};
     adapter.script = [&] {
         if (calls++ > 0)
-            k::setEvent(drained.get());
+            (void)k::setEvent(drained.get());  // the test's own event is open
         return adapter.realWait();
     };
     ASSERT_EQ(0u, writer.create("Background Log Writer", &stream));
     EXPECT_EQ(platform::WAIT_OBJECT_0, k::waitForSingleObject(drained.get(), 10000)) << "the writer never woke";
-    writer.shutdown(2000);
+    (void)writer.shutdown(2000);  // the thread is not looked at again
     stream.close();
     EXPECT_EQ("left\r\n", fileText(folder.path() / "left.log"));
 }

@@ -66,14 +66,14 @@ public:
     void notifyShutdown() override
     {
         if (!ignoreShutdown)
-            k::setEvent(terminate.get());
+            (void)k::setEvent(terminate.get());  // the test's own event is open
     }
     std::uint32_t run() override
     {
         const int run = runCalls++;
         owner->setState(ThreadState::Wait);
         const k::Handle waits[] = {terminate.get(), releases[run].get()};
-        k::waitForMultipleObjects(waits, platform::INFINITE);
+        (void)k::waitForMultipleObjects(waits, platform::INFINITE);  // signalled by the test; no time limit, no failure
         return 7;
     }
 };
@@ -139,7 +139,7 @@ TEST(ThreadImplTest, BodyThatEndsByItselfLeavesTheObjectEmpty)
 {
     ThreadImpl<TestAdapter> thread;
     ASSERT_EQ(0u, thread.create("Short", nullptr));
-    k::setEvent(thread.getAdapter()->releases[0].get());
+    (void)k::setEvent(thread.getAdapter()->releases[0].get());  // the test's own event is open
     EXPECT_TRUE(eventually([&] { return thread.getThreadId() == 0; }));
     EXPECT_EQ(ThreadState::Stopped, thread.getState());
     EXPECT_EQ(7u, thread.getExitCode());
@@ -157,7 +157,7 @@ TEST(ThreadImplTest, AnObjectSeenStoppedMayBeDestroyedAtOnce)
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE(round);
         auto thread = std::make_unique<ThreadImpl<TestAdapter>>();
-        k::setEvent(thread->getAdapter()->releases[0].get());
+        (void)k::setEvent(thread->getAdapter()->releases[0].get());  // the test's own event is open
         ASSERT_EQ(0u, thread->create("Short", nullptr));
         while (!(thread->getState() == ThreadState::Stopped))
             std::this_thread::yield();
@@ -260,7 +260,7 @@ TEST(ThreadImplTest, AThreadThatIgnoresShutdownIsAbandonedAndCannotTouchTheNextO
     // The abandoned body ends (released, or its wait failing once the new start replaced the event
     // it waited on): it must neither reset nor restate the new thread. Its thread's wait record goes
     // when the thread has ended.
-    k::setEvent(adapter.releases[0].get());
+    (void)k::setEvent(adapter.releases[0].get());  // the test's own event is open
     EXPECT_TRUE(eventually([&] { return k::waitStatistics(oldId).sleeps == 0; }));
     EXPECT_EQ(newId, thread.getThreadId());
     EXPECT_TRUE(thread.getHandle());

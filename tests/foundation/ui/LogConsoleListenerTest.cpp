@@ -50,7 +50,7 @@ protected:
     ~LogConsoleListenerTest() override
     {
         activeLogBeacon = nullptr;
-        console::release();
+        (void)console::release();  // the console goes either way
         tzset();
     }
 
@@ -132,7 +132,7 @@ TEST_F(LogConsoleListenerTest, LinesReachTheConsoleThroughTheBeacon)
 TEST_F(LogConsoleListenerTest, AProcessWithAConsoleAlreadyGetsNoSecond)
 {
     ASSERT_TRUE(console::allocate());
-    console::setTitle(L"Someone else's");
+    (void)console::setTitle(L"Someone else's");  // the title is checked below
     LogConsoleListener listener;
     EXPECT_FALSE(listener.open());
     EXPECT_FALSE(listener.allocated());

@@ -37,7 +37,7 @@ protected:
         if (!useStore())
             return registry::getProfileString(kSection, L"Rectangle", L"");
         std::wstring text;
-        ConfigMgr::instance().get(std::wstring(kSection) + L".Rectangle", text);
+        (void)ConfigMgr::instance().get(std::wstring(kSection) + L".Rectangle", text);  // the value is checked below
         return text;
     }
 
@@ -46,7 +46,7 @@ protected:
         if (useStore())
             ConfigMgr::instance().set(std::wstring(kSection) + L".Rectangle", text);
         else
-            registry::writeProfileString(kSection, L"Rectangle", text);
+            (void)registry::writeProfileString(kSection, L"Rectangle", text);  // the read below tells
     }
 
     ormid::testing::TemporaryFolder _folder;

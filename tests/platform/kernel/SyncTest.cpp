@@ -114,7 +114,7 @@ TEST_F(SyncTest, AutoResetEventReleasesExactlyOneOfManyWaiters)
         std::vector<std::uint64_t> sleeps;
         for (const auto& waiter : waiters)
             sleeps.push_back(waiter->statistics().sleeps);
-        setEvent(event.get());
+        (void)setEvent(event.get());  // the test's own event is open
         for (std::size_t i = 0; i < waiters.size(); ++i)
             EXPECT_TRUE(waiters[i]->untilAsleepAgain(sleeps[i], [&] { return done[i].load(); }));
         EXPECT_EQ(expected, released.load());
@@ -157,7 +157,7 @@ TEST_F(SyncTest, ClosedOrUnknownHandleFailsWithInvalidHandle)
     std::atomic<std::uint32_t> result{0};
     Waiter waiter([&] { result = waitForSingleObject(closing, INFINITE); });
     EXPECT_TRUE(waiter.untilAsleep()) << "the handle is closed while the wait sleeps";
-    closeHandle(closing);
+    (void)closeHandle(closing);  // the test's own handle is open
     waiter.join();
     EXPECT_EQ(WAIT_FAILED, result.load());
 }
@@ -215,7 +215,7 @@ TEST_F(SyncTest, WaitWakesWhenATimerInTheSetComesDue)
 {
     UniqueHandle terminate(createEvent(true, false));
     UniqueHandle timer(createWaitableTimer(false));
-    setWaitableTimerIn(timer.get(), 8s, 8000);
+    (void)setWaitableTimerIn(timer.get(), 8s, 8000);  // the test's own timer is open
     std::atomic<std::uint32_t> result{0xDEAD};
     Waiter waiter([&] { result = waitAny({terminate.get(), timer.get()}, INFINITE); });
     EXPECT_TRUE(waiter.untilAsleep());
@@ -225,7 +225,7 @@ TEST_F(SyncTest, WaitWakesWhenATimerInTheSetComesDue)
 
     // Both signalled: the terminate event, listed first, wins over the timer.
     _clock->advance(8s);
-    setEvent(terminate.get());
+    (void)setEvent(terminate.get());  // the test's own event is open
     EXPECT_EQ(WAIT_OBJECT_0, waitAny({terminate.get(), timer.get()}));
 }
 
@@ -249,7 +249,7 @@ TEST_F(SyncTest, MutexIsRecursiveOwnedAndAbandonedWhenItsOwnerEnds)
     EXPECT_EQ(WAIT_ABANDONED_0, waitForSingleObject(mutex.get(), 0));
     EXPECT_TRUE(releaseMutex(mutex.get()));
     EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(mutex.get(), 0)) << "abandonment is reported once";
-    releaseMutex(mutex.get());
+    (void)releaseMutex(mutex.get());  // the test owns it here
 }
 
 TEST_F(SyncTest, NamedMutexIsSharedByNameWithinTheProcess)
@@ -264,7 +264,7 @@ TEST_F(SyncTest, NamedMutexIsSharedByNameWithinTheProcess)
     std::uint32_t otherResult = 0;
     std::thread([&] { otherResult = waitForSingleObject(second.get(), 0); }).join();
     EXPECT_EQ(WAIT_TIMEOUT, otherResult) << "both handles name one mutex";
-    releaseMutex(first.get());
+    (void)releaseMutex(first.get());  // the test owns it here
 
     UniqueHandle unnamed(createMutex(false));
     std::thread([&] { otherResult = waitForSingleObject(unnamed.get(), 0); }).join();
@@ -324,15 +324,17 @@ TEST_F(SyncTest, ReleasedMutexesLeaveNoOwnershipBehind)
             return it == owned.end() ? std::size_t(0) : it->second.size();
         };
         for (int i = 0; i < 1000; ++i) {
-            waitForSingleObject(cycled.get(), 0);
-            waitForSingleObject(cycled.get(), 0);
-            releaseMutex(cycled.get());
-            releaseMutex(cycled.get());
+            // Taken twice, released twice; only the records left behind are looked at.
+            (void)waitForSingleObject(cycled.get(), 0);
+            (void)waitForSingleObject(cycled.get(), 0);
+            (void)releaseMutex(cycled.get());
+            (void)releaseMutex(cycled.get());
         }
         afterCycles = ownedBy(currentThreadId());
-        waitForSingleObject(kept.get(), 0);
-        waitForSingleObject(cycled.get(), 0);
-        releaseMutex(cycled.get());
+        // Both taken, one released; only the records left behind are looked at.
+        (void)waitForSingleObject(kept.get(), 0);
+        (void)waitForSingleObject(cycled.get(), 0);
+        (void)releaseMutex(cycled.get());
         stillOwned = ownedBy(currentThreadId());
     }).join();
     EXPECT_EQ(0u, afterCycles) << "a thread that took and released a mutex keeps no record of it";
@@ -340,6 +342,6 @@ TEST_F(SyncTest, ReleasedMutexesLeaveNoOwnershipBehind)
     // The one it still held when it ended is abandoned; the released one is not.
     EXPECT_EQ(WAIT_ABANDONED_0, waitForSingleObject(kept.get(), 0));
     EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(cycled.get(), 0));
-    releaseMutex(kept.get());
-    releaseMutex(cycled.get());
+    (void)releaseMutex(kept.get());  // the test owns it here
+    (void)releaseMutex(cycled.get());  // the test owns it here
 }

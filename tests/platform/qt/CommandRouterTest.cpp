@@ -3,6 +3,7 @@
 
 #include "platform/messaging/Queue.h"
 #include "platform/messaging/Window.h"
+#include "support/FailedChecks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace platform::qt;
 
@@ -179,17 +182,53 @@ TEST_F(CommandRouterTest, UpdatesFollowDispatchedNotifications)
 
     UiThreadBridge bridge;
     router.followNotifications(bridge);
-    registerWindowClass(L"CommandRouterTestWnd");
+    (void)registerWindowClass(L"CommandRouterTestWnd");  // a class registered before serves as well
     const WindowHandle window = createMessageWindow(L"CommandRouterTestWnd");
-    setMessageHandler(window, WM_USER + 7, [&](Message&) {
+    // The window is the test's own and open.
+    (void)setMessageHandler(window, WM_USER + 7, [&](Message&) {
         connected = true;  // a notification changes the link's state
         return std::intptr_t{0};
     });
-    postMessage(window, WM_USER + 7, 0, 0);
+    (void)postMessage(window, WM_USER + 7, 0, 0);  // the window is the test's own and open
     for (int i = 0; i < 100 && !disconnect->isEnabled(); ++i)
         QCoreApplication::processEvents();
     EXPECT_TRUE(disconnect->isEnabled());
-    destroyWindow(window);
+    (void)destroyWindow(window);  // the window goes either way
+}
+
+TEST_F(CommandRouterTest, CallsFromAnotherThreadAreReportedAndFallBack)
+{
+    const ormid::testing::FailedChecks failed;
+    frame.on(32774, [&] { ran.push_back("frame"); });
+    std::thread::id ruledOn;
+    frame.onUpdate(32774, [&](CommandUi& ui) {
+        ruledOn = std::this_thread::get_id();
+        ui.enable(false);
+    });
+    QAction* disconnect = router.action(32774);
+    ASSERT_TRUE(disconnect->isEnabled());
+
+    bool executed = true;
+    bool executedIfEnabled = true;
+    CommandUi ui(32774);
+    std::thread([&] {
+        executed = router.execute(32774);
+        executedIfEnabled = router.executeIfEnabled(32774);
+        router.update(ui);
+        router.requestUpdate();
+    }).join();
+    EXPECT_FALSE(executed);
+    EXPECT_FALSE(executedIfEnabled);
+    EXPECT_TRUE(ran.empty()) << "no handler runs on the wrong thread";
+    EXPECT_FALSE(ui.enabled().has_value()) << "the update is left as it was";
+    EXPECT_EQ(failed.lines().size(), 4u);
+
+    // The asked update is handed over to the router's thread and runs there.
+    for (int i = 0; i < 100 && disconnect->isEnabled(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(disconnect->isEnabled());
+    EXPECT_EQ(ruledOn, std::this_thread::get_id());
+    EXPECT_EQ(failed.lines().size(), 4u) << "the handed-over update runs where it belongs";
 }
 
 TEST_F(CommandRouterTest, BoundControlsWithoutARuleAreLeftAlone)

@@ -226,7 +226,8 @@ TEST_F(DataExchangeTest, RangeValidationTellsTheUserAndFailsOnlyWhileSaving)
 
 TEST(DialogTemplateComboHeight, ACustomComboBoxIsAsHighAsItsSelectionField)
 {
-    registerControlClass(L"TestCustomCombo", [](const ControlTemplate&) { return std::make_unique<QComboBox>(); });
+    // A repeated run in the same process finds the class registered already, which serves as well.
+    (void)registerControlClass(L"TestCustomCombo", [](const ControlTemplate&) { return std::make_unique<QComboBox>(); });
     QWidget form;
     buildControls(form, {L"form", L"", {100, 100}, L"MS Shell Dlg", 8, DialogStyle::Child,
                          {{50, ControlClass::Custom, L"", {0, 0, 60, 100}, ControlStyle::None, L"TestCustomCombo"}}});

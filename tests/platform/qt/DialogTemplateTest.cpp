@@ -112,7 +112,8 @@ DialogTemplate formTemplate()
 
 TEST(DialogTemplate, ControlKindsFollowClassAndStyle)
 {
-    registerControlClass(L"TestSeparator", [](const ControlTemplate& control) {
+    // A repeated run in the same process finds the class registered already, which serves as well.
+    (void)registerControlClass(L"TestSeparator", [](const ControlTemplate& control) {
         auto label = std::make_unique<QLabel>(QString::fromStdWString(control.text));
         label->setProperty("custom", true);
         return label;

@@ -19,7 +19,8 @@ namespace {
 class TraceConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(console::exists()); }
-    void TearDown() override { console::release(); }
+    // The console goes either way.
+    void TearDown() override { (void)console::release(); }
 };
 
 // The foreground and background of the character at a position of the console's text.
@@ -52,10 +53,10 @@ TEST_F(TraceConsoleTest, LinesTakeTheColoursOfTheAttribute)
 {
     ASSERT_TRUE(console::allocate());
     ASSERT_TRUE(console::setTextAttribute(14));  // bright yellow on black
-    console::write(L"warning\n");
+    (void)console::write(L"warning\n");  // the console's text is checked below
     ASSERT_TRUE(console::setTextAttribute(0x1C));  // bright red on blue
-    console::write(L"error\r\n");
-    console::write(L"still red");
+    (void)console::write(L"error\r\n");  // the console's text is checked below
+    (void)console::write(L"still red");  // the console's text is checked below
 
     EXPECT_EQ(console::textAttribute(), 0x1C);
     EXPECT_EQ(console::window()->toPlainText(), QStringLiteral("warning\nerror\nstill red"));
@@ -81,7 +82,7 @@ TEST_F(TraceConsoleTest, TitleCursorAndCloseButton)
     EXPECT_EQ(console::window()->windowTitle(), QStringLiteral("Configurator Trace Output"));
 
     EXPECT_TRUE(console::cursorVisible());
-    console::setCursorVisible(false);
+    (void)console::setCursorVisible(false);  // the cursor is checked below
     EXPECT_FALSE(console::cursorVisible());
     EXPECT_EQ(console::window()->cursorWidth(), 0);
 
@@ -95,8 +96,8 @@ TEST_F(TraceConsoleTest, TitleCursorAndCloseButton)
 TEST_F(TraceConsoleTest, WritesFromAnotherThreadArriveThroughTheEventLoop)
 {
     ASSERT_TRUE(console::allocate());
-    console::setTextAttribute(10);
-    std::thread worker([] { console::write(L"from a worker\n"); });
+    (void)console::setTextAttribute(10);  // the colours are checked below
+    std::thread worker([] { (void)console::write(L"from a worker\n"); });  // the console's text is checked below
     worker.join();
     for (int i = 0; i < 100 && console::window()->toPlainText().isEmpty(); ++i)
         QCoreApplication::processEvents();

@@ -40,11 +40,12 @@ class UiThreadBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registerWindowClass(L"UiThreadBridgeTestWnd");
+        (void)registerWindowClass(L"UiThreadBridgeTestWnd");  // a class registered before serves as well
         _window = createMessageWindow(L"UiThreadBridgeTestWnd");
         ASSERT_TRUE(_window);
     }
-    void TearDown() override { destroyWindow(_window); }
+    // The window goes either way.
+    void TearDown() override { (void)destroyWindow(_window); }
 
     WindowHandle _window;
     std::vector<std::intptr_t> _seen;
@@ -55,7 +56,8 @@ protected:
 TEST_F(UiThreadBridgeTest, PostsFromAnotherThreadAreDispatchedByTheQtLoopInOrder)
 {
     platform::qt::UiThreadBridge bridge;
-    setMessageHandler(_window, kFirst, [&](Message& m) {
+    // The window is the test's own and open.
+    (void)setMessageHandler(_window, kFirst, [&](Message& m) {
         _seen.push_back(m.lParam);
         return std::intptr_t{0};
     });
@@ -76,13 +78,15 @@ TEST_F(UiThreadBridgeTest, ANestedLoopInsideAHandlerKeepsDraining)
     platform::qt::UiThreadBridge bridge;
     bool secondSeen = false;
     bool secondSeenInsideNestedLoop = false;
-    setMessageHandler(_window, kSecond, [&](Message&) {
+    // The window is the test's own and open.
+    (void)setMessageHandler(_window, kSecond, [&](Message&) {
         secondSeen = true;
         return std::intptr_t{0};
     });
-    setMessageHandler(_window, kFirst, [&](Message&) {
+    // The window is the test's own and open.
+    (void)setMessageHandler(_window, kFirst, [&](Message&) {
         // A modal dialog opened from a handler runs its own loop; posts must reach it there.
-        std::thread poster([&] { postMessage(_window, kSecond, 0, 0); });
+        std::thread poster([&] { (void)postMessage(_window, kSecond, 0, 0); });  // the window is the test's own and open
         poster.join();
         secondSeenInsideNestedLoop = runQtUntil([&] { return secondSeen; });
         return std::intptr_t{0};
@@ -95,7 +99,8 @@ TEST_F(UiThreadBridgeTest, ANestedLoopInsideAHandlerKeepsDraining)
 
 TEST_F(UiThreadBridgeTest, MessagesPostedBeforeTheBridgeExistsAreDeliveredWhenItStarts)
 {
-    setMessageHandler(_window, kFirst, [&](Message& m) {
+    // The window is the test's own and open.
+    (void)setMessageHandler(_window, kFirst, [&](Message& m) {
         _seen.push_back(m.lParam);
         return std::intptr_t{0};
     });

@@ -215,8 +215,8 @@ TEST_F(RegistryTest, ResultCodes)
         {"closed handle", queryValue(closed, L"", type, data), platform::ERROR_INVALID_HANDLE},
         {"closed twice", closeKey(closed), platform::ERROR_INVALID_HANDLE},
         {"null handle", enumKey(KeyHandle(), 0, name), platform::ERROR_INVALID_HANDLE},
-        {"empty element", openKey(HKEY_CURRENT_USER, L"Software\\\\Codes", KEY_READ, key), ERROR_BAD_PATHNAME},
-        {"leading separator", createKey(HKEY_CURRENT_USER, L"\\Software", L"", 0, KEY_READ, key), ERROR_BAD_PATHNAME},
+        {"empty element", openKey(HKEY_CURRENT_USER, L"Software\\\\Codes", KEY_READ, key), platform::ERROR_BAD_PATHNAME},
+        {"leading separator", createKey(HKEY_CURRENT_USER, L"\\Software", L"", 0, KEY_READ, key), platform::ERROR_BAD_PATHNAME},
         {"write without the right", setValue(readOnly, L"v", REG_SZ, stringData(L"x")), platform::ERROR_ACCESS_DENIED},
         {"create without the right", createKey(readOnly, L"sub", L"", 0, KEY_READ, key), platform::ERROR_ACCESS_DENIED},
         {"unknown option", createKey(HKEY_CURRENT_USER, L"Software", L"", 7, KEY_READ, key), platform::ERROR_INVALID_PARAMETER},
@@ -257,20 +257,22 @@ TEST_F(RegistryTest, ConnectingReachesOnlyThisComputer)
     EXPECT_EQ(0u, connectRegistry(local, HKEY_CURRENT_USER, key));
     EXPECT_EQ(HKEY_CURRENT_USER, key);
     EXPECT_EQ(0u, connectRegistry(L"\\\\" + local, HKEY_USERS, key));
-    EXPECT_EQ(ERROR_BAD_NETPATH, connectRegistry(L"elsewhere-" + local, HKEY_LOCAL_MACHINE, key));
+    EXPECT_EQ(platform::ERROR_BAD_NETPATH, connectRegistry(L"elsewhere-" + local, HKEY_LOCAL_MACHINE, key));
     EXPECT_EQ(platform::ERROR_INVALID_HANDLE, connectRegistry(L"", KeyHandle(12), key));
 }
 
 TEST_F(RegistryTest, EachFileIsAHiveOfItsOwn)
 {
-    setValue(create(HKEY_CURRENT_USER, L"Software\\A"), L"v", REG_SZ, stringData(L"first"));
+    // The read below tells.
+    (void)setValue(create(HKEY_CURRENT_USER, L"Software\\A"), L"v", REG_SZ, stringData(L"first"));
     _keys.clear();
     ormid::testing::ScopedEnvironment other;
     other.set(kRegistryFileVariable, (_folder.path() / "nested" / "other.db").string());
     KeyHandle key;
     EXPECT_EQ(platform::ERROR_FILE_NOT_FOUND, openKey(HKEY_CURRENT_USER, L"Software\\A", KEY_READ, key))
         << "another file, another hive (its folder is created)";
-    setValue(create(HKEY_CURRENT_USER, L"Software\\A"), L"v", REG_SZ, stringData(L"second"));
+    // The read below tells.
+    (void)setValue(create(HKEY_CURRENT_USER, L"Software\\A"), L"v", REG_SZ, stringData(L"second"));
     other.set(kRegistryFileVariable, (_folder.path() / "registry.db").string());
     ASSERT_EQ(0u, open(HKEY_CURRENT_USER, L"Software\\A", key));
     EXPECT_EQ(L"first", readString(key, L"v")) << "kept in the file";
@@ -383,6 +385,6 @@ TEST(RegistryStoreTest, AFileThatIsNoDatabaseIsReported)
     std::fputs("this is not a database file, but it is long enough to have a header of sorts.....", file);
     std::fclose(file);
     std::unique_ptr<RegistryStore> store;
-    EXPECT_EQ(ERROR_BADDB, RegistryStore::open(path, store));
+    EXPECT_EQ(platform::ERROR_BADDB, RegistryStore::open(path, store));
     EXPECT_EQ(nullptr, store);
 }

@@ -58,14 +58,15 @@ protected:
         _event = k::createEvent(true, false);
         _overlapped.event = _event;
     }
-    ~EmulatedBusTest() override { k::closeHandle(_event); }
+    // The test's own handle is open.
+    ~EmulatedBusTest() override { (void)k::closeHandle(_event); }
 
     EmulatedDongle plugIn(std::string serial) { return _bus->attach(dongle(std::move(serial))); }
 
     DeviceHandle openFirst()
     {
         DeviceHandle handle = kInvalidDeviceHandle;
-        EXPECT_EQ(status::Success, open(0, handle));
+        EXPECT_EQ(status::kSuccess, open(0, handle));
         return handle;
     }
 
@@ -73,7 +74,7 @@ protected:
     {
         DeviceString buffer{};
         buffer.fill('x');
-        if (getProductString(index, buffer, option) != status::Success)
+        if (getProductString(index, buffer, option) != status::kSuccess)
             return "<failed>";
         return std::string(buffer.data());
     }
@@ -88,7 +89,7 @@ protected:
     {
         std::uint32_t count = 0;
         std::uint32_t state = 0;
-        EXPECT_EQ(status::Success, checkRXQueue(handle, count, state));
+        EXPECT_EQ(status::kSuccess, checkRXQueue(handle, count, state));
         return count;
     }
 
@@ -112,7 +113,7 @@ TEST_F(EmulatedBusTest, DevicesEnumerateInAttachOrderWithTheirStrings)
     plugIn("C3");
 
     std::uint32_t count = 0;
-    ASSERT_EQ(status::Success, getNumDevices(count));
+    ASSERT_EQ(status::kSuccess, getNumDevices(count));
     EXPECT_EQ(3u, count);
     EXPECT_EQ("A1", productString(0, StringOption::SerialNumber));
     EXPECT_EQ("C3", productString(2, StringOption::SerialNumber));
@@ -124,9 +125,9 @@ TEST_F(EmulatedBusTest, DevicesEnumerateInAttachOrderWithTheirStrings)
     EXPECT_NE(std::string::npos, productString(0, StringOption::LinkName).find("A1")) << "a made link name names the dongle";
 
     DeviceString buffer{};
-    EXPECT_EQ(status::DeviceNotFound, getProductString(3, buffer, StringOption::SerialNumber));
+    EXPECT_EQ(status::kDeviceNotFound, getProductString(3, buffer, StringOption::SerialNumber));
     DeviceHandle handle = kInvalidDeviceHandle;
-    EXPECT_EQ(status::DeviceNotFound, open(3, handle));
+    EXPECT_EQ(status::kDeviceNotFound, open(3, handle));
 
     // Unplugging the middle one moves the last one up.
     _bus->detach(_bus->find("B2"));
@@ -136,20 +137,20 @@ TEST_F(EmulatedBusTest, DevicesEnumerateInAttachOrderWithTheirStrings)
 TEST_F(EmulatedBusTest, InjectedEnumerationFailures)
 {
     auto d = plugIn("A1");
-    d.failStringQuery(StringOption::Description, status::DeviceNotFound);
+    d.failStringQuery(StringOption::Description, status::kDeviceNotFound);
     DeviceString buffer{};
-    EXPECT_EQ(status::DeviceNotFound, getProductString(0, buffer, StringOption::Description));
-    EXPECT_EQ(status::DeviceNotFound, getProductString(0, buffer, StringOption::Description)) << "every query fails";
+    EXPECT_EQ(status::kDeviceNotFound, getProductString(0, buffer, StringOption::Description));
+    EXPECT_EQ(status::kDeviceNotFound, getProductString(0, buffer, StringOption::Description)) << "every query fails";
     EXPECT_EQ("A1", productString(0, StringOption::SerialNumber)) << "the other strings still read";
-    d.failStringQuery(StringOption::Description, status::Success);
+    d.failStringQuery(StringOption::Description, status::kSuccess);
     EXPECT_EQ(kEmulatedDescription, productString(0, StringOption::Description));
 
-    _bus->failNextDeviceCount(status::SystemErrorCode, 31);
+    _bus->failNextDeviceCount(status::kSystemErrorCode, 31);
     std::uint32_t count = 99;
     k::setLastError(0);
-    EXPECT_EQ(status::SystemErrorCode, getNumDevices(count));
+    EXPECT_EQ(status::kSystemErrorCode, getNumDevices(count));
     EXPECT_EQ(31u, k::getLastError());
-    EXPECT_EQ(status::Success, getNumDevices(count)) << "only the next count fails";
+    EXPECT_EQ(status::kSuccess, getNumDevices(count)) << "only the next count fails";
     EXPECT_EQ(1u, count);
 }
 
@@ -158,32 +159,32 @@ TEST_F(EmulatedBusTest, ReplyReachesTheQueueWhenItsTimeComes)
     plugIn("A1");
     const DeviceHandle handle = openFirst();
     std::uint32_t written = 0;
-    ASSERT_EQ(status::Success, writeText(handle, "abc", written));
+    ASSERT_EQ(status::kSuccess, writeText(handle, "abc", written));
     EXPECT_EQ(3u, written);
 
     std::uint32_t count = 0;
     std::uint32_t state = 99;
-    ASSERT_EQ(status::Success, checkRXQueue(handle, count, state));
+    ASSERT_EQ(status::kSuccess, checkRXQueue(handle, count, state));
     EXPECT_EQ(0u, count);
     EXPECT_EQ(kRxNoOverrun, state);
 
     _clock->advance(5ms);
-    ASSERT_EQ(status::Success, checkRXQueue(handle, count, state));
+    ASSERT_EQ(status::kSuccess, checkRXQueue(handle, count, state));
     EXPECT_EQ(3u, count);
     EXPECT_EQ(kRxReady, state);
 
     std::array<std::uint8_t, 8> buffer{};
     std::uint32_t read = 0;
-    ASSERT_EQ(status::Success, platform::usbxpress::read(handle, buffer.data(), 2, read, &_overlapped));
+    ASSERT_EQ(status::kSuccess, platform::usbxpress::read(handle, buffer.data(), 2, read, &_overlapped));
     EXPECT_EQ(2u, read);
     EXPECT_EQ('c', buffer[0]);
-    ASSERT_EQ(status::Success, platform::usbxpress::read(handle, buffer.data(), 8, read, &_overlapped));
+    ASSERT_EQ(status::kSuccess, platform::usbxpress::read(handle, buffer.data(), 8, read, &_overlapped));
     EXPECT_EQ(1u, read) << "a read takes what is there";
     EXPECT_EQ('a', buffer[0]);
-    ASSERT_EQ(status::Success, platform::usbxpress::read(handle, buffer.data(), 0, read, &_overlapped));
+    ASSERT_EQ(status::kSuccess, platform::usbxpress::read(handle, buffer.data(), 0, read, &_overlapped));
     EXPECT_EQ(0u, read);
-    EXPECT_EQ(status::Success, platform::usbxpress::close(handle));
-    EXPECT_EQ(status::InvalidHandle, platform::usbxpress::close(handle));
+    EXPECT_EQ(status::kSuccess, platform::usbxpress::close(handle));
+    EXPECT_EQ(status::kInvalidHandle, platform::usbxpress::close(handle));
 }
 
 TEST_F(EmulatedBusTest, PendingReadEndsWhenBytesArrive)
@@ -192,7 +193,7 @@ TEST_F(EmulatedBusTest, PendingReadEndsWhenBytesArrive)
     const DeviceHandle handle = openFirst();
     std::array<std::uint8_t, 8> buffer{};
     std::uint32_t read = 99;
-    ASSERT_EQ(status::IoPending, platform::usbxpress::read(handle, buffer.data(), 8, read, &_overlapped));
+    ASSERT_EQ(status::kIoPending, platform::usbxpress::read(handle, buffer.data(), 8, read, &_overlapped));
     EXPECT_EQ(0u, read);
     std::uint32_t moved = 0;
     EXPECT_FALSE(getOverlappedResult(handle, _overlapped, moved, false));
@@ -203,7 +204,7 @@ TEST_F(EmulatedBusTest, PendingReadEndsWhenBytesArrive)
     Overlapped writeRecord;
     writeRecord.event = k::createEvent(true, false);
     const Bytes data = bytes("xy");
-    ASSERT_EQ(status::Success, write(handle, data.data(), 2, written, &writeRecord));
+    ASSERT_EQ(status::kSuccess, write(handle, data.data(), 2, written, &writeRecord));
     _clock->advance(5ms);
     EXPECT_EQ(platform::WAIT_OBJECT_0, k::waitForSingleObject(_event, 1000)) << "the worker ends the read on arrival";
     ASSERT_TRUE(getOverlappedResult(handle, _overlapped, moved, false));
@@ -211,7 +212,7 @@ TEST_F(EmulatedBusTest, PendingReadEndsWhenBytesArrive)
     EXPECT_EQ('y', buffer[0]);
     EXPECT_EQ('x', buffer[1]);
     EXPECT_EQ(0u, queued(handle));
-    k::closeHandle(writeRecord.event);
+    (void)k::closeHandle(writeRecord.event);  // the test's own handle is open
 }
 
 TEST_F(EmulatedBusTest, CancelledReadNeverTouchesItsBufferAgain)
@@ -221,7 +222,7 @@ TEST_F(EmulatedBusTest, CancelledReadNeverTouchesItsBufferAgain)
     std::array<std::uint8_t, 4> buffer{};
     buffer.fill(0xEE);
     std::uint32_t read = 0;
-    ASSERT_EQ(status::IoPending, platform::usbxpress::read(handle, buffer.data(), 4, read, &_overlapped));
+    ASSERT_EQ(status::kIoPending, platform::usbxpress::read(handle, buffer.data(), 4, read, &_overlapped));
     EXPECT_EQ(1u, d.pendingTransfers());
     ASSERT_TRUE(cancelIo(handle, _overlapped));
     EXPECT_EQ(0u, d.pendingTransfers());
@@ -258,7 +259,7 @@ TEST_P(ReplyShapeTest, NextReplyTakesItsShape)
     const DeviceHandle handle = openFirst();
     d.shapeNextReply(GetParam().shape);
     std::uint32_t written = 0;
-    ASSERT_EQ(status::Success, writeText(handle, "abcdef", written));
+    ASSERT_EQ(status::kSuccess, writeText(handle, "abcdef", written));
     std::array<std::uint32_t, 4> seen{};
     const std::array<k::Clock::Duration, 4> steps{5ms, 5ms, 10ms, 20ms};
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -268,8 +269,8 @@ TEST_P(ReplyShapeTest, NextReplyTakesItsShape)
     EXPECT_EQ(GetParam().queued, seen);
 
     // The shape was for one reply only.
-    ASSERT_EQ(status::Success, flushBuffers(handle, 0, 0));
-    ASSERT_EQ(status::Success, writeText(handle, "gh", written));
+    ASSERT_EQ(status::kSuccess, flushBuffers(handle, 0, 0));
+    ASSERT_EQ(status::kSuccess, writeText(handle, "gh", written));
     _clock->advance(5ms);
     EXPECT_EQ(2u, queued(handle));
 }
@@ -301,9 +302,9 @@ TEST_F(EmulatedBusTest, FlushDiscardsQueuedRepliesAndRepliesOnTheirWay)
     const DeviceHandle handle = openFirst();
     d.deliver(bytes("old"));
     std::uint32_t written = 0;
-    ASSERT_EQ(status::Success, writeText(handle, "abc", written));
+    ASSERT_EQ(status::kSuccess, writeText(handle, "abc", written));
     ASSERT_EQ(3u, queued(handle));
-    ASSERT_EQ(status::Success, flushBuffers(handle, 0, 0));
+    ASSERT_EQ(status::kSuccess, flushBuffers(handle, 0, 0));
     EXPECT_EQ(0u, queued(handle));
     _clock->advance(50ms);
     EXPECT_EQ(0u, queued(handle)) << "the reply still on its way is gone too";
@@ -316,10 +317,10 @@ TEST_F(EmulatedBusTest, OverrunIsReportedOnce)
     d.deliver(Bytes((1u << 20) + 10, 0x55));
     std::uint32_t count = 0;
     std::uint32_t state = 0;
-    ASSERT_EQ(status::Success, checkRXQueue(handle, count, state));
+    ASSERT_EQ(status::kSuccess, checkRXQueue(handle, count, state));
     EXPECT_EQ(1u << 20, count);
     EXPECT_EQ(kRxOverrun, state);
-    ASSERT_EQ(status::Success, checkRXQueue(handle, count, state));
+    ASSERT_EQ(status::kSuccess, checkRXQueue(handle, count, state));
     EXPECT_EQ(kRxReady, state);
 }
 
@@ -358,30 +359,30 @@ TEST_P(InjectedFailureTest, NextCallsFailWithTheStatus)
     for (int i = 0; i < 2; ++i) {
         k::setLastError(0);
         EXPECT_EQ(failure, call(operation, handle)) << "call " << i;
-        if (failure == status::SystemErrorCode) {
+        if (failure == status::kSystemErrorCode) {
             EXPECT_EQ(systemError, k::getLastError());
         }
     }
-    EXPECT_EQ(status::Success, call(operation, handle)) << "the third call works";
+    EXPECT_EQ(status::kSuccess, call(operation, handle)) << "the third call works";
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, InjectedFailureTest,
-                         ::testing::Values(FailureCase{Operation::Open, status::DeviceNotFound, 0},
-                                           FailureCase{Operation::Close, status::InvalidHandle, 0},
-                                           FailureCase{Operation::Read, status::SystemErrorCode, 31},
-                                           FailureCase{Operation::Write, status::WriteError, 0},
-                                           FailureCase{Operation::Flush, status::DeviceIoFailed, 0},
-                                           FailureCase{Operation::CheckRXQueue, status::SystemErrorCode, 1167}));
+                         ::testing::Values(FailureCase{Operation::Open, status::kDeviceNotFound, 0},
+                                           FailureCase{Operation::Close, status::kInvalidHandle, 0},
+                                           FailureCase{Operation::Read, status::kSystemErrorCode, 31},
+                                           FailureCase{Operation::Write, status::kWriteError, 0},
+                                           FailureCase{Operation::Flush, status::kDeviceIoFailed, 0},
+                                           FailureCase{Operation::CheckRXQueue, status::kSystemErrorCode, 1167}));
 
 TEST_F(EmulatedBusTest, FailureForEveryCallStays)
 {
     auto d = plugIn("A1");
-    d.failNext(Operation::Open, status::DeviceNotFound, 0, -1);
+    d.failNext(Operation::Open, status::kDeviceNotFound, 0, -1);
     DeviceHandle handle = kInvalidDeviceHandle;
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(status::DeviceNotFound, open(0, handle));
+        EXPECT_EQ(status::kDeviceNotFound, open(0, handle));
     d.clearFaults();
-    EXPECT_EQ(status::Success, open(0, handle));
+    EXPECT_EQ(status::kSuccess, open(0, handle));
 }
 
 TEST_F(EmulatedBusTest, StalledTransfersEndOnlyWhenCancelled)
@@ -392,7 +393,7 @@ TEST_F(EmulatedBusTest, StalledTransfersEndOnlyWhenCancelled)
     d.deliver(bytes("xyz"));
     std::uint8_t buffer[4] = {};
     std::uint32_t n = 0;
-    ASSERT_EQ(status::IoPending, platform::usbxpress::read(handle, buffer, 4, n, &_overlapped));
+    ASSERT_EQ(status::kIoPending, platform::usbxpress::read(handle, buffer, 4, n, &_overlapped));
     _clock->advance(10s);
     std::uint32_t moved = 0;
     EXPECT_FALSE(getOverlappedResult(handle, _overlapped, moved, false)) << "bytes are there, yet it stays pending";
@@ -400,7 +401,7 @@ TEST_F(EmulatedBusTest, StalledTransfersEndOnlyWhenCancelled)
     ASSERT_TRUE(cancelIo(handle, _overlapped));
 
     d.stallNext(Operation::Write);
-    ASSERT_EQ(status::IoPending, write(handle, buffer, 4, n, &_overlapped));
+    ASSERT_EQ(status::kIoPending, write(handle, buffer, 4, n, &_overlapped));
     _clock->advance(10s);
     EXPECT_EQ(1u, d.pendingTransfers());
     EXPECT_TRUE(d.requests().empty()) << "the dongle has received nothing";
@@ -412,7 +413,7 @@ TEST_F(EmulatedBusTest, FailedCompletionAndShortWrite)
     const DeviceHandle handle = openFirst();
     d.failCompletionOfNext(Operation::Write, 1167);
     std::uint32_t written = 0;
-    ASSERT_EQ(status::IoPending, writeText(handle, "abcd", written));
+    ASSERT_EQ(status::kIoPending, writeText(handle, "abcd", written));
     _clock->advance(5ms);
     std::uint32_t moved = 0;
     EXPECT_FALSE(getOverlappedResult(handle, _overlapped, moved, true));
@@ -420,7 +421,7 @@ TEST_F(EmulatedBusTest, FailedCompletionAndShortWrite)
     EXPECT_TRUE(d.requests().empty());
 
     d.shortenNextWrite(2);
-    ASSERT_EQ(status::Success, writeText(handle, "abcd", written));
+    ASSERT_EQ(status::kSuccess, writeText(handle, "abcd", written));
     EXPECT_EQ(2u, written);
     ASSERT_EQ(1u, d.requests().size());
     EXPECT_EQ(bytes("ab"), d.requests()[0]) << "the dongle got what was moved";
@@ -434,7 +435,7 @@ TEST_F(EmulatedBusTest, TimedWriteEndsAtItsTimeAndIsAnsweredThen)
     _bus->setTiming(timing);
     const DeviceHandle handle = openFirst();
     std::uint32_t written = 0;
-    ASSERT_EQ(status::IoPending, writeText(handle, "ab", written));
+    ASSERT_EQ(status::kIoPending, writeText(handle, "ab", written));
     _clock->advance(10ms);
     EXPECT_TRUE(d.requests().empty());
     _clock->advance(10ms);
@@ -452,7 +453,7 @@ TEST_F(EmulatedBusTest, RemovalEndsPendingTransfersAndStalesItsHandles)
     const DeviceHandle handle = openFirst();
     std::uint8_t buffer[4] = {};
     std::uint32_t n = 0;
-    ASSERT_EQ(status::IoPending, platform::usbxpress::read(handle, buffer, 4, n, &_overlapped));
+    ASSERT_EQ(status::kIoPending, platform::usbxpress::read(handle, buffer, 4, n, &_overlapped));
     _bus->detach(d);
     EXPECT_EQ(platform::WAIT_OBJECT_0, k::waitForSingleObject(_event, 0));
     std::uint32_t moved = 0;
@@ -460,17 +461,17 @@ TEST_F(EmulatedBusTest, RemovalEndsPendingTransfersAndStalesItsHandles)
     EXPECT_EQ(platform::ERROR_DEVICE_NOT_CONNECTED, k::getLastError());
 
     std::uint32_t state = 0;
-    EXPECT_EQ(status::ReadError, platform::usbxpress::read(handle, buffer, 4, n, &_overlapped));
-    EXPECT_EQ(status::WriteError, write(handle, buffer, 4, n, &_overlapped));
-    EXPECT_EQ(status::DeviceIoFailed, flushBuffers(handle, 0, 0));
-    EXPECT_EQ(status::DeviceIoFailed, checkRXQueue(handle, n, state));
+    EXPECT_EQ(status::kReadError, platform::usbxpress::read(handle, buffer, 4, n, &_overlapped));
+    EXPECT_EQ(status::kWriteError, write(handle, buffer, 4, n, &_overlapped));
+    EXPECT_EQ(status::kDeviceIoFailed, flushBuffers(handle, 0, 0));
+    EXPECT_EQ(status::kDeviceIoFailed, checkRXQueue(handle, n, state));
 
     // Plugged in again, the old handle stays stale; a new one works.
     _bus->replug(d);
-    EXPECT_EQ(status::ReadError, platform::usbxpress::read(handle, buffer, 4, n, &_overlapped));
-    EXPECT_EQ(status::Success, platform::usbxpress::close(handle));
+    EXPECT_EQ(status::kReadError, platform::usbxpress::read(handle, buffer, 4, n, &_overlapped));
+    EXPECT_EQ(status::kSuccess, platform::usbxpress::close(handle));
     const DeviceHandle fresh = openFirst();
-    EXPECT_EQ(status::Success, checkRXQueue(fresh, n, state));
+    EXPECT_EQ(status::kSuccess, checkRXQueue(fresh, n, state));
 }
 
 TEST_F(EmulatedBusTest, SerialNumberAndBootloaderTakeEffectAtTheNextPlugIn)
@@ -478,18 +479,18 @@ TEST_F(EmulatedBusTest, SerialNumberAndBootloaderTakeEffectAtTheNextPlugIn)
     auto d = plugIn("A1");
     DeviceHandle handle = openFirst();
     std::uint32_t written = 0;
-    ASSERT_EQ(status::Success, writeText(handle, "SZ9", written));
+    ASSERT_EQ(status::kSuccess, writeText(handle, "SZ9", written));
     EXPECT_EQ("A1", productString(0, StringOption::SerialNumber)) << "not before it is plugged in again";
     _bus->replug(d);
     EXPECT_EQ("Z9", productString(0, StringOption::SerialNumber));
 
     handle = openFirst();
-    ASSERT_EQ(status::Success, writeText(handle, "B", written));
+    ASSERT_EQ(status::kSuccess, writeText(handle, "B", written));
     std::uint32_t count = 9;
-    ASSERT_EQ(status::Success, getNumDevices(count));
+    ASSERT_EQ(status::kSuccess, getNumDevices(count));
     EXPECT_EQ(0u, count) << "re-enumerating";
     _clock->advance(_bus->timing().reenumeration);
-    ASSERT_EQ(status::Success, getNumDevices(count));
+    ASSERT_EQ(status::kSuccess, getNumDevices(count));
     EXPECT_EQ(1u, count);
     EXPECT_EQ("00000", productString(0, StringOption::SerialNumber));
     EXPECT_EQ(-1.0f, d.firmwareRevision());
@@ -504,7 +505,7 @@ public:
         _window.on(WM_DEVICECHANGE, [this](msg::Message& m) {
             const auto* record = reinterpret_cast<const DeviceInterfaceBroadcast*>(m.lParam);
             std::uint32_t count = 0;
-            getNumDevices(count);
+            (void)getNumDevices(count);  // only the call is looked at
             events.push_back({static_cast<std::uint32_t>(m.wParam), record->deviceType, record->classGuid, record->name, count});
             return 1;
         });
@@ -561,7 +562,7 @@ TEST_F(EmulatedBusTest, ArrivalsAndRemovalsReachRegisteredWindows)
     plugIn("C3");
     msg::dispatchPendingMessages();
     EXPECT_TRUE(window.events.empty());
-    unregisterDeviceNotification(otherRegistration);
+    (void)unregisterDeviceNotification(otherRegistration);  // the notices are checked below
 
     EXPECT_EQ(0u, registerDeviceNotification(msg::WindowHandle(12345), DeviceInterfaceBroadcast{}));
     EXPECT_EQ(platform::ERROR_INVALID_WINDOW_HANDLE, k::getLastError());
@@ -572,14 +573,14 @@ TEST_F(EmulatedBusTest, DriverAndVersions)
     EXPECT_EQ(std::optional<bool>(true), isDriverLoaded());
     std::uint32_t high = 0;
     std::uint32_t low = 0;
-    ASSERT_EQ(status::Success, getDLLVersion(high, low));
+    ASSERT_EQ(status::kSuccess, getDLLVersion(high, low));
     EXPECT_EQ(EmulatedHardware{}.libraryVersion.high, high);
-    ASSERT_EQ(status::Success, getDriverVersion(high, low));
+    ASSERT_EQ(status::kSuccess, getDriverVersion(high, low));
     EXPECT_EQ(EmulatedHardware{}.driverVersion.high, high);
 
     _bus->setDriverLoaded(false);
     EXPECT_EQ(std::optional<bool>(false), isDriverLoaded());
-    EXPECT_EQ(status::DeviceNotFound, getDriverVersion(high, low));
+    EXPECT_EQ(status::kDeviceNotFound, getDriverVersion(high, low));
     _bus->failDriverList(5);
     EXPECT_EQ(std::nullopt, isDriverLoaded());
     EXPECT_EQ(5u, k::getLastError());
@@ -594,17 +595,17 @@ TEST(EmulatedBusFirmwareTest, WithoutFirmwareADongleAnswersNothing)
     hardware.dongles.push_back(dongle("A1"));
     ScopedBackend scoped(std::make_shared<EmulatedBus>(hardware));
     DeviceHandle handle = kInvalidDeviceHandle;
-    ASSERT_EQ(status::Success, open(0, handle));
+    ASSERT_EQ(status::kSuccess, open(0, handle));
     Overlapped overlapped;
     overlapped.event = k::createEvent(true, false);
     const std::uint8_t request[] = {1, 2};
     std::uint32_t n = 0;
-    ASSERT_EQ(status::Success, write(handle, request, 2, n, &overlapped));
+    ASSERT_EQ(status::kSuccess, write(handle, request, 2, n, &overlapped));
     clock->advance(1s);
     std::uint32_t state = 0;
-    ASSERT_EQ(status::Success, checkRXQueue(handle, n, state));
+    ASSERT_EQ(status::kSuccess, checkRXQueue(handle, n, state));
     EXPECT_EQ(0u, n);
-    k::closeHandle(overlapped.event);
+    (void)k::closeHandle(overlapped.event);  // the test's own handle is open
 }
 
 } // namespace

@@ -183,16 +183,16 @@ TEST_F(EmulatedHardwareTest, DefaultBackendHoldsTheNamedHardware)
     _environment.set(kEmulatedHardwareVariable, file.string());
     ScopedBackend scoped(makeDefaultBackend());
     std::uint32_t count = 0;
-    ASSERT_EQ(status::Success, getNumDevices(count));
+    ASSERT_EQ(status::kSuccess, getNumDevices(count));
     EXPECT_EQ(2u, count);
     DeviceString serial{};
-    ASSERT_EQ(status::Success, getProductString(1, serial, StringOption::SerialNumber));
+    ASSERT_EQ(status::kSuccess, getProductString(1, serial, StringOption::SerialNumber));
     EXPECT_EQ(std::string("22"), serial.data());
 
     // A file that cannot be used gives an empty bus.
     _environment.set(kEmulatedHardwareVariable, (_folder.path() / "missing.xml").string());
     ScopedBackend empty(makeDefaultBackend());
-    ASSERT_EQ(status::Success, getNumDevices(count));
+    ASSERT_EQ(status::kSuccess, getNumDevices(count));
     EXPECT_EQ(0u, count);
 }
 

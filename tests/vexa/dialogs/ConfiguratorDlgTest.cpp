@@ -96,9 +96,10 @@ TEST_F(MainWindowTest, AdministratorAndDebugMenusGoBeforeHelp)
     ASSERT_NE(nullptr, polling);
     emit polling->aboutToShow();
     EXPECT_TRUE(dialog().router().action(ConfiguratorDlg::kPollingAutomatic)->isChecked());
-    dialog().router().execute(ConfiguratorDlg::kPollingManual);
+    (void)dialog().router().execute(ConfiguratorDlg::kPollingManual);  // its effect is checked below
     bool automatic = true;
-    kem::windows::config::ConfigMgr::instance().get(ConfiguratorDlg::kAutomaticPolling, automatic);
+    // The value is checked below.
+    (void)kem::windows::config::ConfigMgr::instance().get(ConfiguratorDlg::kAutomaticPolling, automatic);
     EXPECT_FALSE(automatic);
 }
 
@@ -138,7 +139,7 @@ TEST_F(MainWindowTest, AboutShowsTitleVersionNoticeAndLinkWithoutSystemInfo)
         EXPECT_EQ(nullptr, about.findChild<QLabel*>(QString::number(1000))) << "no icon";
         about.reject();
     });
-    dialog().router().execute(ConfiguratorDlg::kAbout);
+    (void)dialog().router().execute(ConfiguratorDlg::kAbout);  // its effect is checked below
     EXPECT_TRUE(shown);
 }
 
@@ -278,7 +279,7 @@ TEST_F(MainWindowTest, HidingTheToolbarShrinksTheDialogAndMovesItsChildrenUp)
     const int clientHeight = dialog().client().height();
     const int windowHeight = dialog().height();
 
-    dialog().router().execute(ConfiguratorDlg::kToggleToolBar);
+    (void)dialog().router().execute(ConfiguratorDlg::kToggleToolBar);  // its effect is checked below
     EXPECT_TRUE(dialog().toolBarControl()->isHidden());
     EXPECT_EQ(tabsAt - QPoint(0, barHeight), tabs.pos());
     EXPECT_EQ(labelAt - QPoint(0, barHeight), label.pos());
@@ -286,12 +287,12 @@ TEST_F(MainWindowTest, HidingTheToolbarShrinksTheDialogAndMovesItsChildrenUp)
     EXPECT_EQ(windowHeight - barHeight, dialog().height());
     EXPECT_EQ(dialog().client().height() - dialog().statusBarControl()->height(), dialog().statusBarControl()->y());
 
-    dialog().router().execute(ConfiguratorDlg::kToggleToolBar);
+    (void)dialog().router().execute(ConfiguratorDlg::kToggleToolBar);  // its effect is checked below
     EXPECT_EQ(tabsAt, tabs.pos());
     EXPECT_EQ(windowHeight, dialog().height());
 
     const int statusHeight = dialog().statusBarControl()->height();
-    dialog().router().execute(ConfiguratorDlg::kToggleStatusBar);
+    (void)dialog().router().execute(ConfiguratorDlg::kToggleStatusBar);  // its effect is checked below
     EXPECT_EQ(tabsAt, tabs.pos()) << "the status bar moves nothing";
     EXPECT_EQ(windowHeight - statusHeight, dialog().height());
 }
@@ -361,7 +362,7 @@ TEST_F(MainWindowTest, USBConfigurationDisconnectsOnlyOnceTheSaveIsWritten)
         EXPECT_EQ(0, link.disconnectCalls) << "the save is queued, the dongle still held";
         link.notifyUSBSaved(0);
     });
-    dialog().router().execute(ConfiguratorDlg::kSetUSBConfig);
+    (void)dialog().router().execute(ConfiguratorDlg::kSetUSBConfig);  // its effect is checked below
     EXPECT_EQ(1, link.disconnectCalls);
     EXPECT_TRUE(user.messageBoxes().empty());
 }
@@ -389,7 +390,7 @@ TEST_F(MainWindowTest, USBConfigurationRefusedOrFailedIsShownAndKeepsTheDongle)
                 link.notifyUSBSaved(c.reported);
             result = shown.result();
         });
-        dialog().router().execute(ConfiguratorDlg::kSetUSBConfig);
+        (void)dialog().router().execute(ConfiguratorDlg::kSetUSBConfig);  // its effect is checked below
         EXPECT_EQ(IDCANCEL, result);
         EXPECT_EQ(0, link.disconnectCalls);
         ASSERT_FALSE(user.messageBoxes().empty());
@@ -436,7 +437,7 @@ TEST_F(TransmitterConfigTest, FiveCellsOfAZQ300AreSavedAsBits0x5001WithDuty10)
         link.notifySaved(4303, 0);
         result = shown.result();
     });
-    dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);
+    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);  // its effect is checked below
     EXPECT_EQ(IDOK, result);
     ASSERT_EQ(1u, link.savedConfigs.size());
     EXPECT_EQ(4303, link.savedConfigs[0].first);
@@ -450,29 +451,31 @@ TEST_F(TransmitterConfigTest, AutomaticPollingIsHeldAroundTheDialogOnlyWhenItWas
     link.transmitters = {{4303, korrin()}};
     bool during = true;
     answer([&](QDialog&) {
-        kem::windows::config::ConfigMgr::instance().get(ConfiguratorDlg::kAutomaticPolling, during);
+        // The value is checked below.
+        (void)kem::windows::config::ConfigMgr::instance().get(ConfiguratorDlg::kAutomaticPolling, during);
         EXPECT_EQ(1u, link.subscriberCount())
             << "only the dialog follows the link; the page and the main dialog do not";
     });
-    dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);
+    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);  // its effect is checked below
     EXPECT_FALSE(during);
     EXPECT_EQ(2, link.resetDeviceListCalls);
     EXPECT_EQ(2, link.requestListCalls) << "the dialog's poll and the one after it";
     bool after = false;
-    kem::windows::config::ConfigMgr::instance().get(ConfiguratorDlg::kAutomaticPolling, after);
+    // The value is checked below.
+    (void)kem::windows::config::ConfigMgr::instance().get(ConfiguratorDlg::kAutomaticPolling, after);
     EXPECT_TRUE(after);
 
     kem::windows::config::ConfigMgr::instance().set(ConfiguratorDlg::kAutomaticPolling, false);
     answer([](QDialog&) {});
-    dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);
+    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);  // its effect is checked below
     EXPECT_EQ(3, link.requestListCalls) << "only the dialog's own poll";
 }
 
 TEST_F(TransmitterConfigTest, ATransmitterCountOtherThanOneIsRefused)
 {
-    dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);
+    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);  // its effect is checked below
     link.transmitters = {{1, korrin()}, {2, korrin()}};
-    dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);
+    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);  // its effect is checked below
     ASSERT_EQ(2u, user.messageBoxes().size());
     EXPECT_EQ(L"No transmitters detected.\nEnsure one transmitter is turned on and try again.",
               user.messageBoxes()[0].text);
@@ -496,7 +499,7 @@ TEST_F(TransmitterConfigTest, AnOfferedCountMustBeChosenAndTheSerialBeOneTo65535
         }
         EXPECT_TRUE(link.savedConfigs.empty());
     });
-    dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);
+    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);  // its effect is checked below
     ASSERT_EQ(2u, user.messageBoxes().size());
     EXPECT_EQ(L"Enter an integer between 1 and 65535.", user.messageBoxes()[0].text);
 }
@@ -515,7 +518,7 @@ TEST_F(TransmitterConfigTest, RefusedOrFailedSaveIsShownAndCancels)
                 link.notifySaved(4303, reported);
             result = shown.result();
         });
-        dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);
+        (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);  // its effect is checked below
         EXPECT_EQ(IDCANCEL, result);
         ASSERT_FALSE(user.messageBoxes().empty());
         EXPECT_EQ(0u, user.messageBoxes().back().text.find(refused ? L"Unable to save configuration.\n"

@@ -3,11 +3,10 @@
 // Shared by the ZQ editor's tests: hardware tables written for a test, the program's own hardware
 // table and profile schema loaded once from the shipped data, and the records the tests edit.
 
+#include "platform/xml/XmlLibrary.h"
 #include "zq/ZQHWConfig.h"
 #include "zq/ZQProfileMgr.h"
 #include "zq/ZQTestSupport.h"
-
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <QImage>
 #include <QPixmap>
@@ -24,11 +23,7 @@ namespace zq::view::testing {
 // its parser for the whole run, as the program does).
 inline void startXml()
 {
-    static const bool started = [] {
-        xercesc::XMLPlatformUtils::Initialize("en_US");
-        return true;
-    }();
-    (void)started;
+    static const platform::xml::XmlLibraryUse xml;
 }
 
 // A hardware table holding the keys, each with limits 10 to 90, optimal power 55 + channel and

@@ -101,18 +101,20 @@ protected:
         const std::span<const int> scales = kem::windows::ui::scaleTable();
         for (int i = 0; i < static_cast<int>(scales.size()); ++i) {
             const int width = (4 * scales[i] + 50) / 100, height = (2 * scales[i] + 50) / 100;
-            platform::qt::registerResourceData(ResourceType::Png, kBase + i,
+            // The test's own id is free.
+            (void)platform::qt::registerResourceData(ResourceType::Png, kBase + i,
                                                ormid::testing::pngBytes(width, height, colourOf(i)));
         }
         kem::windows::ui::registerScaledImageSet(kBase);
-        platform::qt::registerResourceData(ResourceType::Png, kSingle, ormid::testing::pngBytes(3, 3, Qt::red));
+        // The test's own id is free.
+        (void)platform::qt::registerResourceData(ResourceType::Png, kSingle, ormid::testing::pngBytes(3, 3, Qt::red));
     }
 
     void TearDown() override
     {
         for (int i = 0; i < static_cast<int>(kem::windows::ui::scaleTable().size()); ++i)
-            platform::qt::unregisterResource(ResourceType::Png, kBase + i);
-        platform::qt::unregisterResource(ResourceType::Png, kSingle);
+            (void)platform::qt::unregisterResource(ResourceType::Png, kBase + i);  // gone either way
+        (void)platform::qt::unregisterResource(ResourceType::Png, kSingle);  // gone either way
     }
 };
 
@@ -152,7 +154,8 @@ TEST_F(ScreenImageTest, AnImageNamingASetIsChosenFromItOnEveryScreen)
 {
     // A program's own name for the set's 100 % image, with bytes of its own.
     constexpr int kName = 64260;
-    platform::qt::registerResourceData(ResourceType::Png, kName, ormid::testing::pngBytes(4, 2, Qt::green));
+    // The test's own id is free.
+    (void)platform::qt::registerResourceData(ResourceType::Png, kName, ormid::testing::pngBytes(4, 2, Qt::green));
     kem::windows::ui::registerScaledImageName(kName, kBase);
     EXPECT_EQ(kem::windows::ui::scaledImageNameOf(kName), std::optional<int>(kBase));
     EXPECT_EQ(kem::windows::ui::scaledImageNameOf(kSingle), std::nullopt);
@@ -172,9 +175,9 @@ TEST_F(ScreenImageTest, AnImageNamingASetIsChosenFromItOnEveryScreen)
         EXPECT_EQ(loaded.image.pixelColor(0, 0).rgb(), c.colour.rgb());
     }
     // Without the set's art for the screen the name's own image is loaded.
-    platform::qt::unregisterResource(ResourceType::Png, kBase + 5);
+    (void)platform::qt::unregisterResource(ResourceType::Png, kBase + 5);  // gone either way
     EXPECT_EQ(loadOnScreen(kName, 2.0).resourceId, kName);
-    platform::qt::unregisterResource(ResourceType::Png, kName);
+    (void)platform::qt::unregisterResource(ResourceType::Png, kName);  // gone either way
 }
 
 TEST(MadeImageSetTest, EachScalesPictureIsDrawnWhenFirstWantedAndOnlyOnce)
@@ -191,7 +194,8 @@ TEST(MadeImageSetTest, EachScalesPictureIsDrawnWhenFirstWantedAndOnlyOnce)
         image.fill(QColor(index, 50, 50));
         return image;
     });
-    platform::qt::registerResourceData(ResourceType::Png, kName, ormid::testing::pngBytes(6, 3, Qt::blue));
+    // The test's own id is free.
+    (void)platform::qt::registerResourceData(ResourceType::Png, kName, ormid::testing::pngBytes(6, 3, Qt::blue));
     kem::windows::ui::registerScaledImageName(kName, kMade);
 
     const struct {
@@ -222,9 +226,9 @@ TEST_F(ScreenImageTest, MissingOrBrokenArtFallsBackToTheNamedImage)
     QWidget widget;
     widget.move(onScreen(2.0));
     for (const QByteArray& broken : {QByteArray(), QByteArray("not a png")}) {
-        platform::qt::unregisterResource(ResourceType::Png, kBase + 5);
+        (void)platform::qt::unregisterResource(ResourceType::Png, kBase + 5);  // gone either way
         if (!broken.isNull())
-            platform::qt::registerResourceData(ResourceType::Png, kBase + 5, broken);
+            (void)platform::qt::registerResourceData(ResourceType::Png, kBase + 5, broken);  // the test's own id is free
         const kem::windows::ui::ScreenImage loaded = kem::windows::ui::loadScreenImage(kBase, &widget);
         EXPECT_EQ(loaded.resourceId, kBase);
         EXPECT_EQ(loaded.image.size(), QSize(4, 2));

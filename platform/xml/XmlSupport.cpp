@@ -1,7 +1,7 @@
-#include "zq/XmlSupport.h"
+#include "platform/xml/XmlSupport.h"
 
-#include "foundation/system/FormatString.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Format.h"
 
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
@@ -13,9 +13,7 @@
 #include <cmath>
 #include <string>
 
-namespace zq::xml {
-
-using kem::windows::system::formatString;
+namespace platform::xml {
 
 namespace {
 
@@ -77,16 +75,35 @@ std::u16string toXml(std::wstring_view text)
 void MessageCollector::handler(const xercesc::SAXParseException& problem)
 {
     try {
-        _messages.push_back(placeOf(problem) + toWide(problem.getMessage()));
+        _messages.push_back(describe(problem));
     } catch (...) {
         // Out of memory: the parser's own error count still tells that the parse failed.
     }
 }
 
+void MessageCollector::countError(const xercesc::SAXParseException& problem)
+{
+    ++_errors;
+    handler(problem);
+    if (_firstError.empty()) {
+        try {
+            _firstError = describe(problem);
+        } catch (...) {
+            // Out of memory: the error count still tells that the parse failed.
+        }
+    }
+}
+
+std::wstring MessageCollector::describe(const xercesc::SAXParseException& problem)
+{
+    return placeOf(problem) + toWide(problem.getMessage());
+}
+
 std::wstring MessageCollector::placeOf(const xercesc::SAXParseException& problem)
 {
-    return formatString(L"Line %d, column %d, message ", static_cast<int>(problem.getLineNumber()),
-                        static_cast<int>(problem.getColumnNumber()));
+    return text::format(L"Line %d, column %d, message ", static_cast<int>(problem.getLineNumber()),
+                        static_cast<int>(problem.getColumnNumber()))
+        .value_or(std::wstring());
 }
 
 std::optional<std::wstring> parseFailure(const std::function<void()>& parse)
@@ -135,6 +152,20 @@ const xercesc::DOMElement* firstDescendant(const xercesc::DOMElement& element, c
     return static_cast<const xercesc::DOMElement*>(list->item(0));
 }
 
+std::wstring tagName(const xercesc::DOMElement& element)
+{
+    return toWide(element.getTagName());
+}
+
+std::vector<const xercesc::DOMElement*> childElements(const xercesc::DOMNode& node)
+{
+    std::vector<const xercesc::DOMElement*> elements;
+    for (const xercesc::DOMNode* child = node.getFirstChild(); child; child = child->getNextSibling())
+        if (child->getNodeType() == xercesc::DOMNode::ELEMENT_NODE)
+            elements.push_back(static_cast<const xercesc::DOMElement*>(child));
+    return elements;
+}
+
 std::optional<int> readWholeNumber(std::wstring_view text)
 {
     return readNumber<int>(text);
@@ -150,4 +181,4 @@ std::optional<float> readDecimalFloat(std::wstring_view text)
     return readNumber<float>(text);
 }
 
-} // namespace zq::xml
+} // namespace platform::xml
