@@ -28,7 +28,7 @@
 template <typename Link>
 class BasicVexaMessageThread : public kem::windows::system::threading::IBasicThreadAdapter {
 public:
-    static constexpr const char* className = "VexaMessageThread";
+    static constexpr const char* kClassName = "VexaMessageThread";
 
     using Record = typename LinkProgram<Link>::Record;
     using DTEMap = std::map<std::uint16_t, Record>;

@@ -20,7 +20,7 @@
 template <typename Link>
 class BasicVexaPollingThread : public kem::windows::system::threading::IBasicThreadAdapter {
 public:
-    static constexpr const char* className = "VexaPollingThread";
+    static constexpr const char* kClassName = "VexaPollingThread";
     static constexpr int defaultPollingTime = 8;
 
     // What the thread's creator passes: the messaging thread to ask for polls.
