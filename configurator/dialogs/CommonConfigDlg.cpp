@@ -142,8 +142,8 @@ bool CommonConfigDlg::OnInitDialog()
     }
     _serialNumber = _config.serialNumber;
     _batteryCount = _config.getBatteryCount();
-    _korrin = (_config.configBits & config_bits::korrinRadio) != 0 ? 1 : 0;
-    _mervale = (_config.configBits & config_bits::mervaleRadio) != 0 ? 1 : 0;
+    _korrin = (_config.configBits & config_bits::kKorrinRadio) != 0 ? 1 : 0;
+    _mervale = (_config.configBits & config_bits::kMervaleRadio) != 0 ? 1 : 0;
     (void)UpdateData(false);  // loading the controls cannot fail
     if (_korrin == 1) {
         ddx::ExchangeInterface<TransmitterConfig> exchange;

@@ -342,7 +342,7 @@ void ZQDeviceView::onUpdateAllViews(QWidget* sender, long)
         return;
     if (_selected && _selected->serialNumber == -1) {
         bool changed = false;
-        const std::uint32_t battery = config_bits::chemistryMask | config_bits::batteryCountMask;
+        const std::uint32_t battery = config_bits::kChemistryMask | config_bits::kBatteryCountMask;
         if ((_selected->configBits & battery) != (_working.configBits & battery)) {
             _working.configBits = _selected->configBits;
             changed = true;
