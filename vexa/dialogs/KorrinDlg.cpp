@@ -101,7 +101,7 @@ QString toQ(const std::wstring& text) { return QString::fromStdWString(text); }
 
 const platform::qt::DialogTemplate& korrinPageTemplate()
 {
-    static const platform::qt::DialogTemplate table{
+    static const platform::qt::DialogTemplate kTable{
         L"130",
         L"KORRIN",
         {306, 168},
@@ -158,7 +158,7 @@ const platform::qt::DialogTemplate& korrinPageTemplate()
          {KorrinDlg::kOffWidth, ControlClass::Trackbar, L"", {56, 132, 180, 12}, ControlStyle::AutoTicks},
          {KorrinDlg::kOffWidthText, ControlClass::Static, L"0 secs", {240, 134, 54, 8}},
          {KorrinDlg::kSave, ControlClass::Button, L"Save to Transmitter", {209, 150, 90, 14}}}};
-    return table;
+    return kTable;
 }
 
 KorrinDlg::KorrinDlg(::vexa::VexaInterface& link, bool adminMode, QWidget* parent)

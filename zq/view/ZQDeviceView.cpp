@@ -178,7 +178,7 @@ private:
 const platform::qt::DialogTemplate& zqDeviceViewTemplate()
 {
     using View = ZQDeviceView;
-    static const platform::qt::DialogTemplate table{
+    static const platform::qt::DialogTemplate kTable{
         L"313",
         L"",
         {236, 196},
@@ -205,7 +205,7 @@ const platform::qt::DialogTemplate& zqDeviceViewTemplate()
          {View::kRangeId, ControlClass::Static, L"", {7, 176, 222, 8}},
          {View::kLifeId, ControlClass::Static, L"", {7, 186, 222, 8}},
          {View::kChartId, ControlClass::Static, L"Static", {7, 84, 222, 90}}}};
-    return table;
+    return kTable;
 }
 
 ZQDeviceView::ZQDeviceView(ViewHost& host, QWidget* parent) : QWidget(parent), _host(host)
