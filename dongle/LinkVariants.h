@@ -31,18 +31,18 @@ struct LinkMessageNames {
 struct ConfiguratorLink {
     using Model = TransmitterModel;  // the model table that bounds the valid family codes
 
-    static constexpr std::uint16_t defaultFamily = 300;
-    static constexpr float defaultDutyCycle = 50.0f;
+    static constexpr std::uint16_t kDefaultFamily = 300;
+    static constexpr float kDefaultDutyCycle = 50.0f;
 
     // Normalisation of the repeat counts: an on-repeat count above the maximum becomes
-    // onRepeatsAboveMax, an off-repeat count above its maximum becomes 0.
-    static constexpr std::uint16_t maxOnRepeats = 10;
-    static constexpr std::uint16_t onRepeatsAboveMax = 10;
-    static constexpr std::uint16_t maxOffRepeats = 20;
+    // kOnRepeatsAboveMax, an off-repeat count above its maximum becomes 0.
+    static constexpr std::uint16_t kMaxOnRepeats = 10;
+    static constexpr std::uint16_t kOnRepeatsAboveMax = 10;
+    static constexpr std::uint16_t kMaxOffRepeats = 20;
 
-    static constexpr const wchar_t* dutyCycleLogFormat = L"Duty Cycle             : %2.3f";
+    static constexpr const wchar_t* kDutyCycleLogFormat = L"Duty Cycle             : %2.3f";
 
-    static constexpr LinkMessageNames messageNames{
+    static constexpr LinkMessageNames kMessageNames{
         L"WM_ON_DCE_QUERY-{49124FAA-A259-49C6-BA11-22B043DBB6BA}",
         L"WM_DCE_SAVE-{8247A12D-A6F8-4908-A911-E9AD0D8F2E89}",
         L"WM_DTE_POLLING-{04BD8675-E170-426E-9A04-F5C281EF7415}",
@@ -59,29 +59,29 @@ struct ConfiguratorLink {
         L"TM_DTE_SAVE_CONFIG-{15B36823-4742-438F-ADC7-BA0C2CEB88B5}",
     };
     // Prepended to every settings key of the radio link.
-    static constexpr const wchar_t* settingsPrefix = L"";
+    static constexpr const wchar_t* kSettingsPrefix = L"";
     // The start and end of a poll tell whether the user asked for it.
-    static constexpr bool pollCarriesUserRequest = true;
-    static constexpr const wchar_t* pendingQuerySkipText = L"Skipping due to DTE query pending.";
+    static constexpr bool kPollCarriesUserRequest = true;
+    static constexpr const wchar_t* kPendingQuerySkipText = L"Skipping due to DTE query pending.";
     // The polling thread reads and logs the automatic-polling setting and the next poll time.
-    static constexpr bool pollingThreadWatchesAutomaticPolling = true;
+    static constexpr bool kPollingThreadWatchesAutomaticPolling = true;
 };
 
 struct VexaLink {
     using Model = VexaModel;
 
-    static constexpr std::uint16_t defaultFamily = 100;
-    static constexpr float defaultDutyCycle = 1.0f;
+    static constexpr std::uint16_t kDefaultFamily = 100;
+    static constexpr float kDefaultDutyCycle = 1.0f;
 
-    static constexpr std::uint16_t maxOnRepeats = 32;
-    static constexpr std::uint16_t onRepeatsAboveMax = 1;
-    static constexpr std::uint16_t maxOffRepeats = 32;
+    static constexpr std::uint16_t kMaxOnRepeats = 32;
+    static constexpr std::uint16_t kOnRepeatsAboveMax = 1;
+    static constexpr std::uint16_t kMaxOffRepeats = 32;
 
-    static constexpr const wchar_t* dutyCycleLogFormat = L"Duty Cycle             : %2.0f";
+    static constexpr const wchar_t* kDutyCycleLogFormat = L"Duty Cycle             : %2.0f";
 
     // The same GUIDs under older names. The serial-number save is reported too, so that a dialog can
     // wait for it before the dongle is let go.
-    static constexpr LinkMessageNames messageNames{
+    static constexpr LinkMessageNames kMessageNames{
         L"WM_VEXA_ON_USB_INFO-{49124FAA-A259-49C6-BA11-22B043DBB6BA}",
         L"WM_VEXA_ON_USB_SAVED-{8247A12D-A6F8-4908-A911-E9AD0D8F2E89}",
         L"WM_VEXA_ON_DEVICE_POLLING-{04BD8675-E170-426E-9A04-F5C281EF7415}",
@@ -97,8 +97,8 @@ struct VexaLink {
         L"TM_VEXA_RESET_DEVICE_LIST-{BDC80154-D8EF-490D-813B-A36CD4E8B1A1}",
         L"TM_VEXA_SAVE_CONFIG-{15B36823-4742-438F-ADC7-BA0C2CEB88B5}",
     };
-    static constexpr const wchar_t* settingsPrefix = L"Application.";
-    static constexpr bool pollCarriesUserRequest = false;
-    static constexpr const wchar_t* pendingQuerySkipText = L"Skipping due to polling event pending.";
-    static constexpr bool pollingThreadWatchesAutomaticPolling = false;
+    static constexpr const wchar_t* kSettingsPrefix = L"Application.";
+    static constexpr bool kPollCarriesUserRequest = false;
+    static constexpr const wchar_t* kPendingQuerySkipText = L"Skipping due to polling event pending.";
+    static constexpr bool kPollingThreadWatchesAutomaticPolling = false;
 };

@@ -33,8 +33,8 @@ std::uint16_t TransmitterConfig::getBatteryChemistryId() const
 
 void TransmitterConfig::setBatteryChemistry(const std::uint16_t& id)
 {
-    configBits = (configBits & ~config_bits::chemistryMask)
-        | ((static_cast<std::uint32_t>(id) << config_bits::chemistryShift) & config_bits::chemistryMask);
+    configBits = (configBits & ~config_bits::kChemistryMask)
+        | ((static_cast<std::uint32_t>(id) << config_bits::kChemistryShift) & config_bits::kChemistryMask);
 }
 
 std::uint16_t TransmitterConfig::getBatteryCount() const
@@ -44,8 +44,8 @@ std::uint16_t TransmitterConfig::getBatteryCount() const
 
 void TransmitterConfig::setBatteryCount(const std::uint16_t& count)
 {
-    configBits = (configBits & ~config_bits::batteryCountMask)
-        | ((static_cast<std::uint32_t>(count) << config_bits::batteryCountShift) & config_bits::batteryCountMask);
+    configBits = (configBits & ~config_bits::kBatteryCountMask)
+        | ((static_cast<std::uint32_t>(count) << config_bits::kBatteryCountShift) & config_bits::kBatteryCountMask);
 }
 
 DeviceChannel TransmitterConfig::getChannel() const

@@ -12,7 +12,7 @@ using wire::LogLines;
 
 namespace {
 
-const std::wstring rule(60, L'-');
+const std::wstring kRule(60, L'-');
 
 const wchar_t* trueFalse(bool value)
 {
@@ -32,9 +32,9 @@ void addText(LogLines& lines, std::wstring text)
 
 void addHeader(LogLines& lines)
 {
-    addText(lines, rule);
+    addText(lines, kRule);
     addText(lines, L"                 TRANSMITTER CONFIGURATION");
-    addText(lines, rule);
+    addText(lines, kRule);
 }
 
 // Family, the configuration bits, paused, frequency, duty cycle and the four counts.
@@ -43,16 +43,16 @@ void addSettings(LogLines& lines, const Record& config)
 {
     const auto* model = Record::Link::Model::find(config.family);
     add(lines, L"Family                 : %s", model ? model->name.c_str() : L"Unknown");
-    add(lines, L"    KORRIN            : %d", (config.configBits & config_bits::korrinRadio) ? 1 : 0);
-    add(lines, L"    Mervale           : %d", (config.configBits & config_bits::mervaleRadio) ? 1 : 0);
-    add(lines, L"    High Pressure      : %d", (config.configBits & config_bits::highPressure) ? 1 : 0);
-    add(lines, L"    Pressure Switch    : %d", (config.configBits & config_bits::pressureSwitch) ? 1 : 0);
+    add(lines, L"    KORRIN            : %d", (config.configBits & config_bits::kKorrinRadio) ? 1 : 0);
+    add(lines, L"    Mervale           : %d", (config.configBits & config_bits::kMervaleRadio) ? 1 : 0);
+    add(lines, L"    High Pressure      : %d", (config.configBits & config_bits::kHighPressure) ? 1 : 0);
+    add(lines, L"    Pressure Switch    : %d", (config.configBits & config_bits::kPressureSwitch) ? 1 : 0);
     add(lines, L"    Battery Chemistry  : %d", static_cast<int>(config_bits::chemistry(config.configBits)));
     add(lines, L"    Battery Count      : %d", static_cast<int>(config_bits::batteryCount(config.configBits)));
     add(lines, L"Paused                 : %s", trueFalse(config.paused));
     const DeviceChannel* channel = findDeviceChannelByFrequency(config.frequency);
     add(lines, L"Frequency              : %s (%.3f)", channel ? channel->name.c_str() : L"Unknown", config.frequency);
-    add(lines, Record::Link::dutyCycleLogFormat, config.dutyCycle);
+    add(lines, Record::Link::kDutyCycleLogFormat, config.dutyCycle);
     add(lines, L"On Pulse Repeat        : %d", static_cast<int>(config.onRepeats));
     add(lines, L"Off Pulse Repeat       : %d", static_cast<int>(config.offRepeats));
     add(lines, L"On Pulse Width         : %d", static_cast<int>(config.onWidth));
@@ -71,11 +71,11 @@ LogLines polledTransmitterLog(std::uint16_t serialNumber, bool associated, const
     add(lines, L"Serial Number          : %u", static_cast<unsigned>(serialNumber));
     addSettings(lines, config);
     add(lines, L"Battery Voltage        : %u", static_cast<unsigned>(config.batteryVoltage));
-    if (bodySize == WireRecord26::size)
+    if (bodySize == WireRecord26::kSize)
         addText(lines, L"Firmware Revision      : DEPRECATED");
     else
         add(lines, L"Firmware Revision      : %2.4f", config.firmwareRevision);
-    addText(lines, rule);
+    addText(lines, kRule);
     return lines;
 }
 
@@ -86,7 +86,7 @@ LogLines savedTransmitterLog(std::uint16_t serialNumber, const Record& config)
     addHeader(lines);
     add(lines, L"Serial No              : %u", static_cast<unsigned>(serialNumber));
     addSettings(lines, config);
-    addText(lines, rule);
+    addText(lines, kRule);
     return lines;
 }
 

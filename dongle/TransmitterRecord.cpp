@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr float replacementDutyCycle = 50.0f;  // what an out-of-range duty cycle becomes
-constexpr std::uint16_t maxWidth = 511;
-constexpr float shortBodyFirmwareRevision = 0.002f;
+constexpr float kReplacementDutyCycle = 50.0f;  // what an out-of-range duty cycle becomes
+constexpr std::uint16_t kMaxWidth = 511;
+constexpr float kShortBodyFirmwareRevision = 0.002f;
 
 struct DutyRange {
     float low;
@@ -16,19 +16,19 @@ struct DutyRange {
 // The duty range of a model and chemistry; none (low > high) when the pair has none.
 DutyRange dutyRange(std::uint16_t family, std::uint16_t chemistry)
 {
-    constexpr DutyRange none{1.0f, 0.0f};
+    constexpr DutyRange kNone{1.0f, 0.0f};
     const bool alkaline = chemistry == BatteryChemistry::Alkaline.id;
     const bool lithium = chemistry == BatteryChemistry::Lithium.id;
     switch (family) {
     case 100:
-        return alkaline ? DutyRange{20.0f, 70.0f} : none;
+        return alkaline ? DutyRange{20.0f, 70.0f} : kNone;
     case 200:
-        return alkaline ? DutyRange{10.0f, 90.0f} : lithium ? DutyRange{10.0f, 60.0f} : none;
+        return alkaline ? DutyRange{10.0f, 90.0f} : lithium ? DutyRange{10.0f, 60.0f} : kNone;
     case 300:
     case 400:
-        return alkaline ? DutyRange{10.0f, 90.0f} : lithium ? DutyRange{10.0f, 70.0f} : none;
+        return alkaline ? DutyRange{10.0f, 90.0f} : lithium ? DutyRange{10.0f, 70.0f} : kNone;
     default:
-        return none;
+        return kNone;
     }
 }
 
@@ -57,17 +57,17 @@ void BasicTransmitterConfig<Link>::normalize()
     if (this->frequency == 0.0f || !findChannelByFrequency(this->frequency))
         this->frequency = FrequencyChannel::Korrin1.frequency;
     if (!(this->dutyCycle >= 0.0f && this->dutyCycle <= 100.0f))
-        this->dutyCycle = replacementDutyCycle;
+        this->dutyCycle = kReplacementDutyCycle;
 
     if (this->onRepeats == 0)
         this->onRepeats = 1;
-    else if (this->onRepeats > Link::maxOnRepeats)
-        this->onRepeats = Link::onRepeatsAboveMax;
-    if (this->offRepeats > Link::maxOffRepeats)
+    else if (this->onRepeats > Link::kMaxOnRepeats)
+        this->onRepeats = Link::kOnRepeatsAboveMax;
+    if (this->offRepeats > Link::kMaxOffRepeats)
         this->offRepeats = 0;
-    if (this->onWidth == 0 || this->onWidth > maxWidth)
+    if (this->onWidth == 0 || this->onWidth > kMaxWidth)
         this->onWidth = 1;
-    if (this->offWidth > maxWidth)
+    if (this->offWidth > kMaxWidth)
         this->offWidth = 0;
 
     const bool constant = this->onRepeats == 1 && this->offRepeats == 0 && this->onWidth == 1 && this->offWidth == 0;
@@ -100,7 +100,7 @@ template <typename Link>
 wire::Bytes& BasicTransmitterConfig<Link>::serialize(wire::Bytes& bytes) const
 {
     wire::appendU16(bytes, this->family);
-    wire::appendU16(bytes, static_cast<std::uint16_t>(this->configBits & config_bits::wireMask));
+    wire::appendU16(bytes, static_cast<std::uint16_t>(this->configBits & config_bits::kWireMask));
     bytes.push_back(this->paused ? 1 : 0);
     wire::appendFloat(bytes, this->frequency);
     wire::appendFloat(bytes, this->dutyCycle);
@@ -134,7 +134,7 @@ void BasicTransmitterConfig<Link>::assignWireFields(const WireRecord26& body)
     this->offWidth = body.offWidth;
     this->batteryVoltage = body.batteryVoltage;
     this->rssi = body.rssi;
-    this->firmwareRevision = shortBodyFirmwareRevision;
+    this->firmwareRevision = kShortBodyFirmwareRevision;
 }
 
 template <typename Link>

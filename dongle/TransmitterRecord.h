@@ -14,22 +14,22 @@
 // Layout of the configuration bits (bit 0 least significant); bits 4-9 are carried unchanged.
 namespace config_bits {
 
-inline constexpr std::uint32_t korrinRadio = 1u << 0;
-inline constexpr std::uint32_t mervaleRadio = 1u << 1;
-inline constexpr std::uint32_t highPressure = 1u << 2;
-inline constexpr std::uint32_t pressureSwitch = 1u << 3;
-inline constexpr unsigned chemistryShift = 10;  // bits 10-11: BatteryChemistry id
-inline constexpr std::uint32_t chemistryMask = 0x3u << chemistryShift;
-inline constexpr unsigned batteryCountShift = 12;  // bits 12-15: battery count, 1 to 15 valid
-inline constexpr std::uint32_t batteryCountMask = 0xFu << batteryCountShift;
+inline constexpr std::uint32_t kKorrinRadio = 1u << 0;
+inline constexpr std::uint32_t kMervaleRadio = 1u << 1;
+inline constexpr std::uint32_t kHighPressure = 1u << 2;
+inline constexpr std::uint32_t kPressureSwitch = 1u << 3;
+inline constexpr unsigned kChemistryShift = 10;  // bits 10-11: BatteryChemistry id
+inline constexpr std::uint32_t kChemistryMask = 0x3u << kChemistryShift;
+inline constexpr unsigned kBatteryCountShift = 12;  // bits 12-15: battery count, 1 to 15 valid
+inline constexpr std::uint32_t kBatteryCountMask = 0xFu << kBatteryCountShift;
 // Only these travel over the air.
-inline constexpr std::uint32_t wireMask = 0xFFFF;
+inline constexpr std::uint32_t kWireMask = 0xFFFF;
 
 // Korrin radio, chemistry Unknown, 2 batteries.
-inline constexpr std::uint32_t defaults = 0x2001;
+inline constexpr std::uint32_t kDefaults = 0x2001;
 
-constexpr std::uint16_t chemistry(std::uint32_t bits) { return static_cast<std::uint16_t>((bits & chemistryMask) >> chemistryShift); }
-constexpr std::uint16_t batteryCount(std::uint32_t bits) { return static_cast<std::uint16_t>((bits & batteryCountMask) >> batteryCountShift); }
+constexpr std::uint16_t chemistry(std::uint32_t bits) { return static_cast<std::uint16_t>((bits & kChemistryMask) >> kChemistryShift); }
+constexpr std::uint16_t batteryCount(std::uint32_t bits) { return static_cast<std::uint16_t>((bits & kBatteryCountMask) >> kBatteryCountShift); }
 
 } // namespace config_bits
 
@@ -37,11 +37,11 @@ constexpr std::uint16_t batteryCount(std::uint32_t bits) { return static_cast<st
 // then normalise.
 template <typename Link>
 struct TransmitterFields {
-    std::uint16_t family = Link::defaultFamily;  // model code
-    std::uint32_t configBits = config_bits::defaults;
+    std::uint16_t family = Link::kDefaultFamily;  // model code
+    std::uint32_t configBits = config_bits::kDefaults;
     bool paused = false;
     float frequency = FrequencyChannel::Korrin1.frequency;  // a channel-table-A frequency
-    float dutyCycle = Link::defaultDutyCycle;               // percent, 0 to 100
+    float dutyCycle = Link::kDefaultDutyCycle;              // percent, 0 to 100
     TransmitMode transmitMode = TransmitMode::Constant;     // derived from the four counts
     std::uint16_t onRepeats = 1;
     std::uint16_t offRepeats = 0;

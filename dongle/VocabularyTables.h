@@ -178,7 +178,7 @@ struct TransmitterModel : kem::RegisteredConstant<TransmitterModel> {
     std::uint16_t code = 0;
     std::wstring name;
     std::uint16_t batterySize = 0;  // id of the BatterySize entry of the model's cells
-    static constexpr auto constantKey = &TransmitterModel::code;
+    static constexpr auto kConstantKey = &TransmitterModel::code;
 
     TransmitterModel() = default;  // a blank value, not registered
     TransmitterModel(std::uint16_t code, std::wstring name, std::uint16_t batterySize)
@@ -202,7 +202,7 @@ inline const TransmitterModel TransmitterModel::ZQ400{400, L"ZQ400", 4};
 struct VexaModel : kem::RegisteredConstant<VexaModel> {
     std::uint16_t code = 0;
     std::wstring name;
-    static constexpr auto constantKey = &VexaModel::code;
+    static constexpr auto kConstantKey = &VexaModel::code;
 
     VexaModel() = default;  // a blank value, not registered
     VexaModel(std::uint16_t code, std::wstring name) : code(code), name(std::move(name)) { registerConstant(); }

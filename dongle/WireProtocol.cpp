@@ -14,28 +14,26 @@ namespace wire {
 
 namespace {
 
-constexpr std::uint8_t dongleClass = 0x01;
-constexpr std::uint8_t transmitterClass = 0x02;
-constexpr std::uint32_t dceQueryCommand = 0x01;
-constexpr std::uint32_t dceEnableBootloaderCommand = 0x02;
-constexpr std::uint32_t dteListQueryCommand = 0x04;
-constexpr std::uint32_t dceSerialNumberSaveCommand = 0x08;
-constexpr std::uint32_t dteSaveCommand = 0x10;
-constexpr std::uint8_t dceResetByte = 0x05;
-constexpr std::uint8_t stringDescriptorType = 0x03;
+constexpr std::uint8_t kDongleClass = 0x01;
+constexpr std::uint8_t kTransmitterClass = 0x02;
+constexpr std::uint32_t kDceQueryCommand = 0x01;
+constexpr std::uint32_t kDceEnableBootloaderCommand = 0x02;
+constexpr std::uint32_t kDteListQueryCommand = 0x04;
+constexpr std::uint32_t kDceSerialNumberSaveCommand = 0x08;
+constexpr std::uint32_t kDteSaveCommand = 0x10;
+constexpr std::uint8_t kDceResetByte = 0x05;
+constexpr std::uint8_t kStringDescriptorType = 0x03;
 
-constexpr std::size_t shortRecordSize = 28;
-constexpr std::size_t longRecordSize = 32;
-constexpr std::size_t dceQueryReplySize = 6;
-constexpr std::size_t dteSaveReplySize = 1;
+constexpr std::size_t kShortRecordSize = 28;
+constexpr std::size_t kLongRecordSize = 32;
 
 // Repairs of an invalid configuration: bits 1-3 and 12, 14, 15 cleared (the long body also clears
 // the chemistry bits 10-11), then the Korrin radio and a battery count of 2 set.
-constexpr std::uint16_t repairFamily = 300;
-constexpr std::uint16_t repairClearShort = 0xD00E;
-constexpr std::uint16_t repairClearLong = 0xDC0E;
-constexpr std::uint16_t repairSet = 0x2001;
-constexpr std::uint16_t invalidChemistry = 3;
+constexpr std::uint16_t kRepairFamily = 300;
+constexpr std::uint16_t kRepairClearShort = 0xD00E;
+constexpr std::uint16_t kRepairClearLong = 0xDC0E;
+constexpr std::uint16_t kRepairSet = 0x2001;
+constexpr std::uint16_t kInvalidChemistry = 3;
 
 Bytes request(std::uint8_t requestClass, std::uint32_t command)
 {
@@ -52,7 +50,7 @@ LogLine line(LogLevel level, std::wstring text)
 template <typename Link>
 Bytes saveRequest(std::uint16_t serialNumber, const BasicTransmitterConfig<Link>& config)
 {
-    Bytes bytes = request(transmitterClass, dteSaveCommand);
+    Bytes bytes = request(kTransmitterClass, kDteSaveCommand);
     appendU16(bytes, 0);
     appendU16(bytes, serialNumber);
     config.serialize(bytes);
@@ -77,7 +75,7 @@ Bytes saveRequest(std::uint16_t serialNumber, const BasicTransmitterConfig<Link>
 template <typename Record, typename Body>
 void takeRecord(DTEList<Record>& list, Body body)
 {
-    constexpr bool longBody = std::is_same_v<Body, WireRecord30>;
+    constexpr bool kLongBody = std::is_same_v<Body, WireRecord30>;
     // An empty slot (associated byte 0 or serial number 0) is no transmitter.
     if (body.associated == 0 || body.serialNumber == 0) {
         list.log.push_back(line(LogLevel::Debug3, L"Empty record detected - Skipping"));
@@ -85,28 +83,28 @@ void takeRecord(DTEList<Record>& list, Body body)
     }
 
     const auto fromBody = [](const Body& from) {
-        if constexpr (longBody)
+        if constexpr (kLongBody)
             return Record::fromWire30(from);
         else
             return Record::fromWire26(from);
     };
     // Newer transmitters (firmware 0.0021 on) are taken as valid.
     bool check = true;
-    if constexpr (longBody)
-        check = body.firmwareRevision < longRecordFirmware;
+    if constexpr (kLongBody)
+        check = body.firmwareRevision < kLongRecordFirmware;
     if (check && !fromBody(body).isValid()) {
         list.log.push_back(line(LogLevel::Warning, L"INVALID CONFIGURATION DETECTED"));
-        body.family = repairFamily;
-        body.configBits = static_cast<std::uint16_t>((body.configBits & ~(longBody ? repairClearLong : repairClearShort)) | repairSet);
+        body.family = kRepairFamily;
+        body.configBits = static_cast<std::uint16_t>((body.configBits & ~(kLongBody ? kRepairClearLong : kRepairClearShort)) | kRepairSet);
     }
-    if (body.associated != 0 && config_bits::chemistry(body.configBits) == invalidChemistry) {
+    if (body.associated != 0 && config_bits::chemistry(body.configBits) == kInvalidChemistry) {
         list.log.push_back(line(LogLevel::Warning, formatString(L"Invalid battery chemistry detected, [%d].\n",
-                                                                static_cast<int>(invalidChemistry))));
-        body.configBits = static_cast<std::uint16_t>(body.configBits & ~config_bits::chemistryMask);
+                                                                static_cast<int>(kInvalidChemistry))));
+        body.configBits = static_cast<std::uint16_t>(body.configBits & ~config_bits::kChemistryMask);
     }
 
     const Record config = fromBody(body);
-    const LogLines described = polledTransmitterLog(body.serialNumber, body.associated != 0, config, Body::size);
+    const LogLines described = polledTransmitterLog(body.serialNumber, body.associated != 0, config, Body::kSize);
     list.log.insert(list.log.end(), described.begin(), described.end());
     list.transmitters.emplace(body.serialNumber, config);
 }
@@ -115,24 +113,24 @@ void takeRecord(DTEList<Record>& list, Body body)
 
 Bytes dceQueryRequest()
 {
-    return request(dongleClass, dceQueryCommand);
+    return request(kDongleClass, kDceQueryCommand);
 }
 
 Bytes dceEnableBootloaderRequest()
 {
-    return request(dongleClass, dceEnableBootloaderCommand);
+    return request(kDongleClass, kDceEnableBootloaderCommand);
 }
 
 Bytes dteListQueryRequest()
 {
-    return request(dongleClass, dteListQueryCommand);
+    return request(kDongleClass, kDteListQueryCommand);
 }
 
 Bytes dceSerialNumberSaveRequest(std::string_view serialNumber)
 {
-    Bytes bytes = request(dongleClass, dceSerialNumberSaveCommand);
+    Bytes bytes = request(kDongleClass, kDceSerialNumberSaveCommand);
     bytes.push_back(static_cast<std::uint8_t>(2 + 2 * serialNumber.size()));
-    bytes.push_back(stringDescriptorType);
+    bytes.push_back(kStringDescriptorType);
     for (const char c : serialNumber) {
         bytes.push_back(static_cast<std::uint8_t>(c));
         bytes.push_back(0);
@@ -152,7 +150,7 @@ Bytes dteSaveRequest(std::uint16_t serialNumber, const KorrinConfig& config)
 
 Bytes dceResetRequest()
 {
-    return Bytes{dceResetByte};
+    return Bytes{kDceResetByte};
 }
 
 bool isBootloaderDongle(std::string_view serialNumber, float firmwareRevision)
@@ -162,12 +160,12 @@ bool isBootloaderDongle(std::string_view serialNumber, float firmwareRevision)
 
 bool usesLongRecords(std::string_view serialNumber, float firmwareRevision)
 {
-    return firmwareRevision >= longRecordFirmware || isBootloaderDongle(serialNumber, firmwareRevision);
+    return firmwareRevision >= kLongRecordFirmware || isBootloaderDongle(serialNumber, firmwareRevision);
 }
 
 std::size_t dteRecordSize(std::string_view serialNumber, float firmwareRevision)
 {
-    return usesLongRecords(serialNumber, firmwareRevision) ? longRecordSize : shortRecordSize;
+    return usesLongRecords(serialNumber, firmwareRevision) ? kLongRecordSize : kShortRecordSize;
 }
 
 std::optional<float> unqueriedFirmwareRevision(std::string_view serialNumber)
@@ -184,7 +182,7 @@ DTEList<Record> splitDTEList(std::span<const std::uint8_t> reply, std::string_vi
 {
     DTEList<Record> list;
     const bool longBody = usesLongRecords(dongleSerial, dongleFirmware);
-    const std::size_t recordSize = longBody ? longRecordSize : shortRecordSize;
+    const std::size_t recordSize = longBody ? kLongRecordSize : kShortRecordSize;
 
     if (reply.size() % recordSize == 1)
         reply = reply.subspan(1);
@@ -222,10 +220,10 @@ template DTEList<KorrinConfig> splitDTEList(std::span<const std::uint8_t>, std::
 DCEQueryReply readDCEQueryReply(std::span<const std::uint8_t> reply)
 {
     DCEQueryReply decoded;
-    if (reply.size() != dceQueryReplySize) {
+    if (reply.size() != kDceQueryReplySize) {
         decoded.result = platform::ERROR_READ_FAULT;
         decoded.log.push_back(line(LogLevel::Error, formatString(L"Read Failed.  Unexpected results.  Expected %d byte, received [%d].",
-                                                                static_cast<int>(dceQueryReplySize), static_cast<int>(reply.size()))));
+                                                                static_cast<int>(kDceQueryReplySize), static_cast<int>(reply.size()))));
         return decoded;
     }
     WireReader reader(reply);
@@ -238,10 +236,10 @@ DCEQueryReply readDCEQueryReply(std::span<const std::uint8_t> reply)
 Outcome readDTESaveReply(std::span<const std::uint8_t> reply)
 {
     Outcome outcome;
-    if (reply.size() != dteSaveReplySize) {
+    if (reply.size() != kDteSaveReplySize) {
         outcome.result = platform::ERROR_READ_FAULT;
         outcome.log.push_back(line(LogLevel::Error, formatString(L"Read Failed.  Unexpected results.  Expected %d byte, received [%d].",
-                                                                static_cast<int>(dteSaveReplySize), static_cast<int>(reply.size()))));
+                                                                static_cast<int>(kDteSaveReplySize), static_cast<int>(reply.size()))));
         return outcome;
     }
     const std::uint8_t code = reply[0];

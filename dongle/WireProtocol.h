@@ -57,7 +57,7 @@ Bytes dceResetRequest();  // no reply
 // From this dongle firmware revision on, transmitter records are 32 bytes instead of 28 and the
 // bootloader command is allowed. Revisions travel as single-precision floats and are compared as
 // such, so a dongle or transmitter that reports the float 0.0021 counts as 0.0021.
-inline constexpr float longRecordFirmware = 0.0021f;
+inline constexpr float kLongRecordFirmware = 0.0021f;
 
 // Serial number "00000" with firmware revision -1.0: a dongle in its bootloader.
 bool isBootloaderDongle(std::string_view serialNumber, float firmwareRevision);
@@ -96,6 +96,9 @@ struct DCEQueryReply {
     LogLines log;
 };
 
+// The length of a dongle query reply.
+inline constexpr std::size_t kDceQueryReplySize = 6;
+
 // 6 bytes: a 16-bit value (not used) and the firmware revision; any other length gives
 // ERROR_READ_FAULT.
 [[nodiscard]] DCEQueryReply readDCEQueryReply(std::span<const std::uint8_t> reply);
@@ -104,6 +107,8 @@ struct DCEQueryReply {
 inline constexpr std::uint8_t kSaveFailed = 0;   // no such transmitter, or the save did not take
 inline constexpr std::uint8_t kSaveDone = 1;
 inline constexpr std::uint8_t kSaveRefused = 2;
+// The length of a transmitter save reply.
+inline constexpr std::size_t kDteSaveReplySize = 1;
 
 // 1 byte: kSaveDone gives ERROR_SUCCESS, kSaveFailed ERROR_WRITE_FAULT, kSaveRefused
 // ERROR_INVALID_HANDLE, any other answer ERROR_READ_FAULT; any other length gives ERROR_READ_FAULT.

@@ -23,13 +23,13 @@ struct WireRecord26 {
     std::uint16_t offWidth = 0;
     std::uint8_t batteryVoltage = 0;
 
-    static constexpr std::size_t size = 26;
+    static constexpr std::size_t kSize = 26;
 };
 
 struct WireRecord30 : WireRecord26 {
     float firmwareRevision = 0.0f;
 
-    static constexpr std::size_t size = 30;
+    static constexpr std::size_t kSize = 30;
 };
 
 // Read a body field by field; fields for which too few bytes are left keep their zero values.

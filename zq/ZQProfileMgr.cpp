@@ -240,22 +240,22 @@ private:
             const wchar_t* name;
             void (TransmitterConfig::*set)(const std::uint16_t&);
         };
-        static constexpr Count counts[] = {
+        static constexpr Count kCounts[] = {
             {L"pulse", L"on", &TransmitterConfig::setOnWidth},
             {L"pulse", L"off", &TransmitterConfig::setOffWidth},
             {L"repeats", L"on", &TransmitterConfig::setOnRepeats},
             {L"repeats", L"off", &TransmitterConfig::setOffRepeats},
         };
-        std::uint16_t values[std::size(counts)] = {};
-        for (std::size_t i = 0; i < std::size(counts); ++i) {
-            const std::optional<int> count = whole(modeElement, counts[i].tag, counts[i].name);
+        std::uint16_t values[std::size(kCounts)] = {};
+        for (std::size_t i = 0; i < std::size(kCounts); ++i) {
+            const std::optional<int> count = whole(modeElement, kCounts[i].tag, kCounts[i].name);
             if (!count)
                 return false;
             values[i] = static_cast<std::uint16_t>(*count);
         }
         // Not by index: g++'s bounds check misreads an index into this table of member pointers.
         const std::uint16_t* value = values;
-        for (const Count& count : counts)
+        for (const Count& count : kCounts)
             (_working.*count.set)(*value++);
         return true;
     }

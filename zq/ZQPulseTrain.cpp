@@ -21,7 +21,7 @@ float widthSeconds(int width, float frequency)
 
 int secondsToPixels(float seconds)
 {
-    const float scaled = seconds * static_cast<float>(ZQPulseTrain::pixelsPerSecond) + 0.5f;
+    const float scaled = seconds * static_cast<float>(ZQPulseTrain::kPixelsPerSecond) + 0.5f;
     return static_cast<int>(std::floor(scaled));
 }
 
@@ -51,8 +51,8 @@ ZQPulseTrain::ZQPulseTrain(const TransmitterConfig& config)
       offSeconds(widthSeconds(offWidth, channel.frequency)),
       onPixels(secondsToPixels(onSeconds)),
       offPixels(secondsToPixels(offSeconds)),
-      leadingPixels(pixelsPerSecond),
-      trailingPixels(offPixels == 0 && offRepeats == 0 ? pixelsPerSecond : 0)
+      leadingPixels(kPixelsPerSecond),
+      trailingPixels(offPixels == 0 && offRepeats == 0 ? kPixelsPerSecond : 0)
 {
 }
 

@@ -31,5 +31,5 @@ struct ZQPulseTrain {
     int leadingPixels = 0;   // one second before the first pulse
     int trailingPixels = 0;  // one second after a burst that has no gap at all
 
-    static constexpr int pixelsPerSecond = 16;
+    static constexpr int kPixelsPerSecond = 16;
 };

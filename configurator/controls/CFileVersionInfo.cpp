@@ -116,12 +116,12 @@ std::uint16_t userDefaultLanguage()
 
 const std::vector<std::wstring>& CFileVersionInfo::stringKeys()
 {
-    static const std::vector<std::wstring> keys = {
+    static const std::vector<std::wstring> kKeys = {
         L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName",
         L"LegalCopyright", L"OriginalFileName", L"ProductName", L"ProductVersion",
         L"Comments", L"LegalTrademarks", L"PrivateBuild", L"SpecialBuild",
     };
-    return keys;
+    return kKeys;
 }
 
 void CFileVersionInfo::reset()

@@ -42,7 +42,7 @@ ddx::ExchangeInterface<TransmitterConfig>& seriesExchange(ddx::ExchangeInterface
 const DialogTemplate& deviceConfigTemplate()
 {
     registerCustomControls();
-    static const DialogTemplate table{
+    static const DialogTemplate kTable{
         L"105",
         L"Device Configuration",
         {200, 128},
@@ -70,7 +70,7 @@ const DialogTemplate& deviceConfigTemplate()
          {CommonConfigDlg::kMervaleId, ControlClass::Button, L"Mervale", {14, 92, 56, 10}, ControlStyle::CheckBox},
          {IDOK, ControlClass::Button, L"OK", {89, 107, 50, 14}, ControlStyle::DefaultButton},
          {IDCANCEL, ControlClass::Button, L"Cancel", {143, 107, 50, 14}}}};
-    return table;
+    return kTable;
 }
 
 void DDX_SeriesCombo(DataExchange& dx, int id, std::uint16_t& code)
@@ -142,8 +142,8 @@ bool CommonConfigDlg::OnInitDialog()
     }
     _serialNumber = _config.serialNumber;
     _batteryCount = _config.getBatteryCount();
-    _korrin = (_config.configBits & config_bits::korrinRadio) != 0 ? 1 : 0;
-    _mervale = (_config.configBits & config_bits::mervaleRadio) != 0 ? 1 : 0;
+    _korrin = (_config.configBits & config_bits::kKorrinRadio) != 0 ? 1 : 0;
+    _mervale = (_config.configBits & config_bits::kMervaleRadio) != 0 ? 1 : 0;
     (void)UpdateData(false);  // loading the controls cannot fail
     if (_korrin == 1) {
         ddx::ExchangeInterface<TransmitterConfig> exchange;

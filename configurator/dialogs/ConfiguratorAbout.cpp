@@ -21,7 +21,7 @@ constexpr int kIconSide = 21;
 const DialogTemplate& aboutTemplate()
 {
     using Ids = ConfiguratorAbout;
-    static const DialogTemplate table{
+    static const DialogTemplate kTable{
         L"100",
         L"About",
         {250, 82},
@@ -34,7 +34,7 @@ const DialogTemplate& aboutTemplate()
          {Ids::kWebLinkId, ControlClass::Static, kWebSite, {42, 44, 120, 8}},
          {Ids::kSystemInfoId, ControlClass::Button, L"System Info", {139, 61, 50, 14}},
          {IDOK, ControlClass::Button, L"OK", {193, 61, 50, 14}, ControlStyle::DefaultButton}}};
-    return table;
+    return kTable;
 }
 
 AboutBox configuratorAboutBox(SystemInfoSources sources)

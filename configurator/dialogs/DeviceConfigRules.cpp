@@ -82,9 +82,9 @@ DeviceRecord buildDeviceRecord(const TransmitterConfig& original, const DeviceCo
 {
     DeviceRecord built{original, 0};
     TransmitterConfig& record = built.record;
-    record.configBits = ((static_cast<std::uint32_t>(choice.batteryCount) & 0xF) << config_bits::batteryCountShift) |
-                        (choice.mervale ? config_bits::mervaleRadio : 0) |
-                        (choice.korrin ? config_bits::korrinRadio : 0);
+    record.configBits = ((static_cast<std::uint32_t>(choice.batteryCount) & 0xF) << config_bits::kBatteryCountShift) |
+                        (choice.mervale ? config_bits::kMervaleRadio : 0) |
+                        (choice.korrin ? config_bits::kKorrinRadio : 0);
     if (!choice.korrin)
         return built;
     record.setFamily(choice.series);
@@ -107,11 +107,11 @@ std::vector<std::wstring> deviceConfigLogLines(unsigned serialNumber, const Tran
         kRule,
         formatString(L"Serial Number          : %u", serialNumber),
         formatString(L"    Battery Count      : %d", static_cast<int>(config_bits::batteryCount(bits))),
-        formatString(L"    KORRIN            : %d", bit(config_bits::korrinRadio)),
+        formatString(L"    KORRIN            : %d", bit(config_bits::kKorrinRadio)),
         formatString(L"        Series         : %s", model ? model->name : std::wstring()),
-        formatString(L"    Mervale           : %d", bit(config_bits::mervaleRadio)),
-        formatString(L"    High Pressure      : %d", bit(config_bits::highPressure)),
-        formatString(L"    Pressure Switch    : %d", bit(config_bits::pressureSwitch)),
+        formatString(L"    Mervale           : %d", bit(config_bits::kMervaleRadio)),
+        formatString(L"    High Pressure      : %d", bit(config_bits::kHighPressure)),
+        formatString(L"    Pressure Switch    : %d", bit(config_bits::kPressureSwitch)),
         kRule,
     };
 }

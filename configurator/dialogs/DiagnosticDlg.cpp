@@ -18,7 +18,7 @@ constexpr int kTabStop = 32;
 
 const DialogTemplate& systemInfoTemplate()
 {
-    static const DialogTemplate table{
+    static const DialogTemplate kTable{
         L"103",
         L"System Info",
         {300, 220},
@@ -32,7 +32,7 @@ const DialogTemplate& systemInfoTemplate()
           ControlStyle::Multiline | ControlStyle::ReadOnly | ControlStyle::VScroll | ControlStyle::HScroll |
               ControlStyle::Border},
          {IDOK, ControlClass::Button, L"OK", {243, 199, 50, 14}, ControlStyle::DefaultButton}}};
-    return table;
+    return kTable;
 }
 
 DiagnosticDlg::DiagnosticDlg(SystemInfoSources sources, QWidget* parent)

@@ -34,7 +34,7 @@ T storedValue(const kem::windows::config::ConfigMgr& settings, const wchar_t* ke
 
 const DialogTemplate& debugPageTemplate()
 {
-    static const DialogTemplate table{
+    static const DialogTemplate kTable{
         L"102",
         L"Debug",
         {300, 152},
@@ -64,7 +64,7 @@ const DialogTemplate& debugPageTemplate()
           {38, 125, 40, 14},
           ControlStyle::Number | ControlStyle::Disabled},
          {OptDebugDlg::kRemoteFilterId, ControlClass::Button, L"Filter", {236, 125, 50, 14}, ControlStyle::Disabled}}};
-    return table;
+    return kTable;
 }
 
 OptDebugDlg::OptDebugDlg(kem::windows::config::ConfigMgr& settings, bool debugMode, std::function<bool()> logFileOpen)

@@ -16,7 +16,7 @@ using namespace platform::qt;
 
 const DialogTemplate& generalPageTemplate()
 {
-    static const DialogTemplate table{
+    static const DialogTemplate kTable{
         L"101",
         L"General",
         {300, 152},
@@ -27,7 +27,7 @@ const DialogTemplate& generalPageTemplate()
          {kStaticId, ControlClass::Static, L"Expected SHA-256 digest of config.xml:", {14, 21, 272, 8}},
          {OptGeneralDlg::kConfigHashId, ControlClass::Edit, L"", {14, 32, 272, 14}},
          {kStaticId, ControlClass::Static, L"Leave it empty to load the file without checking it.", {14, 51, 272, 8}}}};
-    return table;
+    return kTable;
 }
 
 OptGeneralDlg::OptGeneralDlg(kem::windows::config::ConfigMgr& settings)

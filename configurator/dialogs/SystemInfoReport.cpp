@@ -105,7 +105,7 @@ void appendTransmitters(std::wstring& out, const SystemInfoFacts& facts)
 
 std::wstring modelText(const TransmitterConfig& config)
 {
-    const bool korrin = (config.configBits & config_bits::korrinRadio) != 0;
+    const bool korrin = (config.configBits & config_bits::kKorrinRadio) != 0;
     return formatString(L"%s%u-%d%s", korrin ? L"ZQ" : L"", unsigned{config.family},
                         static_cast<int>(config.getBatteryCount()), BatterySize::ofFamily(config.family).name);
 }
@@ -118,7 +118,7 @@ double batteryVolts(const TransmitterConfig& config)
 
 std::wstring firmwareText(const TransmitterConfig& config, const DCEInfo& dongle)
 {
-    const bool dongleReports = dongle.firmwareRevision >= wire::longRecordFirmware ||
+    const bool dongleReports = dongle.firmwareRevision >= wire::kLongRecordFirmware ||
                                wire::isBootloaderDongle(dongle.serialNumber, dongle.firmwareRevision);
     if (config.firmwareRevision < kFirstReportedFirmware || !dongleReports)
         return {};

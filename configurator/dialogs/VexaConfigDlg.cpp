@@ -20,7 +20,7 @@ using kem::windows::logging::LogVerbosity;
 
 const DialogTemplate& vexaConfigTemplate()
 {
-    static const DialogTemplate table{
+    static const DialogTemplate kTable{
         L"104",
         L"Vexa Configuration",
         {186, 54},
@@ -31,7 +31,7 @@ const DialogTemplate& vexaConfigTemplate()
          {VexaConfigDlg::kSerialNumberId, ControlClass::Edit, L"", {66, 9, 113, 14}},
          {IDOK, ControlClass::Button, L"OK", {75, 33, 50, 14}, ControlStyle::DefaultButton},
          {IDCANCEL, ControlClass::Button, L"Cancel", {129, 33, 50, 14}}}};
-    return table;
+    return kTable;
 }
 
 VexaConfigDlg::VexaConfigDlg(VexaInterface& link, QWidget* parent) : Dialog(vexaConfigTemplate(), parent), _link(link)

@@ -101,14 +101,14 @@ int CommonPropertyView::logoStripHeight() const
 
 QRect CommonPropertyView::korrinLogoRect() const
 {
-    if (!_config || !(_config->configBits & config_bits::korrinRadio) || _korrinLogo.isNull())
+    if (!_config || !(_config->configBits & config_bits::kKorrinRadio) || _korrinLogo.isNull())
         return {};
     return QRect(QPoint(6, 6), logoSize(_korrinLogo));
 }
 
 QRect CommonPropertyView::mervaleLogoRect() const
 {
-    if (!_config || !(_config->configBits & config_bits::mervaleRadio) || _mervaleLogo.isNull())
+    if (!_config || !(_config->configBits & config_bits::kMervaleRadio) || _mervaleLogo.isNull())
         return {};
     const QSize size = logoSize(_mervaleLogo);
     return QRect(QPoint(width() - 6 - size.width(), 6), size);

@@ -46,7 +46,7 @@ std::wstring itemText(const TransmitterConfig& config)
 
 std::wstring modelText(const TransmitterConfig& config)
 {
-    const wchar_t* prefix = (config.configBits & config_bits::korrinRadio) ? L"ZQ" : L"";
+    const wchar_t* prefix = (config.configBits & config_bits::kKorrinRadio) ? L"ZQ" : L"";
     return formatString(L"%s%u", prefix, config.family);
 }
 

@@ -14,7 +14,7 @@ constexpr float kVirtualDutyCycle = 50.0f;
 
 bool onlyMervale(const TransmitterConfig& config)
 {
-    return (config.configBits & config_bits::mervaleRadio) && !(config.configBits & config_bits::korrinRadio);
+    return (config.configBits & config_bits::kMervaleRadio) && !(config.configBits & config_bits::kKorrinRadio);
 }
 
 } // namespace
@@ -45,8 +45,8 @@ PaneDecision choosePane(const TransmitterConfig& selected, float zqFirmwareMinim
 
 PaneKind firstPane(const TransmitterConfig& selected)
 {
-    const bool korrin = selected.configBits & config_bits::korrinRadio;
-    const bool mervale = selected.configBits & config_bits::mervaleRadio;
+    const bool korrin = selected.configBits & config_bits::kKorrinRadio;
+    const bool mervale = selected.configBits & config_bits::kMervaleRadio;
     return korrin && !mervale ? PaneKind::ZQDevice : PaneKind::Default;
 }
 

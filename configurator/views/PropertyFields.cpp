@@ -73,7 +73,7 @@ std::wstring fieldText(int id, const TransmitterConfig* selected, const LinkFact
     case kSerialNumber: return valid(selected) ? serialText(*selected) : kNoValue;
     case kRadioSignal: return real(selected) ? formatString(L"%d dBm", signalDbm(selected->rssi)) : kNoValue;
     case kModel:
-        if (!valid(selected) || !(selected->configBits & config_bits::korrinRadio))
+        if (!valid(selected) || !(selected->configBits & config_bits::kKorrinRadio))
             return kNoValue;
         return formatString(L"%s%u-%d%s", L"ZQ", selected->family, selected->getBatteryCount(),
                             cellSize(selected->family));

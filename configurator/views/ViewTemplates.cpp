@@ -50,20 +50,20 @@ qt::DialogTemplate placeholderForm(const wchar_t* name, const wchar_t* text)
 
 const qt::DialogTemplate& commonPropertyForm()
 {
-    static const qt::DialogTemplate form = propertyForm();
-    return form;
+    static const qt::DialogTemplate kForm = propertyForm();
+    return kForm;
 }
 
 const qt::DialogTemplate& defaultForm()
 {
-    static const qt::DialogTemplate form = placeholderForm(L"311", L"No item selected");
-    return form;
+    static const qt::DialogTemplate kForm = placeholderForm(L"311", L"No item selected");
+    return kForm;
 }
 
 const qt::DialogTemplate& invalidDeviceForm()
 {
-    static const qt::DialogTemplate form = placeholderForm(L"312", L"Invalid Device");
-    return form;
+    static const qt::DialogTemplate kForm = placeholderForm(L"312", L"Invalid Device");
+    return kForm;
 }
 
 } // namespace view_templates

@@ -36,7 +36,7 @@ LinkMessageIds registerAll(const LinkMessageNames& names)
 template <typename Link>
 const LinkMessageIds& linkMessages()
 {
-    static const LinkMessageIds ids = registerAll(Link::messageNames);
+    static const LinkMessageIds ids = registerAll(Link::kMessageNames);
     return ids;
 }
 

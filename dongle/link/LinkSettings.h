@@ -19,7 +19,7 @@ using ConfigValue = kem::windows::config::ConfigValue;
 template <typename Link>
 std::wstring key(std::wstring_view name)
 {
-    return std::wstring(Link::settingsPrefix) + std::wstring(name);
+    return std::wstring(Link::kSettingsPrefix) + std::wstring(name);
 }
 
 // The value of a change notice as an int or a bool; nothing (logged) for a value of another type.

@@ -6,9 +6,6 @@ namespace wire {
 
 namespace {
 
-constexpr std::size_t dceQueryReplySize = 6;
-constexpr std::size_t dteSaveReplySize = 1;
-
 bool isListComplete(std::span<const std::uint8_t> bytes, std::size_t recordSize)
 {
     if (bytes.size() % recordSize == 1)
@@ -31,8 +28,8 @@ bool isReplyComplete(ReplyKind kind, std::span<const std::uint8_t> bytes, std::s
                      float dongleFirmware)
 {
     switch (kind) {
-    case ReplyKind::DCEQuery: return bytes.size() >= dceQueryReplySize;
-    case ReplyKind::DTESave: return bytes.size() >= dteSaveReplySize;
+    case ReplyKind::DCEQuery: return bytes.size() >= kDceQueryReplySize;
+    case ReplyKind::DTESave: return bytes.size() >= kDteSaveReplySize;
     case ReplyKind::DTEList: return isListComplete(bytes, dteRecordSize(dongleSerial, dongleFirmware));
     }
     return true;

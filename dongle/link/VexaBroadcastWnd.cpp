@@ -59,9 +59,9 @@ BasicVexaBroadcastWnd<Link>::BasicVexaBroadcastWnd() : _window(L"VexaBroadcastWn
     if (ids.dceSave)
         _window.on(ids.dceSave, [this](msg::Message& m) { return onDCESave(m); });
     _window.on(ids.dtePolling, [this](msg::Message& m) { return onDTEPolling(m); });
-    _window.on(ids.dteAdd, [this](msg::Message& m) { return onDTEChange(Program::addCode, m); });
-    _window.on(ids.dteDrop, [this](msg::Message& m) { return onDTEChange(Program::dropCode, m); });
-    _window.on(ids.dteUpdate, [this](msg::Message& m) { return onDTEChange(Program::updateCode, m); });
+    _window.on(ids.dteAdd, [this](msg::Message& m) { return onDTEChange(Program::kAddCode, m); });
+    _window.on(ids.dteDrop, [this](msg::Message& m) { return onDTEChange(Program::kDropCode, m); });
+    _window.on(ids.dteUpdate, [this](msg::Message& m) { return onDTEChange(Program::kUpdateCode, m); });
     _window.on(ids.dteSave, [this](msg::Message& m) { return onDTESave(m); });
 }
 
@@ -77,7 +77,7 @@ std::intptr_t BasicVexaBroadcastWnd<Link>::onDCEQuery(msg::Message& message)
 {
     const auto info = message.payload.take<DCEInfo>();
     BasicDCEQueryRecord<Header> record;
-    record.code = Program::dceQueryCode;
+    record.code = Program::kDceQueryCode;
     record.result = static_cast<int>(message.lParam);
     if (message.lParam == 0 && info)
         record.dceInfo = *info;
@@ -90,7 +90,7 @@ std::intptr_t BasicVexaBroadcastWnd<Link>::onDCESave(msg::Message& message)
 {
     // Every failure of the save is a failed write.
     Header record;
-    record.code = Program::dceSaveCode;
+    record.code = Program::kDceSaveCode;
     record.result = static_cast<int>(message.lParam != 0 ? platform::ERROR_WRITE_FAULT : platform::ERROR_SUCCESS);
     _signal(&record);
     return 0;
@@ -123,7 +123,7 @@ template <typename Link>
 std::intptr_t BasicVexaBroadcastWnd<Link>::onDTESave(msg::Message& message)
 {
     BasicDTESaveRecord<Header> record;
-    record.code = Program::saveCode;
+    record.code = Program::kSaveCode;
     record.result = static_cast<int>(message.lParam);
     record.serialNumber = lowWord(message.wParam);
     _signal(&record);

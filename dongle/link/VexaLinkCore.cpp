@@ -60,9 +60,9 @@ VexaLinkCore<Link>::~VexaLinkCore()
     disconnect();
     // Threads started without a dongle (never the case through connect) would outlive their adapters.
     if (_polling_thread.getState() != ThreadState::Stopped)
-        (void)_polling_thread.shutdown(shutdownLimit);  // a shutdown that times out is logged by the thread
+        (void)_polling_thread.shutdown(kShutdownLimit);  // a shutdown that times out is logged by the thread
     if (_message_thread.getState() != ThreadState::Stopped)
-        (void)_message_thread.shutdown(shutdownLimit);  // a shutdown that times out is logged by the thread
+        (void)_message_thread.shutdown(kShutdownLimit);  // a shutdown that times out is logged by the thread
 }
 
 template <typename Link>
@@ -175,8 +175,8 @@ void VexaLinkCore<Link>::disconnect()
         return;
     _dceInfo = DCEInfo{};
     _notificationConnection.disconnect();
-    (void)_polling_thread.shutdown(shutdownLimit);  // a shutdown that times out is logged by the thread
-    (void)_message_thread.shutdown(shutdownLimit);  // a shutdown that times out is logged by the thread
+    (void)_polling_thread.shutdown(kShutdownLimit);  // a shutdown that times out is logged by the thread
+    (void)_message_thread.shutdown(kShutdownLimit);  // a shutdown that times out is logged by the thread
     _usb.disconnect();
     _dongle = nullptr;
     _dongleSerial.clear();
@@ -245,7 +245,7 @@ std::uint32_t VexaLinkCore<Link>::queryDTEList()
     // The Vexa program holds automatic polling back while the user's poll runs; the end of the poll
     // turns it on again, or this call when the poll is not posted.
     bool held = false;
-    if constexpr (!Link::pollCarriesUserRequest)
+    if constexpr (!Link::kPollCarriesUserRequest)
         held = disableAutomaticPolling();
     const std::uint32_t result = _message_thread.getAdapter()->queryDTEList(1);
     if (result != platform::ERROR_SUCCESS && held)
@@ -260,7 +260,7 @@ std::uint32_t VexaLinkCore<Link>::saveDTEConfig(const std::uint16_t& serialNumbe
     if (!isMessagingRunning())
         return kNotRunning;
     bool held = false;
-    if constexpr (Link::pollCarriesUserRequest) {
+    if constexpr (Link::kPollCarriesUserRequest) {
         held = isPolling();
         if (held)
             _polling_thread.getAdapter()->disable();
@@ -373,7 +373,7 @@ void VexaLinkCore<Link>::onVexaNotification(const Header* header)
     if (!header || !header->code)
         return;
     logMessage(context, LogVerbosity::Debug4, L"%s", header->code->name);
-    if (header->code == Program::dceQueryCode) {
+    if (header->code == Program::kDceQueryCode) {
         if (header->result != platform::ERROR_SUCCESS) {
             disconnect();
             return;
@@ -392,7 +392,7 @@ void VexaLinkCore<Link>::onVexaNotification(const Header* header)
             (void)queryDTEList();  // a failed query is logged and reported by the messaging thread
         return;
     }
-    if (Program::isPollEnd(*header) || header->code == Program::saveCode) {
+    if (Program::isPollEnd(*header) || header->code == Program::kSaveCode) {
         if (readAutomaticPolling(context))
             _polling_thread.getAdapter()->enable();
     }

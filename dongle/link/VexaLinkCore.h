@@ -33,7 +33,7 @@ public:
     using DTEMap = typename MessageThread::DTEMap;
 
     // The limit of each thread's shutdown.
-    static constexpr std::uint32_t shutdownLimit = 2000;
+    static constexpr std::uint32_t kShutdownLimit = 2000;
 
     // Opens the dongle of a serial number on the USB half: 0 with the dongle, or the reason.
     using DongleConnector = std::function<int(const std::string&, usbx::USBXDongleInterface*&)>;

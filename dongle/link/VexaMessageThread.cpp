@@ -33,7 +33,7 @@ constexpr std::size_t kMaxSerialNumberLength = 126;  // (255 - 2) / 2 characters
 template <typename Link>
 std::uintptr_t pollingWParam(bool userRequest, bool start)
 {
-    const std::uintptr_t flag = Link::pollCarriesUserRequest && userRequest ? 0x10000 : 0;
+    const std::uintptr_t flag = Link::kPollCarriesUserRequest && userRequest ? 0x10000 : 0;
     return flag + (start ? 1 : 0);
 }
 
@@ -173,7 +173,7 @@ std::uint32_t BasicVexaMessageThread<Link>::queryDTEList(int userRequest)
     // Taken in one step, so that two callers (the UI and the polling thread) cannot both post.
     std::int32_t idle = 0;
     if (!_pending.compare_exchange_strong(idle, 1)) {
-        logMessage(context, LogVerbosity::Warning, L"%s", Link::pendingQuerySkipText);
+        logMessage(context, LogVerbosity::Warning, L"%s", Link::kPendingQuerySkipText);
         return platform::ERROR_SUCCESS;
     }
     const std::uint32_t result = post(context, linkMessages<Link>().queryDTEList, static_cast<std::uintptr_t>(userRequest));
@@ -308,7 +308,7 @@ void BasicVexaMessageThread<Link>::pumpMessage()
     constexpr const char* context = "VexaMessageThread::pumpMessage";
     logMessage(context, LogVerbosity::Debug1, L" ");
     const LinkMessageIds& ids = linkMessages<Link>();
-    const LinkMessageNames& names = Link::messageNames;
+    const LinkMessageNames& names = Link::kMessageNames;
     const auto received = [context](const wchar_t* name) {
         logMessage(context, LogVerbosity::Debug2, L"Received %s.", shortMessageName(name));
     };
@@ -484,9 +484,9 @@ std::uint32_t BasicVexaMessageThread<Link>::queryDongle(DCEInfo& info)
     flush(context);
     if (const std::uint32_t written = writeRequest(context, wire::dceQueryRequest()); written != platform::ERROR_SUCCESS)
         return written;
-    if (waitForResponse(dceQueryWait) != platform::ERROR_SUCCESS)
+    if (waitForResponse(kDceQueryWait) != platform::ERROR_SUCCESS)
         return platform::WAIT_TIMEOUT;
-    const Reply reply = readReply(context, wire::ReplyKind::DCEQuery, dceQueryReadTimeout, wire::Transfer::DCEQueryRead);
+    const Reply reply = readReply(context, wire::ReplyKind::DCEQuery, kDceQueryReadTimeout, wire::Transfer::DCEQueryRead);
     if (reply.result != platform::ERROR_SUCCESS)
         return reply.result;
     const wire::DCEQueryReply decoded = wire::readDCEQueryReply(reply.bytes);

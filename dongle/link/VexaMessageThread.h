@@ -28,7 +28,7 @@
 template <typename Link>
 class BasicVexaMessageThread : public kem::windows::system::threading::IBasicThreadAdapter {
 public:
-    static constexpr const char* className = "VexaMessageThread";
+    static constexpr const char* kClassName = "VexaMessageThread";
 
     using Record = typename LinkProgram<Link>::Record;
     using DTEMap = std::map<std::uint16_t, Record>;
@@ -46,13 +46,13 @@ public:
     };
 
     // Default time-outs, milliseconds.
-    static constexpr int defaultWriteTimeout = 1000;
-    static constexpr int defaultPollingTimeout = 5000;
-    static constexpr int defaultSaveTimeout = 30000;
-    static constexpr int defaultReadDelay = 500;
+    static constexpr int kDefaultWriteTimeout = 1000;
+    static constexpr int kDefaultPollingTimeout = 5000;
+    static constexpr int kDefaultSaveTimeout = 30000;
+    static constexpr int kDefaultReadDelay = 500;
     // The wait for the first bytes of a dongle query's reply and the read of it.
-    static constexpr int dceQueryWait = 5000;
-    static constexpr int dceQueryReadTimeout = 1000;
+    static constexpr int kDceQueryWait = 5000;
+    static constexpr int kDceQueryReadTimeout = 1000;
 
     BasicVexaMessageThread();
     ~BasicVexaMessageThread() override;
@@ -145,10 +145,10 @@ private:
     boost::signals2::scoped_connection _configConnection;
     mutable std::mutex _lock;  // the time-outs' changes, the dongle identity and the known transmitters
     platform::kernel::UniqueHandle _timer;
-    std::atomic<int> _writeTimeout{defaultWriteTimeout};
-    std::atomic<int> _pollingTimeout{defaultPollingTimeout};
-    std::atomic<int> _saveTimeout{defaultSaveTimeout};
-    std::atomic<int> _readDelay{defaultReadDelay};
+    std::atomic<int> _writeTimeout{kDefaultWriteTimeout};
+    std::atomic<int> _pollingTimeout{kDefaultPollingTimeout};
+    std::atomic<int> _saveTimeout{kDefaultSaveTimeout};
+    std::atomic<int> _readDelay{kDefaultReadDelay};
     std::atomic<std::int32_t> _pending{0};
     DTEMap _dtes;
     DCEInfo _dceInfo;

@@ -115,12 +115,12 @@ struct LinkProgram<ConfiguratorLink> {
     using Notification = ::VexaNotification;
     using Header = ::tagVEXANMHDR;
 
-    static constexpr const Notification* dceQueryCode = &Notification::NotifyDCEQuery;
-    static constexpr const Notification* dceSaveCode = &Notification::NotifyDCESave;
-    static constexpr const Notification* addCode = &Notification::NotifyDTEAdd;
-    static constexpr const Notification* dropCode = &Notification::NotifyDTEDrop;
-    static constexpr const Notification* updateCode = &Notification::NotifyDTEUpdate;
-    static constexpr const Notification* saveCode = &Notification::NotifyDTESave;
+    static constexpr const Notification* kDceQueryCode = &Notification::NotifyDCEQuery;
+    static constexpr const Notification* kDceSaveCode = &Notification::NotifyDCESave;
+    static constexpr const Notification* kAddCode = &Notification::NotifyDTEAdd;
+    static constexpr const Notification* kDropCode = &Notification::NotifyDTEDrop;
+    static constexpr const Notification* kUpdateCode = &Notification::NotifyDTEUpdate;
+    static constexpr const Notification* kSaveCode = &Notification::NotifyDTESave;
 
     // A poll has ended.
     static bool isPollEnd(const Header& header)
@@ -135,12 +135,12 @@ struct LinkProgram<VexaLink> {
     using Notification = vexa::VexaNotification;
     using Header = vexa::tagVEXANMHDR;
 
-    static constexpr const Notification* dceQueryCode = &Notification::NotifyUSBInfo;
-    static constexpr const Notification* dceSaveCode = &Notification::NotifyUSBSaved;
-    static constexpr const Notification* addCode = &Notification::NotifyDeviceAdd;
-    static constexpr const Notification* dropCode = &Notification::NotifyDeviceDrop;
-    static constexpr const Notification* updateCode = &Notification::NotifyDeviceUpdate;
-    static constexpr const Notification* saveCode = &Notification::NotifyDeviceSaved;
+    static constexpr const Notification* kDceQueryCode = &Notification::NotifyUSBInfo;
+    static constexpr const Notification* kDceSaveCode = &Notification::NotifyUSBSaved;
+    static constexpr const Notification* kAddCode = &Notification::NotifyDeviceAdd;
+    static constexpr const Notification* kDropCode = &Notification::NotifyDeviceDrop;
+    static constexpr const Notification* kUpdateCode = &Notification::NotifyDeviceUpdate;
+    static constexpr const Notification* kSaveCode = &Notification::NotifyDeviceSaved;
 
     static bool isPollEnd(const Header& header) { return header.code == &Notification::NotifyDevicePollingEnd; }
 };

@@ -101,7 +101,7 @@ bool BasicVexaPollingThread<Link>::initThread(ThreadStartRecord& start)
     (void)msg::peekMessage(peek, {}, msg::WM_USER, msg::WM_USER, msg::PeekMode::NoRemove);
 
     readPollingTime(context);
-    if constexpr (Link::pollingThreadWatchesAutomaticPolling) {
+    if constexpr (Link::kPollingThreadWatchesAutomaticPolling) {
         bool automatic = true;
         if (const auto value = link_settings::readBool(context, link_settings::key<Link>(L"Vexa.AutomaticPolling")))
             automatic = *value;
@@ -205,7 +205,7 @@ void BasicVexaPollingThread<Link>::arm()
     std::int64_t due = 0;
     if (!armTimer(context, due))
         return;
-    if constexpr (Link::pollingThreadWatchesAutomaticPolling) {
+    if constexpr (Link::kPollingThreadWatchesAutomaticPolling) {
         bool automatic = true;
         if (const auto value = link_settings::readBool(context, link_settings::key<Link>(L"Vexa.AutomaticPolling")))
             automatic = *value;
@@ -242,7 +242,7 @@ void BasicVexaPollingThread<Link>::onConfigChange(const std::wstring& key, const
         return;
     std::lock_guard guard(_lock);
     _pollingTime = link_settings::clampPollingTime(*seconds);
-    const wchar_t* format = Link::pollingThreadWatchesAutomaticPolling ? L"Polling Time                  : %d sec"
+    const wchar_t* format = Link::kPollingThreadWatchesAutomaticPolling ? L"Polling Time                  : %d sec"
                                                                       : L"Polling Time                  : %d";
     link_log::logBlock(context, LogVerbosity::Information, L'=', L"           VEXA POLLING THREAD CONFIGURATION",
                        {formatString(format, _pollingTime.load())});
@@ -251,7 +251,7 @@ void BasicVexaPollingThread<Link>::onConfigChange(const std::wstring& key, const
         return;
     (void)k::cancelWaitableTimer(_timer.get());  // re-armed below; cancelling an armed timer cannot fail
     std::int64_t due = 0;
-    if (armTimer(context, due) && Link::pollingThreadWatchesAutomaticPolling) {
+    if (armTimer(context, due) && Link::kPollingThreadWatchesAutomaticPolling) {
         logMessage(context, LogVerbosity::Warning, L"Next Poll Time: %s", link_log::utcTimeOfDay(due));
         logMessage(context, LogVerbosity::Debug4, L"Automatic polling enabled.");
     }

@@ -20,8 +20,8 @@
 template <typename Link>
 class BasicVexaPollingThread : public kem::windows::system::threading::IBasicThreadAdapter {
 public:
-    static constexpr const char* className = "VexaPollingThread";
-    static constexpr int defaultPollingTime = 8;
+    static constexpr const char* kClassName = "VexaPollingThread";
+    static constexpr int kDefaultPollingTime = 8;
 
     // What the thread's creator passes: the messaging thread to ask for polls.
     struct StartParameter {
@@ -65,7 +65,7 @@ private:
     std::atomic<std::int32_t> _polling{0};
     boost::signals2::scoped_connection _configConnection;
     std::mutex _lock;  // the timer's arming and cancelling with _polling, and changes of _pollingTime
-    std::atomic<int> _pollingTime{defaultPollingTime};
+    std::atomic<int> _pollingTime{kDefaultPollingTime};
     kem::windows::system::threading::IThread* _messageThread = nullptr;
 };
 

@@ -10,8 +10,8 @@
 
 namespace usbx {
 
-inline constexpr std::size_t USBX_STRING_SIZE = 256;
-using USBXString = std::array<char, USBX_STRING_SIZE>;
+inline constexpr std::size_t kUSBXStringSize = 256;
+using USBXString = std::array<char, kUSBXStringSize>;
 
 // The text of a string up to its first NUL (the whole array when it has none).
 std::string_view toText(const USBXString& string);

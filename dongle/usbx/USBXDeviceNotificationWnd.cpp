@@ -37,15 +37,15 @@ void USBXDeviceNotificationWnd::unregisterForDevices()
 
 std::intptr_t USBXDeviceNotificationWnd::onDeviceChange(msg::Message& message)
 {
-    constexpr std::intptr_t handled = 1;
+    constexpr std::intptr_t kHandled = 1;
     const auto eventCode = static_cast<std::uint32_t>(message.wParam);
     if (eventCode != pu::DBT_DEVICEARRIVAL && eventCode != pu::DBT_DEVICEREMOVECOMPLETE)
-        return handled;
+        return kHandled;
     const auto* record = reinterpret_cast<const pu::DeviceInterfaceBroadcast*>(message.lParam);
     if (!record || record->deviceType != pu::DBT_DEVTYP_DEVICEINTERFACE || !(record->classGuid == pu::kUsbXpressInterfaceClass))
-        return handled;
+        return kHandled;
     _signal(eventCode);
-    return handled;
+    return kHandled;
 }
 
 } // namespace usbx

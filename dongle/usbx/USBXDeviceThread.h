@@ -24,7 +24,7 @@ struct USBXNotification;
 
 class USBXDeviceThread final : public kem::windows::system::threading::IBasicThreadAdapter {
 public:
-    static constexpr const char* className = "usbx::USBXDeviceThread";
+    static constexpr const char* kClassName = "usbx::USBXDeviceThread";
 
     // Makes the notification window on the constructing thread (the UI thread).
     USBXDeviceThread() = default;

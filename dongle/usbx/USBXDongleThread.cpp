@@ -49,7 +49,7 @@ struct RequestMessage {
 // By request kind.
 const std::array<RequestMessage, 6>& requestMessages()
 {
-    static const std::array<RequestMessage, 6> messages{{
+    static const std::array<RequestMessage, 6> kMessages{{
         {msg::registerMessage(L"TM_USBX_DONGLE_CONNECT-{CC2921AB-3FFD-44E8-9B7D-DC52E7E8841F}"),
          L"Received TM_USBX_DONGLE_CONNECT."},
         {msg::registerMessage(L"TM_USBX_DONGLE_DISCONNECT-{E18BD3DD-BBD0-48A0-A3C5-7CFE8A3BAFF7}"),
@@ -63,7 +63,7 @@ const std::array<RequestMessage, 6>& requestMessages()
         {msg::registerMessage(L"TM_USBX_DONGLE_WRITE-{F73E7593-4059-4622-80E7-475FB853E1B7}"),
          L"Received TM_USBX_DONGLE_WRITE."},
     }};
-    return messages;
+    return kMessages;
 }
 
 // Registered at start-up.

@@ -27,7 +27,7 @@ namespace usbx {
 
 class USBXDongleThread final : public kem::windows::system::threading::IBasicThreadAdapter, public USBXDongleInterface {
 public:
-    static constexpr const char* className = "usbx::USBXDongleThread";
+    static constexpr const char* kClassName = "usbx::USBXDongleThread";
 
     // Makes the dongle object for the window to notify (it may throw the integer
     // ERROR_NO_SYSTEM_RESOURCES).

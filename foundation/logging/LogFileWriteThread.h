@@ -22,7 +22,7 @@ namespace kem::windows::logging {
 
 class LogFileWriteThread : public system::threading::IBasicThreadAdapter {
 public:
-    static constexpr const char* className = "kem::windows::logging::LogFileWriteThread";
+    static constexpr const char* kClassName = "kem::windows::logging::LogFileWriteThread";
 
     // The exit code of a writer whose wait failed without an error number.
     static constexpr std::uint32_t kWaitFailedExit = 0xFFFFFFFF;

@@ -91,22 +91,22 @@ private:
     Map _entries;
 };
 
-// The key member of a record: its `constantKey` when it declares one (a pointer to its key member),
+// The key member of a record: its `kConstantKey` when it declares one (a pointer to its key member),
 // else its member `id`.
 template <typename Record>
 constexpr auto constantKeyOf()
 {
-    if constexpr (requires { Record::constantKey; })
-        return Record::constantKey;
+    if constexpr (requires { Record::kConstantKey; })
+        return Record::kConstantKey;
     else
         return &Record::id;
 }
 
-// Base of a constant record keyed by its member `id`, or by the member its `constantKey` names:
+// Base of a constant record keyed by its member `id`, or by the member its `kConstantKey` names:
 //
 //     struct Model : kem::RegisteredConstant<Model> {
 //         std::uint16_t code; std::wstring name;
-//         static constexpr auto constantKey = &Model::code;
+//         static constexpr auto kConstantKey = &Model::code;
 //         ...
 //     };
 //

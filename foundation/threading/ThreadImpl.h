@@ -7,7 +7,7 @@
 // the object returns to Stopped with no thread and can create a new one, and the abandoned thread
 // can no longer change it.
 //
-// Each adapter names its class for the log contexts: `static constexpr const char* className`.
+// Each adapter names its class for the log contexts: `static constexpr const char* kClassName`.
 
 #include "foundation/system/NonCopyable.h"
 #include "foundation/threading/Thread.h"
@@ -74,7 +74,7 @@ private:
 template <typename T>
 class ThreadImpl final : public ThreadCore {
 public:
-    ThreadImpl() : ThreadCore(_adapter, T::className) {}
+    ThreadImpl() : ThreadCore(_adapter, T::kClassName) {}
     ~ThreadImpl() override = default;
 
     T* getAdapter() override { return &_adapter; }

@@ -18,7 +18,7 @@ constexpr wchar_t kPositionSection[] = L"Log Filter Dialog";
 
 const platform::qt::DialogTemplate& logFilterOptionsTemplate()
 {
-    static const platform::qt::DialogTemplate table{
+    static const platform::qt::DialogTemplate kTable{
         L"IDD_LOG_FILTER_OPTIONS_DIALOG",
         L"Log Filter Options",
         {151, 126},
@@ -31,7 +31,7 @@ const platform::qt::DialogTemplate& logFilterOptionsTemplate()
          {LogFilterOptionsDlg::kUpdateVerbosityId, ControlClass::Button, L"Update Verbosity", {7, 105, 137, 14},
           ControlStyle::Hidden},
          {platform::qt::IDOK, ControlClass::Button, L"OK", {94, 105, 50, 14}, ControlStyle::DefaultButton}}};
-    return table;
+    return kTable;
 }
 
 LogFilterOptionsDlg::LogFilterOptionsDlg(const std::uint16_t& mask, QWidget* parent)

@@ -60,7 +60,7 @@ inline TransmitterConfig transmitter(int serial, std::uint16_t family = 300, int
     TransmitterConfig config;
     config.serialNumber = serial;
     config.family = family;
-    config.configBits = config_bits::korrinRadio;
+    config.configBits = config_bits::kKorrinRadio;
     config.setBatteryChemistry(static_cast<std::uint16_t>(chemistry));
     config.setBatteryCount(static_cast<std::uint16_t>(cells));
     config.firmwareRevision = firmware;

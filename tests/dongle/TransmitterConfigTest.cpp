@@ -9,7 +9,7 @@
 
 namespace {
 
-const float nan = std::numeric_limits<float>::quiet_NaN();
+const float kNan = std::numeric_limits<float>::quiet_NaN();
 
 TEST(TransmitterConfig, Defaults)
 {
@@ -59,11 +59,11 @@ TEST(TransmitterConfig, NormalizeBringsFieldsIntoRange)
         {"duty 0 stays", [](auto& c) { c.dutyCycle = 0.0f; }, [](auto& c) { return c.dutyCycle == 0.0f; }},
         {"duty 100.5 -> 50", [](auto& c) { c.dutyCycle = 100.5f; }, [](auto& c) { return c.dutyCycle == 50.0f; }},
         {"duty -0.1 -> 50", [](auto& c) { c.dutyCycle = -0.1f; }, [](auto& c) { return c.dutyCycle == 50.0f; }},
-        {"duty NaN -> 50", [](auto& c) { c.dutyCycle = nan; }, [](auto& c) { return c.dutyCycle == 50.0f; }},
+        {"duty NaN -> 50", [](auto& c) { c.dutyCycle = kNan; }, [](auto& c) { return c.dutyCycle == 50.0f; }},
         {"frequency Legacy stays", [](auto& c) { c.frequency = 21.768f; }, [](auto& c) { return c.frequency == 21.768f; }},
         {"frequency 22.0 -> default", [](auto& c) { c.frequency = 22.0f; }, [](auto& c) { return c.frequency == 17.578f; }},
         {"frequency 0.0 -> default", [](auto& c) { c.frequency = 0.0f; }, [](auto& c) { return c.frequency == 17.578f; }},
-        {"frequency NaN -> default", [](auto& c) { c.frequency = nan; }, [](auto& c) { return c.frequency == 17.578f; }},
+        {"frequency NaN -> default", [](auto& c) { c.frequency = kNan; }, [](auto& c) { return c.frequency == 17.578f; }},
         {"frequency 31.25 stays", [](auto& c) { c.frequency = 31.25f; }, [](auto& c) { return c.frequency == 31.25f; }},
     };
     for (const NormalizeCase& c : cases) {
@@ -80,7 +80,7 @@ TEST(TransmitterConfig, CopyAndAssignmentNormalize)
     source.serialNumber = 77;
     source.associated = true;
     source.onRepeats = 0;
-    source.dutyCycle = nan;
+    source.dutyCycle = kNan;
     source.onWidth = 2;
 
     const TransmitterConfig copy(source);
@@ -295,8 +295,8 @@ TEST(TransmitterConfig, FromWire)
 TEST(TransmitterConfig, FromWireReplacesNaNsFromTheAir)
 {
     WireRecord30 body = sampleBody();
-    body.frequency = nan;
-    body.dutyCycle = nan;
+    body.frequency = kNan;
+    body.dutyCycle = kNan;
     body.onRepeats = 0;
     const TransmitterConfig config = TransmitterConfig::fromWire30(body);
     EXPECT_EQ(config.frequency, 17.578f);

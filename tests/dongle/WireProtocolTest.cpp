@@ -17,12 +17,12 @@ using wire::LogLines;
 
 // The example: serial 5, ZQ300, bits 0x2001, 17.578, 50.0, Constant, firmware 0.0021,
 // associated, RSSI 0x50, battery voltage 0xB4, as record 0 of 1.
-const Bytes handEncodedRecord{0x00, 0x01, 0x01, 0x50, 0x00, 0x05, 0x01, 0x2C, 0x20, 0x01, 0x00, 0x41, 0x8C, 0x9F, 0xBE, 0x42,
-                              0x48, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0xB4, 0x3B, 0x09, 0xA0, 0x27};
+const Bytes kHandEncodedRecord{0x00, 0x01, 0x01, 0x50, 0x00, 0x05, 0x01, 0x2C, 0x20, 0x01, 0x00, 0x41, 0x8C, 0x9F, 0xBE, 0x42,
+                               0x48, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0xB4, 0x3B, 0x09, 0xA0, 0x27};
 
 // Dongles: before firmware 0.0021 (28-byte records) and from it on (32-byte records).
-constexpr float oldDongle = 0.002f;
-constexpr float newDongle = 0.0021f;
+constexpr float kOldDongle = 0.002f;
+constexpr float kNewDongle = 0.0021f;
 
 struct RecordSpec {
     std::int8_t index = 0;
@@ -161,7 +161,7 @@ TEST(WireProtocol, DonglesThatAreNotQueried)
 
 TEST(WireProtocol, HandEncodedRecordDecodesFieldByField)
 {
-    wire::WireReader reader{std::span<const std::uint8_t>(handEncodedRecord).subspan(2)};
+    wire::WireReader reader{std::span<const std::uint8_t>(kHandEncodedRecord).subspan(2)};
     const WireRecord30 body = readWireRecord30(reader);
     EXPECT_EQ(reader.remaining(), 0u);
     EXPECT_EQ(body.associated, 1);
@@ -179,7 +179,7 @@ TEST(WireProtocol, HandEncodedRecordDecodesFieldByField)
     EXPECT_EQ(body.batteryVoltage, 0xB4);
     EXPECT_EQ(body.firmwareRevision, 0.0021f);
 
-    const auto list = wire::splitDTEList<TransmitterConfig>(handEncodedRecord, "12345", newDongle);
+    const auto list = wire::splitDTEList<TransmitterConfig>(kHandEncodedRecord, "12345", kNewDongle);
     ASSERT_TRUE(list.accepted);
     ASSERT_EQ(list.transmitters.size(), 1u);
     const TransmitterConfig& config = list.transmitters.at(5);
@@ -203,7 +203,7 @@ TEST(WireProtocol, HandEncodedRecordDecodesFieldByField)
 
 TEST(WireProtocol, RecordIsLoggedInOrder)
 {
-    const auto list = wire::splitDTEList<TransmitterConfig>(handEncodedRecord, "12345", newDongle);
+    const auto list = wire::splitDTEList<TransmitterConfig>(kHandEncodedRecord, "12345", kNewDongle);
     const std::wstring rule(60, L'-');
     const LogLines expected{
         LogLine::message(LogLevel::Debug4, L"Buffer size [32] should be [1] records"),
@@ -247,7 +247,7 @@ TEST(WireProtocol, ShortRecordsAndALeadingExtraByte)
     const Bytes reply = concat({Bytes{0xEE}, encode(first, false), encode(second, false)});
     ASSERT_EQ(reply.size(), 57u);
 
-    const auto list = wire::splitDTEList<TransmitterConfig>(reply, "12345", oldDongle);
+    const auto list = wire::splitDTEList<TransmitterConfig>(reply, "12345", kOldDongle);
     ASSERT_TRUE(list.accepted);
     ASSERT_EQ(list.transmitters.size(), 2u);
     EXPECT_EQ(list.transmitters.at(7).frequency, 19.531f);
@@ -269,13 +269,13 @@ TEST(WireProtocol, RepliesOfUnknownLengthAreRejected)
         Bytes(record.begin(), record.end() - 1),
     };
     for (const Bytes& reply : lengths) {
-        const auto list = wire::splitDTEList<TransmitterConfig>(reply, "12345", oldDongle);
+        const auto list = wire::splitDTEList<TransmitterConfig>(reply, "12345", kOldDongle);
         EXPECT_FALSE(list.accepted) << reply.size();
         EXPECT_TRUE(list.transmitters.empty()) << reply.size();
         EXPECT_TRUE(logs(list.log, LogLevel::Error, L"Unknown buffer length detected.")) << reply.size();
     }
     // 32 bytes from an old dongle fit no whole number of 28-byte records.
-    EXPECT_FALSE((wire::splitDTEList<TransmitterConfig>(handEncodedRecord, "12345", oldDongle).accepted));
+    EXPECT_FALSE((wire::splitDTEList<TransmitterConfig>(kHandEncodedRecord, "12345", kOldDongle).accepted));
 }
 
 TEST(WireProtocol, SplittingStopsAtARecordWhoseIndexIsNotBelowItsCount)
@@ -288,14 +288,14 @@ TEST(WireProtocol, SplittingStopsAtARecordWhoseIndexIsNotBelowItsCount)
     more.index = 1;
     more.count = 3;
     more.serial = 4;
-    const auto list = wire::splitDTEList<TransmitterConfig>(concat({encode(only, true), encode(more, true)}), "12345", newDongle);
+    const auto list = wire::splitDTEList<TransmitterConfig>(concat({encode(only, true), encode(more, true)}), "12345", kNewDongle);
     ASSERT_TRUE(list.accepted);
     ASSERT_EQ(list.transmitters.size(), 1u);
     EXPECT_EQ(list.transmitters.count(3), 1u);
 
     // Counts are signed bytes: index 0 of count -1 ends the reply too.
     only.count = -1;
-    const auto negative = wire::splitDTEList<TransmitterConfig>(concat({encode(only, true), encode(more, true)}), "12345", newDongle);
+    const auto negative = wire::splitDTEList<TransmitterConfig>(concat({encode(only, true), encode(more, true)}), "12345", kNewDongle);
     EXPECT_EQ(negative.transmitters.size(), 1u);
 }
 
@@ -315,14 +315,14 @@ TEST(WireProtocol, EmptySlotsAreSkippedByBothPrograms)
     real.serial = 12;
     const Bytes reply = concat({encode(unassociated, false), encode(serialZero, false), encode(real, false)});
 
-    const auto list = wire::splitDTEList<TransmitterConfig>(reply, "12345", oldDongle);
+    const auto list = wire::splitDTEList<TransmitterConfig>(reply, "12345", kOldDongle);
     ASSERT_EQ(list.transmitters.size(), 1u);
     EXPECT_EQ(list.transmitters.count(12), 1u);
     EXPECT_EQ(countOf(list.log, L"Empty record detected - Skipping"), 2u);
     EXPECT_EQ(countOf(list.log, L"                 TRANSMITTER CONFIGURATION"), 1u);
 
     // The Vexa program's build lists no phantom transmitter 0 either.
-    const auto vexa = wire::splitDTEList<KorrinConfig>(reply, "12345", oldDongle);
+    const auto vexa = wire::splitDTEList<KorrinConfig>(reply, "12345", kOldDongle);
     ASSERT_EQ(vexa.transmitters.size(), 1u);
     EXPECT_EQ(vexa.transmitters.count(12), 1u);
     EXPECT_EQ(vexa.transmitters.count(0), 0u);
@@ -360,7 +360,7 @@ TEST(WireProtocol, InvalidConfigurationsAreRepaired)
         spec.configBits = c.bitsIn;
         spec.firmware = c.transmitterFirmware;
         spec.serial = 21;
-        const auto list = wire::splitDTEList<TransmitterConfig>(encode(spec, c.longRecord), "12345", c.longRecord ? newDongle : oldDongle);
+        const auto list = wire::splitDTEList<TransmitterConfig>(encode(spec, c.longRecord), "12345", c.longRecord ? kNewDongle : kOldDongle);
         ASSERT_EQ(list.transmitters.size(), 1u);
         const TransmitterConfig& config = list.transmitters.at(21);
         EXPECT_EQ(config.family, c.familyOut) << c.family << " " << std::hex << c.bitsIn;
@@ -373,10 +373,10 @@ TEST(WireProtocol, VexaRepairsAgainstItsOwnModelTable)
 {
     RecordSpec spec;
     spec.family = 500;
-    const auto vexa = wire::splitDTEList<KorrinConfig>(encode(spec, false), "12345", oldDongle);
+    const auto vexa = wire::splitDTEList<KorrinConfig>(encode(spec, false), "12345", kOldDongle);
     EXPECT_EQ(vexa.transmitters.at(1).family, 500);
     EXPECT_TRUE(logs(vexa.log, LogLevel::Debug3, L"Family                 : ZQ500"));
-    const auto configurator = wire::splitDTEList<TransmitterConfig>(encode(spec, false), "12345", oldDongle);
+    const auto configurator = wire::splitDTEList<TransmitterConfig>(encode(spec, false), "12345", kOldDongle);
     EXPECT_EQ(configurator.transmitters.at(1).family, 300);
 }
 
@@ -385,24 +385,24 @@ TEST(WireProtocol, ChemistryThreeBecomesUnknown)
     RecordSpec spec;
     spec.configBits = 0x2C01;  // chemistry 3; a newer transmitter, so not repaired as invalid
     spec.firmware = 0.003f;
-    const auto list = wire::splitDTEList<TransmitterConfig>(encode(spec, true), "12345", newDongle);
+    const auto list = wire::splitDTEList<TransmitterConfig>(encode(spec, true), "12345", kNewDongle);
     EXPECT_EQ(list.transmitters.at(1).configBits, 0x2001u);
     EXPECT_TRUE(logs(list.log, LogLevel::Warning, L"Invalid battery chemistry detected, [3].\n"));
     EXPECT_FALSE(logs(list.log, LogLevel::Warning, L"INVALID CONFIGURATION DETECTED"));
 
     // The short body keeps the chemistry through the repair; the chemistry rule then clears it.
     spec.configBits = 0x0C01;
-    const auto shortList = wire::splitDTEList<TransmitterConfig>(encode(spec, false), "12345", oldDongle);
+    const auto shortList = wire::splitDTEList<TransmitterConfig>(encode(spec, false), "12345", kOldDongle);
     EXPECT_EQ(shortList.transmitters.at(1).configBits, 0x2001u);
     EXPECT_TRUE(logs(shortList.log, LogLevel::Warning, L"INVALID CONFIGURATION DETECTED"));
     EXPECT_TRUE(logs(shortList.log, LogLevel::Warning, L"Invalid battery chemistry detected, [3].\n"));
 
     // The Vexa program's build clears it the same way; an unassociated record is no transmitter.
     spec.configBits = 0x2C01;
-    const auto vexa = wire::splitDTEList<KorrinConfig>(encode(spec, true), "12345", newDongle);
+    const auto vexa = wire::splitDTEList<KorrinConfig>(encode(spec, true), "12345", kNewDongle);
     EXPECT_EQ(vexa.transmitters.at(1).configBits, 0x2001u);
     spec.associated = 0;
-    EXPECT_TRUE(wire::splitDTEList<KorrinConfig>(encode(spec, true), "12345", newDongle).transmitters.empty());
+    EXPECT_TRUE(wire::splitDTEList<KorrinConfig>(encode(spec, true), "12345", kNewDongle).transmitters.empty());
 }
 
 TEST(WireProtocol, FirstOfDuplicateSerialNumbersIsKept)

@@ -29,16 +29,16 @@ QImage drawnAt(const QImage& image, QSize size, QPoint offset, qreal ratio)
 
 const ColourMatrix& hotMatrix()
 {
-    static const ColourMatrix matrix{{{{1.05f, 0.0f, 0.0f}, {0.0f, 1.05f, 0.0f}, {0.0f, 0.0f, 1.05f}}},
-                                     {0.05f, 0.05f, 0.05f}};
-    return matrix;
+    static const ColourMatrix kMatrix{{{{1.05f, 0.0f, 0.0f}, {0.0f, 1.05f, 0.0f}, {0.0f, 0.0f, 1.05f}}},
+                                      {0.05f, 0.05f, 0.05f}};
+    return kMatrix;
 }
 
 const ColourMatrix& greyMatrix()
 {
-    static const ColourMatrix matrix{{{{0.3f, 0.59f, 0.11f}, {0.3f, 0.59f, 0.11f}, {0.3f, 0.59f, 0.11f}}},
-                                     {0.0f, 0.0f, 0.0f}};
-    return matrix;
+    static const ColourMatrix kMatrix{{{{0.3f, 0.59f, 0.11f}, {0.3f, 0.59f, 0.11f}, {0.3f, 0.59f, 0.11f}}},
+                                      {0.0f, 0.0f, 0.0f}};
+    return kMatrix;
 }
 
 QImage applyColourMatrix(const QImage& image, const ColourMatrix& matrix)

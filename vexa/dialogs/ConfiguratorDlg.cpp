@@ -81,7 +81,7 @@ std::wstring currentTimeText()
 const platform::qt::DialogTemplate& mainDialogTemplate()
 {
     using D = ConfiguratorDlg;
-    static const platform::qt::DialogTemplate table{
+    static const platform::qt::DialogTemplate kTable{
         L"100",
         L"Configurator",
         {330, 230},
@@ -98,13 +98,13 @@ const platform::qt::DialogTemplate& mainDialogTemplate()
          {D::kFirmwareRevision, ControlClass::Static, L"N/A", {80, 216, 84, 8}},
          {kStaticId, ControlClass::Static, L"Battery Voltage :", {170, 216, 66, 8}},
          {D::kBatteryVoltage, ControlClass::Static, L"N/A", {238, 216, 84, 8}}}};
-    return table;
+    return kTable;
 }
 
 const MenuTemplate& mainMenu()
 {
     using D = ConfiguratorDlg;
-    static const MenuTemplate menu{
+    static const MenuTemplate kMenu{
         {0, L"&File", {{D::kExit, L"E&xit"}}},
         {0,
          L"&View",
@@ -121,23 +121,23 @@ const MenuTemplate& mainMenu()
         {0,
          kHelpCaption,
          {{D::kHelp, L"Configurator &Help"}, platform::qt::menuSeparator(), {D::kAbout, L"&About Configurator..."}}}};
-    return menu;
+    return kMenu;
 }
 
 const MenuTemplate& administratorMenu()
 {
-    static const MenuTemplate menu{{ConfiguratorDlg::kSetUSBConfig, L"Set &USB Configuration"},
-                                   {ConfiguratorDlg::kSetTransmitterConfig, L"Set &Transmitter Configuration"}};
-    return menu;
+    static const MenuTemplate kMenu{{ConfiguratorDlg::kSetUSBConfig, L"Set &USB Configuration"},
+                                    {ConfiguratorDlg::kSetTransmitterConfig, L"Set &Transmitter Configuration"}};
+    return kMenu;
 }
 
 const MenuTemplate& debugMenu()
 {
-    static const MenuTemplate menu{
+    static const MenuTemplate kMenu{
         {0,
          L"&Polling",
          {{ConfiguratorDlg::kPollingAutomatic, L"Automatic"}, {ConfiguratorDlg::kPollingManual, L"Manual"}}}};
-    return menu;
+    return kMenu;
 }
 
 ConfiguratorDlg::ConfiguratorDlg(::vexa::VexaInterface& link, Modes modes) : _link(link), _modes(modes)

@@ -101,7 +101,7 @@ QString toQ(const std::wstring& text) { return QString::fromStdWString(text); }
 
 const platform::qt::DialogTemplate& korrinPageTemplate()
 {
-    static const platform::qt::DialogTemplate table{
+    static const platform::qt::DialogTemplate kTable{
         L"130",
         L"KORRIN",
         {306, 168},
@@ -158,7 +158,7 @@ const platform::qt::DialogTemplate& korrinPageTemplate()
          {KorrinDlg::kOffWidth, ControlClass::Trackbar, L"", {56, 132, 180, 12}, ControlStyle::AutoTicks},
          {KorrinDlg::kOffWidthText, ControlClass::Static, L"0 secs", {240, 134, 54, 8}},
          {KorrinDlg::kSave, ControlClass::Button, L"Save to Transmitter", {209, 150, 90, 14}}}};
-    return table;
+    return kTable;
 }
 
 KorrinDlg::KorrinDlg(::vexa::VexaInterface& link, bool adminMode, QWidget* parent)
@@ -372,9 +372,9 @@ void KorrinDlg::askChemistry(std::uint16_t serial)
     if (chosen == _transmitters.end())
         return;
     KorrinConfig& entry = chosen->second;
-    entry.configBits = (entry.configBits & ~config_bits::chemistryMask) |
-                       ((static_cast<std::uint32_t>(chooser.chemistry().id) << config_bits::chemistryShift) &
-                        config_bits::chemistryMask);
+    entry.configBits = (entry.configBits & ~config_bits::kChemistryMask) |
+                       ((static_cast<std::uint32_t>(chooser.chemistry().id) << config_bits::kChemistryShift) &
+                        config_bits::kChemistryMask);
 }
 
 int KorrinDlg::findItem(std::uint16_t serial, bool marked) const
@@ -458,9 +458,9 @@ void KorrinDlg::onSaved(const VexaDTESaveRecord& record)
     const auto entry = _transmitters.find(record.serialNumber);
     if (record.result == platform::ERROR_SUCCESS && entry != _transmitters.end() && pending != _pendingSaves.end()) {
         // The map holds what was saved, with the chemistry the page knows.
-        const std::uint32_t chemistry = entry->second.configBits & config_bits::chemistryMask;
+        const std::uint32_t chemistry = entry->second.configBits & config_bits::kChemistryMask;
         entry->second = pending->second;
-        entry->second.configBits = (entry->second.configBits & ~config_bits::chemistryMask) | chemistry;
+        entry->second.configBits = (entry->second.configBits & ~config_bits::kChemistryMask) | chemistry;
     }
     if (pending != _pendingSaves.end())
         _pendingSaves.erase(pending);
@@ -506,9 +506,9 @@ void KorrinDlg::updateTransmitter(std::uint16_t serial, const KorrinConfig& reco
     const auto it = _transmitters.find(serial);
     if (it == _transmitters.end())
         return;
-    const std::uint32_t chemistry = it->second.configBits & config_bits::chemistryMask;
+    const std::uint32_t chemistry = it->second.configBits & config_bits::kChemistryMask;
     it->second = record;
-    it->second.configBits = (it->second.configBits & ~config_bits::chemistryMask) | chemistry;
+    it->second.configBits = (it->second.configBits & ~config_bits::kChemistryMask) | chemistry;
 }
 
 void KorrinDlg::dropTransmitter(std::uint16_t serial)
@@ -605,8 +605,8 @@ void KorrinDlg::OnSave()
     KorrinConfig sent = selected.record;
     if (!readControls(sent))
         return;
-    const std::uint32_t chemistry = sent.configBits & config_bits::chemistryMask;
-    sent.configBits &= ~config_bits::chemistryMask;
+    const std::uint32_t chemistry = sent.configBits & config_bits::kChemistryMask;
+    sent.configBits &= ~config_bits::kChemistryMask;
     const std::uint32_t result = _link.saveConfig(selected.serial, sent);
     if (result != platform::ERROR_SUCCESS) {
         errorBox(this, errorReportText(L"Unable to save configuration.\n", result));

@@ -4,9 +4,9 @@ namespace vexa {
 
 const platform::qt::DialogTemplate& mervalePageTemplate()
 {
-    static const platform::qt::DialogTemplate table{
+    static const platform::qt::DialogTemplate kTable{
         L"140", L"Mervale", {306, 168}, L"MS Shell Dlg", 8, platform::qt::DialogStyle::Child, {}};
-    return table;
+    return kTable;
 }
 
 MervaleDlg::MervaleDlg(QWidget* parent) : Dialog(mervalePageTemplate(), parent) { setWindowFlags(Qt::Widget); }

@@ -13,7 +13,7 @@ using platform::qt::kStaticId;
 
 const platform::qt::DialogTemplate& selectBatteryChemistryTemplate()
 {
-    static const platform::qt::DialogTemplate table{
+    static const platform::qt::DialogTemplate kTable{
         L"103",
         L"Select Battery Chemistry",
         {200, 94},
@@ -40,7 +40,7 @@ const platform::qt::DialogTemplate& selectBatteryChemistryTemplate()
           L"OK",
           {143, 73, 50, 14},
           ControlStyle::DefaultButton | ControlStyle::Disabled}}};
-    return table;
+    return kTable;
 }
 
 SelectBatteryChemistryDlg::SelectBatteryChemistryDlg(QWidget* parent)

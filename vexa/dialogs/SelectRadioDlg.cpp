@@ -13,7 +13,7 @@ using platform::qt::kStaticId;
 
 const platform::qt::DialogTemplate& selectRadioTemplate()
 {
-    static const platform::qt::DialogTemplate table{
+    static const platform::qt::DialogTemplate kTable{
         L"120",
         L"Select Radio",
         {220, 74},
@@ -32,7 +32,7 @@ const platform::qt::DialogTemplate& selectRadioTemplate()
           ControlStyle::DropDownList | ControlStyle::Sort | ControlStyle::VScroll},
          {platform::qt::IDOK, ControlClass::Button, L"OK", {107, 53, 50, 14}, ControlStyle::DefaultButton},
          {platform::qt::IDCANCEL, ControlClass::Button, L"Cancel", {163, 53, 50, 14}}}};
-    return table;
+    return kTable;
 }
 
 QString radioItemText(const usbx::USBXDeviceInfo& device)

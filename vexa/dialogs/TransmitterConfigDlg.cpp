@@ -28,7 +28,7 @@ using platform::qt::kStaticId;
 const platform::qt::DialogTemplate& transmitterConfigTemplate()
 {
     using T = TransmitterConfigDlg;
-    static const platform::qt::DialogTemplate table{
+    static const platform::qt::DialogTemplate kTable{
         L"143",
         L"Transmitter Configuration",
         {186, 112},
@@ -60,7 +60,7 @@ const platform::qt::DialogTemplate& transmitterConfigTemplate()
           {73, 91, 50, 14},
           ControlStyle::DefaultButton | ControlStyle::Group},
          {platform::qt::IDCANCEL, ControlClass::Button, L"Cancel", {129, 91, 50, 14}}}};
-    return table;
+    return kTable;
 }
 
 TransmitterConfigDlg::TransmitterConfigDlg(::vexa::VexaInterface& link, QWidget* parent)

@@ -21,7 +21,7 @@ using platform::qt::kStaticId;
 
 const platform::qt::DialogTemplate& usbConfigTemplate()
 {
-    static const platform::qt::DialogTemplate table{
+    static const platform::qt::DialogTemplate kTable{
         L"142",
         L"USB Configuration",
         {164, 52},
@@ -33,7 +33,7 @@ const platform::qt::DialogTemplate& usbConfigTemplate()
          {USBConfigDlg::kSerialNumber, ControlClass::Edit, L"", {62, 7, 95, 12}},
          {platform::qt::IDOK, ControlClass::Button, L"OK", {51, 31, 50, 14}, platform::qt::ControlStyle::DefaultButton},
          {platform::qt::IDCANCEL, ControlClass::Button, L"Cancel", {107, 31, 50, 14}}}};
-    return table;
+    return kTable;
 }
 
 USBConfigDlg::USBConfigDlg(::vexa::VexaInterface& link, QWidget* parent)

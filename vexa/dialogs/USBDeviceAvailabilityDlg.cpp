@@ -11,7 +11,7 @@ using platform::qt::kStaticId;
 
 const platform::qt::DialogTemplate& usbDeviceAvailabilityTemplate()
 {
-    static const platform::qt::DialogTemplate table{
+    static const platform::qt::DialogTemplate kTable{
         L"144",
         L"Device Availability",
         {170, 56},
@@ -28,7 +28,7 @@ const platform::qt::DialogTemplate& usbDeviceAvailabilityTemplate()
           L"OK",
           {113, 36, 50, 14},
           platform::qt::ControlStyle::DefaultButton}}};
-    return table;
+    return kTable;
 }
 
 USBDeviceAvailabilityDlg::USBDeviceAvailabilityDlg(::vexa::VexaInterface& link, QWidget* parent)

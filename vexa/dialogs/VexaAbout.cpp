@@ -8,7 +8,7 @@ using platform::qt::ControlClass;
 
 const platform::qt::DialogTemplate& aboutTemplate()
 {
-    static const platform::qt::DialogTemplate table{
+    static const platform::qt::DialogTemplate kTable{
         L"110",
         L"About",
         {236, 70},
@@ -24,7 +24,7 @@ const platform::qt::DialogTemplate& aboutTemplate()
           L"OK",
           {179, 50, 50, 14},
           platform::qt::ControlStyle::DefaultButton}}};
-    return table;
+    return kTable;
 }
 
 AboutBox vexaAboutBox()

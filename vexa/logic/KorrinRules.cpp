@@ -55,7 +55,7 @@ std::wstring modelText(const KorrinConfig& record)
 {
     if (!record.isValid())
         return L"Unknown";
-    const wchar_t* prefix = (record.configBits & config_bits::korrinRadio) ? L"ZQ" : L"";
+    const wchar_t* prefix = (record.configBits & config_bits::kKorrinRadio) ? L"ZQ" : L"";
     return formatString(L"%s%u", prefix, static_cast<unsigned>(record.family));
 }
 

@@ -29,9 +29,9 @@ KorrinConfig transmitterConfigRecord(const KorrinConfig& reported, std::uint16_t
 {
     KorrinConfig record = reported;
     record.setFamily(family);
-    record.configBits = ((static_cast<std::uint32_t>(cellChoice + 1) << config_bits::batteryCountShift) &
-                         config_bits::batteryCountMask) |
-                        config_bits::korrinRadio;
+    record.configBits = ((static_cast<std::uint32_t>(cellChoice + 1) << config_bits::kBatteryCountShift) &
+                         config_bits::kBatteryCountMask) |
+                        config_bits::kKorrinRadio;
     record.dutyCycle = kConfiguredDuty;
     return record;
 }
@@ -46,10 +46,10 @@ std::vector<std::wstring> transmitterConfigLines(unsigned serialNumber, const Ko
             rule,
             formatString(L"Serial Number          : %u", serialNumber),
             formatString(L"Family                 : %s", model ? model->name : std::wstring()),
-            formatString(L"    KORRIN            : %d", bit(bits, config_bits::korrinRadio)),
-            formatString(L"    Mervale           : %d", bit(bits, config_bits::mervaleRadio)),
-            formatString(L"    High Pressure      : %d", bit(bits, config_bits::highPressure)),
-            formatString(L"    Pressure Switch    : %d", bit(bits, config_bits::pressureSwitch)),
+            formatString(L"    KORRIN            : %d", bit(bits, config_bits::kKorrinRadio)),
+            formatString(L"    Mervale           : %d", bit(bits, config_bits::kMervaleRadio)),
+            formatString(L"    High Pressure      : %d", bit(bits, config_bits::kHighPressure)),
+            formatString(L"    Pressure Switch    : %d", bit(bits, config_bits::kPressureSwitch)),
             formatString(L"    Battery Count      : %d", static_cast<int>(config_bits::batteryCount(bits))),
             rule};
 }

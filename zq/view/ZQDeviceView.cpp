@@ -178,7 +178,7 @@ private:
 const platform::qt::DialogTemplate& zqDeviceViewTemplate()
 {
     using View = ZQDeviceView;
-    static const platform::qt::DialogTemplate table{
+    static const platform::qt::DialogTemplate kTable{
         L"313",
         L"",
         {236, 196},
@@ -205,7 +205,7 @@ const platform::qt::DialogTemplate& zqDeviceViewTemplate()
          {View::kRangeId, ControlClass::Static, L"", {7, 176, 222, 8}},
          {View::kLifeId, ControlClass::Static, L"", {7, 186, 222, 8}},
          {View::kChartId, ControlClass::Static, L"Static", {7, 84, 222, 90}}}};
-    return table;
+    return kTable;
 }
 
 ZQDeviceView::ZQDeviceView(ViewHost& host, QWidget* parent) : QWidget(parent), _host(host)
@@ -342,7 +342,7 @@ void ZQDeviceView::onUpdateAllViews(QWidget* sender, long)
         return;
     if (_selected && _selected->serialNumber == -1) {
         bool changed = false;
-        const std::uint32_t battery = config_bits::chemistryMask | config_bits::batteryCountMask;
+        const std::uint32_t battery = config_bits::kChemistryMask | config_bits::kBatteryCountMask;
         if ((_selected->configBits & battery) != (_working.configBits & battery)) {
             _working.configBits = _selected->configBits;
             changed = true;

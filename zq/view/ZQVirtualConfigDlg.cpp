@@ -44,7 +44,7 @@ const platform::qt::DialogTemplate& registeredTemplate()
 const platform::qt::DialogTemplate& zqVirtualConfigTemplate()
 {
     using Dlg = ZQVirtualConfigDlg;
-    static const platform::qt::DialogTemplate table{
+    static const platform::qt::DialogTemplate kTable{
         L"107",
         L"Simulated Configuration",
         {138, 90},
@@ -77,7 +77,7 @@ const platform::qt::DialogTemplate& zqVirtualConfigTemplate()
           ControlStyle::DropDownList | ControlStyle::Sort},
          {platform::qt::IDOK, ControlClass::Button, L"OK", {27, 71, 50, 14}, ControlStyle::DefaultButton},
          {platform::qt::IDCANCEL, ControlClass::Button, L"Cancel", {81, 71, 50, 14}}}};
-    return table;
+    return kTable;
 }
 
 ZQVirtualConfigDlg::ZQVirtualConfigDlg(const TransmitterConfig& config, QWidget* owner, const ZQHWConfig::Table& table)

@@ -59,7 +59,7 @@ Widget* controlOf(const QWidget& dialog, int id)
 
 const platform::qt::DialogTemplate& zqWaveTemplate()
 {
-    static const platform::qt::DialogTemplate table{
+    static const platform::qt::DialogTemplate kTable{
         L"106",
         L"Pulse Preview",
         {264, 222},
@@ -82,7 +82,7 @@ const platform::qt::DialogTemplate& zqWaveTemplate()
          {ZQWaveDlg::kOffRepeatsId, ControlClass::Edit, L"", {60, 198, 28, 12}, ControlStyle::Number},
          {ZQWaveDlg::kOffSpinId, ControlClass::Custom, L"", {88, 198, 10, 12}, ControlStyle::None, L"msctls_updown32"},
          {ZQWaveDlg::kOffDurationId, ControlClass::Static, L"9 min(s) 41 seconds", {104, 200, 150, 8}}}};
-    return table;
+    return kTable;
 }
 
 namespace {

@@ -16,19 +16,19 @@ using namespace platform::qt;
 
 const DialogTemplate& tableWithIconAndButton()
 {
-    static const DialogTemplate table{L"test",
-                                      L"About",
-                                      {250, 82},
-                                      L"MS Shell Dlg",
-                                      8,
-                                      DialogStyle::ModalFrame | DialogStyle::Caption,
-                                      {{10, ControlClass::Static, L"", {11, 12, 21, 20}},
-                                       {11, ControlClass::Static, L"", {42, 12, 201, 8}},
-                                       {12, ControlClass::Static, L"", {42, 25, 201, 16}},
-                                       {13, ControlClass::Static, L"www.example.test", {42, 44, 120, 8}},
-                                       {14, ControlClass::Button, L"System Info", {139, 61, 50, 14}},
-                                       {IDOK, ControlClass::Button, L"OK", {193, 61, 50, 14}}}};
-    return table;
+    static const DialogTemplate kTable{L"test",
+                                       L"About",
+                                       {250, 82},
+                                       L"MS Shell Dlg",
+                                       8,
+                                       DialogStyle::ModalFrame | DialogStyle::Caption,
+                                       {{10, ControlClass::Static, L"", {11, 12, 21, 20}},
+                                        {11, ControlClass::Static, L"", {42, 12, 201, 8}},
+                                        {12, ControlClass::Static, L"", {42, 25, 201, 16}},
+                                        {13, ControlClass::Static, L"www.example.test", {42, 44, 120, 8}},
+                                        {14, ControlClass::Button, L"System Info", {139, 61, 50, 14}},
+                                        {IDOK, ControlClass::Button, L"OK", {193, 61, 50, 14}}}};
+     return kTable;
 }
 
 VersionResource version(std::uint16_t major, std::uint16_t build, const wchar_t* notice)

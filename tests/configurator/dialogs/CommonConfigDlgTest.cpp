@@ -133,7 +133,7 @@ TEST_F(CommonConfigDlgTest, KorrinEnablesTheSeriesAndOkMervaleNeverDoes)
 TEST_F(CommonConfigDlgTest, OkSendsOneSaveAndWaitsForItsNotice)
 {
     TransmitterConfig original = validRecord();
-    original.configBits |= config_bits::highPressure;
+    original.configBits |= config_bits::kHighPressure;
     const int result = run(original, [this](QDialog& dialog) {
         auto& combo = control<QComboBox>(dialog, Dlg::kSeriesId);
         combo.setCurrentIndex(2);

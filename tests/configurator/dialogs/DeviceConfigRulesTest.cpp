@@ -75,8 +75,8 @@ TransmitterConfig callersRecord()
     TransmitterConfig config;
     config.serialNumber = 4202;
     config.family = 200;
-    config.configBits = (4u << config_bits::batteryCountShift) | (1u << config_bits::chemistryShift) |
-                        config_bits::korrinRadio | config_bits::highPressure | config_bits::pressureSwitch;
+    config.configBits = (4u << config_bits::kBatteryCountShift) | (1u << config_bits::kChemistryShift) |
+                        config_bits::kKorrinRadio | config_bits::kHighPressure | config_bits::kPressureSwitch;
     config.frequency = DeviceChannel::Korrin3.frequency;
     config.setOnRepeats(3);
     config.setOffRepeats(2);
@@ -134,7 +134,7 @@ TEST(DeviceConfigRulesTest, AnUnknownChemistryFindsNoEntryAndGivesFifty)
 
     // Bits 10-11 holding 3 name no chemistry: taken as Unknown.
     TransmitterConfig invalid = callersRecord();
-    invalid.configBits |= config_bits::chemistryMask;
+    invalid.configBits |= config_bits::kChemistryMask;
     EXPECT_EQ(buildDeviceRecord(invalid, {2, true, false, 300}, dialogs_testing::shippedTable()).hardwareKey, 30021);
 }
 
@@ -194,7 +194,7 @@ TEST(DeviceConfigRulesTest, LogLinesNameEveryBitAndTheFullSerialNumber)
 {
     TransmitterConfig record;
     record.family = 300;
-    record.configBits = 0x2003 | config_bits::highPressure;
+    record.configBits = 0x2003 | config_bits::kHighPressure;
     const std::vector<std::wstring> expected = {
         L"------------------------------------------------------------",
         L"                 TRANSMITTER CONFIGURATION",

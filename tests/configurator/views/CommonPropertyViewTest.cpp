@@ -87,7 +87,7 @@ TEST_F(CommonPropertyViewTest, DrawsTheLogosOfTheRadiosCarried)
     EXPECT_EQ(korrin.size(), QSize(80, 22)) << "a fifth of the image at 100 %";
     EXPECT_TRUE(_view.mervaleLogoRect().isEmpty());
 
-    selected.configBits = config_bits::mervaleRadio | (1u << 10) | (3u << 12);
+    selected.configBits = config_bits::kMervaleRadio | (1u << 10) | (3u << 12);
     _host.selection(&selected);
     EXPECT_TRUE(_view.korrinLogoRect().isEmpty());
     const QRect mervale = _view.mervaleLogoRect();

@@ -14,7 +14,7 @@ TEST(DeviceListModelTest, ItemAndModelTexts)
     TransmitterConfig simulated = transmitter(-1);
     TransmitterConfig invalid = transmitter(17, 50);
     TransmitterConfig mervale = transmitter(18, 200);
-    mervale.configBits = config_bits::mervaleRadio | (1u << 10) | (2u << 12);
+    mervale.configBits = config_bits::kMervaleRadio | (1u << 10) | (2u << 12);
     const struct {
         const char* name;
         TransmitterConfig config;

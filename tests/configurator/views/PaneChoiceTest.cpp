@@ -20,9 +20,9 @@ TEST(PaneChoiceTest, PaneOfTheSelectedTransmitter)
     const ImageFacts unknown{false, false, false};
     const ImageFacts chemistryLater{false, true, false};
     TransmitterConfig mervale = transmitter(5);
-    mervale.configBits = config_bits::mervaleRadio | (1u << 10) | (3u << 12);
+    mervale.configBits = config_bits::kMervaleRadio | (1u << 10) | (3u << 12);
     TransmitterConfig both = transmitter(5);
-    both.configBits |= config_bits::mervaleRadio;
+    both.configBits |= config_bits::kMervaleRadio;
     const struct {
         const char* name;
         TransmitterConfig config;
@@ -56,9 +56,9 @@ TEST(PaneChoiceTest, FirstPaneFollowsTheRadios)
 {
     TransmitterConfig config = transmitter(-1);
     EXPECT_EQ(firstPane(config), PaneKind::ZQDevice);
-    config.configBits |= config_bits::mervaleRadio;
+    config.configBits |= config_bits::kMervaleRadio;
     EXPECT_EQ(firstPane(config), PaneKind::Default);
-    config.configBits &= ~config_bits::korrinRadio;
+    config.configBits &= ~config_bits::kKorrinRadio;
     EXPECT_EQ(firstPane(config), PaneKind::Default);
 }
 
@@ -98,7 +98,7 @@ TEST(PaneChoiceTest, SimulatedTransmitterComesFromItsHardwareKey)
         EXPECT_EQ(simulated.getBatteryChemistryId(), c.chemistry);
         EXPECT_EQ(simulated.getBatteryCount(), c.cells);
         EXPECT_EQ(simulated.dutyCycle, 50.0f);
-        EXPECT_TRUE(simulated.configBits & config_bits::korrinRadio);
+        EXPECT_TRUE(simulated.configBits & config_bits::kKorrinRadio);
     }
 }
 

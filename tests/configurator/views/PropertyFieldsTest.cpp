@@ -33,7 +33,7 @@ TEST(PropertyFieldsTest, FieldTexts)
     TransmitterConfig unknownChemistry = transmitter(7, 300, 3, 2); // id 3 has no entry
     TransmitterConfig invalid = transmitter(8, 300, 1, 0);
     TransmitterConfig mervale = transmitter(9, 200);
-    mervale.configBits &= ~config_bits::korrinRadio;
+    mervale.configBits &= ~config_bits::kKorrinRadio;
     const struct {
         const char* name;
         int id;

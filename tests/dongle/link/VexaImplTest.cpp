@@ -384,9 +384,9 @@ TEST(VexaExecutiveTest, HandsOutBothInterfacesOfOneObject)
     ASSERT_EQ(0u, VexaExecutive::queryInterface(InterfaceId::VexaInterface, &again));
     EXPECT_EQ(link, again) << "one object per process";
     EXPECT_EQ(160u, VexaExecutive::queryInterface(InterfaceId::VexaInterface, nullptr));
-    static const InterfaceId other{9, L"Other"};
+    static const InterfaceId kOther{9, L"Other"};
     void* none = &again;
-    EXPECT_EQ(632u, VexaExecutive::queryInterface(other, &none));
+    EXPECT_EQ(632u, VexaExecutive::queryInterface(kOther, &none));
     EXPECT_EQ(nullptr, none);
     EXPECT_FALSE(isBootloaderConnected());
 }

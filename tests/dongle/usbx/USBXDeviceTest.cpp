@@ -26,8 +26,8 @@ namespace {
 
 using Reports = std::vector<std::pair<const USBXNotification*, std::string>>;
 
-const USBXNotification* const inserted = &USBXNotification::DeviceInserted;
-const USBXNotification* const removed = &USBXNotification::DeviceRemoved;
+const USBXNotification* const kInserted = &USBXNotification::DeviceInserted;
+const USBXNotification* const kRemoved = &USBXNotification::DeviceRemoved;
 
 // The log lines at Error of the test, recorded on the test thread.
 class ErrorLines {
@@ -121,7 +121,7 @@ TEST_F(USBXDeviceTest, DonglesPresentAtStartAreAnnouncedInEnumerationOrder)
     _usb.bus->attach(std::vector{dongle("20002"), dongle("10001")});
     start();
     ASSERT_TRUE(awaitReports(2));
-    EXPECT_EQ((Reports{{inserted, "20002"}, {inserted, "10001"}}), _reports);
+    EXPECT_EQ((Reports{{kInserted, "20002"}, {kInserted, "10001"}}), _reports);
 
     const auto devices = _usbx.getDeviceList();
     ASSERT_EQ(2u, devices.size());
@@ -137,7 +137,7 @@ TEST_F(USBXDeviceTest, DonglesArrivingTogetherAreAnnouncedByTheFirstArrival)
     start();
     EXPECT_TRUE(settle().empty());
     _usb.bus->attach(std::vector{dongle("A1"), dongle("B2")});
-    EXPECT_EQ((Reports{{inserted, "A1"}, {inserted, "B2"}}), settle()) << "the second arrival finds nothing new";
+    EXPECT_EQ((Reports{{kInserted, "A1"}, {kInserted, "B2"}}), settle()) << "the second arrival finds nothing new";
 
     // Enumeration reads the device count, then each index's strings, so one that runs while
     // devices go can still read the first before it goes and announce only the second; the next
@@ -145,7 +145,7 @@ TEST_F(USBXDeviceTest, DonglesArrivingTogetherAreAnnouncedByTheFirstArrival)
     _usb.bus->detach(_usb.bus->dongles());
     Reports removals = settle();
     std::sort(removals.begin(), removals.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    EXPECT_EQ((Reports{{removed, "A1"}, {removed, "B2"}}), removals);
+    EXPECT_EQ((Reports{{kRemoved, "A1"}, {kRemoved, "B2"}}), removals);
     EXPECT_TRUE(listedSerials().empty());
 }
 
@@ -175,11 +175,11 @@ TEST_F(USBXDeviceTest, DonglesRemovedWhileTheListIsReadAreAllAnnounced)
     start();
     EXPECT_TRUE(settle().empty());
     _usb.bus->attach(std::vector{dongle("A1"), dongle("B2")});
-    EXPECT_EQ((Reports{{inserted, "A1"}, {inserted, "B2"}}), settle());
+    EXPECT_EQ((Reports{{kInserted, "A1"}, {kInserted, "B2"}}), settle());
 
     // The next enumeration, for the marker's arrival, reads A1's serial number before both go.
     backend->armed = true;
-    EXPECT_EQ((Reports{{removed, "B2"}, {removed, "A1"}}), settle());
+    EXPECT_EQ((Reports{{kRemoved, "B2"}, {kRemoved, "A1"}}), settle());
     EXPECT_FALSE(backend->armed.load());
     EXPECT_TRUE(listedSerials().empty());
 }
@@ -190,7 +190,7 @@ TEST_F(USBXDeviceTest, DeviceWhoseStringsCannotBeReadIsLeftOut)
     _usb.bus->attach(dongle("B2")).failStringQuery(pu::StringOption::Description, pu::status::kDeviceNotFound);
     _usb.bus->attach(dongle("C3"));
     start();
-    EXPECT_EQ((Reports{{inserted, "A1"}, {inserted, "C3"}}), settle());
+    EXPECT_EQ((Reports{{kInserted, "A1"}, {kInserted, "C3"}}), settle());
     const auto devices = _usbx.getDeviceList();
     ASSERT_EQ(2u, devices.size());
     EXPECT_EQ(0, devices[0].index);
@@ -204,7 +204,7 @@ TEST_F(USBXDeviceTest, FailedDeviceCountLeavesTheListEmpty)
     _usb.bus->failNextDeviceCount(pu::status::kSystemErrorCode, 31);
     start();
     EXPECT_TRUE(listedSerials().empty());
-    EXPECT_EQ((Reports{{inserted, "A1"}}), settle()) << "the next enumeration finds it";
+    EXPECT_EQ((Reports{{kInserted, "A1"}}), settle()) << "the next enumeration finds it";
     EXPECT_EQ((std::vector<std::string>{"A1"}), listedSerials());
 }
 
@@ -221,7 +221,7 @@ TEST_F(USBXDeviceTest, ArrivalAndRemovalBeforeTheThreadWakesAreBothAnnounced)
     EXPECT_EQ(2, msg::dispatchPendingMessages()) << "both events are passed to the thread";
     _usbx._device_thread.resume();
     ASSERT_TRUE(awaitReports(2));
-    EXPECT_EQ((Reports{{removed, "A1"}, {inserted, "B2"}}), _reports);
+    EXPECT_EQ((Reports{{kRemoved, "A1"}, {kInserted, "B2"}}), _reports);
     _reports.clear();
     EXPECT_TRUE(settle().empty()) << "and nothing twice";
     EXPECT_EQ((std::vector<std::string>{"B2"}), listedSerials());
@@ -339,7 +339,7 @@ TEST_F(USBXDeviceTest, RemovalDuringAPendingReadEndsItAndIsAnnounced)
     const USBXResult result = reading.get();
     EXPECT_EQ(12, result.status);
     EXPECT_EQ(platform::ERROR_DEVICE_NOT_CONNECTED, result.systemError);
-    ASSERT_TRUE(eventually([&] { return !_reports.empty() && _reports.back().first == removed; }));
+    ASSERT_TRUE(eventually([&] { return !_reports.empty() && _reports.back().first == kRemoved; }));
     _usbx.disconnect();
     EXPECT_EQ(ThreadState::Stopped, _usbx._dongle_thread.getState());
 }

@@ -43,78 +43,78 @@ TEST_P(WindowsNameTest, FollowsTheWindowsNameRules)
     EXPECT_EQ(osName(recordOf(GetParam())), GetParam().name);
 }
 
-constexpr std::uint32_t S = VER_PLATFORM_WIN32s;
-constexpr std::uint32_t W9X = VER_PLATFORM_WIN32_WINDOWS;
-constexpr std::uint32_t NT = VER_PLATFORM_WIN32_NT;
-constexpr std::uint8_t WS = VER_NT_WORKSTATION;
-constexpr std::uint8_t SRV = VER_NT_SERVER;
-constexpr std::uint16_t X86 = PROCESSOR_ARCHITECTURE_INTEL;
-constexpr std::uint16_t X64 = PROCESSOR_ARCHITECTURE_AMD64;
-constexpr std::uint16_t IA64 = PROCESSOR_ARCHITECTURE_IA64;
-const std::optional<std::uint32_t> none;
+constexpr std::uint32_t kS = VER_PLATFORM_WIN32s;
+constexpr std::uint32_t kW9X = VER_PLATFORM_WIN32_WINDOWS;
+constexpr std::uint32_t kNT = VER_PLATFORM_WIN32_NT;
+constexpr std::uint8_t kWS = VER_NT_WORKSTATION;
+constexpr std::uint8_t kSRV = VER_NT_SERVER;
+constexpr std::uint16_t kX86 = PROCESSOR_ARCHITECTURE_INTEL;
+constexpr std::uint16_t kX64 = PROCESSOR_ARCHITECTURE_AMD64;
+constexpr std::uint16_t kIA64 = PROCESSOR_ARCHITECTURE_IA64;
+const std::optional<std::uint32_t> kNone;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowsNameTest,
     ::testing::Values(
-        NameCase{"win32s", S, 3, 10, 0, 0, 0, X86, 0, none, L"Windows 3.1"},
-        NameCase{"win95", W9X, 4, 0, 950, 0, 0, X86, 0, none, L"Windows 95"},
-        NameCase{"win98", W9X, 4, 10, 1998, 0, 0, X86, 0, none, L"Windows 98"},
-        NameCase{"win98se", W9X, 4, 10, 2183, 0, 0, X86, 0, none, L"Windows 98SE"},
-        NameCase{"winme", W9X, 4, 90, 3000, 0, 0, X86, 0, none, L"Windows Millenium"},
-        NameCase{"win9xOther", W9X, 4, 20, 0, 0, 0, X86, 0, none, L""},
-        NameCase{"nt31", NT, 3, 10, 528, WS, 0, X86, 0, none, L"Windows NT 3.1"},
-        NameCase{"nt35", NT, 3, 50, 807, WS, 0, X86, 0, none, L"Windows NT 3.5"},
-        NameCase{"nt351", NT, 3, 51, 1057, WS, 0, X86, 0, none, L"Windows NT 3.51"},
-        NameCase{"nt40", NT, 4, 0, 1381, WS, 0, X86, 0, none, L"Windows NT 4.0"},
-        NameCase{"w2kPro", NT, 5, 0, 2195, WS, 0, X86, 0, none, L"Windows 2000 Professional Standard Edition"},
-        NameCase{"w2kDatacenter", NT, 5, 0, 2195, SRV, VER_SUITE_DATACENTER | VER_SUITE_ENTERPRISE, X86, 0, none,
+        NameCase{"win32s", kS, 3, 10, 0, 0, 0, kX86, 0, kNone, L"Windows 3.1"},
+        NameCase{"win95", kW9X, 4, 0, 950, 0, 0, kX86, 0, kNone, L"Windows 95"},
+        NameCase{"win98", kW9X, 4, 10, 1998, 0, 0, kX86, 0, kNone, L"Windows 98"},
+        NameCase{"win98se", kW9X, 4, 10, 2183, 0, 0, kX86, 0, kNone, L"Windows 98SE"},
+        NameCase{"winme", kW9X, 4, 90, 3000, 0, 0, kX86, 0, kNone, L"Windows Millenium"},
+        NameCase{"win9xOther", kW9X, 4, 20, 0, 0, 0, kX86, 0, kNone, L""},
+        NameCase{"nt31", kNT, 3, 10, 528, kWS, 0, kX86, 0, kNone, L"Windows NT 3.1"},
+        NameCase{"nt35", kNT, 3, 50, 807, kWS, 0, kX86, 0, kNone, L"Windows NT 3.5"},
+        NameCase{"nt351", kNT, 3, 51, 1057, kWS, 0, kX86, 0, kNone, L"Windows NT 3.51"},
+        NameCase{"nt40", kNT, 4, 0, 1381, kWS, 0, kX86, 0, kNone, L"Windows NT 4.0"},
+        NameCase{"w2kPro", kNT, 5, 0, 2195, kWS, 0, kX86, 0, kNone, L"Windows 2000 Professional Standard Edition"},
+        NameCase{"w2kDatacenter", kNT, 5, 0, 2195, kSRV, VER_SUITE_DATACENTER | VER_SUITE_ENTERPRISE, kX86, 0, kNone,
                  L"Windows 2000 Datacenter Server Datacenter Edition"},
-        NameCase{"w2kAdvanced", NT, 5, 0, 2195, SRV, VER_SUITE_ENTERPRISE, X86, 0, none,
+        NameCase{"w2kAdvanced", kNT, 5, 0, 2195, kSRV, VER_SUITE_ENTERPRISE, kX86, 0, kNone,
                  L"Windows 2000 Advanced Server Enterprise Edition"},
-        NameCase{"w2kServer", NT, 5, 0, 2195, SRV, 0, X86, 0, none, L"Windows 2000 Server Standard Edition"},
-        NameCase{"xpPro32", NT, 5, 1, 2600, WS, 0, X86, 0, none, L"Windows XP Professional Standard Edition"},
-        NameCase{"xpHome", NT, 5, 1, 2600, WS, VER_SUITE_PERSONAL, X86, 0, none, L"Windows XP Home Edition Standard Edition"},
-        NameCase{"xpX64", NT, 5, 2, 3790, WS, 0, X64, 0, none,
+        NameCase{"w2kServer", kNT, 5, 0, 2195, kSRV, 0, kX86, 0, kNone, L"Windows 2000 Server Standard Edition"},
+        NameCase{"xpPro32", kNT, 5, 1, 2600, kWS, 0, kX86, 0, kNone, L"Windows XP Professional Standard Edition"},
+        NameCase{"xpHome", kNT, 5, 1, 2600, kWS, VER_SUITE_PERSONAL, kX86, 0, kNone, L"Windows XP Home Edition Standard Edition"},
+        NameCase{"xpX64", kNT, 5, 2, 3790, kWS, 0, kX64, 0, kNone,
                  L"Windows XP Professional x64 Edition Standard x64 Edition"},
-        NameCase{"homeServer", NT, 5, 2, 3790, SRV, VER_SUITE_WH_SERVER, X86, 0, none,
+        NameCase{"homeServer", kNT, 5, 2, 3790, kSRV, VER_SUITE_WH_SERVER, kX86, 0, kNone,
                  L"Windows Home Server Standard Edition"},
-        NameCase{"homeServerBeforeStorage", NT, 5, 2, 3790, SRV, VER_SUITE_STORAGE_SERVER | VER_SUITE_WH_SERVER, X86, 0, none,
+        NameCase{"homeServerBeforeStorage", kNT, 5, 2, 3790, kSRV, VER_SUITE_STORAGE_SERVER | VER_SUITE_WH_SERVER, kX86, 0, kNone,
                  L"Windows Home Server Standard Edition"},
-        NameCase{"storageServerOnly", NT, 5, 2, 3790, SRV, VER_SUITE_STORAGE_SERVER, X86, 0, none,
+        NameCase{"storageServerOnly", kNT, 5, 2, 3790, kSRV, VER_SUITE_STORAGE_SERVER, kX86, 0, kNone,
                  L"Windows Storage Server 2003 Standard Edition"},
-        NameCase{"server2003", NT, 5, 2, 3790, SRV, 0, X86, 0, none, L"Windows Server 2003 Standard Edition"},
-        NameCase{"server2003R2", NT, 5, 2, 3790, SRV, VER_SUITE_ENTERPRISE, X86, 1, none,
+        NameCase{"server2003", kNT, 5, 2, 3790, kSRV, 0, kX86, 0, kNone, L"Windows Server 2003 Standard Edition"},
+        NameCase{"server2003R2", kNT, 5, 2, 3790, kSRV, VER_SUITE_ENTERPRISE, kX86, 1, kNone,
                  L"Windows Server 2003 R2 Enterprise Edition"},
-        NameCase{"computeCluster", NT, 5, 2, 3790, SRV, VER_SUITE_COMPUTE_SERVER | VER_SUITE_DATACENTER, X86, 0, none,
+        NameCase{"computeCluster", kNT, 5, 2, 3790, kSRV, VER_SUITE_COMPUTE_SERVER | VER_SUITE_DATACENTER, kX86, 0, kNone,
                  L"Windows Server 2003 Compute Cluster Edition"},
-        NameCase{"web", NT, 5, 2, 3790, SRV, VER_SUITE_BLADE, X86, 0, none, L"Windows Server 2003 Web Edition"},
-        NameCase{"x64Datacenter", NT, 5, 2, 3790, SRV, VER_SUITE_DATACENTER | VER_SUITE_ENTERPRISE, X64, 0, none,
+        NameCase{"web", kNT, 5, 2, 3790, kSRV, VER_SUITE_BLADE, kX86, 0, kNone, L"Windows Server 2003 Web Edition"},
+        NameCase{"x64Datacenter", kNT, 5, 2, 3790, kSRV, VER_SUITE_DATACENTER | VER_SUITE_ENTERPRISE, kX64, 0, kNone,
                  L"Windows Server 2003 Datacenter x64 Edition"},
-        NameCase{"x64Enterprise", NT, 5, 2, 3790, SRV, VER_SUITE_ENTERPRISE | VER_SUITE_COMPUTE_SERVER, X64, 0, none,
+        NameCase{"x64Enterprise", kNT, 5, 2, 3790, kSRV, VER_SUITE_ENTERPRISE | VER_SUITE_COMPUTE_SERVER, kX64, 0, kNone,
                  L"Windows Server 2003 Enterprise x64 Edition"},
-        NameCase{"ia64Datacenter", NT, 5, 2, 3790, SRV, VER_SUITE_DATACENTER, IA64, 0, none,
+        NameCase{"ia64Datacenter", kNT, 5, 2, 3790, kSRV, VER_SUITE_DATACENTER, kIA64, 0, kNone,
                  L"Windows Server 2003 Datacenter Edition for Itanium-based Systems"},
-        NameCase{"ia64Enterprise", NT, 5, 2, 3790, SRV, VER_SUITE_ENTERPRISE, IA64, 0, none,
+        NameCase{"ia64Enterprise", kNT, 5, 2, 3790, kSRV, VER_SUITE_ENTERPRISE, kIA64, 0, kNone,
                  L"Windows Server 2003 Enterprise Edition for Itanium-based Systems"},
-        NameCase{"ia64Plain", NT, 5, 2, 3790, SRV, 0, IA64, 0, none, L"Windows Server 2003"},
-        NameCase{"major5Unknown", NT, 5, 3, 0, WS, 0, X86, 0, none, L""},
-        NameCase{"vistaUltimate", NT, 6, 0, 6000, WS, 0, X64, 0, 1u, L"Windows Vista Ultimate Edition"},
-        NameCase{"server2008", NT, 6, 0, 6001, SRV, 0, X64, 0, 8u, L"Windows Server 2008 Datacenter Edition"},
-        NameCase{"embedded", NT, 6, 1, 7601, WS, VER_SUITE_EMBEDDEDNT, X86, 0, 48u, L"Windows Embedded Professional"},
-        NameCase{"win7NoProductInfo", NT, 6, 1, 7601, WS, 0, X64, 0, none, L"Windows 7"},
-        NameCase{"win7HomePremium", NT, 6, 1, 7601, WS, 0, X64, 0, 3u, L"Windows 7 Home Premium Edition"},
-        NameCase{"server2008R2", NT, 6, 1, 7601, SRV, 0, X64, 0, 7u, L"Windows Server 2008 R2 Standard Edition"},
-        NameCase{"win8Pro", NT, 6, 2, 9200, WS, 0, X64, 0, 48u, L"Windows 8 Professional"},
-        NameCase{"server2012", NT, 6, 2, 9200, SRV, 0, X64, 0, 13u,
+        NameCase{"ia64Plain", kNT, 5, 2, 3790, kSRV, 0, kIA64, 0, kNone, L"Windows Server 2003"},
+        NameCase{"major5Unknown", kNT, 5, 3, 0, kWS, 0, kX86, 0, kNone, L""},
+        NameCase{"vistaUltimate", kNT, 6, 0, 6000, kWS, 0, kX64, 0, 1u, L"Windows Vista Ultimate Edition"},
+        NameCase{"server2008", kNT, 6, 0, 6001, kSRV, 0, kX64, 0, 8u, L"Windows Server 2008 Datacenter Edition"},
+        NameCase{"embedded", kNT, 6, 1, 7601, kWS, VER_SUITE_EMBEDDEDNT, kX86, 0, 48u, L"Windows Embedded Professional"},
+        NameCase{"win7NoProductInfo", kNT, 6, 1, 7601, kWS, 0, kX64, 0, kNone, L"Windows 7"},
+        NameCase{"win7HomePremium", kNT, 6, 1, 7601, kWS, 0, kX64, 0, 3u, L"Windows 7 Home Premium Edition"},
+        NameCase{"server2008R2", kNT, 6, 1, 7601, kSRV, 0, kX64, 0, 7u, L"Windows Server 2008 R2 Standard Edition"},
+        NameCase{"win8Pro", kNT, 6, 2, 9200, kWS, 0, kX64, 0, 48u, L"Windows 8 Professional"},
+        NameCase{"server2012", kNT, 6, 2, 9200, kSRV, 0, kX64, 0, 13u,
                  L"Windows Server 2012 Standard Edition (core installation)"},
-        NameCase{"win81UnknownType", NT, 6, 3, 9600, WS, 0, X64, 0, 101u, L"Windows 8.1"},
-        NameCase{"server2012R2", NT, 6, 3, 9600, SRV, 0, X64, 0, 0u, L"Windows Server 2012 R2"},
-        NameCase{"major6Unknown", NT, 6, 4, 0, WS, 0, X64, 0, 48u, L""},
-        NameCase{"win10Pro", NT, 10, 0, 19045, WS, 0, X64, 0, 48u, L"Windows 10 Professional"},
-        NameCase{"server2016", NT, 10, 0, 14393, SRV, 0, X64, 0, 7u, L"Windows Server 2016 Standard Edition"},
-        NameCase{"major10Minor1", NT, 10, 1, 0, WS, 0, X64, 0, 48u, L""},
-        NameCase{"major7", NT, 7, 0, 0, WS, 0, X64, 0, 48u, L""},
-        NameCase{"unknownPlatform", 3, 6, 1, 0, WS, 0, X64, 0, 48u, L""}),
+        NameCase{"win81UnknownType", kNT, 6, 3, 9600, kWS, 0, kX64, 0, 101u, L"Windows 8.1"},
+        NameCase{"server2012R2", kNT, 6, 3, 9600, kSRV, 0, kX64, 0, 0u, L"Windows Server 2012 R2"},
+        NameCase{"major6Unknown", kNT, 6, 4, 0, kWS, 0, kX64, 0, 48u, L""},
+        NameCase{"win10Pro", kNT, 10, 0, 19045, kWS, 0, kX64, 0, 48u, L"Windows 10 Professional"},
+        NameCase{"server2016", kNT, 10, 0, 14393, kSRV, 0, kX64, 0, 7u, L"Windows Server 2016 Standard Edition"},
+        NameCase{"major10Minor1", kNT, 10, 1, 0, kWS, 0, kX64, 0, 48u, L""},
+        NameCase{"major7", kNT, 7, 0, 0, kWS, 0, kX64, 0, 48u, L""},
+        NameCase{"unknownPlatform", 3, 6, 1, 0, kWS, 0, kX64, 0, 48u, L""}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
 
 TEST(ProductTypeSuffixTest, FollowsTheTable)
@@ -170,15 +170,15 @@ TEST_P(ArchitectureNameTest, NamesTheNativeArchitecture)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArchitectureNameTest,
-    ::testing::Values(ArchitectureCase{NT, 6, X64, L"x64"},
-                      ArchitectureCase{NT, 10, X86, L"x86"},
-                      ArchitectureCase{NT, 6, IA64, L"Unknown"},
-                      ArchitectureCase{NT, 10, PROCESSOR_ARCHITECTURE_UNKNOWN, L"Unknown"},
-                      ArchitectureCase{NT, 5, X64, L"Unknown"},
-                      ArchitectureCase{NT, 5, X86, L"Unknown"},
+    ::testing::Values(ArchitectureCase{kNT, 6, kX64, L"x64"},
+                      ArchitectureCase{kNT, 10, kX86, L"x86"},
+                      ArchitectureCase{kNT, 6, kIA64, L"Unknown"},
+                      ArchitectureCase{kNT, 10, PROCESSOR_ARCHITECTURE_UNKNOWN, L"Unknown"},
+                      ArchitectureCase{kNT, 5, kX64, L"Unknown"},
+                      ArchitectureCase{kNT, 5, kX86, L"Unknown"},
                       // A kernel's version number is not a Windows version.
-                      ArchitectureCase{kPlatformNonWindows, 5, X64, L"x64"},
-                      ArchitectureCase{kPlatformNonWindows, 3, X86, L"x86"},
+                      ArchitectureCase{kPlatformNonWindows, 5, kX64, L"x64"},
+                      ArchitectureCase{kPlatformNonWindows, 3, kX86, L"x86"},
                       ArchitectureCase{kPlatformNonWindows, 6, PROCESSOR_ARCHITECTURE_UNKNOWN, L"Unknown"}));
 
 TEST(ServicePackNameTest, EmptyIsNone)

@@ -28,7 +28,7 @@ namespace {
 // An adapter of the common shape: a terminate event, a body that waits for it.
 class TestAdapter : public IBasicThreadAdapter {
 public:
-    static constexpr const char* className = "TestAdapter";
+    static constexpr const char* kClassName = "TestAdapter";
 
     // Set before create.
     bool failInit = false;

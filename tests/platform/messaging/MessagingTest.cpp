@@ -33,7 +33,7 @@ void ensureQueue()
 } // namespace
 
 // Registered ids may be taken while static objects are built.
-static const MessageId g_staticId = registerMessage(L"TM_STATIC-{00000000-0000-0000-0000-000000000001}");
+static const MessageId kStaticId = registerMessage(L"TM_STATIC-{00000000-0000-0000-0000-000000000001}");
 
 TEST(RegisteredMessageTest, EqualNamesGiveEqualIdsFromTheRegisteredRange)
 {
@@ -43,8 +43,8 @@ TEST(RegisteredMessageTest, EqualNamesGiveEqualIdsFromTheRegisteredRange)
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
     EXPECT_GE(a, kFirstRegisteredMessage);
-    EXPECT_GE(g_staticId, kFirstRegisteredMessage);
-    EXPECT_EQ(g_staticId, registerMessage(L"TM_STATIC-{00000000-0000-0000-0000-000000000001}"));
+    EXPECT_GE(kStaticId, kFirstRegisteredMessage);
+    EXPECT_EQ(kStaticId, registerMessage(L"TM_STATIC-{00000000-0000-0000-0000-000000000001}"));
     EXPECT_EQ(0u, registerMessage(L""));
 }
 
