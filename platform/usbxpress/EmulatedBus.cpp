@@ -6,6 +6,7 @@
 #include "platform/usbxpress/DeviceNotification.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -155,7 +156,8 @@ struct BusState {
     std::optional<std::pair<int, std::uint32_t>> deviceCountFault;
     std::shared_ptr<const DongleFirmware> firmware;
 
-    k::Handle wake;  // auto-reset: the worker looks at the schedule again
+    k::Handle wake;   // auto-reset: the worker looks at the schedule again
+    k::Handle alarm;  // auto-reset timer: due when the next thing happens by itself
     bool stopping = false;
     std::thread worker;
 };
@@ -453,24 +455,31 @@ void addFault(DongleState& dongle, Operation operation, Fault fault)
     dongle.faults[operation].push_back(fault);
 }
 
+// Arms the alarm for the clock time `due` itself rather than for a time from now: a clock that moves
+// on between reading the schedule and going to sleep must not push the wake-up later (a manual
+// clock moved in that gap would otherwise leave the worker asleep for good).
+void armAlarm(k::Handle alarm, Duration due)
+{
+    // In whole 100-nanosecond units, rounded up so that the alarm never rings before `due`.
+    const std::int64_t dueUtc = k::clock().originUtcTicks() + (due.count() + 99) / 100;
+    static_cast<void>(k::setWaitableTimerAt(alarm, dueUtc, 0));  // the bus's own timer: cannot fail
+}
+
 void worker(BusState& bus)
 {
+    const std::array<k::Handle, 2> wakers{bus.wake, bus.alarm};
     for (;;) {
-        std::optional<Duration> next;
         {
             Session session(bus);
             if (bus.stopping)
                 return;
             catchUp(session);
-            next = nextDue(bus);
+            if (const auto next = nextDue(bus))
+                armAlarm(bus.alarm, *next);
+            else
+                static_cast<void>(k::cancelWaitableTimer(bus.alarm));
         }
-        std::uint32_t timeout = INFINITE;
-        if (next) {
-            const Duration left = *next - now();
-            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-            timeout = ms <= 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(ms, INFINITE - 1));
-        }
-        k::waitForSingleObject(bus.wake, timeout);
+        k::waitForMultipleObjects(wakers, INFINITE);
     }
 }
 
@@ -608,6 +617,7 @@ EmulatedBus::EmulatedBus(const EmulatedHardware& hardware, std::shared_ptr<const
     bus.timing = hardware.timing;
     bus.firmware = std::move(firmware);
     bus.wake = k::createEvent(false, false);
+    bus.alarm = k::createWaitableTimer(false);
     {
         // The described dongles are plugged in already when the bus comes up: no arrivals.
         Session session(bus);
@@ -629,6 +639,7 @@ EmulatedBus::~EmulatedBus()
     k::setEvent(_state->wake);
     _state->worker.join();
     k::closeHandle(_state->wake);
+    k::closeHandle(_state->alarm);
 }
 
 EmulatedDongle EmulatedBus::attach(const EmulatedDongleDescription& description)
