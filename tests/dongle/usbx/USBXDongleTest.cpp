@@ -5,9 +5,11 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Sync.h"
 #include "dongle/usbx/UsbTestSupport.h"
+#include "support/Waiter.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 
 using namespace usbx;
@@ -72,6 +74,19 @@ protected:
     {
         std::uint32_t n = 0;
         return whileAdvancing(*_usb.clock, 100ms, [&] { return _dongle.read(destination, n, timeoutMs, abort); });
+    }
+
+    // Runs `call` on a thread of its own and, once the call has a transfer of the first dongle pending
+    // and sleeps in its wait (whose time-out counts from then), moves the clock on by `by`.
+    USBXResult movingTheClockOnceItWaits(k::Clock::Duration by, const std::function<USBXResult()>& call)
+    {
+        USBXResult result;
+        ormid::testing::Waiter caller([&] { result = call(); });
+        EXPECT_TRUE(eventually([&] { return _first.pendingTransfers() == 1; }));
+        EXPECT_TRUE(caller.untilAsleep());
+        _usb.clock->advance(by);
+        caller.join();
+        return result;
     }
 
     EmulatedUsb _usb;
@@ -320,12 +335,10 @@ TEST_F(USBXDongleTest, WriteThatEndsBeforeItCanBeCancelledSucceeded)
 
     const wire::Bytes request = wire::dceQueryRequest();
     std::uint32_t written = 0;
-    auto writing = std::async(std::launch::async, [&] {
+    // The caller gives up before the transfer is due.
+    const USBXResult result = movingTheClockOnceItWaits(10ms, [&] {
         return _dongle.write(request.data(), static_cast<std::uint32_t>(request.size()), written, 10);
     });
-    ASSERT_TRUE(eventually([&] { return _first.pendingTransfers() == 1; }));
-    _usb.clock->advance(10ms);  // the caller gives up before the transfer is due
-    const USBXResult result = writing.get();
     ASSERT_EQ(1u, _first.requests().size()) << "the dongle received the request";
     EXPECT_TRUE(result.succeeded()) << result.status << " " << result.systemError;
     EXPECT_EQ(5u, written);
