@@ -245,17 +245,19 @@ INSTANTIATE_TEST_SUITE_P(Ways, GivenUpReadTest,
 TEST_F(USBXDongleTest, TransferThatEndsInFailureIsAFailure)
 {
     ASSERT_TRUE(connectFirst().succeeded());
+    // The clock moves to the transfer's end and stops there, far from the callers' time-outs.
+    const k::Clock::Duration ending = _usb.bus->timing().dongleReply;
     _first.failCompletionOfNext(pu::Operation::Read, 31);
     std::vector<std::uint8_t> destination;
-    const USBXResult read = readWhileAdvancing(destination, 1000);
+    std::uint32_t n = 0;
+    const USBXResult read = movingTheClockOnceItWaits(ending, [&] { return _dongle.read(destination, n, 1000); });
     EXPECT_EQ(12, read.status);
     EXPECT_EQ(31u, read.systemError);
 
     _first.failCompletionOfNext(pu::Operation::Write, 31);
     const std::uint8_t data[] = {1, 2};
     std::uint32_t written = 99;
-    const USBXResult write =
-        whileAdvancing(*_usb.clock, 1ms, [&] { return _dongle.write(data, 2, written, 1000); });
+    const USBXResult write = movingTheClockOnceItWaits(ending, [&] { return _dongle.write(data, 2, written, 1000); });
     EXPECT_EQ(12, write.status);
     EXPECT_EQ(31u, write.systemError);
     EXPECT_EQ(0u, written);
