@@ -284,7 +284,8 @@ TEST_F(VexaImplTest, BootloaderCommandOnlyForNewOrBootloaderDongles)
             EXPECT_EQ(0u, written(wire::dceEnableBootloaderRequest()));
         }
         disconnect();
-        _usb.bus->detach(_usb.bus->find(serial));
+        // Unplugged wherever the bootloader command has left it: re-enumerating, or back as "00000".
+        _usb.bus->detach(_emulated);
         ASSERT_TRUE(await([&] { return _link.getDeviceCount() == 0; }));
         _seen.clear();
     }
