@@ -257,7 +257,8 @@ TEST(ThreadImplTest, AThreadThatIgnoresShutdownIsAbandonedAndCannotTouchTheNextO
     ASSERT_EQ(0u, thread.create("Next", nullptr));
     const std::uint32_t newId = thread.getThreadId();
     EXPECT_NE(oldId, newId);
-    EXPECT_TRUE(eventually([&] { return adapter.runCalls.load() == 2; }));
+    // Asleep in its wait, the new body has also stated Wait (it counts its run before).
+    EXPECT_TRUE(eventually([&] { return adapter.runCalls.load() == 2 && k::waitStatistics(newId).asleep; }));
 
     // The abandoned body ends (released, or its wait failing once the new start replaced the event
     // it waited on): it must neither reset nor restate the new thread. Its thread's wait record goes
