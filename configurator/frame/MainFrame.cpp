@@ -26,6 +26,7 @@
 #include <QStyle>
 
 #include <typeindex>
+#include <utility>
 
 namespace cmd = frame_commands;
 namespace keys = configurator_keys;
@@ -94,7 +95,18 @@ MainFrame::MainFrame(FrameServices services) : TSnapFrameWnd<QMainWindow>(nullpt
     qApp->installEventFilter(this);
 }
 
-MainFrame::~MainFrame() { onDestroy(); }
+MainFrame::~MainFrame()
+{
+    onDestroy();
+    // The views go while the frame is still whole: a view may tell its host as it goes (the ZQ
+    // editor takes its pulse preview off the snappers), and left to QWidget's end they would call a
+    // frame whose own parts are gone.
+    _deviceView = nullptr;
+    _propertyView = nullptr;
+    _lowerPane = nullptr;
+    _rightSplitter = nullptr;
+    delete std::exchange(_splitter, nullptr);
+}
 
 // ---- creation ----
 

@@ -16,6 +16,9 @@
 #include <QSplitter>
 #include <QTest>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 namespace cmd = frame_commands;
@@ -427,6 +430,64 @@ TEST_F(MainFrameTest, PanesAreReplacedOnlyForAnotherKind)
     _frame->replaceRightPane(PaneKind::ZQDevice);
     EXPECT_EQ(_dialogs.panesMade, 2);
     EXPECT_EQ(static_cast<shell_testing::FakePane*>(_frame->lowerPane())->initialUpdates, 1);
+}
+
+// The program's dialogs with a lower pane that, as the ZQ editor closing its pulse preview does,
+// talks to its host as it goes.
+class DialogsWithATalkingPane : public shell_testing::FakeProgramDialogs {
+public:
+    std::function<void()> paneGoing;
+
+    PaneView* createZQDeviceView(ViewHost& host, QWidget* parent) override
+    {
+        return new Pane(host, parent, paneGoing);
+    }
+
+private:
+    class Pane : public shell_testing::FakePane {
+    public:
+        Pane(ViewHost& host, QWidget* parent, std::function<void()> going)
+            : FakePane(parent), _host(host), _going(std::move(going))
+        {
+        }
+        ~Pane() override
+        {
+            _going();
+            _host.removeSnapper(this);
+        }
+
+    private:
+        ViewHost& _host;
+        std::function<void()> _going;
+    };
+};
+
+TEST(MainFrameEndTest, ViewsGoWhileTheFrameIsStillWhole)
+{
+    shell_testing::loadShippedHardwareTable();
+    ScriptedUserInteraction user;
+    ScopedUserInteraction installed(user);
+    shell_testing::ScopedRegistry registry;
+    kem::windows::config::ConfigMgr settings;
+    testing_support::FakeVexaLink link;
+    DialogsWithATalkingPane dialogs;
+    // The frame's own copy of its services stands for the rest of it: a view that goes after it
+    // would call a host that is partly torn down.
+    const auto services = std::make_shared<int>(0);
+    FrameServices made = shell_testing::frameServices(link, dialogs, settings);
+    made.traceOutputOpen = [services] { return false; };
+    int panesGone = 0;
+    bool frameWhole = false;
+    dialogs.paneGoing = [&] {
+        ++panesGone;
+        frameWhole = services.use_count() > 1;
+    };
+    std::unique_ptr<ConfiguratorFrame> frame = shell_testing::shownFrame(std::move(made));
+    ASSERT_NE(frame, nullptr);
+    frame->replaceRightPane(PaneKind::ZQDevice);
+    frame.reset();
+    EXPECT_EQ(panesGone, 1);
+    EXPECT_TRUE(frameWhole) << "the pane went after the frame had started to come apart";
 }
 
 TEST_F(MainFrameTest, ClosingFinalisesTheLinkAndClosesTheConsole)
