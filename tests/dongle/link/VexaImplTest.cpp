@@ -284,7 +284,14 @@ TEST_F(VexaImplTest, BootloaderCommandOnlyForNewOrBootloaderDongles)
             EXPECT_EQ(0u, written(wire::dceEnableBootloaderRequest()));
         }
         disconnect();
-        // Unplugged wherever the bootloader command has left it: re-enumerating, or back as "00000".
+        // The disconnect moves the clock for as long as it runs, so a dongle sent to the bootloader
+        // may still be re-enumerating or back already; the test waits until it is back as "00000",
+        // so that it is unplugged from the same place every run.
+        const std::string back = c.result == 0 ? "00000" : serial;
+        ASSERT_TRUE(await([&] {
+            const auto devices = _link.getDeviceList();
+            return devices.size() == 1 && usbx::toText(devices.front().serialNumber) == back;
+        })) << "listed as " << back;
         _usb.bus->detach(_emulated);
         ASSERT_TRUE(await([&] { return _link.getDeviceCount() == 0; }));
         _seen.clear();
