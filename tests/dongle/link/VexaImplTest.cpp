@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 using namespace link_testing;
 using kem::windows::config::ConfigMgr;
 using kem::windows::system::threading::ThreadState;
@@ -368,9 +370,13 @@ TEST_F(VexaImplTest, WholeLinkStopsWithinTheShutdownLimits)
     ASSERT_EQ(0u, _link.queryDTEList());
     ASSERT_TRUE(await([&] { return written(wire::dteListQueryRequest()) == 1; }));
 
-    const k::Clock::Duration start = _usb.clock->now();
-    usbx::testing::whileAdvancing(*_usb.clock, 1ms, [&] { return _link.finalize(); });
-    EXPECT_LT(_usb.clock->now() - start, 2s) << "no shutdown ran into its limit";
+    // The clock is held: a shutdown that ran into its limit would never return. (Moved on while the
+    // link stops, the clock would reach the limits on a slow enough machine.)
+    auto finalized = std::async(std::launch::async, [&] { _link.finalize(); });
+    const auto returned = [&] { return finalized.wait_for(0s) == std::future_status::ready; };
+    EXPECT_TRUE(usbx::testing::eventually(returned, {})) << "no shutdown ran into its limit";
+    usbx::testing::eventually(returned, [&] { _usb.clock->advance(100ms); });
+    finalized.get();
     EXPECT_FALSE(_link.isConnected());
     EXPECT_EQ(ThreadState::Stopped, _link.link().messageThread().getState());
     EXPECT_EQ(ThreadState::Stopped, _link.link().pollingThread().getState());
