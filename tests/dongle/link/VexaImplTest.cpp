@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
-
 using namespace link_testing;
 using kem::windows::config::ConfigMgr;
 using kem::windows::system::threading::ThreadState;
@@ -372,11 +370,8 @@ TEST_F(VexaImplTest, WholeLinkStopsWithinTheShutdownLimits)
 
     // The clock is held: a shutdown that ran into its limit would never return. (Moved on while the
     // link stops, the clock would reach the limits on a slow enough machine.)
-    auto finalized = std::async(std::launch::async, [&] { _link.finalize(); });
-    const auto returned = [&] { return finalized.wait_for(0s) == std::future_status::ready; };
-    EXPECT_TRUE(usbx::testing::eventually(returned, {})) << "no shutdown ran into its limit";
-    usbx::testing::eventually(returned, [&] { _usb.clock->advance(100ms); });
-    finalized.get();
+    EXPECT_TRUE(usbx::testing::returnsWithTheClockHeld(*_usb.clock, [&] { _link.finalize(); }))
+        << "no shutdown ran into its limit";
     EXPECT_FALSE(_link.isConnected());
     EXPECT_EQ(ThreadState::Stopped, _link.link().messageThread().getState());
     EXPECT_EQ(ThreadState::Stopped, _link.link().pollingThread().getState());
