@@ -11,6 +11,7 @@
 #include "platform/usbxpress/EmulatedBusState.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <thread>
 
@@ -311,24 +312,31 @@ void addFault(DongleState& dongle, Operation operation, Fault fault)
     dongle.faults[operation].push_back(fault);
 }
 
+// Arms the alarm for the clock time `due` itself rather than for a time from now: a clock that moves
+// on between reading the schedule and going to sleep must not push the wake-up later (a manual
+// clock moved in that gap would otherwise leave the worker asleep for good).
+void armAlarm(k::Handle alarm, Duration due)
+{
+    // In whole 100-nanosecond units, rounded up so that the alarm never rings before `due`.
+    const std::int64_t dueUtc = k::clock().originUtcTicks() + (due.count() + 99) / 100;
+    static_cast<void>(k::setWaitableTimerAt(alarm, dueUtc, 0));  // the bus's own timer: cannot fail
+}
+
 void worker(BusState& bus)
 {
+    const std::array<k::Handle, 2> wakers{bus.wake.get(), bus.alarm.get()};
     for (;;) {
-        std::optional<Duration> next;
         {
             Session session(bus);
             if (bus.stopping)
                 return;
             catchUp(session);
-            next = nextDue(bus);
+            if (const auto next = nextDue(bus))
+                armAlarm(bus.alarm.get(), *next);
+            else
+                static_cast<void>(k::cancelWaitableTimer(bus.alarm.get()));
         }
-        std::uint32_t timeout = INFINITE;
-        if (next) {
-            const Duration left = *next - now();
-            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-            timeout = ms <= 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(ms, INFINITE - 1));
-        }
-        (void)k::waitForSingleObject(bus.wake.get(), timeout);  // woken or timed out: the loop looks again either way
+        (void)k::waitForMultipleObjects(wakers, INFINITE); // woken or due: the loop looks again either way
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,20 +107,31 @@ TEST(SwitchesTest, ShowLogOutsideAdministratorModeDoesNotReadTheOptions)
 
 namespace {
 
+// The switches are the process's, decided once: the decisions run in a process of their own, for
+// the suite's other tests may have made them already in this one.
 TEST(SwitchesTest, ThePredicatesDecideOnceFromTheProgramsWords)
 {
-    setProgramCommandLine({L"configurator", L"-noadmin", L"-debug", L"-dx"});
-    EXPECT_TRUE(isDebugMode());
-    EXPECT_FALSE(isAdminMode());
-    // Words given after the decisions change nothing.
-    setProgramCommandLine({L"configurator", L"-admin"});
-    EXPECT_FALSE(isAdminMode());
-    EXPECT_FALSE(isShowLog());
-    EXPECT_TRUE(isLayoutDebug());
-    const ProgramSwitches switches = programSwitches();
-    EXPECT_TRUE(switches.debugMode);
-    EXPECT_FALSE(switches.adminMode);
-    EXPECT_TRUE(switches.layoutDebug);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto decideInAFreshProcess = [] {
+        setProgramCommandLine({L"configurator", L"-noadmin", L"-debug", L"-dx"});
+        std::string wrong;
+        const auto check = [&wrong](bool holds, const char* what) {
+            if (!holds)
+                wrong += std::string(what) + "; ";
+        };
+        check(isDebugMode(), "debug mode");
+        check(!isAdminMode(), "no administrator mode");
+        // Words given after the decisions change nothing.
+        setProgramCommandLine({L"configurator", L"-admin"});
+        check(!isAdminMode(), "still no administrator mode");
+        check(!isShowLog(), "no log shown");
+        check(isLayoutDebug(), "layout debugging");
+        const ProgramSwitches switches = programSwitches();
+        check(switches.debugMode && !switches.adminMode && switches.layoutDebug, "the switches together");
+        std::fprintf(stderr, "%s", wrong.empty() ? "decided as given" : ("wrong: " + wrong).c_str());
+        std::_Exit(wrong.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(decideInAFreshProcess(), ::testing::ExitedWithCode(0), "decided as given");
 }
 
 } // namespace

@@ -81,13 +81,17 @@ TEST(VersionInfoTest, TheRunningProgramHasTheVersionItRegistered)
     EXPECT_FALSE(info.Create(L"/no/such/file"));
     EXPECT_EQ(info.productName(), L""); // a failed read leaves nothing behind
 
-    // A repeated run in the same process finds the same resource registered already.
-    (void)registerProgramVersionResource(sampleResource());
+    // The first registration of the running program stands: run with the suite's other tests in
+    // one process, another test (the About box's) may have made it first.
+    const bool first = registerProgramVersionResource(sampleResource());
     ASSERT_TRUE(info.Create());
-    EXPECT_EQ(info.fileVersion(3), 1042);
     CFileVersionInfo byPath;
     ASSERT_TRUE(byPath.Create(programPath()));
-    EXPECT_EQ(byPath.fileVersion(1), 7);
+    EXPECT_EQ(byPath.fileVersion(3), info.fileVersion(3)) << "the running program is read by its path";
+    if (first) {
+        EXPECT_EQ(info.fileVersion(3), 1042);
+        EXPECT_EQ(byPath.fileVersion(1), 7);
+    }
 }
 
 TEST(VersionInfoTest, VersionNumbersOfTheBuild)

@@ -156,6 +156,18 @@ inline bool advanceUntil(platform::kernel::ManualClock& clock, const std::functi
     });
 }
 
+// As above, but the clock never moves past `limit`: once there it stands, so whatever is due by
+// then happens however long its threads take, and a reading taken when it is seen is its due time.
+inline bool advanceUntil(platform::kernel::ManualClock& clock, const std::function<bool()>& condition,
+                         platform::kernel::Clock::Duration step, platform::kernel::Clock::Duration limit)
+{
+    return usbx::testing::eventually(condition, [&] {
+        platform::messaging::dispatchPendingMessages();
+        if (const auto left = limit - clock.now(); left > platform::kernel::Clock::Duration::zero())
+            clock.advance(std::min(step, left));
+    });
+}
+
 // Moves the manual clock on by `span` in steps, pumping the test thread's messages.
 inline void advanceBy(platform::kernel::ManualClock& clock, platform::kernel::Clock::Duration span,
                       platform::kernel::Clock::Duration step = 10ms)

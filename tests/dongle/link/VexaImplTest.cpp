@@ -284,7 +284,15 @@ TEST_F(VexaImplTest, BootloaderCommandOnlyForNewOrBootloaderDongles)
             EXPECT_EQ(0u, written(wire::dceEnableBootloaderRequest()));
         }
         disconnect();
-        _usb.bus->detach(_usb.bus->find(serial));
+        // The disconnect moves the clock for as long as it runs, so a dongle sent to the bootloader
+        // may still be re-enumerating or back already; the test waits until it is back as "00000",
+        // so that it is unplugged from the same place every run.
+        const std::string back = c.result == 0 ? "00000" : serial;
+        ASSERT_TRUE(await([&] {
+            const auto devices = _link.getDeviceList();
+            return devices.size() == 1 && usbx::toText(devices.front().serialNumber) == back;
+        })) << "listed as " << back;
+        _usb.bus->detach(_emulated);
         ASSERT_TRUE(await([&] { return _link.getDeviceCount() == 0; }));
         _seen.clear();
     }
@@ -360,9 +368,10 @@ TEST_F(VexaImplTest, WholeLinkStopsWithinTheShutdownLimits)
     ASSERT_EQ(0u, _link.queryDTEList());
     ASSERT_TRUE(await([&] { return written(wire::dteListQueryRequest()) == 1; }));
 
-    const k::Clock::Duration start = _usb.clock->now();
-    usbx::testing::whileAdvancing(*_usb.clock, 1ms, [&] { return _link.finalize(); });
-    EXPECT_LT(_usb.clock->now() - start, 2s) << "no shutdown ran into its limit";
+    // The clock is held: a shutdown that ran into its limit would never return. (Moved on while the
+    // link stops, the clock would reach the limits on a slow enough machine.)
+    EXPECT_TRUE(usbx::testing::returnsWithTheClockHeld(*_usb.clock, [&] { (void)_link.finalize(); }))
+        << "no shutdown ran into its limit";
     EXPECT_FALSE(_link.isConnected());
     EXPECT_EQ(ThreadState::Stopped, _link.link().messageThread().getState());
     EXPECT_EQ(ThreadState::Stopped, _link.link().pollingThread().getState());

@@ -232,7 +232,11 @@ TEST_F(VexaMessageThreadTest, SaveCutShortByAShutdownIsNotSentAgain)
         return std::any_of(_log.lines.begin(), _log.lines.end(),
                            [](const std::wstring& line) { return line.starts_with(L"Timeout timestamp: "); });
     }));
-    ASSERT_TRUE(stop(_thread));
+    // Stopped with the clock held, so that the save cannot run into its time-out first, however
+    // long the thread takes to get to its wait.
+    bool stopped = false;
+    ASSERT_TRUE(usbx::testing::returnsWithTheClockHeld(*_usb.clock, [&] { stopped = _thread.shutdown(2000); }));
+    ASSERT_TRUE(stopped);
     ASSERT_TRUE(awaitSeen(1));
     EXPECT_EQ(L"NotifyDTESave", _seen[0].code);
     EXPECT_EQ(258, _seen[0].result);

@@ -44,9 +44,35 @@ protected:
         return starts;
     }
 
+    std::size_t pollEnds() const
+    {
+        return static_cast<std::size_t>(std::count_if(_seen.begin(), _seen.end(), [](const Seen& s) {
+            return s.code == L"NotifyDTEPolling" && !s.started;
+        }));
+    }
+
     bool awaitPolls(std::size_t count)
     {
         return advanceUntil(*_usb.clock, [&] { return pollStarts().size() >= count; }, 5ms);
+    }
+
+    // Moves the clock on to `at` and holds it there until the next poll has started, then lets the
+    // poll's reply come as the clock moves on, short of `next`, until the poll has ended. A poll due
+    // at `at` is thus seen to start at `at` exactly, however long the threads take to get to it.
+    bool awaitPoll(k::Clock::Duration at, k::Clock::Duration next)
+    {
+        const std::size_t starts = pollStarts().size();
+        const std::size_t ends = pollEnds();
+        return advanceUntil(*_usb.clock, [&] { return pollStarts().size() > starts; }, 5ms, at) &&
+               advanceUntil(*_usb.clock, [&] { return pollEnds() > ends; }, 5ms, next - 5ms);
+    }
+
+    // The timer's armings so far, each of which logs its due time.
+    int armings() const
+    {
+        return static_cast<int>(std::count_if(_log.lines.begin(), _log.lines.end(), [](const std::wstring& line) {
+            return line.starts_with(L"Next Poll Time: ");
+        }));
     }
 
     bool awaitArmed(bool armed)
@@ -56,10 +82,6 @@ protected:
 
     kem::windows::system::threading::ThreadImpl<VexaPollingThread> _polling;
 };
-
-// The drive moves the clock on without waiting for the threads, so a notice may be seen some steps
-// after it was posted: the times seen are never early, but may be late by this much.
-constexpr k::Clock::Duration kSlack = 250ms;
 
 } // namespace
 
@@ -72,12 +94,9 @@ TEST_F(VexaPollingThreadTest, EachFiringAsksForOneAutomaticPollEveryPeriod)
     polling().enable();
     ASSERT_TRUE(awaitArmed(true));
     const k::Clock::Duration armed = _usb.clock->now();
-    ASSERT_TRUE(awaitPolls(2));
-    const auto starts = pollStarts();
-    EXPECT_GE(starts[0] - armed, 8s);
-    EXPECT_LE(starts[0] - armed, 8s + kSlack);
-    EXPECT_GE(starts[1] - starts[0], 8s - kSlack);
-    EXPECT_LE(starts[1] - starts[0], 8s + kSlack);
+    ASSERT_TRUE(awaitPoll(armed + 8s, armed + 16s));
+    ASSERT_TRUE(awaitPoll(armed + 16s, armed + 24s));
+    EXPECT_EQ((std::vector<k::Clock::Duration>{armed + 8s, armed + 16s}), pollStarts()) << "one poll at each firing";
     EXPECT_TRUE(_seen.front().automatic);
 }
 
@@ -87,10 +106,13 @@ TEST_F(VexaPollingThreadTest, EnablingAgainRestartsTheSchedule)
     polling().enable();
     ASSERT_TRUE(awaitArmed(true));
     advanceBy(*_usb.clock, 5s);
+    const int before = armings();
     const k::Clock::Duration rearmed = _usb.clock->now();
     polling().enable();
-    ASSERT_TRUE(awaitPolls(1));
-    EXPECT_GE(pollStarts()[0] - rearmed, 8s) << "one full period after the new arming, not at the old due time";
+    ASSERT_TRUE(advanceUntil(*_usb.clock, [&] { return armings() > before; }, 0ms)) << "armed again, the clock held";
+    ASSERT_TRUE(awaitPoll(rearmed + 8s, rearmed + 16s));
+    EXPECT_EQ(std::vector<k::Clock::Duration>{rearmed + 8s}, pollStarts())
+        << "one full period after the new arming, not at the old due time";
 }
 
 TEST_F(VexaPollingThreadTest, PollingTimeChangeRestartsAnArmedTimerWithTheNewPeriod)
@@ -109,11 +131,9 @@ TEST_F(VexaPollingThreadTest, PollingTimeChangeRestartsAnArmedTimerWithTheNewPer
         ConfigMgr::instance().set(L"Vexa.PollingTime", c.setting);
         platform::messaging::dispatchPendingMessages();
         const k::Clock::Duration changed = _usb.clock->now();
-        ASSERT_TRUE(awaitPolls(2));
-        const auto starts = pollStarts();
-        EXPECT_GE(starts[0] - changed, c.period);
-        EXPECT_LE(starts[0] - changed, c.period + kSlack);
-        EXPECT_LE(starts[1] - starts[0], c.period + kSlack);
+        ASSERT_TRUE(awaitPoll(changed + c.period, changed + 2 * c.period));
+        ASSERT_TRUE(awaitPoll(changed + 2 * c.period, changed + 3 * c.period));
+        EXPECT_EQ((std::vector<k::Clock::Duration>{changed + c.period, changed + 2 * c.period}), pollStarts());
     }
 
     // Other keys, or a value of another type, change nothing.
@@ -133,9 +153,8 @@ TEST_F(VexaPollingThreadTest, ChangeWhileDisarmedTakesEffectAtTheNextArming)
     polling().enable();
     ASSERT_TRUE(awaitArmed(true));
     const k::Clock::Duration armed = _usb.clock->now();
-    ASSERT_TRUE(awaitPolls(1));
-    EXPECT_GE(pollStarts()[0] - armed, 2s);
-    EXPECT_LE(pollStarts()[0] - armed, 2s + kSlack);
+    ASSERT_TRUE(awaitPoll(armed + 2s, armed + 4s));
+    EXPECT_EQ(std::vector<k::Clock::Duration>{armed + 2s}, pollStarts());
 }
 
 TEST_F(VexaPollingThreadTest, RequestsQueuedBeforeAWakeUpAreAllHandled)

@@ -5,9 +5,11 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Sync.h"
 #include "dongle/usbx/UsbTestSupport.h"
+#include "support/Waiter.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 
 using namespace usbx;
@@ -72,6 +74,19 @@ protected:
     {
         std::uint32_t n = 0;
         return whileAdvancing(*_usb.clock, 100ms, [&] { return _dongle.read(destination, n, timeoutMs, abort); });
+    }
+
+    // Runs `call` on a thread of its own and, once the call has a transfer of the first dongle pending
+    // and sleeps in its wait (whose time-out counts from then), moves the clock on by `by`.
+    USBXResult movingTheClockOnceItWaits(k::Clock::Duration by, const std::function<USBXResult()>& call)
+    {
+        USBXResult result;
+        ormid::testing::Waiter caller([&] { result = call(); });
+        EXPECT_TRUE(eventually([&] { return _first.pendingTransfers() == 1; }));
+        EXPECT_TRUE(caller.untilAsleep());
+        _usb.clock->advance(by);
+        caller.join();
+        return result;
     }
 
     EmulatedUsb _usb;
@@ -230,17 +245,19 @@ INSTANTIATE_TEST_SUITE_P(Ways, GivenUpReadTest,
 TEST_F(USBXDongleTest, TransferThatEndsInFailureIsAFailure)
 {
     ASSERT_TRUE(connectFirst().succeeded());
+    // The clock moves to the transfer's end and stops there, far from the callers' time-outs.
+    const k::Clock::Duration ending = _usb.bus->timing().dongleReply;
     _first.failCompletionOfNext(pu::Operation::Read, 31);
     std::vector<std::uint8_t> destination;
-    const USBXResult read = readWhileAdvancing(destination, 1000);
+    std::uint32_t n = 0;
+    const USBXResult read = movingTheClockOnceItWaits(ending, [&] { return _dongle.read(destination, n, 1000); });
     EXPECT_EQ(12, read.status);
     EXPECT_EQ(31u, read.systemError);
 
     _first.failCompletionOfNext(pu::Operation::Write, 31);
     const std::uint8_t data[] = {1, 2};
     std::uint32_t written = 99;
-    const USBXResult write =
-        whileAdvancing(*_usb.clock, 1ms, [&] { return _dongle.write(data, 2, written, 1000); });
+    const USBXResult write = movingTheClockOnceItWaits(ending, [&] { return _dongle.write(data, 2, written, 1000); });
     EXPECT_EQ(12, write.status);
     EXPECT_EQ(31u, write.systemError);
     EXPECT_EQ(0u, written);
@@ -320,12 +337,10 @@ TEST_F(USBXDongleTest, WriteThatEndsBeforeItCanBeCancelledSucceeded)
 
     const wire::Bytes request = wire::dceQueryRequest();
     std::uint32_t written = 0;
-    auto writing = std::async(std::launch::async, [&] {
+    // The caller gives up before the transfer is due.
+    const USBXResult result = movingTheClockOnceItWaits(10ms, [&] {
         return _dongle.write(request.data(), static_cast<std::uint32_t>(request.size()), written, 10);
     });
-    ASSERT_TRUE(eventually([&] { return _first.pendingTransfers() == 1; }));
-    _usb.clock->advance(10ms);  // the caller gives up before the transfer is due
-    const USBXResult result = writing.get();
     ASSERT_EQ(1u, _first.requests().size()) << "the dongle received the request";
     EXPECT_TRUE(result.succeeded()) << result.status << " " << result.systemError;
     EXPECT_EQ(5u, written);

@@ -74,6 +74,20 @@ auto whileAdvancing(platform::kernel::ManualClock& clock, platform::kernel::Cloc
     return done.get();
 }
 
+// Runs `call` on another thread with the manual clock held: true when the call returns so. A call
+// that needs time to pass (a wait that runs into its time-out) does not; the clock is then moved on
+// until it has returned, and the result is false.
+template <typename Call>
+bool returnsWithTheClockHeld(platform::kernel::ManualClock& clock, Call call)
+{
+    auto done = std::async(std::launch::async, std::move(call));
+    const auto returned = [&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    const bool held = eventually(returned, {});
+    eventually(returned, [&] { clock.advance(std::chrono::milliseconds(100)); });
+    done.get();
+    return held;
+}
+
 // A backend that hands every call to an emulated bus; a test overrides the calls it wants to
 // change or watch.
 class ForwardingBackend : public pu::Backend {

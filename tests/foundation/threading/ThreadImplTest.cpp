@@ -232,7 +232,6 @@ TEST(ThreadImplTest, PriorityAndIdWithoutAThread)
 
 TEST(ThreadImplTest, AThreadThatIgnoresShutdownIsAbandonedAndCannotTouchTheNextOne)
 {
-    k::ScopedClock fast(std::make_shared<k::ScaledClock>(100.0));
     ThreadImpl<TestAdapter> thread;
     TestAdapter& adapter = *thread.getAdapter();
     adapter.ignoreShutdown = true;
@@ -241,6 +240,9 @@ TEST(ThreadImplTest, AThreadThatIgnoresShutdownIsAbandonedAndCannotTouchTheNextO
     EXPECT_TRUE(eventually([&] { return adapter.runCalls.load() == 1 && k::waitStatistics(oldId).asleep; }));
 
     {
+        // Only the shutdown that is meant to time out runs on a fast clock: the one at the end must
+        // give the next thread its full time however busy the machine is.
+        k::ScopedClock fast(std::make_shared<k::ScaledClock>(100.0));
         LogRecorder log;
         EXPECT_TRUE(thread.shutdown(2000));  // 20 ms of real time
         log.pump();
@@ -255,7 +257,8 @@ TEST(ThreadImplTest, AThreadThatIgnoresShutdownIsAbandonedAndCannotTouchTheNextO
     ASSERT_EQ(0u, thread.create("Next", nullptr));
     const std::uint32_t newId = thread.getThreadId();
     EXPECT_NE(oldId, newId);
-    EXPECT_TRUE(eventually([&] { return adapter.runCalls.load() == 2; }));
+    // Asleep in its wait, the new body has also stated Wait (it counts its run before).
+    EXPECT_TRUE(eventually([&] { return adapter.runCalls.load() == 2 && k::waitStatistics(newId).asleep; }));
 
     // The abandoned body ends (released, or its wait failing once the new start replaced the event
     // it waited on): it must neither reset nor restate the new thread. Its thread's wait record goes

@@ -3,7 +3,7 @@
 #include "platform/kernel/KernelState.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Thread.h"
-#include "support/TestSupport.h"
+#include "support/Waiter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 using namespace platform;
 using namespace platform::kernel;
 using namespace std::chrono_literals;
+using ormid::testing::Waiter;
 
 namespace {
 
@@ -25,47 +26,6 @@ class SyncTest : public ::testing::Test {
 protected:
     std::shared_ptr<ManualClock> _clock = std::make_shared<ManualClock>();
     ScopedClock _scoped{_clock};
-};
-
-// A thread of the test's whose waits the test follows: a wait reads the clock before it sleeps, so
-// the test moves the clock only once the thread sleeps.
-class Waiter {
-public:
-    explicit Waiter(std::function<void()> body)
-        : _thread([this, body = std::move(body)] {
-              _id = currentThreadId();
-              body();
-          })
-    {
-    }
-    ~Waiter() { join(); }
-    Waiter(const Waiter&) = delete;
-    Waiter& operator=(const Waiter&) = delete;
-
-    void join()
-    {
-        if (_thread.joinable())
-            _thread.join();
-    }
-    WaitStatistics statistics() const { return waitStatistics(_id.load()); }
-    // True once the thread sleeps in a wait.
-    bool untilAsleep() const
-    {
-        return ormid::testing::eventually([this] { return _id.load() != 0 && statistics().asleep; });
-    }
-    // True once the thread, woken after it had gone to sleep `sleeps` times, sleeps again, or once
-    // `ended` holds.
-    bool untilAsleepAgain(std::uint64_t sleeps, const std::function<bool()>& ended) const
-    {
-        return ormid::testing::eventually([&] {
-            const WaitStatistics now = statistics();
-            return ended() || (now.asleep && now.sleeps > sleeps);
-        });
-    }
-
-private:
-    std::atomic<std::uint32_t> _id{0};
-    std::thread _thread;
 };
 
 std::uint32_t waitAny(std::initializer_list<Handle> handles, std::uint32_t timeoutMs = 0)

@@ -3,17 +3,21 @@
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Sync.h"
+#include "platform/kernel/Thread.h"
 #include "platform/messaging/Queue.h"
 #include "platform/messaging/Window.h"
 #include "platform/usbxpress/DeviceNotification.h"
 #include "platform/usbxpress/UsbXpress.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace platform::usbxpress;
@@ -584,6 +588,99 @@ TEST_F(EmulatedBusTest, DriverAndVersions)
     _bus->failDriverList(5);
     EXPECT_EQ(std::nullopt, isDriverLoaded());
     EXPECT_EQ(5u, k::getLastError());
+}
+
+// A manual clock that can move on by itself right after the bus worker's n-th reading of it, so that
+// the worker finds the clock moved between two readings of its own at a point the test chooses. The
+// worker is every thread but the test's. The move is announced to sleeping waits only when the test
+// finishes it: a clock cannot wake anyone from inside a reading.
+class ClockMovedUnderTheWorker final : public k::Clock {
+public:
+    Duration now() const override
+    {
+        const Duration reading = _manual.now() + Duration(_moved.load());
+        if (std::this_thread::get_id() != _test) {
+            _worker = k::currentThreadId();
+            int left = _countdown.load();
+            while (left > 0 && !_countdown.compare_exchange_weak(left, left - 1)) {
+            }
+            if (left == 1)
+                _moved += _jump.load();
+        }
+        return reading;
+    }
+    std::int64_t originUtcTicks() const override { return _manual.originUtcTicks(); }
+    RealTime realDeadline(Duration) const override { return RealTime::max(); }
+
+    // Moves the clock on by `jump` right after the worker's `reading`-th reading from now.
+    void moveAfterReading(Duration jump, int reading)
+    {
+        _jump = jump.count();
+        _countdown = reading;
+    }
+    bool moved() const { return _countdown.load() == 0; }
+    // Makes the move now if the worker has not read the clock often enough, and wakes every wait.
+    void finishMove()
+    {
+        if (_countdown.exchange(0) > 0)
+            _moved += _jump.load();
+        _manual.advance(Duration::zero());
+    }
+    k::WaitStatistics worker() const { return k::waitStatistics(_worker.load()); }
+
+private:
+    const std::thread::id _test = std::this_thread::get_id();
+    k::ManualClock _manual;
+    mutable std::atomic<Duration::rep> _moved{0};
+    mutable std::atomic<int> _countdown{0};
+    std::atomic<Duration::rep> _jump{0};
+    mutable std::atomic<std::uint32_t> _worker{0};
+};
+
+// A reply is scheduled, and the clock moves to its due time right after the worker's first,
+// second, ... reading of it (or, once the worker sleeps, at once): wherever the move falls, the worker
+// wakes for the reply and ends the pending read. A worker that slept for a time counted from an
+// earlier reading would sleep past it.
+TEST(EmulatedBusWorkerTest, PendingReadEndsWhereverTheClockMovesBetweenTheWorkersReadings)
+{
+    // The worker may read the clock before the move is armed; rounds give every point several tries.
+    for (int round = 0; round < 24; ++round) {
+        const int reading = round % 8 + 1;
+        SCOPED_TRACE(reading);
+        auto clock = std::make_shared<ClockMovedUnderTheWorker>();
+        k::ScopedClock scopedClock(clock);
+        auto bus = std::make_shared<EmulatedBus>(EmulatedHardware{}, std::make_shared<EchoFirmware>());
+        ScopedBackend scopedBackend(bus);
+        bus->attach(dongle("A1"));
+        DeviceHandle handle = kInvalidDeviceHandle;
+        ASSERT_EQ(status::kSuccess, open(0, handle));
+        k::UniqueHandle readEnded(k::createEvent(true, false));
+        k::UniqueHandle writeEnded(k::createEvent(true, false));
+        Overlapped readRecord;
+        readRecord.event = readEnded.get();
+        Overlapped writeRecord;
+        writeRecord.event = writeEnded.get();
+
+        std::array<std::uint8_t, 2> buffer{};
+        std::uint32_t moved = 0;
+        ASSERT_TRUE(ormid::testing::eventually([&] { return clock->worker().asleep; }));
+        std::uint64_t sleeps = clock->worker().sleeps;
+        ASSERT_EQ(status::kIoPending, platform::usbxpress::read(handle, buffer.data(), 2, moved, &readRecord));
+        ASSERT_TRUE(ormid::testing::eventually([&] { return clock->worker().asleep && clock->worker().sleeps > sleeps; }));
+
+        // Armed once the reply is scheduled, which the write does before it returns; the worker wakes
+        // for it meanwhile.
+        sleeps = clock->worker().sleeps;
+        const Bytes request = bytes("xy");
+        ASSERT_EQ(status::kSuccess, write(handle, request.data(), 2, moved, &writeRecord));
+        clock->moveAfterReading(bus->timing().dongleReply, reading);
+        ASSERT_TRUE(ormid::testing::eventually([&] {
+            return clock->moved() || (clock->worker().asleep && clock->worker().sleeps > sleeps);
+        }));
+        clock->finishMove();
+        EXPECT_TRUE(ormid::testing::eventually([&] { return k::waitForSingleObject(readEnded.get(), 0) == platform::WAIT_OBJECT_0; }))
+            << "the worker ends the read once the reply is due";
+    }
 }
 
 TEST(EmulatedBusFirmwareTest, WithoutFirmwareADongleAnswersNothing)
