@@ -1,7 +1,7 @@
 # Builds with the compiler's sanitizers: ORMID_SANITIZE names them as -fsanitize takes them
-# ("address,undefined" or "thread"; empty for none). Every target is instrumented; the build is
-# optimised lightly (-O1) and keeps frame pointers, so that reports have whole stacks and the suite
-# still runs fast. Any report ends the program that made it (undefined behaviour included), so a
+# ("address,undefined" or "thread"; empty for none). Every target is instrumented; the build is not
+# optimised (-O0: it compiles in little more than half the time of -O1, and the suite still runs in
+# well under a minute) and keeps frame pointers, so that reports have whole stacks. Any report ends the program that made it (undefined behaviour included), so a
 # test run under a sanitizer fails on the first report; scripts/sanitize.sh sets the run-time
 # options and the suppressions (tests/sanitizers/).
 set(ORMID_SANITIZE "" CACHE STRING "Sanitizers to build with: address,undefined or thread (empty: none)")
@@ -10,7 +10,7 @@ if(ORMID_SANITIZE)
   if(ORMID_SANITIZE MATCHES "thread" AND ORMID_SANITIZE MATCHES "address")
     message(FATAL_ERROR "ORMID_SANITIZE: the thread sanitizer does not combine with the address sanitizer")
   endif()
-  set(ORMID_SANITIZE_FLAGS -fsanitize=${ORMID_SANITIZE} -fno-omit-frame-pointer -O1 -g)
+  set(ORMID_SANITIZE_FLAGS -fsanitize=${ORMID_SANITIZE} -fno-omit-frame-pointer -O0 -g)
   if(ORMID_SANITIZE MATCHES "undefined")
     list(APPEND ORMID_SANITIZE_FLAGS -fno-sanitize-recover=undefined)
   endif()
