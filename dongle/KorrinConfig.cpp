@@ -19,12 +19,6 @@ KorrinConfig KorrinConfig::fromBody(const Body& body)
     return config;
 }
 
-KorrinConfig KorrinConfig::fromWire26(const WireRecord26& body)
-{
-    return fromBody(body);
-}
+KorrinConfig KorrinConfig::fromWire26(const WireRecord26& body) { return fromBody(body); }
 
-KorrinConfig KorrinConfig::fromWire30(const WireRecord30& body)
-{
-    return fromBody(body);
-}
+KorrinConfig KorrinConfig::fromWire30(const WireRecord30& body) { return fromBody(body); }

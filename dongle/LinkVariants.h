@@ -29,7 +29,7 @@ struct LinkMessageNames {
 };
 
 struct ConfiguratorLink {
-    using Model = TransmitterModel;  // the model table that bounds the valid family codes
+    using Model = TransmitterModel; // the model table that bounds the valid family codes
 
     static constexpr std::uint16_t kDefaultFamily = 300;
     static constexpr float kDefaultDutyCycle = 50.0f;

@@ -33,19 +33,17 @@ std::uint16_t TransmitterConfig::getBatteryChemistryId() const
 
 void TransmitterConfig::setBatteryChemistry(const std::uint16_t& id)
 {
-    configBits = (configBits & ~config_bits::kChemistryMask)
-        | ((static_cast<std::uint32_t>(id) << config_bits::kChemistryShift) & config_bits::kChemistryMask);
+    configBits = (configBits & ~config_bits::kChemistryMask) |
+                 ((static_cast<std::uint32_t>(id) << config_bits::kChemistryShift) & config_bits::kChemistryMask);
 }
 
-std::uint16_t TransmitterConfig::getBatteryCount() const
-{
-    return config_bits::batteryCount(configBits);
-}
+std::uint16_t TransmitterConfig::getBatteryCount() const { return config_bits::batteryCount(configBits); }
 
 void TransmitterConfig::setBatteryCount(const std::uint16_t& count)
 {
-    configBits = (configBits & ~config_bits::kBatteryCountMask)
-        | ((static_cast<std::uint32_t>(count) << config_bits::kBatteryCountShift) & config_bits::kBatteryCountMask);
+    configBits =
+        (configBits & ~config_bits::kBatteryCountMask) |
+        ((static_cast<std::uint32_t>(count) << config_bits::kBatteryCountShift) & config_bits::kBatteryCountMask);
 }
 
 DeviceChannel TransmitterConfig::getChannel() const
@@ -54,12 +52,6 @@ DeviceChannel TransmitterConfig::getChannel() const
     return channel ? *channel : DeviceChannel();
 }
 
-TransmitterConfig TransmitterConfig::fromWire26(const WireRecord26& body)
-{
-    return fromBody(body);
-}
+TransmitterConfig TransmitterConfig::fromWire26(const WireRecord26& body) { return fromBody(body); }
 
-TransmitterConfig TransmitterConfig::fromWire30(const WireRecord30& body)
-{
-    return fromBody(body);
-}
+TransmitterConfig TransmitterConfig::fromWire30(const WireRecord30& body) { return fromBody(body); }

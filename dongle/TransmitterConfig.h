@@ -23,9 +23,9 @@ public:
     // The chemistry entry of bits 10-11; "Unknown" when the table has none.
     BatteryChemistry getBatteryChemistry() const;
     std::uint16_t getBatteryChemistryId() const;
-    void setBatteryChemistry(const std::uint16_t& id);  // keeps the value's low 2 bits
+    void setBatteryChemistry(const std::uint16_t& id); // keeps the value's low 2 bits
     std::uint16_t getBatteryCount() const;
-    void setBatteryCount(const std::uint16_t& count);  // keeps the value's low 4 bits
+    void setBatteryCount(const std::uint16_t& count); // keeps the value's low 4 bits
     // The channel-table-B entry of `frequency` (exact match); a blank entry (id -1) when none.
     DeviceChannel getChannel() const;
     float getDutyCycle() const { return dutyCycle; }

@@ -14,10 +14,7 @@ namespace {
 
 const std::wstring kRule(60, L'-');
 
-const wchar_t* trueFalse(bool value)
-{
-    return value ? L"True" : L"False";
-}
+const wchar_t* trueFalse(bool value) { return value ? L"True" : L"False"; }
 
 template <typename... Args>
 void add(LogLines& lines, const wchar_t* format, const Args&... args)

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr float kReplacementDutyCycle = 50.0f;  // what an out-of-range duty cycle becomes
+constexpr float kReplacementDutyCycle = 50.0f; // what an out-of-range duty cycle becomes
 constexpr std::uint16_t kMaxWidth = 511;
 constexpr float kShortBodyFirmwareRevision = 0.002f;
 
@@ -20,15 +20,11 @@ DutyRange dutyRange(std::uint16_t family, std::uint16_t chemistry)
     const bool alkaline = chemistry == BatteryChemistry::Alkaline.id;
     const bool lithium = chemistry == BatteryChemistry::Lithium.id;
     switch (family) {
-    case 100:
-        return alkaline ? DutyRange{20.0f, 70.0f} : kNone;
-    case 200:
-        return alkaline ? DutyRange{10.0f, 90.0f} : lithium ? DutyRange{10.0f, 60.0f} : kNone;
+    case 100: return alkaline ? DutyRange{20.0f, 70.0f} : kNone;
+    case 200: return alkaline ? DutyRange{10.0f, 90.0f} : lithium ? DutyRange{10.0f, 60.0f} : kNone;
     case 300:
-    case 400:
-        return alkaline ? DutyRange{10.0f, 90.0f} : lithium ? DutyRange{10.0f, 70.0f} : kNone;
-    default:
-        return kNone;
+    case 400: return alkaline ? DutyRange{10.0f, 90.0f} : lithium ? DutyRange{10.0f, 70.0f} : kNone;
+    default: return kNone;
     }
 }
 
@@ -82,9 +78,9 @@ bool BasicTransmitterConfig<Link>::isValid() const
     if (models.size() == 0 || chemistries.size() == 0)
         return false;
     const std::uint16_t chemistry = config_bits::chemistry(this->configBits);
-    return this->family >= (*models.begin())->code && this->family <= (*std::prev(models.end()))->code
-        && chemistry >= (*chemistries.begin())->id && chemistry <= (*std::prev(chemistries.end()))->id
-        && config_bits::batteryCount(this->configBits) >= 1;
+    return this->family >= (*models.begin())->code && this->family <= (*std::prev(models.end()))->code &&
+           chemistry >= (*chemistries.begin())->id && chemistry <= (*std::prev(chemistries.end()))->id &&
+           config_bits::batteryCount(this->configBits) >= 1;
 }
 
 template <typename Link>

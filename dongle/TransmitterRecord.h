@@ -18,9 +18,9 @@ inline constexpr std::uint32_t kKorrinRadio = 1u << 0;
 inline constexpr std::uint32_t kMervaleRadio = 1u << 1;
 inline constexpr std::uint32_t kHighPressure = 1u << 2;
 inline constexpr std::uint32_t kPressureSwitch = 1u << 3;
-inline constexpr unsigned kChemistryShift = 10;  // bits 10-11: BatteryChemistry id
+inline constexpr unsigned kChemistryShift = 10; // bits 10-11: BatteryChemistry id
 inline constexpr std::uint32_t kChemistryMask = 0x3u << kChemistryShift;
-inline constexpr unsigned kBatteryCountShift = 12;  // bits 12-15: battery count, 1 to 15 valid
+inline constexpr unsigned kBatteryCountShift = 12; // bits 12-15: battery count, 1 to 15 valid
 inline constexpr std::uint32_t kBatteryCountMask = 0xFu << kBatteryCountShift;
 // Only these travel over the air.
 inline constexpr std::uint32_t kWireMask = 0xFFFF;
@@ -28,8 +28,14 @@ inline constexpr std::uint32_t kWireMask = 0xFFFF;
 // Korrin radio, chemistry Unknown, 2 batteries.
 inline constexpr std::uint32_t kDefaults = 0x2001;
 
-constexpr std::uint16_t chemistry(std::uint32_t bits) { return static_cast<std::uint16_t>((bits & kChemistryMask) >> kChemistryShift); }
-constexpr std::uint16_t batteryCount(std::uint32_t bits) { return static_cast<std::uint16_t>((bits & kBatteryCountMask) >> kBatteryCountShift); }
+constexpr std::uint16_t chemistry(std::uint32_t bits)
+{
+    return static_cast<std::uint16_t>((bits & kChemistryMask) >> kChemistryShift);
+}
+constexpr std::uint16_t batteryCount(std::uint32_t bits)
+{
+    return static_cast<std::uint16_t>((bits & kBatteryCountMask) >> kBatteryCountShift);
+}
 
 } // namespace config_bits
 
@@ -37,17 +43,17 @@ constexpr std::uint16_t batteryCount(std::uint32_t bits) { return static_cast<st
 // then normalise.
 template <typename Link>
 struct TransmitterFields {
-    std::uint16_t family = Link::kDefaultFamily;  // model code
+    std::uint16_t family = Link::kDefaultFamily; // model code
     std::uint32_t configBits = config_bits::kDefaults;
     bool paused = false;
-    float frequency = FrequencyChannel::Korrin1.frequency;  // a channel-table-A frequency
-    float dutyCycle = Link::kDefaultDutyCycle;              // percent, 0 to 100
-    TransmitMode transmitMode = TransmitMode::Constant;     // derived from the four counts
+    float frequency = FrequencyChannel::Korrin1.frequency; // a channel-table-A frequency
+    float dutyCycle = Link::kDefaultDutyCycle;             // percent, 0 to 100
+    TransmitMode transmitMode = TransmitMode::Constant;    // derived from the four counts
     std::uint16_t onRepeats = 1;
     std::uint16_t offRepeats = 0;
     std::uint16_t onWidth = 1;
     std::uint16_t offWidth = 0;
-    std::uint8_t batteryVoltage = 0;  // raw reading
+    std::uint8_t batteryVoltage = 0; // raw reading
     std::uint8_t rssi = 0;
     float firmwareRevision = 0.0f;
 };

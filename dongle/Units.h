@@ -15,7 +15,7 @@ struct VoltageUnit : kem::RegisteredConstant<VoltageUnit> {
     int id = -1;
     std::wstring name;
 
-    VoltageUnit() = default;  // a blank value, not registered
+    VoltageUnit() = default; // a blank value, not registered
     VoltageUnit(int id, std::wstring name) : id(id), name(std::move(name)) { registerConstant(); }
 
     static const VoltageUnit Picovolts;
@@ -45,7 +45,7 @@ struct DistanceUnit : kem::RegisteredConstant<DistanceUnit> {
     int id = -1;
     std::wstring name;
 
-    DistanceUnit() = default;  // a blank value, not registered
+    DistanceUnit() = default; // a blank value, not registered
     DistanceUnit(int id, std::wstring name) : id(id), name(std::move(name)) { registerConstant(); }
 
     static const DistanceUnit Centimetres;

@@ -23,7 +23,7 @@ struct RadioType : kem::RegisteredConstant<RadioType> {
     int id = -1;
     std::wstring name;
 
-    RadioType() = default;  // a blank value, not registered
+    RadioType() = default; // a blank value, not registered
     RadioType(int id, std::wstring name) : id(id), name(std::move(name)) { registerConstant(); }
 
     static const RadioType Auto;
@@ -48,17 +48,22 @@ struct FrequencyChannel : kem::RegisteredConstant<FrequencyChannel> {
     ColourRef colour = 0;
     const RadioType* radio = nullptr;
 
-    FrequencyChannel() = default;  // a blank value, not registered
+    FrequencyChannel() = default; // a blank value, not registered
     FrequencyChannel(int id, std::wstring name, std::wstring key, float frequency, float displayFrequency,
                      ColourRef colour, const RadioType& radio)
-        : id(id), name(std::move(name)), key(std::move(key)), frequency(frequency),
-          displayFrequency(displayFrequency), colour(colour), radio(&radio)
+        : id(id),
+          name(std::move(name)),
+          key(std::move(key)),
+          frequency(frequency),
+          displayFrequency(displayFrequency),
+          colour(colour),
+          radio(&radio)
     {
         registerConstant();
     }
 
     static const FrequencyChannel Auto;
-    static const FrequencyChannel Korrin1;  // the default channel of a new configuration
+    static const FrequencyChannel Korrin1; // the default channel of a new configuration
     static const FrequencyChannel Korrin2;
     static const FrequencyChannel Korrin3;
     static const FrequencyChannel Korrin4;
@@ -69,22 +74,32 @@ struct FrequencyChannel : kem::RegisteredConstant<FrequencyChannel> {
     static const FrequencyChannel Legacy;
 };
 
-inline const FrequencyChannel FrequencyChannel::Auto{0, L"Auto Select", L"Auto", 0.0f, 0.0f, makeColourRef(0, 0, 0), RadioType::Auto};
-inline const FrequencyChannel FrequencyChannel::Korrin1{1, L"KORRIN 1", L"1", 17.578f, 17.578f, makeColourRef(255, 46, 36), RadioType::Korrin};
-inline const FrequencyChannel FrequencyChannel::Korrin2{2, L"KORRIN 2", L"2", 19.531f, 19.531f, makeColourRef(0, 169, 80), RadioType::Korrin};
-inline const FrequencyChannel FrequencyChannel::Korrin3{3, L"KORRIN 3", L"3", 23.437f, 23.437f, makeColourRef(255, 240, 32), RadioType::Korrin};
-inline const FrequencyChannel FrequencyChannel::Korrin4{4, L"KORRIN 4", L"4", 25.391f, 25.391f, makeColourRef(0, 86, 171), RadioType::Korrin};
-inline const FrequencyChannel FrequencyChannel::Korrin5{5, L"KORRIN 5", L"5", 27.342f, 27.342f, makeColourRef(198, 17, 137), RadioType::Korrin};
-inline const FrequencyChannel FrequencyChannel::Korrin6{6, L"KORRIN 6", L"6", 29.297f, 29.297f, makeColourRef(139, 211, 245), RadioType::Korrin};
-inline const FrequencyChannel FrequencyChannel::Korrin7{7, L"KORRIN 7", L"7", 31.25f, 31.25f, makeColourRef(234, 175, 15), RadioType::Korrin};
-inline const FrequencyChannel FrequencyChannel::Mag{8, L"Mag", L"Mag", 0.0f, 0.0f, makeColourRef(108, 121, 143), RadioType::Magnetic};
-inline const FrequencyChannel FrequencyChannel::Legacy{9, L"Legacy", L"Leg", 21.768f, 22.0f, makeColourRef(245, 246, 248), RadioType::Legacy};
+inline const FrequencyChannel FrequencyChannel::Auto{0,    L"Auto Select",         L"Auto",        0.0f,
+                                                     0.0f, makeColourRef(0, 0, 0), RadioType::Auto};
+inline const FrequencyChannel FrequencyChannel::Korrin1{
+    1, L"KORRIN 1", L"1", 17.578f, 17.578f, makeColourRef(255, 46, 36), RadioType::Korrin};
+inline const FrequencyChannel FrequencyChannel::Korrin2{
+    2, L"KORRIN 2", L"2", 19.531f, 19.531f, makeColourRef(0, 169, 80), RadioType::Korrin};
+inline const FrequencyChannel FrequencyChannel::Korrin3{
+    3, L"KORRIN 3", L"3", 23.437f, 23.437f, makeColourRef(255, 240, 32), RadioType::Korrin};
+inline const FrequencyChannel FrequencyChannel::Korrin4{
+    4, L"KORRIN 4", L"4", 25.391f, 25.391f, makeColourRef(0, 86, 171), RadioType::Korrin};
+inline const FrequencyChannel FrequencyChannel::Korrin5{
+    5, L"KORRIN 5", L"5", 27.342f, 27.342f, makeColourRef(198, 17, 137), RadioType::Korrin};
+inline const FrequencyChannel FrequencyChannel::Korrin6{
+    6, L"KORRIN 6", L"6", 29.297f, 29.297f, makeColourRef(139, 211, 245), RadioType::Korrin};
+inline const FrequencyChannel FrequencyChannel::Korrin7{
+    7, L"KORRIN 7", L"7", 31.25f, 31.25f, makeColourRef(234, 175, 15), RadioType::Korrin};
+inline const FrequencyChannel FrequencyChannel::Mag{
+    8, L"Mag", L"Mag", 0.0f, 0.0f, makeColourRef(108, 121, 143), RadioType::Magnetic};
+inline const FrequencyChannel FrequencyChannel::Legacy{
+    9, L"Legacy", L"Leg", 21.768f, 22.0f, makeColourRef(245, 246, 248), RadioType::Legacy};
 
 struct DeviceFamily : kem::RegisteredConstant<DeviceFamily> {
     int id = -1;
     std::wstring name;
 
-    DeviceFamily() = default;  // a blank value, not registered
+    DeviceFamily() = default; // a blank value, not registered
     DeviceFamily(int id, std::wstring name) : id(id), name(std::move(name)) { registerConstant(); }
 
     static const DeviceFamily Magnetic;
@@ -105,8 +120,9 @@ struct DeviceChannel : kem::RegisteredConstant<DeviceChannel> {
     float frequency = 0.0f;
     ColourRef colour = 0;
 
-    DeviceChannel() = default;  // a blank value (id -1), not registered
-    DeviceChannel(int id, std::wstring name, std::wstring key, const DeviceFamily& family, float frequency, ColourRef colour)
+    DeviceChannel() = default; // a blank value (id -1), not registered
+    DeviceChannel(int id, std::wstring name, std::wstring key, const DeviceFamily& family, float frequency,
+                  ColourRef colour)
         : id(id), name(std::move(name)), key(std::move(key)), family(&family), frequency(frequency), colour(colour)
     {
         registerConstant();
@@ -122,21 +138,57 @@ struct DeviceChannel : kem::RegisteredConstant<DeviceChannel> {
     static const DeviceChannel Korrin7;
 };
 
-inline const DeviceChannel DeviceChannel::Legacy{0, L"Legacy", L"Leg", DeviceFamily::Legacy, FrequencyChannel::Legacy.frequency, FrequencyChannel::Legacy.colour};
-inline const DeviceChannel DeviceChannel::Korrin1{1, L"KORRIN 1", L"1", DeviceFamily::ZQSeries, FrequencyChannel::Korrin1.frequency, FrequencyChannel::Korrin1.colour};
-inline const DeviceChannel DeviceChannel::Korrin2{2, L"KORRIN 2", L"2", DeviceFamily::ZQSeries, FrequencyChannel::Korrin2.frequency, FrequencyChannel::Korrin2.colour};
-inline const DeviceChannel DeviceChannel::Korrin3{3, L"KORRIN 3", L"3", DeviceFamily::ZQSeries, FrequencyChannel::Korrin3.frequency, FrequencyChannel::Korrin3.colour};
-inline const DeviceChannel DeviceChannel::Korrin4{4, L"KORRIN 4", L"4", DeviceFamily::ZQSeries, FrequencyChannel::Korrin4.frequency, FrequencyChannel::Korrin4.colour};
-inline const DeviceChannel DeviceChannel::Korrin5{5, L"KORRIN 5", L"5", DeviceFamily::ZQSeries, FrequencyChannel::Korrin5.frequency, FrequencyChannel::Korrin5.colour};
-inline const DeviceChannel DeviceChannel::Korrin6{6, L"KORRIN 6", L"6", DeviceFamily::ZQSeries, FrequencyChannel::Korrin6.frequency, FrequencyChannel::Korrin6.colour};
-inline const DeviceChannel DeviceChannel::Korrin7{7, L"KORRIN 7", L"7", DeviceFamily::ZQSeries, FrequencyChannel::Korrin7.frequency, FrequencyChannel::Korrin7.colour};
+inline const DeviceChannel DeviceChannel::Legacy{
+    0, L"Legacy", L"Leg", DeviceFamily::Legacy, FrequencyChannel::Legacy.frequency, FrequencyChannel::Legacy.colour};
+inline const DeviceChannel DeviceChannel::Korrin1{1,
+                                                  L"KORRIN 1",
+                                                  L"1",
+                                                  DeviceFamily::ZQSeries,
+                                                  FrequencyChannel::Korrin1.frequency,
+                                                  FrequencyChannel::Korrin1.colour};
+inline const DeviceChannel DeviceChannel::Korrin2{2,
+                                                  L"KORRIN 2",
+                                                  L"2",
+                                                  DeviceFamily::ZQSeries,
+                                                  FrequencyChannel::Korrin2.frequency,
+                                                  FrequencyChannel::Korrin2.colour};
+inline const DeviceChannel DeviceChannel::Korrin3{3,
+                                                  L"KORRIN 3",
+                                                  L"3",
+                                                  DeviceFamily::ZQSeries,
+                                                  FrequencyChannel::Korrin3.frequency,
+                                                  FrequencyChannel::Korrin3.colour};
+inline const DeviceChannel DeviceChannel::Korrin4{4,
+                                                  L"KORRIN 4",
+                                                  L"4",
+                                                  DeviceFamily::ZQSeries,
+                                                  FrequencyChannel::Korrin4.frequency,
+                                                  FrequencyChannel::Korrin4.colour};
+inline const DeviceChannel DeviceChannel::Korrin5{5,
+                                                  L"KORRIN 5",
+                                                  L"5",
+                                                  DeviceFamily::ZQSeries,
+                                                  FrequencyChannel::Korrin5.frequency,
+                                                  FrequencyChannel::Korrin5.colour};
+inline const DeviceChannel DeviceChannel::Korrin6{6,
+                                                  L"KORRIN 6",
+                                                  L"6",
+                                                  DeviceFamily::ZQSeries,
+                                                  FrequencyChannel::Korrin6.frequency,
+                                                  FrequencyChannel::Korrin6.colour};
+inline const DeviceChannel DeviceChannel::Korrin7{7,
+                                                  L"KORRIN 7",
+                                                  L"7",
+                                                  DeviceFamily::ZQSeries,
+                                                  FrequencyChannel::Korrin7.frequency,
+                                                  FrequencyChannel::Korrin7.colour};
 
 // A configuration holds a copy of one of these; the copy is not registered.
 struct TransmitMode : kem::RegisteredConstant<TransmitMode> {
     int id = -1;
     std::wstring name;
 
-    TransmitMode() = default;  // a blank value, not registered
+    TransmitMode() = default; // a blank value, not registered
     TransmitMode(int id, std::wstring name) : id(id), name(std::move(name)) { registerConstant(); }
 
     static const TransmitMode Constant;
@@ -150,7 +202,7 @@ struct BatterySize : kem::RegisteredConstant<BatterySize> {
     std::uint16_t id = 0;
     std::wstring name;
 
-    BatterySize() = default;  // a blank value, not registered
+    BatterySize() = default; // a blank value, not registered
     BatterySize(std::uint16_t id, std::wstring name) : id(id), name(std::move(name)) { registerConstant(); }
 
     static const BatterySize N;
@@ -177,10 +229,10 @@ inline const BatterySize& BatterySize::ofFamily(std::uint16_t family)
 struct TransmitterModel : kem::RegisteredConstant<TransmitterModel> {
     std::uint16_t code = 0;
     std::wstring name;
-    std::uint16_t batterySize = 0;  // id of the BatterySize entry of the model's cells
+    std::uint16_t batterySize = 0; // id of the BatterySize entry of the model's cells
     static constexpr auto kConstantKey = &TransmitterModel::code;
 
-    TransmitterModel() = default;  // a blank value, not registered
+    TransmitterModel() = default; // a blank value, not registered
     TransmitterModel(std::uint16_t code, std::wstring name, std::uint16_t batterySize)
         : code(code), name(std::move(name)), batterySize(batterySize)
     {
@@ -204,7 +256,7 @@ struct VexaModel : kem::RegisteredConstant<VexaModel> {
     std::wstring name;
     static constexpr auto kConstantKey = &VexaModel::code;
 
-    VexaModel() = default;  // a blank value, not registered
+    VexaModel() = default; // a blank value, not registered
     VexaModel(std::uint16_t code, std::wstring name) : code(code), name(std::move(name)) { registerConstant(); }
 
     static const VexaModel ZQ100;
@@ -225,7 +277,7 @@ struct BatteryChemistry : kem::RegisteredConstant<BatteryChemistry> {
     int id = -1;
     std::wstring name;
 
-    BatteryChemistry() = default;  // a blank value, not registered
+    BatteryChemistry() = default; // a blank value, not registered
     BatteryChemistry(int id, std::wstring name) : id(id), name(std::move(name)) { registerConstant(); }
 
     static const BatteryChemistry Unknown;
@@ -241,7 +293,7 @@ struct PollingMode : kem::RegisteredConstant<PollingMode> {
     int id = -1;
     std::wstring name;
 
-    PollingMode() = default;  // a blank value, not registered
+    PollingMode() = default; // a blank value, not registered
     PollingMode(int id, std::wstring name) : id(id), name(std::move(name)) { registerConstant(); }
 
     static const PollingMode Manual;
@@ -255,7 +307,7 @@ inline const PollingMode PollingMode::Automatic{2, L"Automatic"};
 // order, so 0.0 finds channel "Auto Select" before "Mag".
 const TransmitMode* findTransmitMode(int id);
 const TransmitterModel* findModelBySeries(std::uint16_t code);
-const FrequencyChannel* findChannelByFrequency(float frequency);  // channel table A
-const DeviceChannel* findDeviceChannel(int id);                   // channel table B
+const FrequencyChannel* findChannelByFrequency(float frequency); // channel table A
+const DeviceChannel* findDeviceChannel(int id);                  // channel table B
 bool isDeviceChannel(int id);
 const DeviceChannel* findDeviceChannelByFrequency(float frequency);

@@ -42,10 +42,7 @@ Bytes request(std::uint8_t requestClass, std::uint32_t command)
     return bytes;
 }
 
-LogLine line(LogLevel level, std::wstring text)
-{
-    return LogLine::message(level, std::move(text));
-}
+LogLine line(LogLevel level, std::wstring text) { return LogLine::message(level, std::move(text)); }
 
 template <typename Link>
 Bytes saveRequest(std::uint16_t serialNumber, const BasicTransmitterConfig<Link>& config)
@@ -95,7 +92,8 @@ void takeRecord(DTEList<Record>& list, Body body)
     if (check && !fromBody(body).isValid()) {
         list.log.push_back(line(LogLevel::Warning, L"INVALID CONFIGURATION DETECTED"));
         body.family = kRepairFamily;
-        body.configBits = static_cast<std::uint16_t>((body.configBits & ~(kLongBody ? kRepairClearLong : kRepairClearShort)) | kRepairSet);
+        body.configBits = static_cast<std::uint16_t>(
+            (body.configBits & ~(kLongBody ? kRepairClearLong : kRepairClearShort)) | kRepairSet);
     }
     if (body.associated != 0 && config_bits::chemistry(body.configBits) == kInvalidChemistry) {
         list.log.push_back(line(LogLevel::Warning, formatString(L"Invalid battery chemistry detected, [%d].\n",
@@ -111,20 +109,11 @@ void takeRecord(DTEList<Record>& list, Body body)
 
 } // namespace
 
-Bytes dceQueryRequest()
-{
-    return request(kDongleClass, kDceQueryCommand);
-}
+Bytes dceQueryRequest() { return request(kDongleClass, kDceQueryCommand); }
 
-Bytes dceEnableBootloaderRequest()
-{
-    return request(kDongleClass, kDceEnableBootloaderCommand);
-}
+Bytes dceEnableBootloaderRequest() { return request(kDongleClass, kDceEnableBootloaderCommand); }
 
-Bytes dteListQueryRequest()
-{
-    return request(kDongleClass, kDteListQueryCommand);
-}
+Bytes dteListQueryRequest() { return request(kDongleClass, kDteListQueryCommand); }
 
 Bytes dceSerialNumberSaveRequest(std::string_view serialNumber)
 {
@@ -148,10 +137,7 @@ Bytes dteSaveRequest(std::uint16_t serialNumber, const KorrinConfig& config)
     return saveRequest(serialNumber, config);
 }
 
-Bytes dceResetRequest()
-{
-    return Bytes{kDceResetByte};
-}
+Bytes dceResetRequest() { return Bytes{kDceResetByte}; }
 
 bool isBootloaderDongle(std::string_view serialNumber, float firmwareRevision)
 {
@@ -186,9 +172,9 @@ DTEList<Record> splitDTEList(std::span<const std::uint8_t> reply, std::string_vi
 
     if (reply.size() % recordSize == 1)
         reply = reply.subspan(1);
-    list.log.push_back(line(LogLevel::Debug4, formatString(L"Buffer size [%d] should be [%d] records",
-                                                          static_cast<int>(reply.size()),
-                                                          static_cast<int>(reply.size() / recordSize))));
+    list.log.push_back(
+        line(LogLevel::Debug4, formatString(L"Buffer size [%d] should be [%d] records", static_cast<int>(reply.size()),
+                                            static_cast<int>(reply.size() / recordSize))));
     if (reply.empty() || reply.size() % recordSize != 0) {
         list.log.push_back(line(LogLevel::Error, L"Unknown buffer length detected."));
         return list;
@@ -205,7 +191,7 @@ DTEList<Record> splitDTEList(std::span<const std::uint8_t> reply, std::string_vi
         readOrKeep(reader, byte);
         count = static_cast<std::int8_t>(byte);
         list.log.push_back(line(LogLevel::Debug4, formatString(L"Extracting record from stream, [%d] of [%d].",
-                                                              static_cast<int>(index), static_cast<int>(count))));
+                                                               static_cast<int>(index), static_cast<int>(count))));
         if (longBody)
             takeRecord(list, readWireRecord30(reader));
         else
@@ -222,8 +208,9 @@ DCEQueryReply readDCEQueryReply(std::span<const std::uint8_t> reply)
     DCEQueryReply decoded;
     if (reply.size() != kDceQueryReplySize) {
         decoded.result = platform::ERROR_READ_FAULT;
-        decoded.log.push_back(line(LogLevel::Error, formatString(L"Read Failed.  Unexpected results.  Expected %d byte, received [%d].",
-                                                                static_cast<int>(kDceQueryReplySize), static_cast<int>(reply.size()))));
+        decoded.log.push_back(
+            line(LogLevel::Error, formatString(L"Read Failed.  Unexpected results.  Expected %d byte, received [%d].",
+                                               static_cast<int>(kDceQueryReplySize), static_cast<int>(reply.size()))));
         return decoded;
     }
     WireReader reader(reply);
@@ -238,8 +225,9 @@ Outcome readDTESaveReply(std::span<const std::uint8_t> reply)
     Outcome outcome;
     if (reply.size() != kDteSaveReplySize) {
         outcome.result = platform::ERROR_READ_FAULT;
-        outcome.log.push_back(line(LogLevel::Error, formatString(L"Read Failed.  Unexpected results.  Expected %d byte, received [%d].",
-                                                                static_cast<int>(kDteSaveReplySize), static_cast<int>(reply.size()))));
+        outcome.log.push_back(
+            line(LogLevel::Error, formatString(L"Read Failed.  Unexpected results.  Expected %d byte, received [%d].",
+                                               static_cast<int>(kDteSaveReplySize), static_cast<int>(reply.size()))));
         return outcome;
     }
     const std::uint8_t code = reply[0];
@@ -249,7 +237,8 @@ Outcome readDTESaveReply(std::span<const std::uint8_t> reply)
     case kSaveRefused: outcome.result = platform::ERROR_INVALID_HANDLE; break;
     default: outcome.result = platform::ERROR_READ_FAULT; break;
     }
-    outcome.log.push_back(line(LogLevel::Error, formatString(L"Operation Failed.  Return code [%d].", static_cast<int>(code))));
+    outcome.log.push_back(
+        line(LogLevel::Error, formatString(L"Operation Failed.  Return code [%d].", static_cast<int>(code))));
     return outcome;
 }
 
@@ -265,11 +254,11 @@ Outcome transferOutcome(Transfer transfer, const TransferResult& transferResult)
         if (transferResult.systemError == platform::WAIT_TIMEOUT && transfer != Transfer::DCEQueryRead)
             outcome.result = platform::WAIT_TIMEOUT;
         outcome.log.push_back(line(LogLevel::Error, formatString(write ? L"Write Failed [%d]." : L"Read Failed [%d].",
-                                                                static_cast<int>(transferResult.systemError))));
+                                                                 static_cast<int>(transferResult.systemError))));
         outcome.log.push_back(LogLine::systemTextOf(transferResult.systemError));
     } else {
         outcome.log.push_back(line(LogLevel::Error, formatString(write ? L"Write Failed -- %s." : L"Read Failed -- %s.",
-                                                                transferResult.statusText)));
+                                                                 transferResult.statusText)));
     }
     return outcome;
 }

@@ -40,9 +40,9 @@ struct Outcome {
 
 // ---- Requests ---------------------------------------------------------------------------------
 
-Bytes dceQueryRequest();             // reply: 6 bytes
-Bytes dceEnableBootloaderRequest();  // no reply
-Bytes dteListQueryRequest();         // reply: 0 or more transmitter records
+Bytes dceQueryRequest();            // reply: 6 bytes
+Bytes dceEnableBootloaderRequest(); // no reply
+Bytes dteListQueryRequest();        // reply: 0 or more transmitter records
 // The new serial number as a USB string descriptor: length byte 2 + 2n (low 8 bits), type 03, then
 // each character's byte followed by 00. No reply.
 Bytes dceSerialNumberSaveRequest(std::string_view serialNumber);
@@ -50,7 +50,7 @@ Bytes dceSerialNumberSaveRequest(std::string_view serialNumber);
 // body. Reply: 1 byte.
 Bytes dteSaveRequest(std::uint16_t serialNumber, const TransmitterConfig& config);
 Bytes dteSaveRequest(std::uint16_t serialNumber, const KorrinConfig& config);
-Bytes dceResetRequest();  // no reply
+Bytes dceResetRequest(); // no reply
 
 // ---- Dongle generations -----------------------------------------------------------------------
 
@@ -92,7 +92,7 @@ DTEList<Record> splitDTEList(std::span<const std::uint8_t> reply, std::string_vi
 
 struct DCEQueryReply {
     std::uint32_t result = platform::ERROR_SUCCESS;
-    float firmwareRevision = 0.0f;  // when the result is ERROR_SUCCESS
+    float firmwareRevision = 0.0f; // when the result is ERROR_SUCCESS
     LogLines log;
 };
 
@@ -104,7 +104,7 @@ inline constexpr std::size_t kDceQueryReplySize = 6;
 [[nodiscard]] DCEQueryReply readDCEQueryReply(std::span<const std::uint8_t> reply);
 
 // The transmitter's one-byte answer to a save.
-inline constexpr std::uint8_t kSaveFailed = 0;   // no such transmitter, or the save did not take
+inline constexpr std::uint8_t kSaveFailed = 0; // no such transmitter, or the save did not take
 inline constexpr std::uint8_t kSaveDone = 1;
 inline constexpr std::uint8_t kSaveRefused = 2;
 // The length of a transmitter save reply.
@@ -128,7 +128,7 @@ struct TransferResult {
 enum class Transfer {
     Write,
     Read,
-    DCEQueryRead,  // a time-out here is a read fault, not a time-out
+    DCEQueryRead, // a time-out here is a read fault, not a time-out
 };
 
 // ERROR_SUCCESS for a transfer that succeeded; else ERROR_WRITE_FAULT for a write and

@@ -38,10 +38,7 @@ void appendBody(wire::Bytes& bytes, const WireRecord26& body)
 
 } // namespace
 
-void appendWireRecord(wire::Bytes& bytes, const WireRecord26& body)
-{
-    appendBody(bytes, body);
-}
+void appendWireRecord(wire::Bytes& bytes, const WireRecord26& body) { appendBody(bytes, body); }
 
 void appendWireRecord(wire::Bytes& bytes, const WireRecord30& body)
 {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 struct WireRecord26 {
-    std::uint8_t associated = 0;  // 0: an empty slot
+    std::uint8_t associated = 0; // 0: an empty slot
     std::uint8_t rssi = 0;
     std::uint16_t serialNumber = 0;
     std::uint16_t family = 0;

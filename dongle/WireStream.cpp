@@ -25,8 +25,9 @@ bool WireReader::readU32(std::uint32_t& target)
 {
     if (remaining() < 4)
         return false;
-    target = (static_cast<std::uint32_t>(_bytes[_offset]) << 24) | (static_cast<std::uint32_t>(_bytes[_offset + 1]) << 16)
-        | (static_cast<std::uint32_t>(_bytes[_offset + 2]) << 8) | static_cast<std::uint32_t>(_bytes[_offset + 3]);
+    target = (static_cast<std::uint32_t>(_bytes[_offset]) << 24) |
+             (static_cast<std::uint32_t>(_bytes[_offset + 1]) << 16) |
+             (static_cast<std::uint32_t>(_bytes[_offset + 2]) << 8) | static_cast<std::uint32_t>(_bytes[_offset + 3]);
     _offset += 4;
     return true;
 }
@@ -59,9 +60,6 @@ void appendU32(Bytes& bytes, std::uint32_t value)
     bytes.push_back(static_cast<std::uint8_t>(value));
 }
 
-void appendFloat(Bytes& bytes, float value)
-{
-    appendU32(bytes, std::bit_cast<std::uint32_t>(value));
-}
+void appendFloat(Bytes& bytes, float value) { appendU32(bytes, std::bit_cast<std::uint32_t>(value)); }
 
 } // namespace wire

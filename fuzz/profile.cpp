@@ -16,11 +16,12 @@ ZQProfileMgr::Manager& manager()
 {
     static ZQHWConfig::Table table;
     static ZQProfileMgr::Manager* const instance = [] {
-        FUZZ_CHECK(
-            table.initialize(ormid::fuzzing::sourceFile("tests/zq/data/table.xml").string(), "", true, nullptr) == platform::ERROR_SUCCESS);
+        FUZZ_CHECK(table.initialize(ormid::fuzzing::sourceFile("tests/zq/data/table.xml").string(), "", true,
+                                    nullptr) == platform::ERROR_SUCCESS);
         auto* made = new ZQProfileMgr::Manager(table);
         std::vector<std::wstring> messages;
-        FUZZ_CHECK(made->initialize(&messages, ormid::fuzzing::sourceFile("data/zq.xsd").string()) == platform::ERROR_SUCCESS);
+        FUZZ_CHECK(made->initialize(&messages, ormid::fuzzing::sourceFile("data/zq.xsd").string()) ==
+                   platform::ERROR_SUCCESS);
         return made;
     }();
     return *instance;

@@ -38,8 +38,8 @@ void checkRegistry(const std::wstring& text)
         return ::setenv(reg::kRegistryFileVariable, ormid::fuzzing::scratchFile("registry.db").c_str(), 1) == 0;
     }();
     FUZZ_CHECK(storeSet);
-    reg::KeyHandle opened;  // stays empty when the open fails
-    (void)reg::openKey(reg::HKEY_CURRENT_USER, text, reg::KEY_READ, opened);  // any path may be refused
+    reg::KeyHandle opened;                                                   // stays empty when the open fails
+    (void)reg::openKey(reg::HKEY_CURRENT_USER, text, reg::KEY_READ, opened); // any path may be refused
     const reg::UniqueKey openedOwner(opened);
     reg::KeyHandle created;
     if (reg::createKey(reg::HKEY_CURRENT_USER, text, L"", 0, reg::KEY_ALL_ACCESS, created) != platform::ERROR_SUCCESS)

@@ -121,9 +121,9 @@ std::wstring estimatedRangeText(const TransmitterConfig* config, const ZQHWConfi
     if (!config || !entry || !estimate(*config, *entry, values))
         return std::wstring(kRangePrefix) + kNotAvailable;
     const double centimetres = toCentimetres(values[1], DistanceUnit::Feet);
-    return kRangePrefix
-        + formatString(L"%.1f %s / %.1f %s", fromCentimetres(centimetres, DistanceUnit::Feet), DistanceUnit::Feet.name,
-                       fromCentimetres(centimetres, DistanceUnit::Metres), DistanceUnit::Metres.name);
+    return kRangePrefix + formatString(L"%.1f %s / %.1f %s", fromCentimetres(centimetres, DistanceUnit::Feet),
+                                       DistanceUnit::Feet.name, fromCentimetres(centimetres, DistanceUnit::Metres),
+                                       DistanceUnit::Metres.name);
 }
 
 std::wstring estimatedLifeText(const TransmitterConfig* config, const ZQHWConfig::Entry* entry)

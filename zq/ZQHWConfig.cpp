@@ -82,7 +82,7 @@ private:
     // Reads `text` as a number; a text that is not one fails with a message naming it and `where`.
     template <typename Number>
     [[nodiscard]] bool number(std::optional<Number> (*reader)(std::wstring_view), const std::wstring& text,
-                const std::wstring& where, Number& value)
+                              const std::wstring& where, Number& value)
     {
         const std::optional<Number> parsed = reader(text);
         if (!parsed)
@@ -134,8 +134,8 @@ private:
         const std::optional<std::wstring> high = platform::xml::attribute(limits, u"max");
         if (!high)
             return fail(formatString(L"Missing %d.limits[max] node.", key));
-        if (!number(platform::xml::readDecimalFloat, *low, formatString(L"%d.limits[min]", key), entry.minPower)
-            || !number(platform::xml::readDecimalFloat, *high, formatString(L"%d.limits[max]", key), entry.maxPower))
+        if (!number(platform::xml::readDecimalFloat, *low, formatString(L"%d.limits[min]", key), entry.minPower) ||
+            !number(platform::xml::readDecimalFloat, *high, formatString(L"%d.limits[max]", key), entry.maxPower))
             return false;
         // A power setting is a share of this range: an empty or reversed range has no shares.
         if (!(entry.minPower < entry.maxPower))
@@ -143,39 +143,44 @@ private:
         return true;
     }
 
-    [[nodiscard]] bool readChannel(const xercesc::DOMElement& frequency, int index, ZQHWConfig::Entry& entry, std::set<int>& seen)
+    [[nodiscard]] bool readChannel(const xercesc::DOMElement& frequency, int index, ZQHWConfig::Entry& entry,
+                                   std::set<int>& seen)
     {
         const int key = entry.key;
         const std::optional<std::wstring> channelText = platform::xml::attribute(frequency, u"enum");
         if (!channelText)
             return fail(formatString(L"Missing attribute %d.frequency[enum] idx %d.", key, index));
         int channel = 0;
-        if (!number(platform::xml::readWholeNumber, *channelText, formatString(L"%d.frequency[enum] idx %d", key, index), channel))
+        if (!number(platform::xml::readWholeNumber, *channelText,
+                    formatString(L"%d.frequency[enum] idx %d", key, index), channel))
             return false;
         if (!seen.insert(channel).second)
             return fail(formatString(L"Duplicate %d.frequency.optimal node.", key));
 
         if (platform::xml::countDescendants(frequency, u"optimal") != 1)
             return fail(formatString(L"Missing %d.frequency.optimal node.", key));
-        const std::optional<std::wstring> optimal = platform::xml::attribute(*platform::xml::firstDescendant(frequency, u"optimal"), u"val");
+        const std::optional<std::wstring> optimal =
+            platform::xml::attribute(*platform::xml::firstDescendant(frequency, u"optimal"), u"val");
         if (!optimal)
             return fail(formatString(L"Missing attribute %d.frequency.optimal[val].", key));
         double optimalPower = 0.0;
-        if (!number(platform::xml::readDecimal, *optimal, formatString(L"%d.frequency.optimal[val]", key), optimalPower))
+        if (!number(platform::xml::readDecimal, *optimal, formatString(L"%d.frequency.optimal[val]", key),
+                    optimalPower))
             return false;
         entry.optimalPower[channel] = optimalPower;
 
-        return readCurve(frequency, u"life", L"life", key, entry.lifeCurve[channel])
-            && readCurve(frequency, u"range", L"range", key, entry.rangeCurve[channel]);
+        return readCurve(frequency, u"life", L"life", key, entry.lifeCurve[channel]) &&
+               readCurve(frequency, u"range", L"range", key, entry.rangeCurve[channel]);
     }
 
     // The text of the element is exactly five numbers separated by "|"; empty pieces are skipped.
     [[nodiscard]] bool readCurve(const xercesc::DOMElement& frequency, const XMLCh* tag, const wchar_t* name, int key,
-                   std::vector<double>& coefficients)
+                                 std::vector<double>& coefficients)
     {
         if (platform::xml::countDescendants(frequency, tag) != 1)
             return fail(formatString(L"Missing %d.frequency.%s node.", key, name));
-        const std::wstring text = platform::xml::toWide(platform::xml::firstDescendant(frequency, tag)->getTextContent());
+        const std::wstring text =
+            platform::xml::toWide(platform::xml::firstDescendant(frequency, tag)->getTextContent());
         const std::wstring where = formatString(L"%d.frequency.%s node", key, name);
         coefficients.clear();
         std::size_t start = 0;
@@ -214,8 +219,8 @@ ZQHWConfig::Entry::Entry(int key) : key(key)
 bool ZQHWConfig::isValidKey(int key)
 {
     const KeyFields fields = decompose(key);
-    return isDeviceChannel(fields.channel) && fields.cells != 0 && BatteryChemistry::find(fields.chemistry)
-        && modelOfCode(fields.modelCode);
+    return isDeviceChannel(fields.channel) && fields.cells != 0 && BatteryChemistry::find(fields.chemistry) &&
+           modelOfCode(fields.modelCode);
 }
 
 std::optional<int> ZQHWConfig::keyOf(const TransmitterConfig& config)

@@ -32,19 +32,19 @@ public:
         // std::invalid_argument for a key that is not valid.
         explicit Entry(int key);
 
-        int key;  // as read from config.xml
+        int key; // as read from config.xml
         TransmitterModel series() const { return _series; }
         BatteryChemistry chemistry() const { return _chemistry; }
-        BatterySize batterySize;  // the cell size of the model
+        BatterySize batterySize; // the cell size of the model
         int cells;
         // The ends of the absolute power scale the curves are evaluated on; a power setting is a
         // percentage of this range.
         float minPower = 0.0f;
         float maxPower = 0.0f;
-        std::map<int, double> optimalPower;  // channel id -> percent of the power range
+        std::map<int, double> optimalPower; // channel id -> percent of the power range
         // channel id -> c0..c4 of c0*x^4 + c1*x^3 + c2*x^2 + c3*x + c4 (x the absolute power)
-        std::map<int, std::vector<double>> lifeCurve;   // hours
-        std::map<int, std::vector<double>> rangeCurve;  // feet
+        std::map<int, std::vector<double>> lifeCurve;  // hours
+        std::map<int, std::vector<double>> rangeCurve; // feet
 
     private:
         TransmitterModel _series;
@@ -68,10 +68,10 @@ public:
         // `skipDigest` means no check. Results: ERROR_SUCCESS; the error of a failed open with
         // "Unable to load '%hs'"; ERROR_FILE_TOO_LARGE for a file above 2,147,483,647 bytes;
         // ERROR_CRC when the digest differs (nothing parsed); ERROR_FILE_INVALID with the parser's
-        // messages; ERROR_INVALID_DATA with one message when the content is not a hardware table. `messages` (may be null) receives this call's messages. On failure the table stays
-        // empty.
+        // messages; ERROR_INVALID_DATA with one message when the content is not a hardware table. `messages` (may be
+        // null) receives this call's messages. On failure the table stays empty.
         [[nodiscard]] std::uint32_t initialize(const std::string& path, const std::string& digest, bool skipDigest,
-                                 std::vector<std::wstring>* messages);
+                                               std::vector<std::wstring>* messages);
 
         // The entry of the key with its channel digit dropped; null when the table has none. Throws
         // std::logic_error when the table is empty, std::invalid_argument for a key not valid.
@@ -86,7 +86,7 @@ public:
 
     private:
         [[nodiscard]] std::uint32_t load(const std::string& path, const std::string& digest, bool skipDigest,
-                           std::vector<std::wstring>& messages);
+                                         std::vector<std::wstring>& messages);
 
         std::map<int, Entry> _entries;
         bool _loaded = false;
@@ -97,7 +97,7 @@ public:
     static Table& table();
 
     [[nodiscard]] static std::uint32_t initialize(const std::string& path, const std::string& digest, bool skipDigest,
-                                    std::vector<std::wstring>* messages)
+                                                  std::vector<std::wstring>* messages)
     {
         return table().initialize(path, digest, skipDigest, messages);
     }

@@ -64,10 +64,7 @@ const PredefinedProfile* predefinedProfileNamed(const std::string& native)
         [&stem](const PredefinedProfile& profile) { return upperCase(profile.name) == stem; });
 }
 
-bool accessible(const std::string& native, int mode)
-{
-    return ::access(native.c_str(), mode) == 0;
-}
+bool accessible(const std::string& native, int mode) { return ::access(native.c_str(), mode) == 0; }
 
 std::wstring noEntryMessage(const TransmitterConfig& config)
 {
@@ -108,8 +105,7 @@ public:
     ProfileReader(const TransmitterConfig& current, TransmitterConfig& working, const ZQHWConfig::Entry& entry,
                   std::vector<std::wstring>& messages, std::vector<std::wstring>& compatibility)
         : _current(current), _working(working), _entry(entry), _messages(messages), _compatibility(compatibility)
-    {
-    }
+    {}
 
     [[nodiscard]] std::uint32_t read(const xercesc::DOMElement& root)
     {
@@ -126,7 +122,8 @@ private:
     }
 
     // The text of attribute `name` of the one element `tag` below `parent`.
-    std::optional<std::wstring> attributeText(const xercesc::DOMElement& parent, const wchar_t* tag, const wchar_t* name)
+    std::optional<std::wstring> attributeText(const xercesc::DOMElement& parent, const wchar_t* tag,
+                                              const wchar_t* name)
     {
         const std::u16string tagName = platform::xml::toXml(tag);
         if (platform::xml::countDescendants(parent, tagName.c_str()) != 1) {
@@ -306,7 +303,7 @@ public:
 
 // The profile document of `config` as UTF-8 text; false with messages when the library fails.
 [[nodiscard]] bool serializeProfile(const TransmitterConfig& config, const ZQHWConfig::Entry& entry, std::string& bytes,
-                      std::vector<std::wstring>& messages)
+                                    std::vector<std::wstring>& messages)
 {
     xercesc::DOMImplementation* implementation = xercesc::DOMImplementationRegistry::getDOMImplementation(u"LS");
     if (!implementation) {
@@ -328,7 +325,8 @@ public:
     append(root, u"chemistry", {{u"enum", config.getBatteryChemistryId()}});
     append(root, u"frequency", {{u"enum", config.getChannel().id}});
     xercesc::DOMElement* power = append(root, u"power", {});
-    power->setAttribute(u"val", platform::xml::toXml(formatString(L"%.1f", truncatedPower(entry, config.dutyCycle))).c_str());
+    power->setAttribute(u"val",
+                        platform::xml::toXml(formatString(L"%.1f", truncatedPower(entry, config.dutyCycle))).c_str());
     xercesc::DOMElement* mode = append(root, u"mode", {{u"enum", config.getPulseMode()}});
     if (config.getPulseMode() == TransmitMode::Pulse.id) {
         append(mode, u"pulse", {{u"off", config.offWidth}, {u"on", config.onWidth}});
@@ -371,10 +369,7 @@ ZQProfileMgr::Manager& ZQProfileMgr::manager()
 
 ZQProfileMgr::Manager::Manager(const ZQHWConfig::Table& table) : _table(table) {}
 
-ZQProfileMgr::Manager::~Manager()
-{
-    _parser.reset();
-}
+ZQProfileMgr::Manager::~Manager() { _parser.reset(); }
 
 std::uint32_t ZQProfileMgr::Manager::initialize(std::vector<std::wstring>* messages, const std::string& schemaPath)
 {
@@ -436,8 +431,7 @@ std::uint32_t ZQProfileMgr::Manager::initialize(std::vector<std::wstring>* messa
 }
 
 std::uint32_t ZQProfileMgr::Manager::load(const std::string& path, const TransmitterConfig& current,
-                                          TransmitterConfig* out, bool skipDigest,
-                                          std::vector<std::wstring>* messages)
+                                          TransmitterConfig* out, bool skipDigest, std::vector<std::wstring>* messages)
 {
     static constexpr char context[] = "ZQProfileMgr::load";
     logMessage(context, LogVerbosity::Debug1, L" ");
@@ -546,7 +540,7 @@ std::uint32_t ZQProfileMgr::Manager::saveProfile(std::vector<std::wstring>& mess
     if (predefinedProfileNamed(native))
         return platform::ERROR_NOT_ALLOWED_ON_SYSTEM_FILE;
 
-    const TransmitterConfig profile = config;  // a copy is normalised: every count within its range
+    const TransmitterConfig profile = config; // a copy is normalised: every count within its range
     const ZQHWConfig::Entry* entry = _table.get(profile);
     if (!entry) {
         messages.push_back(noEntryMessage(profile));

@@ -75,8 +75,8 @@ public:
         // `skipDigest`); ERROR_FILE_TOO_LARGE for a file above 2,147,483,647 bytes; ERROR_NOT_FOUND
         // when the hardware table has no entry for `current`; ERROR_XML_PARSE_ERROR for a file that
         // is no valid profile, with the messages why.
-        [[nodiscard]] std::uint32_t load(const std::string& path, const TransmitterConfig& current, TransmitterConfig* out,
-                           bool skipDigest, std::vector<std::wstring>* messages);
+        [[nodiscard]] std::uint32_t load(const std::string& path, const TransmitterConfig& current,
+                                         TransmitterConfig* out, bool skipDigest, std::vector<std::wstring>* messages);
 
         // Writes `config` as a profile at `path`, replacing the file only once the whole profile
         // is written. ERROR_SUCCESS; ERROR_PATH_NOT_FOUND when the folder does not exist;
@@ -84,14 +84,16 @@ public:
         // for the name of a predefined profile; ERROR_NOT_FOUND when the hardware table has no entry
         // for `config`; ERROR_WRITE_FAULT when the XML library fails; the file system's error when
         // writing fails. Messages are added to `messages` (may be null).
-        [[nodiscard]] std::uint32_t save(std::vector<std::wstring>* messages, const std::string& path, const TransmitterConfig& config);
+        [[nodiscard]] std::uint32_t save(std::vector<std::wstring>* messages, const std::string& path,
+                                         const TransmitterConfig& config);
 
     private:
-        [[nodiscard]] std::uint32_t loadProfile(const std::string& path, const TransmitterConfig& current, TransmitterConfig& working,
-                                  bool skipDigest, std::vector<std::wstring>& messages,
-                                  std::vector<std::wstring>& compatibility);
+        [[nodiscard]] std::uint32_t loadProfile(const std::string& path, const TransmitterConfig& current,
+                                                TransmitterConfig& working, bool skipDigest,
+                                                std::vector<std::wstring>& messages,
+                                                std::vector<std::wstring>& compatibility);
         [[nodiscard]] std::uint32_t saveProfile(std::vector<std::wstring>& messages, const std::string& path,
-                                  const TransmitterConfig& config);
+                                                const TransmitterConfig& config);
 
         const ZQHWConfig::Table& _table;
         bool _initialized = false;
@@ -110,12 +112,14 @@ public:
     {
         return manager().initialize(messages, schemaPath);
     }
-    [[nodiscard]] static std::uint32_t load(const std::string& path, const TransmitterConfig& current, TransmitterConfig* out,
-                              bool skipDigest, std::vector<std::wstring>* messages)
+    [[nodiscard]] static std::uint32_t load(const std::string& path, const TransmitterConfig& current,
+                                            TransmitterConfig* out, bool skipDigest,
+                                            std::vector<std::wstring>* messages)
     {
         return manager().load(path, current, out, skipDigest, messages);
     }
-    [[nodiscard]] static std::uint32_t save(std::vector<std::wstring>* messages, const std::string& path, const TransmitterConfig& config)
+    [[nodiscard]] static std::uint32_t save(std::vector<std::wstring>* messages, const std::string& path,
+                                            const TransmitterConfig& config)
     {
         return manager().save(messages, path, config);
     }

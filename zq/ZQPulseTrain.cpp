@@ -53,8 +53,7 @@ ZQPulseTrain::ZQPulseTrain(const TransmitterConfig& config)
       offPixels(secondsToPixels(offSeconds)),
       leadingPixels(kPixelsPerSecond),
       trailingPixels(offPixels == 0 && offRepeats == 0 ? kPixelsPerSecond : 0)
-{
-}
+{}
 
 ZQPulseLimits ZQHWConfig::pulseLimits(const DeviceChannel& channel)
 {

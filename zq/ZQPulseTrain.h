@@ -19,7 +19,7 @@ struct ZQPulseLimits {
 struct ZQPulseTrain {
     explicit ZQPulseTrain(const TransmitterConfig& config);
 
-    DeviceChannel channel;  // the channel of the configuration's frequency
+    DeviceChannel channel; // the channel of the configuration's frequency
     int onWidth = 0;
     int offWidth = 0;
     int onRepeats = 0;
@@ -28,8 +28,8 @@ struct ZQPulseTrain {
     float offSeconds = 0.0f;
     int onPixels = 0;
     int offPixels = 0;
-    int leadingPixels = 0;   // one second before the first pulse
-    int trailingPixels = 0;  // one second after a burst that has no gap at all
+    int leadingPixels = 0;  // one second before the first pulse
+    int trailingPixels = 0; // one second after a burst that has no gap at all
 
     static constexpr int kPixelsPerSecond = 16;
 };

@@ -82,13 +82,13 @@ void logThroughTheUiThread(benchmark::State& state, bool background)
         }
         worker.join();
         if (background)
-            (void)listener.stopWriter();  // the lines still queued are written on this thread
+            (void)listener.stopWriter(); // the lines still queued are written on this thread
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         lines += kLines;
     }
     state.SetItemsProcessed(lines);
     state.counters["ui_us_per_line"] = lines ? uiSeconds * 1e6 / static_cast<double>(lines) : 0.0;
-    (void)listener.close();  // the measurement is over
+    (void)listener.close(); // the measurement is over
     activeLogBeacon = nullptr;
 }
 

@@ -153,7 +153,7 @@ int main(int argc, char** argv)
          [&] {
              runUntil([&] { return !frame->polling(); });
              pollsBefore = pollEnds;
-             (void)frame->router().execute(frame_commands::kRefreshDevices);  // the poll's end is awaited
+             (void)frame->router().execute(frame_commands::kRefreshDevices); // the poll's end is awaited
          },
          [&] { return pollEnds > pollsBefore; }},
         {"save",
@@ -163,7 +163,7 @@ int main(int argc, char** argv)
                  (void)link.saveDTEConfig(known.begin()->first, known.begin()->second);
          },
          [&] { return saves > 0; }},
-        {"disconnect", [&] { (void)frame->router().execute(frame_commands::kDisconnect); },  // awaited below
+        {"disconnect", [&] { (void)frame->router().execute(frame_commands::kDisconnect); }, // awaited below
          [&] { return !link.isConnected(); }},
     };
     std::printf("Longest stall of the UI thread's event loop (a 1 ms timer's lateness), target below 50 ms\n");

@@ -15,7 +15,6 @@ namespace qt = platform::qt;
 
 namespace {
 
-
 qt::TaskDialogRequest chemistryRequest()
 {
     qt::TaskDialogRequest request;

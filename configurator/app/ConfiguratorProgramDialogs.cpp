@@ -34,10 +34,7 @@ configurator_dialogs::SystemInfoSources systemInfoSources(ConfiguratorApp& appli
 
 } // namespace
 
-ConfiguratorFrame* ConfiguratorProgramDialogs::frame() const
-{
-    return _application ? _application->frame() : nullptr;
-}
+ConfiguratorFrame* ConfiguratorProgramDialogs::frame() const { return _application ? _application->frame() : nullptr; }
 
 void ConfiguratorProgramDialogs::showAbout(QWidget* owner)
 {

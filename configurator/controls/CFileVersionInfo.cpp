@@ -46,16 +46,11 @@ std::uint16_t lowWord(std::uint32_t value) { return static_cast<std::uint16_t>(v
 std::uint16_t versionWord(std::uint32_t most, std::uint32_t least, int index)
 {
     switch (index) {
-    case 0:
-        return highWord(most);
-    case 1:
-        return lowWord(most);
-    case 2:
-        return highWord(least);
-    case 3:
-        return lowWord(least);
-    default:
-        return 0;
+    case 0: return highWord(most);
+    case 1: return lowWord(most);
+    case 2: return highWord(least);
+    case 3: return lowWord(least);
+    default: return 0;
     }
 }
 
@@ -65,11 +60,11 @@ struct LanguageId {
     std::uint16_t primary;
 };
 constexpr LanguageId kLanguageIds[] = {
-    {QLocale::Chinese, 0x04},   {QLocale::Czech, 0x05},     {QLocale::Danish, 0x06},
-    {QLocale::German, 0x07},    {QLocale::Greek, 0x08},     {QLocale::English, 0x09},
-    {QLocale::Spanish, 0x0A},   {QLocale::Finnish, 0x0B},   {QLocale::French, 0x0C},
-    {QLocale::Hungarian, 0x0E}, {QLocale::Italian, 0x10},   {QLocale::Japanese, 0x11},
-    {QLocale::Korean, 0x12},    {QLocale::Dutch, 0x13},     {QLocale::NorwegianBokmal, 0x14},
+    {QLocale::Chinese, 0x04},   {QLocale::Czech, 0x05},      {QLocale::Danish, 0x06},
+    {QLocale::German, 0x07},    {QLocale::Greek, 0x08},      {QLocale::English, 0x09},
+    {QLocale::Spanish, 0x0A},   {QLocale::Finnish, 0x0B},    {QLocale::French, 0x0C},
+    {QLocale::Hungarian, 0x0E}, {QLocale::Italian, 0x10},    {QLocale::Japanese, 0x11},
+    {QLocale::Korean, 0x12},    {QLocale::Dutch, 0x13},      {QLocale::NorwegianBokmal, 0x14},
     {QLocale::Polish, 0x15},    {QLocale::Portuguese, 0x16}, {QLocale::Russian, 0x19},
     {QLocale::Swedish, 0x1D},   {QLocale::Turkish, 0x1F},
 };
@@ -83,10 +78,7 @@ bool registerVersionResource(const std::wstring& path, VersionResource resource)
     return resources.byPath.emplace(canonicalPath(path), std::move(resource)).second;
 }
 
-std::wstring programPath()
-{
-    return QCoreApplication::applicationFilePath().toStdWString();
-}
+std::wstring programPath() { return QCoreApplication::applicationFilePath().toStdWString(); }
 
 bool registerProgramVersionResource(VersionResource resource)
 {
@@ -117,9 +109,8 @@ std::uint16_t userDefaultLanguage()
 const std::vector<std::wstring>& CFileVersionInfo::stringKeys()
 {
     static const std::vector<std::wstring> kKeys = {
-        L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName",
-        L"LegalCopyright", L"OriginalFileName", L"ProductName", L"ProductVersion",
-        L"Comments", L"LegalTrademarks", L"PrivateBuild", L"SpecialBuild",
+        L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName",    L"LegalCopyright", L"OriginalFileName",
+        L"ProductName", L"ProductVersion",  L"Comments",    L"LegalTrademarks", L"PrivateBuild",   L"SpecialBuild",
     };
     return kKeys;
 }
@@ -140,10 +131,7 @@ bool CFileVersionInfo::Create(const std::wstring& path)
     return true;
 }
 
-bool CFileVersionInfo::Create()
-{
-    return Create(programPath());
-}
+bool CFileVersionInfo::Create() { return Create(programPath()); }
 
 void CFileVersionInfo::read(const VersionResource& resource, std::uint16_t userLanguage)
 {
@@ -153,7 +141,8 @@ void CFileVersionInfo::read(const VersionResource& resource, std::uint16_t userL
     const std::optional<VersionTranslation> translation = chooseTranslation(resource.translations, userLanguage);
     if (!translation)
         return;
-    const std::wstring block = kem::windows::system::formatString(L"%04X%04X", translation->language, translation->codePage);
+    const std::wstring block =
+        kem::windows::system::formatString(L"%04X%04X", translation->language, translation->codePage);
     const auto table = resource.stringTables.find(block);
     if (table == resource.stringTables.end())
         return;

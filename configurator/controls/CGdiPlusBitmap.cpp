@@ -9,10 +9,7 @@ QSize CGdiPlusBitmap::size() const
     return (QSizeF(_bitmap.size()) / _bitmap.devicePixelRatio()).toSize();
 }
 
-void CGdiPlusBitmap::release()
-{
-    _bitmap = QImage();
-}
+void CGdiPlusBitmap::release() { _bitmap = QImage(); }
 
 bool CGdiPlusBitmapResource::Load(int id, const QWidget* widget)
 {
@@ -22,10 +19,7 @@ bool CGdiPlusBitmapResource::Load(int id, const QWidget* widget)
     return hold(id, widget);
 }
 
-bool CGdiPlusBitmapResource::reload(const QWidget* widget)
-{
-    return _id != 0 && hold(_id, widget);
-}
+bool CGdiPlusBitmapResource::reload(const QWidget* widget) { return _id != 0 && hold(_id, widget); }
 
 bool CGdiPlusBitmapResource::hold(int id, const QWidget* widget)
 {

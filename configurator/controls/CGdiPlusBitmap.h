@@ -32,7 +32,7 @@ protected:
 class CGdiPlusBitmapResource : public CGdiPlusBitmap {
 public:
     CGdiPlusBitmapResource() = default;
-    explicit CGdiPlusBitmapResource(int id) { (void)Load(id); }  // empty() tells whether it holds one
+    explicit CGdiPlusBitmapResource(int id) { (void)Load(id); } // empty() tells whether it holds one
 
     // Releases what is held, then loads the PNG resource of that id as drawn for the widget's screen
     // (the primary screen without a widget): for an id of a set of scaled images, the set's image

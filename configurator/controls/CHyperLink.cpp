@@ -180,5 +180,5 @@ void CHyperLink::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        (void)followLink();  // a link that does not open says so itself (the shell's answer is shown)
+        (void)followLink(); // a link that does not open says so itself (the shell's answer is shown)
 }

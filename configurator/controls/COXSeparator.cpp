@@ -24,12 +24,9 @@ Placement placementOf(Qt::Alignment alignment)
 int textStart(Placement placement, int length, int textLength)
 {
     switch (placement) {
-    case Placement::Centre:
-        return (length - textLength) / 2;
-    case Placement::End:
-        return length - textLength;
-    case Placement::Start:
-        break;
+    case Placement::Centre: return (length - textLength) / 2;
+    case Placement::End: return length - textLength;
+    case Placement::Start: break;
     }
     return 0;
 }
@@ -130,12 +127,8 @@ void COXSeparator::paintEvent(QPaintEvent*)
     int count = 1;
     if (!caption.isEmpty()) {
         switch (placement) {
-        case Placement::Start:
-            stretches[0] = {start + textLength + kTextGap, along};
-            break;
-        case Placement::End:
-            stretches[0] = {0, start - kTextGap};
-            break;
+        case Placement::Start: stretches[0] = {start + textLength + kTextGap, along}; break;
+        case Placement::End: stretches[0] = {0, start - kTextGap}; break;
         case Placement::Centre:
             stretches[0] = {0, start - kTextGap};
             stretches[1] = {start + textLength + kTextGap, along};

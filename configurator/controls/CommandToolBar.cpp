@@ -128,7 +128,8 @@ void CommandToolBar::setImageList(ToolbarImageList kind, std::vector<QPixmap> im
 
 void CommandToolBar::setImageList(ToolbarImageList kind, std::vector<QPixmap> images, ImageListLoader loader)
 {
-    _lists[listIndex(kind)] = ImageList{std::move(images), std::move(loader), kem::windows::ui::devicePixelRatioOf(this)};
+    _lists[listIndex(kind)] =
+        ImageList{std::move(images), std::move(loader), kem::windows::ui::devicePixelRatioOf(this)};
     applyImages();
 }
 

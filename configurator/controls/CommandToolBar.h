@@ -63,14 +63,14 @@ private:
         int command = 0;
         QAction* action = nullptr;
         bool owned = false;
-        int image = -1;  // -1 for a separator
+        int image = -1; // -1 for a separator
         bool hidden = false;
     };
 
     struct ImageList {
         std::vector<QPixmap> images;
-        ImageListLoader loader;  // empty for a list set as it is
-        qreal ratio = 1.0;       // the device pixel ratio the list was made for
+        ImageListLoader loader; // empty for a list set as it is
+        qreal ratio = 1.0;      // the device pixel ratio the list was made for
     };
 
     void applyImages();

@@ -21,10 +21,7 @@ std::unique_ptr<QWidget> makeSeparator(const ControlTemplate& control)
     return separator;
 }
 
-std::unique_ptr<QWidget> makeSpinButton(const ControlTemplate&)
-{
-    return std::make_unique<SpinButtonCtrl>();
-}
+std::unique_ptr<QWidget> makeSpinButton(const ControlTemplate&) { return std::make_unique<SpinButtonCtrl>(); }
 
 } // namespace
 

@@ -89,7 +89,8 @@ private:
     int buttonsRight() const
     {
         int right = this->rect().x();
-        forShownChildren([&right](const QWidget* child) { right = std::max(right, child->geometry().x() + child->width()); });
+        forShownChildren(
+            [&right](const QWidget* child) { right = std::max(right, child->geometry().x() + child->width()); });
         return right;
     }
 

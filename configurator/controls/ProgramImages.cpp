@@ -20,11 +20,11 @@ void registerConfiguratorImages()
         registerScaledImageFiles(kToolbarBase, QStringLiteral(":/configurator/toolbar-%1.png"));
         registerScaledImageFiles(kToolbarDisabledBase, QStringLiteral(":/configurator/toolbar-disabled-%1.png"));
         const std::pair<int, const char*> icons[] = {{kUserIcon, ":/configurator/user.png"},
-                                                      {kAdministratorIcon, ":/configurator/administrator.png"},
-                                                      {kBatteryChemistryIcon, ":/configurator/battery.png"},
-                                                      {kRadioChooserIcon, ":/configurator/radio.png"}};
+                                                     {kAdministratorIcon, ":/configurator/administrator.png"},
+                                                     {kBatteryChemistryIcon, ":/configurator/battery.png"},
+                                                     {kRadioChooserIcon, ":/configurator/radio.png"}};
         for (const auto& [id, path] : icons)
-            (void)platform::qt::registerResourceFile(ResourceType::Icon, id, QString::fromUtf8(path));  // first wins
+            (void)platform::qt::registerResourceFile(ResourceType::Icon, id, QString::fromUtf8(path)); // first wins
         return true;
     }();
     (void)registered;

@@ -36,8 +36,8 @@ VersionResource configuratorVersionResource()
     fixed.fileVersionLS = (std::uint32_t{numbers[2]} << 16) | numbers[3];
     fixed.productVersionMS = fixed.fileVersionMS;
     fixed.productVersionLS = fixed.fileVersionLS;
-    fixed.flagsMask = 0x3F;  // every flag is meaningful; none is set in a release build
-    fixed.type = 1;          // an application
+    fixed.flagsMask = 0x3F; // every flag is meaningful; none is set in a release build
+    fixed.type = 1;         // an application
 
     const std::wstring version(text.begin(), text.end());
     VersionResource resource;

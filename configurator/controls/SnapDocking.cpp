@@ -49,8 +49,7 @@ QEvent::Type SnapMessage::eventType()
 
 SnapMessage::SnapMessage(MessageId id, QWidget* window, std::intptr_t wParam, std::intptr_t lParam, WindowRect rect)
     : QEvent(eventType()), _id(id), _handle(window), _window(window), _wParam(wParam), _lParam(lParam), _rect(rect)
-{
-}
+{}
 
 void sendSnapMessage(QWidget* target, SnapMessage& message)
 {
@@ -84,10 +83,10 @@ SnapCheckResult snapCheck(const WindowRect& parent, const WindowRect& own, int s
         return result;
 
     const int h = snapDistance;
-    const bool besideVertically = within(own.top, parent.top - h, parent.bottom - h) ||
-                                  within(own.bottom, parent.top - h, parent.bottom - h);
-    const bool besideHorizontally = within(own.left, parent.left - h, parent.right - h) ||
-                                    within(own.right, parent.left - h, parent.right - h);
+    const bool besideVertically =
+        within(own.top, parent.top - h, parent.bottom - h) || within(own.bottom, parent.top - h, parent.bottom - h);
+    const bool besideHorizontally =
+        within(own.left, parent.left - h, parent.right - h) || within(own.right, parent.left - h, parent.right - h);
     // The nearest side (ties: right, left, bottom, top) is the only one tried.
     int dockSide = DockNone;
     if (nearest == right)
@@ -108,16 +107,11 @@ SnapCheckResult snapCheck(const WindowRect& parent, const WindowRect& own, int s
 std::optional<QPoint> dockedPosition(int side, const WindowRect& parent, const WindowRect& own)
 {
     switch (side) {
-    case DockLeft:
-        return QPoint(parent.left - own.width(), parent.top);
-    case DockRight:
-        return QPoint(parent.right, parent.top);
-    case DockTop:
-        return QPoint(parent.left, parent.top - own.height());
-    case DockBottom:
-        return QPoint(parent.left, parent.bottom);
-    default:
-        return std::nullopt;
+    case DockLeft: return QPoint(parent.left - own.width(), parent.top);
+    case DockRight: return QPoint(parent.right, parent.top);
+    case DockTop: return QPoint(parent.left, parent.top - own.height());
+    case DockBottom: return QPoint(parent.left, parent.bottom);
+    default: return std::nullopt;
     }
 }
 

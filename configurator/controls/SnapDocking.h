@@ -31,19 +31,19 @@
 // The side of the parent a snapper is docked at.
 enum DockSide : int {
     DockNone = 0,
-    DockTop = 1,     // above the parent
+    DockTop = 1, // above the parent
     DockLeft = 2,
     DockRight = 4,
-    DockBottom = 8,  // below the parent
+    DockBottom = 8, // below the parent
 };
 
 // The registered messages of snap docking.
-extern const platform::messaging::MessageId WM_SET_PARENTHWND;  // parent -> snapper, sent
-extern const platform::messaging::MessageId WM_DOCK_STATUS;     // snapper -> parent, posted
-extern const platform::messaging::MessageId WM_REMOVE_SNAPPER;  // snapper -> parent, posted
-extern const platform::messaging::MessageId WM_PARENT_MOVING;   // parent -> docked snapper, sent
-extern const platform::messaging::MessageId WM_PARENT_MOVED;    // parent -> every snapper, posted
-extern const platform::messaging::MessageId WM_NOTIFY_DOCK;     // snapper -> itself, posted
+extern const platform::messaging::MessageId WM_SET_PARENTHWND; // parent -> snapper, sent
+extern const platform::messaging::MessageId WM_DOCK_STATUS;    // snapper -> parent, posted
+extern const platform::messaging::MessageId WM_REMOVE_SNAPPER; // snapper -> parent, posted
+extern const platform::messaging::MessageId WM_PARENT_MOVING;  // parent -> docked snapper, sent
+extern const platform::messaging::MessageId WM_PARENT_MOVED;   // parent -> every snapper, posted
+extern const platform::messaging::MessageId WM_NOTIFY_DOCK;    // snapper -> itself, posted
 
 // A window rectangle in screen co-ordinates; right and bottom are exclusive.
 struct WindowRect {
@@ -280,8 +280,7 @@ public:
     void postDockStatus()
     {
         place(side, true);
-        postSnapMessage(parentWnd.data(),
-                        std::make_unique<SnapMessage>(WM_DOCK_STATUS, this, 0, dockStatusParam()));
+        postSnapMessage(parentWnd.data(), std::make_unique<SnapMessage>(WM_DOCK_STATUS, this, 0, dockStatusParam()));
     }
 
     // The border width and snap distance of this platform: no composited borders.
@@ -342,10 +341,7 @@ protected:
 private:
     static constexpr int kDragSettleMs = 300;
 
-    std::intptr_t dockStatusParam() const
-    {
-        return static_cast<std::intptr_t>((docked ? 1 : 0) | (side << 16));
-    }
+    std::intptr_t dockStatusParam() const { return static_cast<std::intptr_t>((docked ? 1 : 0) | (side << 16)); }
 
     void runSnapCheck()
     {

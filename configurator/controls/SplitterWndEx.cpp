@@ -59,10 +59,7 @@ bool holdsFocus(const QWidget* widget)
 
 } // namespace
 
-SplitterWndEx::SplitterWndEx(QWidget* parent) : QSplitter(parent)
-{
-    setChildrenCollapsible(false);
-}
+SplitterWndEx::SplitterWndEx(QWidget* parent) : QSplitter(parent) { setChildrenCollapsible(false); }
 
 bool SplitterWndEx::createStatic(int rows, int columns)
 {

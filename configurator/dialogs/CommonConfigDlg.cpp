@@ -144,7 +144,7 @@ bool CommonConfigDlg::OnInitDialog()
     _batteryCount = _config.getBatteryCount();
     _korrin = (_config.configBits & config_bits::kKorrinRadio) != 0 ? 1 : 0;
     _mervale = (_config.configBits & config_bits::kMervaleRadio) != 0 ? 1 : 0;
-    (void)UpdateData(false);  // loading the controls cannot fail
+    (void)UpdateData(false); // loading the controls cannot fail
     if (_korrin == 1) {
         ddx::ExchangeInterface<TransmitterConfig> exchange;
         DataExchange dx(*this, DataExchange::Direction::Load);

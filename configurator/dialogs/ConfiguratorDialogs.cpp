@@ -1,7 +1,7 @@
 #include "configurator/dialogs/ConfiguratorDialogs.h"
 
-#include "configurator/dialogs/ConfiguratorAbout.h"
 #include "configurator/dialogs/CommonConfigDlg.h"
+#include "configurator/dialogs/ConfiguratorAbout.h"
 #include "configurator/dialogs/DiagnosticDlg.h"
 #include "configurator/dialogs/OptDebugDlg.h"
 #include "configurator/dialogs/OptGeneralDlg.h"

@@ -25,7 +25,7 @@ template <typename T>
 T storedValue(const kem::windows::config::ConfigMgr& settings, const wchar_t* key, T fallback)
 {
     try {
-        (void)settings.get(key, fallback);  // a missing key leaves the fallback
+        (void)settings.get(key, fallback); // a missing key leaves the fallback
     } catch (const boost::bad_get&) {}
     return fallback;
 }

@@ -37,7 +37,7 @@ OptGeneralDlg::OptGeneralDlg(kem::windows::config::ConfigMgr& settings)
 std::wstring OptGeneralDlg::storedHash() const
 {
     std::wstring hash;
-    (void)_settings.get(kConfigHashKey, hash);  // a missing key leaves the text empty
+    (void)_settings.get(kConfigHashKey, hash); // a missing key leaves the text empty
     return hash;
 }
 

@@ -52,8 +52,10 @@ void appendSystem(std::wstring& out, const SystemInfoFacts& facts)
 void appendUsb(std::wstring& out, const SystemInfoFacts& facts)
 {
     out += L"\r\nUSBXpress Information\r\n";
-    out += formatString(L"   Driver version\t\t: %s\r\n", usbx::versionText(facts.driverVersionHigh, facts.driverVersionLow));
-    out += formatString(L"   DLL version\t\t: %s\r\n", usbx::versionText(facts.libraryVersionHigh, facts.libraryVersionLow));
+    out += formatString(L"   Driver version\t\t: %s\r\n",
+                        usbx::versionText(facts.driverVersionHigh, facts.driverVersionLow));
+    out += formatString(L"   DLL version\t\t: %s\r\n",
+                        usbx::versionText(facts.libraryVersionHigh, facts.libraryVersionLow));
     out += formatString(L"   Path\t\t\t: %s\r\n", facts.libraryPath.value_or(L"N/A"));
     out += formatString(L"   Number of Devices\t: %d\r\n", static_cast<int>(facts.usbDevices.size()));
     for (std::size_t i = 0; i < facts.usbDevices.size(); ++i)

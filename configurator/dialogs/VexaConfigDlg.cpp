@@ -49,7 +49,7 @@ bool VexaConfigDlg::OnInitDialog()
     kem::windows::ui::centerOverWindow(*this, parentWidget() ? parentWidget()->window() : nullptr);
     _connection = _link.subscribe([this](const tagVEXANMHDR* header) { onHubNotification(header); });
     _serialText = platform::text::ansiToWide(_link.getDCEInfo().serialNumber);
-    (void)UpdateData(false);  // loading the controls cannot fail
+    (void)UpdateData(false); // loading the controls cannot fail
     return true;
 }
 

@@ -174,14 +174,14 @@ bool MainFrame::createClient()
     }
     _rightSplitter = new SplitterWndEx();
     _rightSplitter->setObjectName(QStringLiteral("RightSplitter"));
-    (void)_rightSplitter->createStatic(2, 1);  // a new splitter takes any layout of at least one pane
-    (void)_splitter->setPane(0, 1, _rightSplitter);  // the pane exists: the splitter was made with it
+    (void)_rightSplitter->createStatic(2, 1);       // a new splitter takes any layout of at least one pane
+    (void)_splitter->setPane(0, 1, _rightSplitter); // the pane exists: the splitter was made with it
 
     _propertyView = new CommonPropertyView(*this);
-    (void)_rightSplitter->setPane(0, 0, _propertyView);  // the pane exists: the splitter was made with it
+    (void)_rightSplitter->setPane(0, 0, _propertyView); // the pane exists: the splitter was made with it
     _lowerPaneSize = qt::dialogSizeInPixels(view_templates::defaultForm());
     auto* first = new DefaultView(switches().layoutDebug);
-    (void)_rightSplitter->setPane(1, 0, first);  // the pane exists: the splitter was made with it
+    (void)_rightSplitter->setPane(1, 0, first); // the pane exists: the splitter was made with it
     _lowerPane = first;
     _lowerPaneKind = PaneKind::Default;
     first->initialUpdate();
@@ -208,7 +208,8 @@ bool MainFrame::createBars()
     const int height = imageHeight > 0 ? imageHeight : 24;
     if (_toolBar->loadImages(configurator_images::kToolbarBase + scale, height, ToolbarImageList::Normal))
         // Without disabled images the bar greys the normal ones.
-        (void)_toolBar->loadImages(configurator_images::kToolbarDisabledBase + scale, height, ToolbarImageList::Disabled);
+        (void)_toolBar->loadImages(configurator_images::kToolbarDisabledBase + scale, height,
+                                   ToolbarImageList::Disabled);
     const std::vector<int> buttons = cmd::toolbarButtons();
     _toolBar->setButtons(buttons);
     if (_toolBar->logo().empty())
@@ -284,11 +285,11 @@ void MainFrame::adjustMenus()
             qt::insertPopup(*menu, -1, cmd::kPollingMenuText, cmd::pollingMenu(), _router);
     } else {
         const int trace = _toolBar->commandToIndex(cmd::kTraceOutput);
-        (void)_toolBar->deleteButton(trace + 1);  // a separator that is not there needs no removing
-        (void)_toolBar->hideButton(cmd::kTraceOutput, true);  // the button exists: the bar was just filled
+        (void)_toolBar->deleteButton(trace + 1);             // a separator that is not there needs no removing
+        (void)_toolBar->hideButton(cmd::kTraceOutput, true); // the button exists: the bar was just filled
         const int view = kem::windows::ui::findMenuItem(&bar, cmd::kViewMenuText);
         if (QMenu* menu = qt::menuPopup(bar, view))
-            (void)qt::deleteMenuCommand(*menu, cmd::kTraceOutput);  // a command that is not there needs no removing
+            (void)qt::deleteMenuCommand(*menu, cmd::kTraceOutput); // a command that is not there needs no removing
     }
 }
 
@@ -580,7 +581,7 @@ void MainFrame::removeAdministratorMenu()
     QMenuBar& bar = *menuBar();
     const int position = kem::windows::ui::findMenuItem(&bar, cmd::kAdministratorMenuText);
     if (position >= 0)
-        (void)qt::removeMenuItem(bar, position);  // the position was just found
+        (void)qt::removeMenuItem(bar, position); // the position was just found
 }
 
 // ---- ViewHost ----

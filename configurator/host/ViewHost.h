@@ -22,7 +22,7 @@ struct ProgramSwitches {
     bool adminMode = false;
     bool debugMode = false;
     bool showLog = false;
-    bool layoutDebug = false;  // -dx: views outline their painted area
+    bool layoutDebug = false; // -dx: views outline their painted area
 };
 
 class ViewHost {

@@ -42,10 +42,7 @@ std::vector<std::wstring> usbConfigurationLines(std::wstring_view serialNumber)
             formatString(L"Serial Number          : %s", std::wstring(serialNumber)), rule};
 }
 
-const wchar_t* upperBool(bool value)
-{
-    return value ? L"TRUE" : L"FALSE";
-}
+const wchar_t* upperBool(bool value) { return value ? L"TRUE" : L"FALSE"; }
 
 std::wstring utcTimeOfDay(std::int64_t fileTime)
 {
@@ -56,7 +53,9 @@ std::wstring utcTimeOfDay(std::int64_t fileTime)
 
 void logRxQueue(std::string_view context, std::uint32_t bytesInQueue, std::uint32_t queueStatus)
 {
-    const wchar_t* status = queueStatus == 0 ? L"SI_RX_NO_OVERRUN" : queueStatus == 1 ? L"SI_RX_OVERRUN" : L"SI_RX_READY";
+    const wchar_t* status = queueStatus == 0   ? L"SI_RX_NO_OVERRUN"
+                            : queueStatus == 1 ? L"SI_RX_OVERRUN"
+                                               : L"SI_RX_READY";
     logBlock(context, LogVerbosity::Debug3, L'-', L"                      RX QUEUE STATUS",
              {formatString(L"Bytes In Queue         : %d", static_cast<int>(bytesInQueue)),
               formatString(L"Queue Status           : %s", status)});

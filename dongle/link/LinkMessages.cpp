@@ -6,10 +6,7 @@ namespace msg = platform::messaging;
 
 namespace {
 
-msg::MessageId registerName(const wchar_t* name)
-{
-    return name ? msg::registerMessage(name) : 0;
-}
+msg::MessageId registerName(const wchar_t* name) { return name ? msg::registerMessage(name) : 0; }
 
 LinkMessageIds registerAll(const LinkMessageNames& names)
 {
@@ -45,13 +42,15 @@ template const LinkMessageIds& linkMessages<VexaLink>();
 
 msg::MessageId enablePollingMessage()
 {
-    static const msg::MessageId id = msg::registerMessage(L"TM_VEXA_ENABLE_POLLING-{EC54182A-7E2D-470A-AF0D-DDAEB897362B}");
+    static const msg::MessageId id =
+        msg::registerMessage(L"TM_VEXA_ENABLE_POLLING-{EC54182A-7E2D-470A-AF0D-DDAEB897362B}");
     return id;
 }
 
 msg::MessageId disablePollingMessage()
 {
-    static const msg::MessageId id = msg::registerMessage(L"TM_VEXA_DISABLE_POLLING-{2C82333F-28CE-434A-B851-2BAFFCCA627A}");
+    static const msg::MessageId id =
+        msg::registerMessage(L"TM_VEXA_DISABLE_POLLING-{2C82333F-28CE-434A-B851-2BAFFCCA627A}");
     return id;
 }
 

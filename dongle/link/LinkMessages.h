@@ -11,7 +11,7 @@
 struct LinkMessageIds {
     // Window messages to the broadcast window.
     platform::messaging::MessageId onDCEQuery = 0;
-    platform::messaging::MessageId dceSave = 0;  // 0 where the program has none
+    platform::messaging::MessageId dceSave = 0; // 0 where the program has none
     platform::messaging::MessageId dtePolling = 0;
     platform::messaging::MessageId dteAdd = 0;
     platform::messaging::MessageId dteDrop = 0;

@@ -26,7 +26,8 @@ void logWrongType(std::string_view context, const std::wstring& key, const wchar
 }
 
 template <typename T>
-std::optional<T> valueOf(std::string_view context, const std::wstring& key, const ConfigValue& value, const wchar_t* type)
+std::optional<T> valueOf(std::string_view context, const std::wstring& key, const ConfigValue& value,
+                         const wchar_t* type)
 {
     if (const T* held = boost::get<T>(&value))
         return *held;
@@ -69,15 +70,9 @@ std::optional<bool> readBool(std::string_view context, const std::wstring& key)
     return read<bool>(context, key, L"bool");
 }
 
-int clampTimeout(int milliseconds)
-{
-    return std::clamp(milliseconds, kMinTimeout, kMaxTimeout);
-}
+int clampTimeout(int milliseconds) { return std::clamp(milliseconds, kMinTimeout, kMaxTimeout); }
 
-int clampPollingTime(int seconds)
-{
-    return std::clamp(seconds, kMinPollingTime, kMaxPollingTime);
-}
+int clampPollingTime(int seconds) { return std::clamp(seconds, kMinPollingTime, kMaxPollingTime); }
 
 boost::signals2::connection subscribe(const std::function<ChangeSlot>& slot)
 {

@@ -41,7 +41,7 @@ std::uint32_t postRequest(const char* context, IThread* owner, k::Handle mwi, ms
         link_log::logThreadPostFailure(context, threadId, error);
         return error != platform::ERROR_SUCCESS ? error : platform::ERROR_INVALID_THREAD_ID;
     }
-    (void)k::setEvent(mwi);  // the event is open while the thread runs
+    (void)k::setEvent(mwi); // the event is open while the thread runs
     return platform::ERROR_SUCCESS;
 }
 

@@ -29,12 +29,12 @@ inline constexpr std::uint32_t kWaitFailed = platform::WAIT_FAILED;
 // ERROR_INVALID_THREAD_ID without an owner, or the error of the failed post (the payload goes with
 // it). Each failure is logged.
 [[nodiscard]] std::uint32_t postRequest(const char* context, IThread* owner, platform::kernel::Handle mwi,
-                          platform::messaging::MessageId id, std::uintptr_t wParam,
-                          platform::messaging::Payload payload = {});
+                                        platform::messaging::MessageId id, std::uintptr_t wParam,
+                                        platform::messaging::Payload payload = {});
 
 // Sets the owner's state Wait and waits without limit for the first of `terminate`, `mwi` and, when
 // given, `timer`: kTerminated, kMessageWaiting, kTimerFired or kWaitFailed.
 [[nodiscard]] std::uint32_t waitForWork(const char* context, IThread* owner, platform::kernel::Handle terminate,
-                          platform::kernel::Handle mwi, platform::kernel::Handle timer = {});
+                                        platform::kernel::Handle mwi, platform::kernel::Handle timer = {});
 
 } // namespace link_thread

@@ -10,9 +10,9 @@
 namespace wire {
 
 enum class ReplyKind {
-    DCEQuery,  // 6 bytes
-    DTESave,   // 1 byte
-    DTEList,   // whole transmitter records, possibly after one extra byte
+    DCEQuery, // 6 bytes
+    DTESave,  // 1 byte
+    DTEList,  // whole transmitter records, possibly after one extra byte
 };
 
 // A transmitter list is whole when its records (of the dongle's record size) end at a record whose

@@ -1,7 +1,7 @@
 #include "dongle/link/VexaBroadcastWnd.h"
 
-#include "dongle/link/LinkMessages.h"
 #include "dongle/WireProtocol.h"
+#include "dongle/link/LinkMessages.h"
 #include "platform/kernel/Errors.h"
 
 namespace msg = platform::messaging;
@@ -104,7 +104,8 @@ std::intptr_t BasicVexaBroadcastWnd<Link>::onDTEPolling(msg::Message& message)
 }
 
 template <typename Link>
-std::intptr_t BasicVexaBroadcastWnd<Link>::onDTEChange(const typename Program::Notification* code, msg::Message& message)
+std::intptr_t BasicVexaBroadcastWnd<Link>::onDTEChange(const typename Program::Notification* code,
+                                                       msg::Message& message)
 {
     using Record = typename Program::Record;
     const auto config = message.payload.take<Record>();

@@ -1,8 +1,8 @@
 #pragma once
 
 // The process's one radio link: at once the USB half (usbx::USBXDeviceImpl, the Vexa program's
-// usbx::vexa::USBXDeviceImpl) and the radio link (VexaImpl), built by the first queryInterface call, which is made on the UI thread so that the
-// link's windows belong to it, and destroyed at process exit. The USB half is built first and
+// usbx::vexa::USBXDeviceImpl) and the radio link (VexaImpl), built by the first queryInterface call, which is made on
+// the UI thread so that the link's windows belong to it, and destroyed at process exit. The USB half is built first and
 // destroyed last, so the radio link can still close its dongle while it is torn down.
 
 #include "dongle/link/VexaImpl.h"

@@ -16,8 +16,7 @@ public:
 
     explicit BasicVexaImpl(usbx::USBXDeviceInterface& usb, typename VexaLinkCore<Link>::DongleConnector connector = {})
         : _link(usb, std::move(connector))
-    {
-    }
+    {}
 
     [[nodiscard]] std::uint32_t initialize() override { return _link.initialize(); }
     [[nodiscard]] std::uint32_t finalize() override { return _link.finalize(); }
@@ -29,7 +28,10 @@ public:
     {
         return _link.subscribe(slot);
     }
-    [[nodiscard]] std::uint32_t connect(const std::string& serialNumber) override { return _link.connect(serialNumber); }
+    [[nodiscard]] std::uint32_t connect(const std::string& serialNumber) override
+    {
+        return _link.connect(serialNumber);
+    }
     void disconnect() override { _link.disconnect(); }
     bool isConnectedTo(const std::string& serialNumber) override { return _link.isConnectedTo(serialNumber); }
     bool isConnected() override { return _link.isConnected(); }
@@ -44,16 +46,20 @@ protected:
 
 class VexaImpl : public BasicVexaImpl<VexaInterface, ConfiguratorLink> {
 public:
-    using Usb = usbx::USBXDeviceImpl;  // the USB half it is built on
+    using Usb = usbx::USBXDeviceImpl; // the USB half it is built on
 
     explicit VexaImpl(usbx::USBXDeviceInterface& usb) : BasicVexaImpl(usb) {}
 
     [[nodiscard]] std::uint32_t queryDCE() override { return _link.queryDCE(); }
-    [[nodiscard]] std::uint32_t saveDCEConfig(const std::string& serialNumber) override { return _link.saveDCEConfig(serialNumber); }
+    [[nodiscard]] std::uint32_t saveDCEConfig(const std::string& serialNumber) override
+    {
+        return _link.saveDCEConfig(serialNumber);
+    }
     [[nodiscard]] std::uint32_t enableDCEBootloader() override { return _link.enableDCEBootloader(); }
     [[nodiscard]] std::uint32_t resetDCE() override { return _link.resetDCE(); }
     [[nodiscard]] std::uint32_t queryDTEList() override { return _link.queryDTEList(); }
-    [[nodiscard]] std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber, const TransmitterConfig& config) override
+    [[nodiscard]] std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber,
+                                              const TransmitterConfig& config) override
     {
         return _link.saveDTEConfig(serialNumber, config);
     }
@@ -80,14 +86,16 @@ public:
               dongle = usb.connect(serial);
               return dongle ? 0 : 1167;
           })
-    {
-    }
+    {}
 
     [[nodiscard]] std::uint32_t resetDeviceList() override { return _link.resetDTEList(); }
     [[nodiscard]] std::uint32_t updateUSBFirmware() override { return _link.enableDCEBootloader(); }
     [[nodiscard]] std::uint32_t resetUSBDevice() override { return _link.resetDCE(); }
     [[nodiscard]] std::uint32_t pollUSBInfo() override { return _link.queryDCE(); }
-    [[nodiscard]] std::uint32_t saveUSBConfig(const std::string& serialNumber) override { return _link.saveDCEConfig(serialNumber); }
+    [[nodiscard]] std::uint32_t saveUSBConfig(const std::string& serialNumber) override
+    {
+        return _link.saveDCEConfig(serialNumber);
+    }
     [[nodiscard]] std::uint32_t requestDeviceList() override { return _link.queryDTEList(); }
     [[nodiscard]] std::uint32_t saveConfig(const std::uint16_t& serialNumber, const KorrinConfig& config) override
     {

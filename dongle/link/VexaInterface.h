@@ -11,10 +11,10 @@
 // Configurator's interface sits in the global namespace; the Vexa program's, with its own slots and
 // names, in `vexa`.
 
+#include "dongle/VocabularyTables.h"
 #include "dongle/link/VexaNotification.h"
 #include "dongle/usbx/USBXDeviceInfo.h"
 #include "dongle/usbx/USBXNotification.h"
-#include "dongle/VocabularyTables.h"
 #include "foundation/system/ConstantTable.h"
 
 #include <boost/signals2.hpp>
@@ -34,8 +34,8 @@ struct InterfaceId : kem::RegisteredConstant<InterfaceId> {
     InterfaceId(const InterfaceId&) = delete;
     InterfaceId& operator=(const InterfaceId&) = delete;
 
-    static const InterfaceId VexaInterface;        // 1
-    static const InterfaceId USBXDeviceInterface;  // 2
+    static const InterfaceId VexaInterface;       // 1
+    static const InterfaceId USBXDeviceInterface; // 2
 };
 
 // Slot of the USB device-change signal: the notification and the dongle's serial-number text.
@@ -68,7 +68,8 @@ public:
     [[nodiscard]] virtual std::uint32_t enableDCEBootloader() = 0;
     [[nodiscard]] virtual std::uint32_t resetDCE() = 0;
     [[nodiscard]] virtual std::uint32_t queryDTEList() = 0;
-    [[nodiscard]] virtual std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber, const TransmitterConfig& config) = 0;
+    [[nodiscard]] virtual std::uint32_t saveDTEConfig(const std::uint16_t& serialNumber,
+                                                      const TransmitterConfig& config) = 0;
     [[nodiscard]] virtual std::uint32_t resetDTEList() = 0;
     virtual bool isConnectedTo(const std::string& serialNumber) = 0;
     virtual bool isConnected() = 0;

@@ -14,16 +14,13 @@ using kem::windows::system::threading::ThreadState;
 
 namespace {
 
-constexpr std::uint32_t kNotRunning = platform::ERROR_INVALID_HANDLE_STATE;   // 1609
-constexpr std::uint32_t kNoDongle = platform::ERROR_DEVICE_NOT_CONNECTED;     // 1167
-constexpr std::uint32_t kNotSupported = platform::ERROR_NOT_SUPPORTED;        // 50
+constexpr std::uint32_t kNotRunning = platform::ERROR_INVALID_HANDLE_STATE; // 1609
+constexpr std::uint32_t kNoDongle = platform::ERROR_DEVICE_NOT_CONNECTED;   // 1167
+constexpr std::uint32_t kNotSupported = platform::ERROR_NOT_SUPPORTED;      // 50
 
 } // namespace
 
-bool isBootloaderDongle(const DCEInfo& info)
-{
-    return info.serialNumber == "00000" && info.firmwareRevision == -1.0f;
-}
+bool isBootloaderDongle(const DCEInfo& info) { return info.serialNumber == "00000" && info.firmwareRevision == -1.0f; }
 
 bool supportsBootloaderCommand(const std::string& serialNumber, float firmwareRevision)
 {
@@ -48,8 +45,10 @@ VexaLinkCore<Link>::VexaLinkCore(usbx::USBXDeviceInterface& usb, DongleConnector
     } else {
         settings.set(key, true);
     }
-    _configConnection = link_settings::subscribe(
-        [this](const std::wstring& changed, const link_settings::ConfigValue& value) { onConfigChange(changed, value); });
+    _configConnection =
+        link_settings::subscribe([this](const std::wstring& changed, const link_settings::ConfigValue& value) {
+            onConfigChange(changed, value);
+        });
 }
 
 template <typename Link>
@@ -60,9 +59,9 @@ VexaLinkCore<Link>::~VexaLinkCore()
     disconnect();
     // Threads started without a dongle (never the case through connect) would outlive their adapters.
     if (_polling_thread.getState() != ThreadState::Stopped)
-        (void)_polling_thread.shutdown(kShutdownLimit);  // a shutdown that times out is logged by the thread
+        (void)_polling_thread.shutdown(kShutdownLimit); // a shutdown that times out is logged by the thread
     if (_message_thread.getState() != ThreadState::Stopped)
-        (void)_message_thread.shutdown(kShutdownLimit);  // a shutdown that times out is logged by the thread
+        (void)_message_thread.shutdown(kShutdownLimit); // a shutdown that times out is logged by the thread
 }
 
 template <typename Link>
@@ -87,10 +86,10 @@ std::uint32_t VexaLinkCore<Link>::initialize()
 {
     constexpr const char* context = "VexaImpl::initialize";
     logMessage(context, LogVerbosity::Debug1, L" ");
-    _deviceConnection = _usb.subscribe(
-        [this](const usbx::USBXNotification* code, char* serial) { onDeviceChange(code, serial); });
+    _deviceConnection =
+        _usb.subscribe([this](const usbx::USBXNotification* code, char* serial) { onDeviceChange(code, serial); });
     if (const int result = _usb.initialize(); result != platform::ERROR_SUCCESS) {
-        (void)finalize();  // the initialisation's own error is the one to report
+        (void)finalize(); // the initialisation's own error is the one to report
         return static_cast<std::uint32_t>(result);
     }
     _automaticPolling = readAutomaticPolling(context);
@@ -140,13 +139,14 @@ std::uint32_t VexaLinkCore<Link>::connect(const std::string& serialNumber)
 
     // A failure from here on undoes what was started, so the link is never left half connected.
     typename MessageThread::StartParameter messaging{_window.handle(), _dongle};
-    if (const std::uint32_t result = _message_thread.create("Vexa Messaging", &messaging); result != platform::ERROR_SUCCESS) {
+    if (const std::uint32_t result = _message_thread.create("Vexa Messaging", &messaging);
+        result != platform::ERROR_SUCCESS) {
         logMessage(context, LogVerbosity::Error, L"Failed to create _message_thread.");
         disconnect();
         return result;
     }
     int priority = 0;
-    (void)_message_thread.getPriority(priority);  // a priority that cannot be read is logged as 0
+    (void)_message_thread.getPriority(priority); // a priority that cannot be read is logged as 0
     logMessage(context, LogVerbosity::Information, L"Successfully created _message_thread [0x%X], pritority : [%d].",
                _message_thread.getThreadId(), priority);
 
@@ -154,12 +154,13 @@ std::uint32_t VexaLinkCore<Link>::connect(const std::string& serialNumber)
                link_log::upperBool(readAutomaticPolling(context)));
 
     typename PollingThread::StartParameter polling{&_message_thread};
-    if (const std::uint32_t result = _polling_thread.create("Vexa Polling", &polling); result != platform::ERROR_SUCCESS) {
+    if (const std::uint32_t result = _polling_thread.create("Vexa Polling", &polling);
+        result != platform::ERROR_SUCCESS) {
         logMessage(context, LogVerbosity::Error, L"Failed to create _polling_thread.");
         disconnect();
         return result;
     }
-    (void)_polling_thread.getPriority(priority);  // a priority that cannot be read is logged as 0
+    (void)_polling_thread.getPriority(priority); // a priority that cannot be read is logged as 0
     logMessage(context, LogVerbosity::Information, L"Successfully created _polling_thread [0x%X], pritority : [%d].",
                _polling_thread.getThreadId(), priority);
 
@@ -175,8 +176,8 @@ void VexaLinkCore<Link>::disconnect()
         return;
     _dceInfo = DCEInfo{};
     _notificationConnection.disconnect();
-    (void)_polling_thread.shutdown(kShutdownLimit);  // a shutdown that times out is logged by the thread
-    (void)_message_thread.shutdown(kShutdownLimit);  // a shutdown that times out is logged by the thread
+    (void)_polling_thread.shutdown(kShutdownLimit); // a shutdown that times out is logged by the thread
+    (void)_message_thread.shutdown(kShutdownLimit); // a shutdown that times out is logged by the thread
     _usb.disconnect();
     _dongle = nullptr;
     _dongleSerial.clear();
@@ -362,7 +363,8 @@ void VexaLinkCore<Link>::onDeviceChange(const usbx::USBXNotification* code, cons
     if (!code)
         return;
     logMessage(context, LogVerbosity::Debug4, L"%s", code->name);
-    if (_dongle && code->id == usbx::USBXNotification::DeviceRemoved.id && serialNumber && _dongleSerial == serialNumber)
+    if (_dongle && code->id == usbx::USBXNotification::DeviceRemoved.id && serialNumber &&
+        _dongleSerial == serialNumber)
         disconnect();
 }
 
@@ -379,9 +381,10 @@ void VexaLinkCore<Link>::onVexaNotification(const Header* header)
             return;
         }
         _dceInfo = static_cast<const BasicDCEQueryRecord<Header>*>(header)->dceInfo;
-        link_log::logBlock(context, LogVerbosity::Information, L'=', L"                 VEXA DCE INFORMATION",
-                           {formatString(L"Serial Number             : %hs", _dceInfo.serialNumber),
-                            formatString(L"Firmware Revision         : %1.4f", static_cast<double>(_dceInfo.firmwareRevision))});
+        link_log::logBlock(
+            context, LogVerbosity::Information, L'=', L"                 VEXA DCE INFORMATION",
+            {formatString(L"Serial Number             : %hs", _dceInfo.serialNumber),
+             formatString(L"Firmware Revision         : %1.4f", static_cast<double>(_dceInfo.firmwareRevision))});
         const bool automatic = readAutomaticPolling(context);
         link_log::logBlock(context, LogVerbosity::Information, L'=', L"                  VEXA POLLING STATE",
                            {formatString(L"Automatic Polling         : %s", link_log::upperBool(automatic)),
@@ -389,7 +392,7 @@ void VexaLinkCore<Link>::onVexaNotification(const Header* header)
         if (automatic)
             _polling_thread.getAdapter()->enable();
         else
-            (void)queryDTEList();  // a failed query is logged and reported by the messaging thread
+            (void)queryDTEList(); // a failed query is logged and reported by the messaging thread
         return;
     }
     if (Program::isPollEnd(*header) || header->code == Program::kSaveCode) {

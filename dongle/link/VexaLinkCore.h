@@ -6,13 +6,13 @@
 // the setting "Vexa.AutomaticPolling". The USB half (device list, connecting a dongle) is the
 // device interface it is given.
 
+#include "dongle/VocabularyTables.h"
 #include "dongle/link/LinkSettings.h"
 #include "dongle/link/VexaBroadcastWnd.h"
 #include "dongle/link/VexaMessageThread.h"
 #include "dongle/link/VexaNotification.h"
 #include "dongle/link/VexaPollingThread.h"
 #include "dongle/usbx/USBXDeviceInterface.h"
-#include "dongle/VocabularyTables.h"
 #include "foundation/threading/ThreadImpl.h"
 
 #include <boost/signals2.hpp>
@@ -47,7 +47,8 @@ public:
 
     [[nodiscard]] std::uint32_t initialize();
     [[nodiscard]] std::uint32_t finalize();
-    boost::signals2::connection subscribeDeviceChange(const std::function<void(const usbx::USBXNotification*, char*)>& slot);
+    boost::signals2::connection
+    subscribeDeviceChange(const std::function<void(const usbx::USBXNotification*, char*)>& slot);
     boost::signals2::connection subscribe(const std::function<void(const Header*)>& slot);
     // Connects the dongle and starts both threads; a failure part-way stops what was started.
     [[nodiscard]] std::uint32_t connect(const std::string& serialNumber);
@@ -96,7 +97,7 @@ private:
     BasicVexaBroadcastWnd<Link> _window;
     boost::signals2::scoped_connection _deviceConnection;
     usbx::USBXDongleInterface* _dongle = nullptr;
-    std::string _dongleSerial;  // the serial number the dongle was connected by
+    std::string _dongleSerial; // the serial number the dongle was connected by
     DCEInfo _dceInfo;
     kem::windows::system::threading::ThreadImpl<MessageThread> _message_thread;
     kem::windows::system::threading::ThreadImpl<PollingThread> _polling_thread;

@@ -24,10 +24,10 @@ namespace msg = platform::messaging;
 
 namespace {
 
-constexpr std::uint32_t kPollInterval = 250;   // between two looks at the receive queue
-constexpr std::uint32_t kPollStartPause = 50;  // after announcing a poll
-constexpr std::uint32_t kChangePause = 20;     // after each added or updated transmitter
-constexpr std::size_t kMaxSerialNumberLength = 126;  // (255 - 2) / 2 characters fit a string descriptor
+constexpr std::uint32_t kPollInterval = 250;        // between two looks at the receive queue
+constexpr std::uint32_t kPollStartPause = 50;       // after announcing a poll
+constexpr std::uint32_t kChangePause = 20;          // after each added or updated transmitter
+constexpr std::size_t kMaxSerialNumberLength = 126; // (255 - 2) / 2 characters fit a string descriptor
 
 // The start and end of a poll as wParam of the polling report.
 template <typename Link>
@@ -146,7 +146,8 @@ std::uint32_t BasicVexaMessageThread<Link>::saveDCEConfig(const std::string& ser
         logSystemError(platform::ERROR_INVALID_PARAMETER, context);
         return platform::ERROR_INVALID_PARAMETER;
     }
-    return post(context, linkMessages<Link>().saveDCEConfig, 0, msg::Payload(std::make_unique<std::string>(serialNumber)));
+    return post(context, linkMessages<Link>().saveDCEConfig, 0,
+                msg::Payload(std::make_unique<std::string>(serialNumber)));
 }
 
 template <typename Link>
@@ -176,7 +177,8 @@ std::uint32_t BasicVexaMessageThread<Link>::queryDTEList(int userRequest)
         logMessage(context, LogVerbosity::Warning, L"%s", Link::kPendingQuerySkipText);
         return platform::ERROR_SUCCESS;
     }
-    const std::uint32_t result = post(context, linkMessages<Link>().queryDTEList, static_cast<std::uintptr_t>(userRequest));
+    const std::uint32_t result =
+        post(context, linkMessages<Link>().queryDTEList, static_cast<std::uintptr_t>(userRequest));
     // A query that never reaches the thread is not pending: later polls must not be skipped for it.
     if (result != platform::ERROR_SUCCESS)
         --_pending;
@@ -192,13 +194,14 @@ std::uint32_t BasicVexaMessageThread<Link>::resetDTEList()
 }
 
 template <typename Link>
-std::uint32_t BasicVexaMessageThread<Link>::saveDTEConfig(const std::uint16_t& serialNumber, const Record& config, bool retry)
+std::uint32_t BasicVexaMessageThread<Link>::saveDTEConfig(const std::uint16_t& serialNumber, const Record& config,
+                                                          bool retry)
 {
     constexpr const char* context = "VexaMessageThread::saveDTEConfig";
     logMessage(context, LogVerbosity::Debug1, L" ");
     auto request = std::make_unique<SaveRequest>();
     request->serialNumber = serialNumber;
-    request->config = config;  // normalised by the copy
+    request->config = config; // normalised by the copy
     return post(context, linkMessages<Link>().saveDTEConfig, retry ? 1 : 0, msg::Payload(std::move(request)));
 }
 
@@ -281,8 +284,8 @@ template <typename Link>
 void BasicVexaMessageThread<Link>::notifyShutdown()
 {
     logMessage("VexaMessageThread::notifyShutdown", LogVerbosity::Debug1, L" ");
-    (void)k::setEvent(_abort.get());  // the events are open while the thread runs
-    (void)k::setEvent(_terminate.get());  // the events are open while the thread runs
+    (void)k::setEvent(_abort.get());     // the events are open while the thread runs
+    (void)k::setEvent(_terminate.get()); // the events are open while the thread runs
 }
 
 template <typename Link>
@@ -374,7 +377,7 @@ std::uint32_t BasicVexaMessageThread<Link>::waitForBytes(int milliseconds, bool 
     }
     struct CancelTimer {
         k::Handle timer;
-        ~CancelTimer() { (void)k::cancelWaitableTimer(timer); }  // the timer is open while the thread runs
+        ~CancelTimer() { (void)k::cancelWaitableTimer(timer); } // the timer is open while the thread runs
     } cancel{_timer.get()};
 
     const auto abandoned = [context] {
@@ -482,11 +485,13 @@ std::uint32_t BasicVexaMessageThread<Link>::queryDongle(DCEInfo& info)
         return platform::ERROR_SUCCESS;
     }
     flush(context);
-    if (const std::uint32_t written = writeRequest(context, wire::dceQueryRequest()); written != platform::ERROR_SUCCESS)
+    if (const std::uint32_t written = writeRequest(context, wire::dceQueryRequest());
+        written != platform::ERROR_SUCCESS)
         return written;
     if (waitForResponse(kDceQueryWait) != platform::ERROR_SUCCESS)
         return platform::WAIT_TIMEOUT;
-    const Reply reply = readReply(context, wire::ReplyKind::DCEQuery, kDceQueryReadTimeout, wire::Transfer::DCEQueryRead);
+    const Reply reply =
+        readReply(context, wire::ReplyKind::DCEQuery, kDceQueryReadTimeout, wire::Transfer::DCEQueryRead);
     if (reply.result != platform::ERROR_SUCCESS)
         return reply.result;
     const wire::DCEQueryReply decoded = wire::readDCEQueryReply(reply.bytes);
@@ -615,7 +620,8 @@ std::uint32_t BasicVexaMessageThread<Link>::pollTransmitters()
 {
     constexpr const char* context = "VexaMessageThread::onDTEQuery";
     flush(context);
-    if (const std::uint32_t written = writeRequest(context, wire::dteListQueryRequest()); written != platform::ERROR_SUCCESS)
+    if (const std::uint32_t written = writeRequest(context, wire::dteListQueryRequest());
+        written != platform::ERROR_SUCCESS)
         return written;
     const int timeout = _pollingTimeout.load();
     if (waitForResponse(timeout) != platform::ERROR_SUCCESS)

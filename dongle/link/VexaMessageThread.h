@@ -7,10 +7,10 @@
 // message to the radio link's broadcast window. The thread keeps the transmitters known from the
 // last poll and reports each poll's differences as dropped, added and updated transmitters.
 
+#include "dongle/WireProtocol.h"
 #include "dongle/link/LinkSettings.h"
 #include "dongle/link/ReplyCompletion.h"
 #include "dongle/link/VexaNotification.h"
-#include "dongle/WireProtocol.h"
 #include "dongle/usbx/USBXDongleInterface.h"
 #include "foundation/threading/Thread.h"
 #include "platform/kernel/Errors.h"
@@ -98,7 +98,7 @@ private:
     };
 
     [[nodiscard]] std::uint32_t post(const char* context, platform::messaging::MessageId id, std::uintptr_t wParam,
-                       platform::messaging::Payload payload = {});
+                                     platform::messaging::Payload payload = {});
     void report(const char* context, platform::messaging::MessageId id, std::uintptr_t wParam, std::intptr_t lParam,
                 platform::messaging::Payload payload = {});
     void reportChange(const char* context, platform::messaging::MessageId id, std::uint16_t serialNumber,
@@ -143,7 +143,7 @@ private:
     platform::messaging::WindowHandle _hwnd;
     usbx::USBXDongleInterface* _dongle = nullptr;
     boost::signals2::scoped_connection _configConnection;
-    mutable std::mutex _lock;  // the time-outs' changes, the dongle identity and the known transmitters
+    mutable std::mutex _lock; // the time-outs' changes, the dongle identity and the known transmitters
     platform::kernel::UniqueHandle _timer;
     std::atomic<int> _writeTimeout{kDefaultWriteTimeout};
     std::atomic<int> _pollingTimeout{kDefaultPollingTimeout};

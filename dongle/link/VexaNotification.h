@@ -51,19 +51,19 @@ struct VexaNotification : BasicVexaNotification<VexaNotification> {
 template <typename Notification>
 struct BasicVexaNMHDR {
     const Notification* code = nullptr;
-    int result = platform::ERROR_SUCCESS;  // else a result code of the exchange
+    int result = platform::ERROR_SUCCESS; // else a result code of the exchange
 };
 
 // The payloads that follow the header, by code.
 template <typename Header>
 struct BasicDCEQueryRecord : Header {
-    DCEInfo dceInfo;  // empty serial number and 0.0 unless the result is ERROR_SUCCESS
+    DCEInfo dceInfo; // empty serial number and 0.0 unless the result is ERROR_SUCCESS
 };
 
 template <typename Header>
 struct BasicPollingRecord : Header {
-    bool automatic = false;  // started by the polling timer, not asked for by the user
-    bool started = false;    // true when the poll begins, false when it has ended
+    bool automatic = false; // started by the polling timer, not asked for by the user
+    bool started = false;   // true when the poll begins, false when it has ended
 };
 
 template <typename Header, typename Config>
@@ -78,10 +78,10 @@ struct BasicDTESaveRecord : Header {
 };
 
 using tagVEXANMHDR = BasicVexaNMHDR<VexaNotification>;
-using VexaDCEQueryRecord = BasicDCEQueryRecord<tagVEXANMHDR>;  // NotifyDCEQuery
-using VexaPollingRecord = BasicPollingRecord<tagVEXANMHDR>;    // NotifyDTEPolling
-using VexaDTERecord = BasicDTERecord<tagVEXANMHDR, TransmitterConfig>;  // NotifyDTEAdd, NotifyDTEDrop, NotifyDTEUpdate
-using VexaDTESaveRecord = BasicDTESaveRecord<tagVEXANMHDR>;    // NotifyDTESave; NotifyDCESave has no payload
+using VexaDCEQueryRecord = BasicDCEQueryRecord<tagVEXANMHDR>;          // NotifyDCEQuery
+using VexaPollingRecord = BasicPollingRecord<tagVEXANMHDR>;            // NotifyDTEPolling
+using VexaDTERecord = BasicDTERecord<tagVEXANMHDR, TransmitterConfig>; // NotifyDTEAdd, NotifyDTEDrop, NotifyDTEUpdate
+using VexaDTESaveRecord = BasicDTESaveRecord<tagVEXANMHDR>;            // NotifyDTESave; NotifyDCESave has no payload
 
 namespace vexa {
 
@@ -95,10 +95,10 @@ struct VexaNotification : BasicVexaNotification<VexaNotification> {
     static const VexaNotification NotifyDeviceDrop;
     static const VexaNotification NotifyDeviceUpdate;
     static const VexaNotification NotifyDeviceSaved;
-    static const VexaNotification NotifyUSBSaved;  // the dongle's serial-number save was written (or failed)
+    static const VexaNotification NotifyUSBSaved; // the dongle's serial-number save was written (or failed)
 };
 
-using tagVEXANMHDR = BasicVexaNMHDR<VexaNotification>;  // the polling codes carry no payload
+using tagVEXANMHDR = BasicVexaNMHDR<VexaNotification>; // the polling codes carry no payload
 using VexaDCEQueryRecord = BasicDCEQueryRecord<tagVEXANMHDR>;
 using VexaDTERecord = BasicDTERecord<tagVEXANMHDR, KorrinConfig>;
 using VexaDTESaveRecord = BasicDTESaveRecord<tagVEXANMHDR>;

@@ -59,7 +59,8 @@ void BasicVexaPollingThread<Link>::request(const char* context, bool enable)
 {
     logMessage(context, LogVerbosity::Debug1, L" ");
     // A failed post is logged by postRequest.
-    (void)link_thread::postRequest(context, _owner.load(), _mwi.get(), enable ? enablePollingMessage() : disablePollingMessage(), 0);
+    (void)link_thread::postRequest(context, _owner.load(), _mwi.get(),
+                                   enable ? enablePollingMessage() : disablePollingMessage(), 0);
 }
 
 template <typename Link>
@@ -133,7 +134,7 @@ template <typename Link>
 void BasicVexaPollingThread<Link>::notifyShutdown()
 {
     logMessage("VexaPollingThread::notifyShutdown", LogVerbosity::Debug1, L" ");
-    (void)k::setEvent(_terminate.get());  // the event is open while the thread runs
+    (void)k::setEvent(_terminate.get()); // the event is open while the thread runs
 }
 
 template <typename Link>
@@ -148,19 +149,15 @@ std::uint32_t BasicVexaPollingThread<Link>::run()
             std::lock_guard guard(_lock);
             timer = _timer.get();
         }
-        switch (const std::uint32_t waited =
-                    link_thread::waitForWork("VexaPollingThread::wait", _owner.load(), _terminate.get(), _mwi.get(), timer)) {
-        case link_thread::kMessageWaiting:
-            pumpMessage();
-            break;
-        case link_thread::kTerminated:
-            return platform::ERROR_SUCCESS;
+        switch (const std::uint32_t waited = link_thread::waitForWork("VexaPollingThread::wait", _owner.load(),
+                                                                      _terminate.get(), _mwi.get(), timer)) {
+        case link_thread::kMessageWaiting: pumpMessage(); break;
+        case link_thread::kTerminated: return platform::ERROR_SUCCESS;
         case link_thread::kTimerFired:
             // A query already pending is skipped; a failed post is logged.
             (void)static_cast<BasicVexaMessageThread<Link>*>(_messageThread->getAdapter())->queryDTEList(0);
             break;
-        default:
-            return waited;
+        default: return waited;
         }
     }
 }
@@ -211,7 +208,8 @@ void BasicVexaPollingThread<Link>::arm()
             automatic = *value;
         logMessage(context, LogVerbosity::Debug4, L"Vexa.AutomaticPolling [%s]", link_log::upperBool(automatic));
         if (!automatic)
-            logMessage(context, LogVerbosity::Error, L"Automatic Polling is disabled, but VexaPollingThread is running.");
+            logMessage(context, LogVerbosity::Error,
+                       L"Automatic Polling is disabled, but VexaPollingThread is running.");
         logMessage(context, LogVerbosity::Warning, L"Next Poll Time: %s", link_log::utcTimeOfDay(due));
     } else {
         logMessage(context, LogVerbosity::Debug4, L"Automatic polling enabled.");
@@ -227,7 +225,7 @@ void BasicVexaPollingThread<Link>::disarm()
         logTimerFailure(context, L"::CancelWaitableTimer() failed [%d].");
     // Cancelling keeps a firing whose due time has already passed; it is taken here, so that no
     // poll follows the disable.
-    (void)k::waitForSingleObject(_timer.get(), 0);  // takes a firing that is due; nothing is due otherwise
+    (void)k::waitForSingleObject(_timer.get(), 0); // takes a firing that is due; nothing is due otherwise
     _polling = 0;
 }
 
@@ -243,13 +241,13 @@ void BasicVexaPollingThread<Link>::onConfigChange(const std::wstring& key, const
     std::lock_guard guard(_lock);
     _pollingTime = link_settings::clampPollingTime(*seconds);
     const wchar_t* format = Link::kPollingThreadWatchesAutomaticPolling ? L"Polling Time                  : %d sec"
-                                                                      : L"Polling Time                  : %d";
+                                                                        : L"Polling Time                  : %d";
     link_log::logBlock(context, LogVerbosity::Information, L'=', L"           VEXA POLLING THREAD CONFIGURATION",
                        {formatString(format, _pollingTime.load())});
     // An armed timer restarts with the new period; a disarmed one keeps it for its next arming.
     if (_polling.load() == 0)
         return;
-    (void)k::cancelWaitableTimer(_timer.get());  // re-armed below; cancelling an armed timer cannot fail
+    (void)k::cancelWaitableTimer(_timer.get()); // re-armed below; cancelling an armed timer cannot fail
     std::int64_t due = 0;
     if (armTimer(context, due) && Link::kPollingThreadWatchesAutomaticPolling) {
         logMessage(context, LogVerbosity::Warning, L"Next Poll Time: %s", link_log::utcTimeOfDay(due));

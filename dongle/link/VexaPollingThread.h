@@ -64,7 +64,7 @@ private:
     platform::kernel::UniqueHandle _timer;
     std::atomic<std::int32_t> _polling{0};
     boost::signals2::scoped_connection _configConnection;
-    std::mutex _lock;  // the timer's arming and cancelling with _polling, and changes of _pollingTime
+    std::mutex _lock; // the timer's arming and cancelling with _polling, and changes of _pollingTime
     std::atomic<int> _pollingTime{kDefaultPollingTime};
     kem::windows::system::threading::IThread* _messageThread = nullptr;
 };

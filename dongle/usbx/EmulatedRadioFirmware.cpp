@@ -70,7 +70,7 @@ void takeSerialNumber(pu::FirmwareContext& dongle, std::span<const std::uint8_t>
         return;
     const std::size_t length = descriptor[0];
     if (length < 4 || length % 2 != 0 || length > descriptor.size())
-        return;  // no characters, half a character or fewer bytes than announced
+        return; // no characters, half a character or fewer bytes than announced
     std::string serialNumber;
     for (std::size_t i = 2; i < length; i += 2)
         serialNumber.push_back(static_cast<char>(descriptor[i]));
@@ -151,7 +151,7 @@ wire::Bytes transmitterListReply(const std::vector<pu::EmulatedTransmitter>& tra
         bodies.push_back(wireRecord(t));
     }
     if (bodies.empty())
-        bodies.emplace_back();  // one empty slot
+        bodies.emplace_back(); // one empty slot
     wire::Bytes reply;
     const auto count = static_cast<std::uint8_t>(bodies.size());
     for (std::size_t i = 0; i < bodies.size(); ++i) {

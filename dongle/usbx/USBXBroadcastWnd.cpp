@@ -11,10 +11,7 @@ USBXBroadcastWnd::USBXBroadcastWnd() : _window(L"USBXBroadcastWnd")
     _window.on(WM_USBX_ON_DEVICE_CHANGE, [this](msg::Message& message) { return onDeviceChange(message); });
 }
 
-USBXBroadcastWnd::~USBXBroadcastWnd()
-{
-    _window.destroy();
-}
+USBXBroadcastWnd::~USBXBroadcastWnd() { _window.destroy(); }
 
 std::intptr_t USBXBroadcastWnd::onDeviceChange(msg::Message& message)
 {

@@ -76,15 +76,9 @@ boost::signals2::connection USBXDeviceImpl::subscribe(const USBXBroadcastWnd::Si
     return _broadcast_wnd.subscribe(slot);
 }
 
-int USBXDeviceImpl::getDeviceCount()
-{
-    return static_cast<int>(getDeviceList().size());
-}
+int USBXDeviceImpl::getDeviceCount() { return static_cast<int>(getDeviceList().size()); }
 
-std::vector<USBXDeviceInfo> USBXDeviceImpl::getDeviceList()
-{
-    return _device_thread.getAdapter()->getDeviceList();
-}
+std::vector<USBXDeviceInfo> USBXDeviceImpl::getDeviceList() { return _device_thread.getAdapter()->getDeviceList(); }
 
 bool USBXDeviceImpl::isDriverLoaded()
 {
@@ -126,7 +120,7 @@ std::uint32_t USBXDeviceImpl::openOnDongleThread(const USBXDeviceInfo& device, s
 
 void USBXDeviceImpl::stopDongleThread()
 {
-    (void)_dongle_thread.shutdown(kShutdownTimeout);  // a shutdown that times out is logged by the thread
+    (void)_dongle_thread.shutdown(kShutdownTimeout); // a shutdown that times out is logged by the thread
 }
 
 int USBXDeviceImpl::connect(const std::string& serialNumber, USBXDongleInterface*& dongle)
@@ -157,7 +151,8 @@ int USBXDeviceImpl::connect(const std::string& serialNumber, USBXDongleInterface
         logMessage(context, LogVerbosity::Error, L"Failed to connect with result of [%d].", result.systemError);
         logSystemError(result.systemError, context);
     } else {
-        logMessage(context, LogVerbosity::Error, L"Failed to connect. USBXpress [%d] %s.", result.status, result.message);
+        logMessage(context, LogVerbosity::Error, L"Failed to connect. USBXpress [%d] %s.", result.status,
+                   result.message);
     }
     stopDongleThread();
     return platform::ERROR_DEVICE_NOT_CONNECTED;
@@ -168,8 +163,8 @@ void USBXDeviceImpl::disconnect()
     logMessage("usbx::USBXDeviceImpl::disconnect", LogVerbosity::Debug1, L" ");
     if (_dongle_thread.getState() == ThreadState::Stopped)
         return;
-    (void)_dongle_thread.getAdapter()->disconnect();  // the dongle counts as closed whatever the library says
-    (void)_dongle_thread.shutdown(kShutdownTimeout);  // a shutdown that times out is logged by the thread
+    (void)_dongle_thread.getAdapter()->disconnect(); // the dongle counts as closed whatever the library says
+    (void)_dongle_thread.shutdown(kShutdownTimeout); // a shutdown that times out is logged by the thread
 }
 
 } // namespace usbx

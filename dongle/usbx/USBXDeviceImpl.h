@@ -39,7 +39,8 @@ protected:
     // Starts the dongle thread (logged under `context`) and opens `device` on it: the thread's
     // creation error, or 0 with the dongle's result in `opened`. A thread whose dongle did not open
     // is left running for the caller to stop.
-    [[nodiscard]] std::uint32_t openOnDongleThread(const USBXDeviceInfo& device, std::string_view context, USBXResult& opened);
+    [[nodiscard]] std::uint32_t openOnDongleThread(const USBXDeviceInfo& device, std::string_view context,
+                                                   USBXResult& opened);
     // Stops the dongle thread, waiting for it a limited time.
     void stopDongleThread();
 

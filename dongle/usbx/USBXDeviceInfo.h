@@ -20,15 +20,15 @@ void setText(USBXString& string, std::string_view text);
 
 // The five identification strings, in the order the dongle keeps them.
 struct USBXDeviceStrings {
-    USBXString vendorId{};      // library option 3
-    USBXString productId{};     // option 4
-    USBXString serialNumber{};  // option 0; identifies a dongle everywhere in the system
-    USBXString description{};   // option 1
-    USBXString linkName{};      // option 2
+    USBXString vendorId{};     // library option 3
+    USBXString productId{};    // option 4
+    USBXString serialNumber{}; // option 0; identifies a dongle everywhere in the system
+    USBXString description{};  // option 1
+    USBXString linkName{};     // option 2
 };
 
 struct USBXDeviceInfo : USBXDeviceStrings {
-    int index = 0;  // the device's index in the library's enumeration, passed to its open call
+    int index = 0; // the device's index in the library's enumeration, passed to its open call
 };
 
 // Copies the five strings of one record into another.

@@ -25,14 +25,14 @@ bool USBXDeviceNotificationWnd::registerForDevices()
     if (registration == 0)
         return false;
     if (const auto previous = _notification.exchange(registration))
-        (void)pu::unregisterDeviceNotification(previous);  // a registration that is gone needs no unregistering
+        (void)pu::unregisterDeviceNotification(previous); // a registration that is gone needs no unregistering
     return true;
 }
 
 void USBXDeviceNotificationWnd::unregisterForDevices()
 {
     if (const auto registration = _notification.exchange(0))
-        (void)pu::unregisterDeviceNotification(registration);  // a registration that is gone needs no unregistering
+        (void)pu::unregisterDeviceNotification(registration); // a registration that is gone needs no unregistering
 }
 
 std::intptr_t USBXDeviceNotificationWnd::onDeviceChange(msg::Message& message)
@@ -42,7 +42,8 @@ std::intptr_t USBXDeviceNotificationWnd::onDeviceChange(msg::Message& message)
     if (eventCode != pu::DBT_DEVICEARRIVAL && eventCode != pu::DBT_DEVICEREMOVECOMPLETE)
         return kHandled;
     const auto* record = reinterpret_cast<const pu::DeviceInterfaceBroadcast*>(message.lParam);
-    if (!record || record->deviceType != pu::DBT_DEVTYP_DEVICEINTERFACE || !(record->classGuid == pu::kUsbXpressInterfaceClass))
+    if (!record || record->deviceType != pu::DBT_DEVTYP_DEVICEINTERFACE ||
+        !(record->classGuid == pu::kUsbXpressInterfaceClass))
         return kHandled;
     _signal(eventCode);
     return kHandled;

@@ -47,10 +47,7 @@ std::wstring line(const wchar_t* format, const USBXString& value)
 
 } // namespace
 
-USBXDeviceThread::~USBXDeviceThread()
-{
-    _connection.disconnect();
-}
+USBXDeviceThread::~USBXDeviceThread() { _connection.disconnect(); }
 
 bool USBXDeviceThread::initThread(ThreadStartRecord& start)
 {
@@ -92,7 +89,7 @@ void USBXDeviceThread::exitThread()
 void USBXDeviceThread::notifyShutdown()
 {
     logMessage("usbx::USBXDeviceThread::notifyShutdown", LogVerbosity::Debug1, L" ");
-    (void)k::setEvent(_terminate.get());  // the event is open while the thread runs
+    (void)k::setEvent(_terminate.get()); // the event is open while the thread runs
 }
 
 std::uint32_t USBXDeviceThread::run()
@@ -107,10 +104,11 @@ std::uint32_t USBXDeviceThread::run()
         updateDeviceList();
         for (const USBXDeviceInfo& device : _device_list)
             // A failed post is logged by postDeviceChange.
-            (void)postDeviceChange(_notifyWindow, USBXNotification::DeviceInserted, toText(device.serialNumber), context);
+            (void)postDeviceChange(_notifyWindow, USBXNotification::DeviceInserted, toText(device.serialNumber),
+                                   context);
     }
-    const std::uint32_t result =
-        worker::run("usbx::USBXDeviceThread::wait", _owner.load(), _terminate.get(), _mwi.get(), [this] { pumpMessage(); });
+    const std::uint32_t result = worker::run("usbx::USBXDeviceThread::wait", _owner.load(), _terminate.get(),
+                                             _mwi.get(), [this] { pumpMessage(); });
     _notificationWnd.unregisterForDevices();
     std::lock_guard guard(_lock);
     _device_list.clear();
@@ -157,7 +155,7 @@ void USBXDeviceThread::onDeviceChange(unsigned eventCode)
         link_log::logThreadPostFailure(context, threadId, k::getLastError());
         return;
     }
-    (void)k::setEvent(_mwi.get());  // the event is open while the thread runs
+    (void)k::setEvent(_mwi.get()); // the event is open while the thread runs
 }
 
 std::vector<USBXDeviceInfo> USBXDeviceThread::getDeviceList() const
@@ -204,8 +202,9 @@ void USBXDeviceThread::updateDeviceList()
     }
 }
 
-void USBXDeviceThread::announceNew(const std::vector<USBXDeviceInfo>& devices, const std::vector<USBXDeviceInfo>& others,
-                                   const USBXNotification& notification, const wchar_t* title, const char* context)
+void USBXDeviceThread::announceNew(const std::vector<USBXDeviceInfo>& devices,
+                                   const std::vector<USBXDeviceInfo>& others, const USBXNotification& notification,
+                                   const wchar_t* title, const char* context)
 {
     for (const USBXDeviceInfo& device : devices) {
         if (hasSerialNumber(others, device.serialNumber))
@@ -243,8 +242,10 @@ void USBXDeviceThread::reenumerate(const char* context)
     std::lock_guard guard(_lock);
     const std::vector<USBXDeviceInfo> old = _device_list;
     updateDeviceList();
-    announceNew(old, _device_list, USBXNotification::DeviceRemoved, L"                 USBXpress Device Removed", context);
-    announceNew(_device_list, old, USBXNotification::DeviceInserted, L"                 USBXpress Device Inserted", context);
+    announceNew(old, _device_list, USBXNotification::DeviceRemoved, L"                 USBXpress Device Removed",
+                context);
+    announceNew(_device_list, old, USBXNotification::DeviceInserted, L"                 USBXpress Device Inserted",
+                context);
 }
 
 } // namespace usbx

@@ -37,10 +37,7 @@ std::wstring dumpForLog(std::span<const std::uint8_t> bytes)
     return kem::windows::logging::activeLogBeacon.load() ? hexDump(bytes) : std::wstring();
 }
 
-void clear(USBXDeviceStrings& strings)
-{
-    strings = USBXDeviceStrings{};
-}
+void clear(USBXDeviceStrings& strings) { strings = USBXDeviceStrings{}; }
 
 } // namespace
 
@@ -71,7 +68,8 @@ USBXDongle::~USBXDongle() = default;
 bool USBXDongle::initialize()
 {
     constexpr const char* context = "usbx::USBXDongle::initialize";
-    for (auto [record, event] : {std::pair{&_readOverlapped, &_readEvent}, std::pair{&_writeOverlapped, &_writeEvent}}) {
+    for (auto [record, event] :
+         {std::pair{&_readOverlapped, &_readEvent}, std::pair{&_writeOverlapped, &_writeEvent}}) {
         event->reset(k::createEvent(true, false));
         if (!*event) {
             logSystemError(k::getLastError(), context);
@@ -95,11 +93,12 @@ USBXResult USBXDongle::connect(const USBXDeviceStrings& strings, int index)
         // The list may have changed since it was enumerated: the device at that index must be the one
         // asked for.
         pu::DeviceString serial{};
-        const int status = pu::getProductString(static_cast<std::uint32_t>(index), serial, pu::StringOption::SerialNumber);
+        const int status =
+            pu::getProductString(static_cast<std::uint32_t>(index), serial, pu::StringOption::SerialNumber);
         if (status != pu::status::kSuccess || toText(strings.serialNumber) != std::string_view(serial.data())) {
             logMessage(context, LogVerbosity::Error, L"The device at index [%d] is not [%hs].", index,
                        std::string(toText(strings.serialNumber)));
-            (void)pu::close(handle);  // the device is of no use: the open is failed either way
+            (void)pu::close(handle); // the device is of no use: the open is failed either way
             result = USBXResult(USBXpressStatusText::DeviceNotFound);
         }
     }
@@ -124,7 +123,8 @@ USBXResult USBXDongle::disconnect()
     const USBXResult result = libraryResult(pu::close(_handle), context);
     if (result.succeeded())
         // A failed post is logged by postDeviceChange.
-        (void)postDeviceChange(_notifyWindow, USBXNotification::DeviceDisconnect, toText(_strings.serialNumber), context);
+        (void)postDeviceChange(_notifyWindow, USBXNotification::DeviceDisconnect, toText(_strings.serialNumber),
+                               context);
     _handle = pu::kInvalidDeviceHandle;
     clear(_strings);
     return result;
@@ -176,7 +176,7 @@ USBXResult USBXDongle::awaitTransfer(pu::Overlapped& overlapped, std::uint32_t t
     // Given up: cancelled and waited for, so that it can no longer write into a buffer of this call.
     // A transfer that ended well before the cancellation reached it has moved its bytes: it counts
     // as done, or a read's bytes would be lost and a write that went would be reported as failed.
-    (void)pu::cancelIo(_handle, overlapped);  // nothing pending: the wait below returns at once
+    (void)pu::cancelIo(_handle, overlapped); // nothing pending: the wait below returns at once
     if (pu::getOverlappedResult(_handle, overlapped, moved, true)) {
         overlapped.offset += moved;
         return USBXResult();
@@ -202,7 +202,7 @@ USBXResult USBXDongle::read(std::vector<std::uint8_t>& destination, std::uint32_
     // Never more than the buffer holds; what waits beyond is left for the next read.
     const std::uint32_t request = std::min(bytesInQueue, kReadBufferSize);
     std::vector<std::uint8_t> buffer(kReadBufferSize);
-    (void)k::resetEvent(_readOverlapped.event);  // the record's own event is open while the dongle is
+    (void)k::resetEvent(_readOverlapped.event); // the record's own event is open while the dongle is
     const int status = pu::read(_handle, buffer.data(), request, bytesRead, &_readOverlapped);
     if (status == pu::status::kSuccess) {
         result = USBXResult(status);
@@ -235,7 +235,7 @@ USBXResult USBXDongle::write(const std::uint8_t* data, std::uint32_t length, std
     if (!isOpen())
         return USBXResult(USBXpressStatusText::InvalidHandle);
 
-    (void)k::resetEvent(_writeOverlapped.event);  // the record's own event is open while the dongle is
+    (void)k::resetEvent(_writeOverlapped.event); // the record's own event is open while the dongle is
     const int status = pu::write(_handle, data, length, bytesWritten, &_writeOverlapped);
     if (status == pu::status::kSuccess) {
         _writeOverlapped.offset += bytesWritten;

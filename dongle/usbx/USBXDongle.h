@@ -44,10 +44,10 @@ public:
 
     [[nodiscard]] USBXResult flushBuffers() override;
     [[nodiscard]] USBXResult checkRXQueue(std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) override;
-    [[nodiscard]] USBXResult read(std::vector<std::uint8_t>& destination, std::uint32_t& bytesRead, std::uint32_t timeoutMs,
-                    platform::kernel::Handle abortEvent = {}) override;
+    [[nodiscard]] USBXResult read(std::vector<std::uint8_t>& destination, std::uint32_t& bytesRead,
+                                  std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) override;
     [[nodiscard]] USBXResult write(const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
-                     std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) override;
+                                   std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) override;
     bool isOpen() const override { return _handle != platform::usbxpress::kInvalidDeviceHandle; }
     USBXDeviceStrings& getDeviceInfo(USBXDeviceStrings& buffer) const override;
     std::string getVendorId() const override { return std::string(toText(_strings.vendorId)); }
@@ -62,7 +62,8 @@ private:
     // result; a transfer not ended is cancelled and waited for first (one that ended well before the
     // cancellation reached it still counts as done).
     [[nodiscard]] USBXResult awaitTransfer(platform::usbxpress::Overlapped& overlapped, std::uint32_t timeoutMs,
-                             platform::kernel::Handle abortEvent, std::uint32_t& moved, std::string_view context);
+                                           platform::kernel::Handle abortEvent, std::uint32_t& moved,
+                                           std::string_view context);
 
     platform::messaging::WindowHandle _notifyWindow;
     platform::usbxpress::DeviceHandle _handle = platform::usbxpress::kInvalidDeviceHandle;

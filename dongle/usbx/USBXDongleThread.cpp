@@ -31,9 +31,9 @@ struct USBXDongleThread::Request {
     int index = 0;
     std::uint32_t bytesInQueue = 0;
     std::uint32_t queueStatus = 0;
-    std::vector<std::uint8_t> data;  // read: the bytes read; write: the bytes to write
-    bool noData = false;             // write: the caller passed no data
-    std::uint32_t length = 0;        // write: the length asked
+    std::vector<std::uint8_t> data; // read: the bytes read; write: the bytes to write
+    bool noData = false;            // write: the caller passed no data
+    std::uint32_t length = 0;       // write: the length asked
     std::uint32_t moved = 0;
     std::uint32_t timeout = 0;
     k::Handle abort;
@@ -100,10 +100,7 @@ void USBXDongleThread::setDongleFactory(DongleFactory factory)
     slot.factory = std::move(factory);
 }
 
-USBXDongleThread::~USBXDongleThread()
-{
-    exitThread();
-}
+USBXDongleThread::~USBXDongleThread() { exitThread(); }
 
 bool USBXDongleThread::initThread(ThreadStartRecord& start)
 {
@@ -142,7 +139,7 @@ void USBXDongleThread::exitThread()
 void USBXDongleThread::notifyShutdown()
 {
     logMessage("usbx::USBXDongleThread::notifyShutdown", LogVerbosity::Debug1, L" ");
-    (void)k::setEvent(_terminate.get());  // the event is open while the thread runs
+    (void)k::setEvent(_terminate.get()); // the event is open while the thread runs
 }
 
 std::uint32_t USBXDongleThread::run()
@@ -171,7 +168,7 @@ void USBXDongleThread::pumpMessage()
 
 void USBXDongleThread::handle(Request& request)
 {
-    USBXDongle& dongle = *_dongle;  // it exists while the thread runs
+    USBXDongle& dongle = *_dongle; // it exists while the thread runs
     switch (request.kind) {
     case Request::Kind::Connect: {
         std::lock_guard guard(_dongleLock);
@@ -183,9 +180,7 @@ void USBXDongleThread::handle(Request& request)
         request.result = dongle.disconnect();
         break;
     }
-    case Request::Kind::FlushBuffers:
-        request.result = dongle.flushBuffers();
-        break;
+    case Request::Kind::FlushBuffers: request.result = dongle.flushBuffers(); break;
     case Request::Kind::CheckRXQueue:
         request.result = dongle.checkRXQueue(request.bytesInQueue, request.queueStatus);
         break;
@@ -197,7 +192,7 @@ void USBXDongleThread::handle(Request& request)
                                       request.timeout, request.abort);
         break;
     }
-    (void)k::setEvent(request.completion.get());  // the request owns its event until the caller lets go of it
+    (void)k::setEvent(request.completion.get()); // the request owns its event until the caller lets go of it
 }
 
 USBXResult USBXDongleThread::call(const char* context, const std::shared_ptr<Request>& request, bool& completed)
@@ -224,12 +219,13 @@ USBXResult USBXDongleThread::call(const char* context, const std::shared_ptr<Req
         return systemErrorResult(error);
     }
 
-    (void)k::setEvent(_mwi.get());  // the event is open while the thread runs
+    (void)k::setEvent(_mwi.get()); // the event is open while the thread runs
     logMessage(context, LogVerbosity::Debug4, L"::WaitForMultipleObjects() waiting for abort or completion signal.");
     const std::array<k::Handle, 2> events{_terminate.get(), request->completion.get()};
     switch (k::waitForMultipleObjects(events, platform::INFINITE)) {
     case platform::WAIT_OBJECT_0 + 1:
-        logMessage(context, LogVerbosity::Debug2, L"::WaitForMultipleObjects() became signaled via [completion_event].");
+        logMessage(context, LogVerbosity::Debug2,
+                   L"::WaitForMultipleObjects() became signaled via [completion_event].");
         completed = true;
         return request->result;
     case platform::WAIT_OBJECT_0:
@@ -237,7 +233,8 @@ USBXResult USBXDongleThread::call(const char* context, const std::shared_ptr<Req
                    L"::WaitForMultipleObjects() became signaled via [_terminate]. Abandoning operation.");
         return systemErrorResult(platform::ERROR_CANCELLED);
     default:
-        logMessage(context, LogVerbosity::Debug2, L"::WaitForMultipleObjects() return WAIT_FAILED. Abandoning operation.");
+        logMessage(context, LogVerbosity::Debug2,
+                   L"::WaitForMultipleObjects() return WAIT_FAILED. Abandoning operation.");
         return systemErrorResult(worker::kWaitFailed);
     }
 }

@@ -51,10 +51,10 @@ public:
     [[nodiscard]] USBXResult disconnect();
     [[nodiscard]] USBXResult flushBuffers() override;
     [[nodiscard]] USBXResult checkRXQueue(std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) override;
-    [[nodiscard]] USBXResult read(std::vector<std::uint8_t>& destination, std::uint32_t& bytesRead, std::uint32_t timeoutMs,
-                    platform::kernel::Handle abortEvent = {}) override;
+    [[nodiscard]] USBXResult read(std::vector<std::uint8_t>& destination, std::uint32_t& bytesRead,
+                                  std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) override;
     [[nodiscard]] USBXResult write(const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
-                     std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) override;
+                                   std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) override;
 
     // Run on the caller's thread: false and empty strings while there is no dongle object.
     bool isOpen() const override;
@@ -78,7 +78,7 @@ private:
     std::atomic<kem::windows::system::threading::IThread*> _owner{nullptr};
     platform::kernel::AtomicUniqueHandle _terminate;
     platform::kernel::AtomicUniqueHandle _mwi;
-    mutable std::mutex _dongleLock;  // the dongle object's life, and its open state and strings
+    mutable std::mutex _dongleLock; // the dongle object's life, and its open state and strings
     std::unique_ptr<USBXDongle> _dongle;
 };
 

@@ -34,6 +34,6 @@ extern const platform::messaging::MessageId WM_USBX_ON_DEVICE_CHANGE;
 // Posts WM_USBX_ON_DEVICE_CHANGE with a heap copy of `serialNumber`. A failed post frees the copy
 // and logs "::PostMessage() failed! Reason [%d].\n" and the system error under `context`.
 [[nodiscard]] bool postDeviceChange(platform::messaging::WindowHandle window, const USBXNotification& notification,
-                      std::string_view serialNumber, std::string_view context);
+                                    std::string_view serialNumber, std::string_view context);
 
 } // namespace usbx

@@ -4,7 +4,7 @@ namespace usbx {
 
 USBXpressStatusText::USBXpressStatusText(int code, std::wstring text) : code(code), text(std::move(text))
 {
-    (void)USBXpressStatusTexts::instance().add(*this);  // a key taken twice keeps its first entry
+    (void)USBXpressStatusTexts::instance().add(*this); // a key taken twice keeps its first entry
 }
 
 namespace {
@@ -35,12 +35,8 @@ USBXResult::USBXResult(int status, std::uint32_t systemError)
 
 USBXResult::USBXResult(const USBXpressStatusText& entry, std::uint32_t systemError)
     : status(entry.code), message(entry.text), systemError(systemError)
-{
-}
+{}
 
-USBXResult systemErrorResult(std::uint32_t error)
-{
-    return USBXResult(USBXpressStatusText::SystemErrorCode, error);
-}
+USBXResult systemErrorResult(std::uint32_t error) { return USBXResult(USBXpressStatusText::SystemErrorCode, error); }
 
 } // namespace usbx

@@ -71,15 +71,10 @@ std::uint32_t run(std::string_view waitContext, IThread* owner, k::Handle termin
         if (owner)
             owner->setState(ThreadState::Run);
         switch (const std::uint32_t result = wait(waitContext, owner, terminate, mwi)) {
-        case kMessageWaiting:
-            pump();
-            break;
-        case kTerminated:
-            return platform::ERROR_SUCCESS;
-        case platform::ERROR_SUCCESS:
-            break;
-        default:
-            return result;
+        case kMessageWaiting: pump(); break;
+        case kTerminated: return platform::ERROR_SUCCESS;
+        case platform::ERROR_SUCCESS: break;
+        default: return result;
         }
     }
 }
@@ -92,7 +87,7 @@ void pumpQueued(k::Handle terminate, const std::function<bool(msg::Message&)>& h
             return;
         if (message.id != msg::WM_NULL && !handle(message))
             msg::dispatchMessage(message);
-        message = msg::Message();  // frees a payload nobody took
+        message = msg::Message(); // frees a payload nobody took
         if (k::waitForSingleObject(terminate, 0) == platform::WAIT_OBJECT_0)
             return;
     }

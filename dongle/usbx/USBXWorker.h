@@ -30,12 +30,13 @@ inline constexpr std::uint32_t kWaitFailed = platform::WAIT_FAILED;
 // Sets the owner's state to Wait and waits on {terminate, mwi}: kTerminated, kMessageWaiting,
 // kWaitFailed (logged with the system error) or ERROR_SUCCESS; logged under `context`.
 [[nodiscard]] std::uint32_t wait(std::string_view context, kem::windows::system::threading::IThread* owner,
-                   platform::kernel::Handle terminate, platform::kernel::Handle mwi);
+                                 platform::kernel::Handle terminate, platform::kernel::Handle mwi);
 
 // The loop of a worker's run: state Run, wait, pump on a waiting message, until terminated
 // (ERROR_SUCCESS) or the wait fails (its value).
 [[nodiscard]] std::uint32_t run(std::string_view waitContext, kem::windows::system::threading::IThread* owner,
-                  platform::kernel::Handle terminate, platform::kernel::Handle mwi, const std::function<void()>& pump);
+                                platform::kernel::Handle terminate, platform::kernel::Handle mwi,
+                                const std::function<void()>& pump);
 
 // Takes every message waiting in the calling thread's queue, in order, and gives it to `handle`;
 // a message `handle` does not take (false) is dispatched. Stops at the quit message or once

@@ -45,8 +45,7 @@ class KeyLoader {
 public:
     KeyLoader(ConfigMgr& store, const RegistryKey& root, RegKeyPath rootPath)
         : _store(store), _root(root), _rootPath(std::move(rootPath))
-    {
-    }
+    {}
 
     [[nodiscard]] std::uint32_t load(const RegKeyPath& path)
     {
@@ -89,7 +88,8 @@ private:
         return prefix + L'.';
     }
 
-    [[nodiscard]] std::uint32_t loadValue(const RegistryKey& key, const std::wstring& storeKey, const std::wstring& name)
+    [[nodiscard]] std::uint32_t loadValue(const RegistryKey& key, const std::wstring& storeKey,
+                                          const std::wstring& name)
     {
         RegValue value;
         std::uint32_t error = key.queryValue(name, value);

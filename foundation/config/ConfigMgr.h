@@ -29,7 +29,7 @@
 namespace kem::windows::config {
 
 struct ConfigEntry {
-    bool temporary = false;  // never saved
+    bool temporary = false; // never saved
     ConfigValue value;
 };
 
@@ -60,8 +60,8 @@ private:
 };
 
 template <typename T>
-concept ConfigValueAlternative = std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, double> ||
-                                 std::is_same_v<T, std::wstring>;
+concept ConfigValueAlternative =
+    std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, double> || std::is_same_v<T, std::wstring>;
 
 class ConfigMgr {
 public:
@@ -98,7 +98,7 @@ public:
             std::lock_guard guard(_lock);
             _entries[key] = ConfigEntry{false, stored};
         }
-        (void)notifyChange(key, stored);  // nobody listening is no failure
+        (void)notifyChange(key, stored); // nobody listening is no failure
         return true;
     }
 
@@ -132,7 +132,7 @@ public:
 
 private:
     std::unique_ptr<ConfigNotificationWnd> _window;
-    mutable std::mutex _lock;  // guards the entries
+    mutable std::mutex _lock; // guards the entries
     Entries _entries;
 };
 

@@ -19,12 +19,12 @@ const ConfigStoreType ConfigStoreType::IniFile{2, L"INI File"};
 
 ConfigValueType::ConfigValueType(int number, std::wstring name) : number(number), name(std::move(name))
 {
-    (void)ConfigValueTypeTable::instance().add(*this);  // a key taken twice keeps its first entry
+    (void)ConfigValueTypeTable::instance().add(*this); // a key taken twice keeps its first entry
 }
 
 ConfigStoreType::ConfigStoreType(int number, std::wstring name) : number(number), name(std::move(name))
 {
-    (void)ConfigStoreTypeTable::instance().add(*this);  // a key taken twice keeps its first entry
+    (void)ConfigStoreTypeTable::instance().add(*this); // a key taken twice keeps its first entry
 }
 
 const ConfigValueType* findConfigValueType(int number) { return ConfigValueTypeTable::instance().find(number); }
@@ -100,9 +100,7 @@ std::uint32_t parseValueText(const std::wstring& text, ConfigValue& value)
             return platform::ERROR_INVALID_DATA;
         value = real;
         return platform::ERROR_SUCCESS;
-    default:
-        value = std::wstring(rest);
-        return platform::ERROR_SUCCESS;
+    default: value = std::wstring(rest); return platform::ERROR_SUCCESS;
     }
 }
 

@@ -26,10 +26,10 @@ struct ConfigValueType {
     ConfigValueType(const ConfigValueType&) = delete;
     ConfigValueType& operator=(const ConfigValueType&) = delete;
 
-    static const ConfigValueType Bool;    // 0 "bool"
-    static const ConfigValueType Int;     // 1 "int"
-    static const ConfigValueType Double;  // 2 "double"
-    static const ConfigValueType String;  // 3 "string"
+    static const ConfigValueType Bool;   // 0 "bool"
+    static const ConfigValueType Int;    // 1 "int"
+    static const ConfigValueType Double; // 2 "double"
+    static const ConfigValueType String; // 3 "string"
 };
 using ConfigValueTypeTable = kem::ConstantTable<ConfigValueType, &ConfigValueType::number>;
 // The entry of that number, or null.
@@ -44,8 +44,8 @@ struct ConfigStoreType {
     ConfigStoreType(const ConfigStoreType&) = delete;
     ConfigStoreType& operator=(const ConfigStoreType&) = delete;
 
-    static const ConfigStoreType Registry;  // 1 "Registry"
-    static const ConfigStoreType IniFile;   // 2 "INI File"
+    static const ConfigStoreType Registry; // 1 "Registry"
+    static const ConfigStoreType IniFile;  // 2 "INI File"
 };
 using ConfigStoreTypeTable = kem::ConstantTable<ConfigStoreType, &ConfigStoreType::number>;
 

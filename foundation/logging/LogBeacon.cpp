@@ -59,7 +59,7 @@ void LogBeacon::post(const LogVerbosity& verbosity, std::wstring_view message, s
     // A record that cannot be posted is freed with the message; such a line is lost silently.
     // A line that cannot be posted is lost; logging it would post again.
     (void)msg::postMessage(_window.handle(), logWriteMessage(), static_cast<std::uintptr_t>(verbosity.value), lParam,
-                     msg::Payload(std::move(record)));
+                           msg::Payload(std::move(record)));
 }
 
 boost::signals2::connection LogBeacon::connect(const LogSignal::slot_type& slot)

@@ -45,7 +45,7 @@ void appendTextMode(std::string& out, std::wstring_view text)
 LogFileListener::~LogFileListener()
 {
     // The writer ends before the stream it writes; the file is closed as it stands.
-    (void)stopWriter();  // closing anyway; the writer's end is logged
+    (void)stopWriter(); // closing anyway; the writer's end is logged
     _stream.close();
 }
 
@@ -93,7 +93,7 @@ std::uint32_t LogFileListener::close()
     if (!_stream.is_open())
         return detached;
     // The writer must be gone before the stream closes, and the closing line must not be queued.
-    (void)stopWriter();  // closing anyway; the writer's end is logged
+    (void)stopWriter(); // closing anyway; the writer's end is logged
     onLog(LogVerbosity::Information, platform::kernel::getLocalTime(), L"kem::windows::logging::LogFileListener::close",
           L"Log file closed");
     _stream.close();
@@ -140,7 +140,7 @@ void LogFileListener::onLog(const LogVerbosity& verbosity, SYSTEMTIME time, cons
         if (_writer.getState() != ThreadState::Stopped && _writer.getAdapter()->enqueue(line))
             return;
         // The writer has ended on its own: write what it left, then this line, here.
-        (void)stopWriter();  // the lines go on the caller's thread from here
+        (void)stopWriter(); // the lines go on the caller's thread from here
     }
     _stream.write(line.data(), static_cast<std::streamsize>(line.size()));
     _stream.flush();
@@ -151,7 +151,7 @@ std::uint32_t LogFileListener::startWriter()
     LogFileWriteThread& adapter = *_writer.getAdapter();
     if (_background) {
         std::size_t left = 0;
-        (void)adapter.writePending(left);  // lines that cannot be written are counted in `left`
+        (void)adapter.writePending(left); // lines that cannot be written are counted in `left`
     }
     const std::uint32_t result = _writer.create(kWriterName, &_stream);
     if (result == platform::ERROR_SUCCESS)
@@ -172,7 +172,7 @@ std::uint32_t LogFileListener::stopWriter()
         } while (count != 0);
     }
     _background = false;
-    (void)_writer.shutdown(kStopLimitMs);  // a shutdown that times out is logged by the thread
+    (void)_writer.shutdown(kStopLimitMs); // a shutdown that times out is logged by the thread
     adapter.writeRemaining(_stream);
     return platform::ERROR_SUCCESS;
 }

@@ -60,7 +60,7 @@ bool LogFileWriteThread::initThread(system::threading::ThreadStartRecord& start)
     }
     // Lines an earlier writer left queued: only a line queued into an empty queue sets the event.
     if (pending)
-        (void)k::setEvent(_dataReady.get());  // the event is open while the writer runs
+        (void)k::setEvent(_dataReady.get()); // the event is open while the writer runs
     return true;
 }
 
@@ -81,7 +81,7 @@ void LogFileWriteThread::notifyShutdown()
         std::lock_guard guard(_queueLock);
         _stopping = true;
     }
-    (void)k::setEvent(_stop.get());  // the event is open while the writer runs
+    (void)k::setEvent(_stop.get()); // the event is open while the writer runs
 }
 
 std::uint32_t LogFileWriteThread::waitForWork()
@@ -92,7 +92,9 @@ std::uint32_t LogFileWriteThread::waitForWork()
 
 std::uint32_t LogFileWriteThread::run()
 {
-    const auto exitCode = [](std::uint32_t error) { return error == platform::ERROR_CANCELLED ? platform::ERROR_SUCCESS : error; };
+    const auto exitCode = [](std::uint32_t error) {
+        return error == platform::ERROR_CANCELLED ? platform::ERROR_SUCCESS : error;
+    };
     while (k::waitForSingleObject(_stop.get(), 0) == platform::WAIT_TIMEOUT) {
         _owner->setState(ThreadState::Wait);
         const std::uint32_t waited = waitForWork();
@@ -123,7 +125,7 @@ bool LogFileWriteThread::enqueue(const std::string& line)
     }
     // The event stays set until the queue is emptied, so only the first line of a batch sets it.
     if (wasEmpty)
-        (void)k::setEvent(_dataReady.get());  // the event is open while the writer runs
+        (void)k::setEvent(_dataReady.get()); // the event is open while the writer runs
     return true;
 }
 
@@ -144,7 +146,7 @@ std::uint32_t LogFileWriteThread::writeQueued(std::size_t* left)
             return lock.result();
         _writing.swap(_queued);
         _queuedLines = 0;
-        (void)k::resetEvent(_dataReady.get());  // the event is open while the writer runs
+        (void)k::resetEvent(_dataReady.get()); // the event is open while the writer runs
         if (left)
             *left = 0;
     }

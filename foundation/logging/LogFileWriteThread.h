@@ -6,8 +6,8 @@
 // The queue has a lock of its own, private to this writer and held only to append or take lines,
 // and a data-ready event set while it may hold lines. Once the stop event is set every queue
 // operation is refused with ERROR_CANCELLED, so none blocks once shutdown has begun; after the
-// writer's exit has closed its handles they fail with ERROR_INVALID_HANDLE. Writing the stream is serialised by a second lock that
-// appending never takes, so the UI thread never waits for the disk to queue a line.
+// writer's exit has closed its handles they fail with ERROR_INVALID_HANDLE. Writing the stream is serialised by a
+// second lock that appending never takes, so the UI thread never waits for the disk to queue a line.
 
 #include "foundation/threading/Thread.h"
 #include "platform/kernel/Handle.h"

@@ -58,7 +58,10 @@ public:
     void setFilter(std::uint16_t mask) override { _mask = mask; }
     std::uint16_t resetFilter() override { return _mask = kAll; }
 
-    bool passes(const LogVerbosity& verbosity) const { return (static_cast<std::uint32_t>(verbosity.value) & _mask) != 0; }
+    bool passes(const LogVerbosity& verbosity) const
+    {
+        return (static_cast<std::uint32_t>(verbosity.value) & _mask) != 0;
+    }
 
 protected:
     ~TLogFilter() = default;

@@ -4,7 +4,7 @@ namespace kem::windows::logging {
 
 LogVerbosity::LogVerbosity(std::int32_t value, std::wstring name) : value(value), name(std::move(name))
 {
-    (void)VerbosityTable::instance().add(*this);  // a key taken twice keeps its first entry
+    (void)VerbosityTable::instance().add(*this); // a key taken twice keeps its first entry
 }
 
 const LogVerbosity LogVerbosity::Debug1{1, L"Debug Level 1"};

@@ -70,9 +70,22 @@ public:
         const_iterator() = default;
         explicit const_iterator(typename Map::const_iterator it) : _it(it) {}
         reference operator*() const { return _it->second; }
-        const_iterator& operator++() { ++_it; return *this; }
-        const_iterator operator++(int) { auto copy = *this; ++_it; return copy; }
-        const_iterator& operator--() { --_it; return *this; }
+        const_iterator& operator++()
+        {
+            ++_it;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            auto copy = *this;
+            ++_it;
+            return copy;
+        }
+        const_iterator& operator--()
+        {
+            --_it;
+            return *this;
+        }
         bool operator==(const const_iterator& other) const { return _it == other._it; }
 
     private:
@@ -116,7 +129,10 @@ struct RegisteredConstant {
     static const auto& table() { return ConstantTable<Record, constantKeyOf<Record>()>::instance(); }
 
     template <typename Key>
-    static const Record* find(Key key) { return table().find(key); }
+    static const Record* find(Key key)
+    {
+        return table().find(key);
+    }
 
 protected:
     // Call at the end of the derived constructor.

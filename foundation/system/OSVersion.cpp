@@ -68,8 +68,7 @@ std::wstring version5Name(const OSVersionRecord& record)
         if (hasSuite(record, VER_SUITE_ENTERPRISE))
             return L"Windows 2000 Advanced Server";
         return L"Windows 2000 Server";
-    case 1:
-        return hasSuite(record, VER_SUITE_PERSONAL) ? L"Windows XP Home Edition" : L"Windows XP Professional";
+    case 1: return hasSuite(record, VER_SUITE_PERSONAL) ? L"Windows XP Home Edition" : L"Windows XP Professional";
     case 2:
         if (isWorkstation(record))
             return L"Windows XP Professional x64 Edition";
@@ -78,8 +77,7 @@ std::wstring version5Name(const OSVersionRecord& record)
         if (hasSuite(record, VER_SUITE_STORAGE_SERVER))
             return L"Windows Storage Server 2003";
         return record.serverR2 != 0 ? L"Windows Server 2003 R2" : L"Windows Server 2003";
-    default:
-        return L"";
+    default: return L"";
     }
 }
 
@@ -87,18 +85,14 @@ std::wstring version6Name(const OSVersionRecord& record)
 {
     const bool workstation = isWorkstation(record);
     switch (record.minorVersion) {
-    case 0:
-        return workstation ? L"Windows Vista" : L"Windows Server 2008";
+    case 0: return workstation ? L"Windows Vista" : L"Windows Server 2008";
     case 1:
         if (hasSuite(record, VER_SUITE_EMBEDDEDNT))
             return L"Windows Embedded";
         return workstation ? L"Windows 7" : L"Windows Server 2008 R2";
-    case 2:
-        return workstation ? L"Windows 8" : L"Windows Server 2012";
-    case 3:
-        return workstation ? L"Windows 8.1" : L"Windows Server 2012 R2";
-    default:
-        return L"";
+    case 2: return workstation ? L"Windows 8" : L"Windows Server 2012";
+    case 3: return workstation ? L"Windows 8.1" : L"Windows Server 2012 R2";
+    default: return L"";
     }
 }
 
@@ -179,23 +173,16 @@ std::wstring productTypeSuffix(std::uint32_t productType)
 std::wstring windowsProductName(const OSVersionRecord& record)
 {
     switch (record.platformId) {
-    case VER_PLATFORM_WIN32s:
-        return L"Windows 3.1";
+    case VER_PLATFORM_WIN32s: return L"Windows 3.1";
     case VER_PLATFORM_WIN32_WINDOWS:
         switch (record.minorVersion) {
-        case 0:
-            return L"Windows 95";
-        case 10:
-            return record.buildNumber >= 2183 ? L"Windows 98SE" : L"Windows 98";
-        case 90:
-            return L"Windows Millenium";
-        default:
-            return L"";
+        case 0: return L"Windows 95";
+        case 10: return record.buildNumber >= 2183 ? L"Windows 98SE" : L"Windows 98";
+        case 90: return L"Windows Millenium";
+        default: return L"";
         }
-    case VER_PLATFORM_WIN32_NT:
-        break;
-    default:
-        return L"";
+    case VER_PLATFORM_WIN32_NT: break;
+    default: return L"";
     }
 
     const std::wstring productSuffix =
@@ -208,16 +195,11 @@ std::wstring windowsProductName(const OSVersionRecord& record)
         case 51: return L"Windows NT 3.51";
         default: return L"Windows NT";
         }
-    case 4:
-        return L"Windows NT 4.0";
-    case 5:
-        return withEdition(version5Name(record), version5Edition(record));
-    case 6:
-        return withEdition(version6Name(record), productSuffix);
-    case 10:
-        return withEdition(version10Name(record), productSuffix);
-    default:
-        return L"";
+    case 4: return L"Windows NT 4.0";
+    case 5: return withEdition(version5Name(record), version5Edition(record));
+    case 6: return withEdition(version6Name(record), productSuffix);
+    case 10: return withEdition(version10Name(record), productSuffix);
+    default: return L"";
     }
 }
 

@@ -55,7 +55,7 @@ struct OSVersionRecord {
     std::uint32_t minorVersion = 0;
     std::uint32_t buildNumber = 0;
     std::uint32_t platformId = 0;
-    std::wstring servicePack;  // up to 128 characters
+    std::wstring servicePack; // up to 128 characters
     std::uint16_t servicePackMajor = 0;
     std::uint16_t servicePackMinor = 0;
     std::uint16_t suiteMask = 0;
@@ -119,10 +119,10 @@ std::wstring servicePackName(const OSVersionRecord& record);
 // The version values under HKEY_LOCAL_MACHINE "SOFTWARE\Microsoft\Windows NT\CurrentVersion";
 // nothing for a value that could not be read (all of them when the key could not be opened).
 struct RegistryVersionValues {
-    std::optional<std::wstring> currentVersion;          // "CurrentVersion", such as "6.3"
-    std::optional<std::wstring> currentBuildNumber;      // "CurrentBuildNumber", such as "9600"
-    std::optional<std::uint32_t> currentMajorVersionNumber;  // "CurrentMajorVersionNumber"
-    std::optional<std::uint32_t> currentMinorVersionNumber;  // "CurrentMinorVersionNumber"
+    std::optional<std::wstring> currentVersion;             // "CurrentVersion", such as "6.3"
+    std::optional<std::wstring> currentBuildNumber;         // "CurrentBuildNumber", such as "9600"
+    std::optional<std::uint32_t> currentMajorVersionNumber; // "CurrentMajorVersionNumber"
+    std::optional<std::uint32_t> currentMinorVersionNumber; // "CurrentMinorVersionNumber"
 };
 
 // Replaces the record's major, minor and build numbers from the registry values; for version 6.3
@@ -143,7 +143,7 @@ std::optional<VersionNumbers> parseVerOutput(std::string_view output);
 // registry values, else the "ver" output (asked only when needed) replace the numbers. False when
 // neither tells the version.
 [[nodiscard]] bool refineWindowsVersion(OSVersionRecord& record, const RegistryVersionValues& registry,
-                          const std::function<std::optional<std::string>()>& verOutput);
+                                        const std::function<std::optional<std::string>()>& verOutput);
 
 // --- This platform ---
 

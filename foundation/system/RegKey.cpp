@@ -53,7 +53,8 @@ bool RegKey::findKey(const RegKeyPath& keyPath, RegKey*& result)
     std::size_t start = 0;
     while (current) {
         const std::size_t end = remainder.find(L'\\', start);
-        current = current->subKey(std::wstring_view(remainder).substr(start, end == std::wstring::npos ? end : end - start));
+        current =
+            current->subKey(std::wstring_view(remainder).substr(start, end == std::wstring::npos ? end : end - start));
         if (end == std::wstring::npos)
             break;
         start = end + 1;

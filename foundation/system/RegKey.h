@@ -69,7 +69,7 @@ public:
     std::uint32_t subKeyCount = 0;
     std::uint32_t valueCount = 0;
     std::uint32_t securityDescriptorSize = 0;
-    std::int64_t lastWriteTime = 0;  // a FILETIME
+    std::int64_t lastWriteTime = 0; // a FILETIME
     std::vector<RegKey> subKeys;
     std::vector<RegValue> values;
 

@@ -36,7 +36,8 @@ RegKeyPath::RegKeyPath(std::wstring_view fullPath)
     }
 }
 
-RegKeyPath::RegKeyPath(std::wstring parentPath, std::wstring keyName) : parent(std::move(parentPath)), name(std::move(keyName))
+RegKeyPath::RegKeyPath(std::wstring parentPath, std::wstring keyName)
+    : parent(std::move(parentPath)), name(std::move(keyName))
 {
     if (name.find(L'\\') != std::wstring::npos)
         throw std::invalid_argument("Name cannot contain the seperator character.");

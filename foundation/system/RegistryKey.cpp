@@ -10,10 +10,7 @@ namespace reg = platform::registry;
 using logging::logMessage;
 using logging::LogVerbosity;
 
-void RegistryKey::replaceHandle(reg::KeyHandle handle)
-{
-    _handle = std::make_shared<const reg::UniqueKey>(handle);
-}
+void RegistryKey::replaceHandle(reg::KeyHandle handle) { _handle = std::make_shared<const reg::UniqueKey>(handle); }
 
 void RegistryKey::reset()
 {

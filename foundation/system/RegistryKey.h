@@ -27,9 +27,9 @@ public:
     // ERROR_INVALID_PARAMETER).
     [[nodiscard]] std::uint32_t open(const RegAccessRight& access, const RegKeyPath& target);
     // The same, creating missing keys.
-    [[nodiscard]] std::uint32_t create(std::wstring_view className, const void* securityAttributes, const RegOption& options,
-                         const RegAccessRight& access, const RegKeyPath& target,
-                         const RegDisposition** disposition = nullptr);
+    [[nodiscard]] std::uint32_t create(std::wstring_view className, const void* securityAttributes,
+                                       const RegOption& options, const RegAccessRight& access, const RegKeyPath& target,
+                                       const RegDisposition** disposition = nullptr);
     // Fills `key` with the current path, the class name, the numbers of sub-keys and values and the
     // last write time.
     [[nodiscard]] std::uint32_t queryInfo(RegKey& key) const;
@@ -60,7 +60,7 @@ private:
     void replaceHandle(platform::registry::KeyHandle handle);
 
     const RegRootKey* _root = nullptr;
-    std::shared_ptr<const platform::registry::UniqueKey> _handle;  // shared by the copies of the object
+    std::shared_ptr<const platform::registry::UniqueKey> _handle; // shared by the copies of the object
     std::wstring _machine;
     RegKeyPath _path;
 };

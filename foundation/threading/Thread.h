@@ -30,7 +30,7 @@ public:
     virtual void setExitCode(const std::uint32_t& code) = 0;
     virtual void reset() = 0;
     [[nodiscard]] virtual std::uint32_t create(const char* name, void* parameter, std::uint32_t flags = 0,
-                                 unsigned stackSize = 0, void* security = nullptr) = 0;
+                                               unsigned stackSize = 0, void* security = nullptr) = 0;
     [[nodiscard]] virtual bool shutdown(std::uint32_t milliseconds) = 0;
     virtual ~IThread() = default;
 };

@@ -47,12 +47,9 @@ void logWaitFailure(std::uint32_t result, const std::string& context)
 {
     switch (error) {
     case platform::ERROR_NOT_ENOUGH_MEMORY:
-    case platform::ERROR_MAX_THRDS_REACHED:
-        return platform::ERROR_MAX_THRDS_REACHED;  // EAGAIN
-    case platform::ERROR_INVALID_PARAMETER:
-        return platform::ERROR_INVALID_PARAMETER;  // EINVAL
-    default:
-        return platform::ERROR_EXTENDED_ERROR;
+    case platform::ERROR_MAX_THRDS_REACHED: return platform::ERROR_MAX_THRDS_REACHED; // EAGAIN
+    case platform::ERROR_INVALID_PARAMETER: return platform::ERROR_INVALID_PARAMETER; // EINVAL
+    default: return platform::ERROR_EXTENDED_ERROR;
     }
 }
 
@@ -74,8 +71,7 @@ struct ThreadCore::Startup {
 
 ThreadCore::ThreadCore(IBasicThreadAdapter& adapter, const char* adapterClassName)
     : _adapterRef(adapter), _adapterClassName(adapterClassName), _state(&ThreadState::Stopped)
-{
-}
+{}
 
 ThreadCore::~ThreadCore()
 {
@@ -194,7 +190,7 @@ std::uint32_t ThreadCore::threadEntry(Startup& startup)
         owner.setState(ThreadState::Stopped);
         const std::uint32_t code = error != platform::ERROR_SUCCESS ? error : static_cast<std::uint32_t>(-1);
         owner.setExitCode(code);
-        return code;  // the creator wakes on the thread's end
+        return code; // the creator wakes on the thread's end
     }
 
     // The startup record is the creator's: take what is needed before letting it go.
@@ -319,8 +315,7 @@ bool ThreadCore::shutdown(std::uint32_t milliseconds)
 
     if (getState() == ThreadState::Suspended) {
         // Resume until the thread runs; a failing resume (-1) ends the loop too.
-        while (k::resumeThread(handle) > 1) {
-        }
+        while (k::resumeThread(handle) > 1) {}
         setStateInternal(ThreadState::Run);
     }
 
@@ -329,7 +324,7 @@ bool ThreadCore::shutdown(std::uint32_t milliseconds)
     const std::uint32_t waited = k::waitForSingleObject(handle, milliseconds);
     if (waited != platform::WAIT_OBJECT_0) {
         logWaitFailure(waited, ctx);
-        (void)k::terminateThread(handle, 0);  // an abandoned thread is let go either way
+        (void)k::terminateThread(handle, 0); // an abandoned thread is let go either way
     }
 
     // The thread's end (or its abandonment) leaves the object empty and ready for a new thread.

@@ -37,8 +37,8 @@ public:
     void setState(const ThreadState& state) override;
     void setExitCode(const std::uint32_t& code) override;
     void reset() override;
-    [[nodiscard]] std::uint32_t create(const char* name, void* parameter, std::uint32_t flags = 0, unsigned stackSize = 0,
-                         void* security = nullptr) override;
+    [[nodiscard]] std::uint32_t create(const char* name, void* parameter, std::uint32_t flags = 0,
+                                       unsigned stackSize = 0, void* security = nullptr) override;
     [[nodiscard]] bool shutdown(std::uint32_t milliseconds) override;
 
     // The stored thread name ("" while no thread exists).
@@ -55,15 +55,15 @@ private:
     [[nodiscard]] static std::uint32_t threadEntry(Startup& startup);
 
     bool isOwnThread() const;
-    void clearThread();  // under _lock
+    void clearThread(); // under _lock
     void setStateInternal(const ThreadState& state) { _state.store(&state); }
     std::string context(const char* operation, const char* name) const;
 
     IBasicThreadAdapter& _adapterRef;
     std::string _adapterClassName;
 
-    mutable std::mutex _lock;  // guards the handle, the name and the shut-down flag
-    platform::kernel::UniqueHandle _handle;  // the running thread's; closed when the object is left empty
+    mutable std::mutex _lock;               // guards the handle, the name and the shut-down flag
+    platform::kernel::UniqueHandle _handle; // the running thread's; closed when the object is left empty
     std::atomic<std::uint32_t> _id{0};
     std::array<char, 260> _name{};
     std::atomic<const ThreadState*> _state;

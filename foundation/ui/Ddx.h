@@ -79,8 +79,7 @@ public:
 
     ExchangeHandler(int id, AttributeType attribute, ExchangeFunctor<V> routine)
         : _id(id), _attribute(std::move(attribute)), _routine(std::move(routine))
-    {
-    }
+    {}
 
     std::unique_ptr<ExchangeHandlerBase<GetObj>> clone() const override
     {
@@ -128,8 +127,7 @@ public:
 
     CompareHandler(int id, AttributeType attribute, ExchangeFunctor<V> routine)
         : _id(id), _attribute(std::move(attribute)), _routine(std::move(routine))
-    {
-    }
+    {}
 
     std::unique_ptr<CompareHandlerBase<Obj, Obj2>> clone() const override
     {

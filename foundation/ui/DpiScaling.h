@@ -33,9 +33,9 @@ struct DpiInfo {
     std::int32_t awareness = 0;
     std::int32_t dpiX = 0;
     std::int32_t dpiY = 0;
-    std::int32_t systemScaleX = 0;  // percent
+    std::int32_t systemScaleX = 0; // percent
     std::int32_t systemScaleY = 0;
-    std::int32_t currentScaleX = 0;  // percent; the system scale after initialisation
+    std::int32_t currentScaleX = 0; // percent; the system scale after initialisation
     std::int32_t currentScaleY = 0;
 };
 

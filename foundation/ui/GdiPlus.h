@@ -25,8 +25,7 @@ class TGDIPlusApp : public T {
 public:
     template <typename... Args>
     explicit TGDIPlusApp(Args&&... args) : T(std::forward<Args>(args)...)
-    {
-    }
+    {}
 
     [[nodiscard]] bool InitInstance() override
     {

@@ -38,12 +38,9 @@ struct LineColour {
 };
 
 const LineColour kLineColours[] = {
-    {LogVerbosity::Debug1, kFgBlue, kHighlightNone},
-    {LogVerbosity::Debug2, kFgBlue, kHighlightForeground},
-    {LogVerbosity::Debug3, kFgCyan, kHighlightForeground},
-    {LogVerbosity::Debug4, kFgGreen, kHighlightForeground},
-    {LogVerbosity::Information, kFgWhite, kHighlightNone},
-    {LogVerbosity::Warning, kFgYellow, kHighlightForeground},
+    {LogVerbosity::Debug1, kFgBlue, kHighlightNone},       {LogVerbosity::Debug2, kFgBlue, kHighlightForeground},
+    {LogVerbosity::Debug3, kFgCyan, kHighlightForeground}, {LogVerbosity::Debug4, kFgGreen, kHighlightForeground},
+    {LogVerbosity::Information, kFgWhite, kHighlightNone}, {LogVerbosity::Warning, kFgYellow, kHighlightForeground},
     {LogVerbosity::Error, kFgRed, kHighlightForeground},
 };
 
@@ -63,8 +60,8 @@ LogConsoleListener::LogConsoleListener(std::wstring title) : _title(std::move(ti
 LogConsoleListener::~LogConsoleListener()
 {
     if (_allocated)
-        (void)platform::qt::console::release();  // the console goes either way
-    (void)detach();  // not attached is as good as detached here
+        (void)platform::qt::console::release(); // the console goes either way
+    (void)detach();                             // not attached is as good as detached here
 }
 
 bool LogConsoleListener::open()
@@ -72,7 +69,7 @@ bool LogConsoleListener::open()
     _allocated = platform::qt::console::allocate();
     if (_allocated) {
         _window = findConsoleWindow();
-        (void)platform::qt::console::setTitle(_title);  // a console without its title still shows the lines
+        (void)platform::qt::console::setTitle(_title); // a console without its title still shows the lines
         // The user cannot close the console; the program does.
         if (_window)
             _window->removeCloseButton();
@@ -81,11 +78,11 @@ bool LogConsoleListener::open()
             return true;
     }
     if (_allocated) {
-        (void)platform::qt::console::release();  // the console goes either way
+        (void)platform::qt::console::release(); // the console goes either way
         _allocated = false;
         _window = nullptr;
     }
-    (void)detach();  // not attached is as good as detached here
+    (void)detach(); // not attached is as good as detached here
     return false;
 }
 
@@ -119,7 +116,7 @@ void LogConsoleListener::onLog(const LogVerbosity& verbosity, SYSTEMTIME time, c
     if (!_allocated || !platform::qt::console::exists() || !passes(verbosity))
         return;
     _attribute = consoleAttribute(verbosity);
-    (void)platform::qt::console::setTextAttribute(_attribute);  // a line in the default colours is still shown
+    (void)platform::qt::console::setTextAttribute(_attribute); // a line in the default colours is still shown
     // A line the console cannot take is lost; logging it would loop.
     (void)platform::qt::console::write(lineText(time, context, message));
 }

@@ -26,9 +26,15 @@ const platform::qt::DialogTemplate& logFilterOptionsTemplate()
         8,
         DialogStyle::ModalFrame | DialogStyle::Caption | DialogStyle::SystemMenu,
         {{platform::qt::kStaticId, ControlClass::Static, L"Log Verbosity:", {7, 7, 68, 8}},
-         {LogFilterOptionsDlg::kCheckListId, ControlClass::ListBox, L"", {7, 18, 137, 83},
+         {LogFilterOptionsDlg::kCheckListId,
+          ControlClass::ListBox,
+          L"",
+          {7, 18, 137, 83},
           ControlStyle::OwnerDraw | ControlStyle::Notify | ControlStyle::VScroll | ControlStyle::Border},
-         {LogFilterOptionsDlg::kUpdateVerbosityId, ControlClass::Button, L"Update Verbosity", {7, 105, 137, 14},
+         {LogFilterOptionsDlg::kUpdateVerbosityId,
+          ControlClass::Button,
+          L"Update Verbosity",
+          {7, 105, 137, 14},
           ControlStyle::Hidden},
          {platform::qt::IDOK, ControlClass::Button, L"OK", {94, 105, 50, 14}, ControlStyle::DefaultButton}}};
     return kTable;
@@ -36,8 +42,7 @@ const platform::qt::DialogTemplate& logFilterOptionsTemplate()
 
 LogFilterOptionsDlg::LogFilterOptionsDlg(const std::uint16_t& mask, QWidget* parent)
     : Dialog(logFilterOptionsTemplate(), parent), _mask(mask)
-{
-}
+{}
 
 LogFilterOptionsDlg::~LogFilterOptionsDlg() = default;
 

@@ -21,10 +21,7 @@ constexpr wchar_t kRectangle[] = L"Rectangle";
 constexpr wchar_t kIconized[] = L"Iconized";
 constexpr wchar_t kMaximized[] = L"Maximized";
 
-std::wstring storeKey(const std::wstring& section, const wchar_t* entry)
-{
-    return section + L"." + entry;
-}
+std::wstring storeKey(const std::wstring& section, const wchar_t* entry) { return section + L"." + entry; }
 
 // A stored value of another type reads as missing.
 template <typename T>
@@ -34,8 +31,7 @@ std::optional<T> storedValue(const std::wstring& key)
     try {
         if (ConfigMgr::instance().get(key, value))
             return value;
-    } catch (const boost::bad_get&) {
-    }
+    } catch (const boost::bad_get&) {}
     return std::nullopt;
 }
 
@@ -69,8 +65,7 @@ bool onSomeScreen(const QRect& rectangle)
 
 PersistWindowPos::PersistWindowPos(QWidget* window, std::wstring section, bool useConfigMgr)
     : _window(window), _section(std::move(section)), _useConfigMgr(useConfigMgr)
-{
-}
+{}
 
 void PersistWindowPos::save()
 {
@@ -81,10 +76,10 @@ void PersistWindowPos::save()
     // A minimised window remembers whether it returns maximised.
     const bool maximised = state.testFlag(Qt::WindowMaximized);
     const QRect normal = _window->normalGeometry().isValid() ? _window->normalGeometry() : _window->geometry();
-    const std::wstring rectangle = platform::text::format(std::wstring_view(L"%04d %04d %04d %04d"), normal.left(),
-                                                          normal.top(), normal.left() + normal.width(),
-                                                          normal.top() + normal.height())
-                                       .value_or(std::wstring());
+    const std::wstring rectangle =
+        platform::text::format(std::wstring_view(L"%04d %04d %04d %04d"), normal.left(), normal.top(),
+                               normal.left() + normal.width(), normal.top() + normal.height())
+            .value_or(std::wstring());
 
     if (_useConfigMgr) {
         ConfigMgr& store = ConfigMgr::instance();

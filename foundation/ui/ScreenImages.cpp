@@ -18,7 +18,7 @@ constexpr int kScaleCount = static_cast<int>(std::size(kScales));
 struct SetTable {
     std::mutex lock; // guards bases, names and makers
     std::set<int> bases;
-    std::map<int, int> names;                // an id outside the sets -> the base of the set it names
+    std::map<int, int> names;               // an id outside the sets -> the base of the set it names
     std::map<int, ScaledImageMaker> makers; // the base of a made set -> what draws its pictures
 };
 
@@ -133,8 +133,9 @@ void registerScaledImageSet(int baseId)
 void registerScaledImageFiles(int baseId, const QString& pathPattern)
 {
     for (int i = 0; i < kScaleCount; ++i)
-        (void)platform::qt::registerResourceFile(platform::qt::ResourceType::Png, baseId + i,
-                                                 pathPattern.arg(kScales[i]));  // a name registered before keeps its file
+        (void)platform::qt::registerResourceFile(
+            platform::qt::ResourceType::Png, baseId + i,
+            pathPattern.arg(kScales[i])); // a name registered before keeps its file
     registerScaledImageSet(baseId);
 }
 

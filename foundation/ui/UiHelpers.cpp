@@ -22,16 +22,13 @@ constexpr std::size_t kMaxText = 63;
 
 // The one conversion of a format, as scanning needs it.
 struct Conversion {
-    std::wstring_view before;  // the format's text before the conversion
-    std::size_t width = 0;     // the field's maximum width; 0 for none
+    std::wstring_view before; // the format's text before the conversion
+    std::size_t width = 0;    // the field's maximum width; 0 for none
     bool floating = false;
-    int base = 10;             // 0: decided by the text's prefix (%i)
+    int base = 10; // 0: decided by the text's prefix (%i)
 };
 
-bool isFlag(wchar_t c)
-{
-    return c == L'-' || c == L'+' || c == L' ' || c == L'#' || c == L'0';
-}
+bool isFlag(wchar_t c) { return c == L'-' || c == L'+' || c == L' ' || c == L'#' || c == L'0'; }
 
 // The format's single conversion; std::invalid_argument when it has none, several, or one that is
 // not a number.
@@ -67,18 +64,11 @@ Conversion parseFormat(std::wstring_view format)
             throw std::invalid_argument("the format's conversion is incomplete");
         switch (format[at]) {
         case L'd':
-        case L'u':
-            break;
-        case L'i':
-            conversion.base = 0;
-            break;
+        case L'u': break;
+        case L'i': conversion.base = 0; break;
         case L'x':
-        case L'X':
-            conversion.base = 16;
-            break;
-        case L'o':
-            conversion.base = 8;
-            break;
+        case L'X': conversion.base = 16; break;
+        case L'o': conversion.base = 8; break;
         case L'e':
         case L'E':
         case L'f':
@@ -86,11 +76,8 @@ Conversion parseFormat(std::wstring_view format)
         case L'g':
         case L'G':
         case L'a':
-        case L'A':
-            conversion.floating = true;
-            break;
-        default:
-            throw std::invalid_argument("the format's conversion is not a number");
+        case L'A': conversion.floating = true; break;
+        default: throw std::invalid_argument("the format's conversion is not a number");
         }
         found = conversion;
         i = at;
@@ -112,7 +99,7 @@ std::optional<std::wstring_view> matchLiteral(std::wstring_view literal, std::ws
             continue;
         }
         if (c == L'%')
-            ++i;  // "%%" stands for "%"
+            ++i; // "%%" stands for "%"
         if (input.empty() || input.front() != c)
             return std::nullopt;
         input.remove_prefix(1);
@@ -143,8 +130,8 @@ std::optional<std::pair<bool, unsigned long long>> scanInteger(std::string_view 
         negative = field.front() == '-';
         field.remove_prefix(1);
     }
-    const bool hexPrefix = field.size() > 2 && field[0] == '0' && (field[1] == 'x' || field[1] == 'X')
-                           && std::isxdigit(static_cast<unsigned char>(field[2]));
+    const bool hexPrefix = field.size() > 2 && field[0] == '0' && (field[1] == 'x' || field[1] == 'X') &&
+                           std::isxdigit(static_cast<unsigned char>(field[2]));
     if (base == 0)
         base = hexPrefix ? 16 : (field.size() > 1 && field[0] == '0') ? 8 : 10;
     if (base == 16 && hexPrefix)
@@ -196,7 +183,8 @@ std::optional<T> scan(std::wstring_view text, const Conversion& conversion)
             if constexpr (!Limits::is_signed) {
                 return std::nullopt;
             } else {
-                const unsigned long long limit = static_cast<unsigned long long>(-(static_cast<long long>(Limits::min()) + 1)) + 1;
+                const unsigned long long limit =
+                    static_cast<unsigned long long>(-(static_cast<long long>(Limits::min()) + 1)) + 1;
                 if (magnitude > limit)
                     return std::nullopt;
                 return static_cast<T>(-static_cast<long long>(magnitude - 1) - 1);
@@ -267,10 +255,7 @@ void DDX_TextFormat(DataExchange& dx, int id, unsigned short& value)
     DDX_TextFormat(dx, id, kPromptUnsignedShort, L"%hu", value);
 }
 
-void DDX_TextWString(DataExchange& dx, int id, std::wstring& value)
-{
-    platform::qt::DDX_Text(dx, id, value);
-}
+void DDX_TextWString(DataExchange& dx, int id, std::wstring& value) { platform::qt::DDX_Text(dx, id, value); }
 
 void DDX_CheckBox(DataExchange& dx, int id, bool& value)
 {

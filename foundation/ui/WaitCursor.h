@@ -27,8 +27,7 @@ class TWaitCursor : public T, public IWaitCursor {
 public:
     template <typename... Args>
     explicit TWaitCursor(Args&&... args) : T(std::forward<Args>(args)...)
-    {
-    }
+    {}
 
     ~TWaitCursor() override
     {

@@ -61,8 +61,7 @@ void ManualClock::advance(Duration by)
 
 ScaledClock::ScaledClock(double factor)
     : _origin(std::chrono::steady_clock::now()), _originUtc(systemUtcTicks()), _factor(factor > 0 ? factor : 1.0)
-{
-}
+{}
 
 Clock::Duration ScaledClock::now() const
 {

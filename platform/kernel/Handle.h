@@ -50,7 +50,7 @@ public:
     void reset(Handle handle = Handle())
     {
         if (_handle)
-            (void)closeHandle(_handle);  // a handle it owns is open, and closing an open one cannot fail
+            (void)closeHandle(_handle); // a handle it owns is open, and closing an open one cannot fail
         _handle = handle;
     }
 
@@ -76,7 +76,7 @@ public:
     void reset(Handle handle = Handle())
     {
         if (const Handle previous = _handle.exchange(handle))
-            (void)closeHandle(previous);  // a handle it owns is open, and closing an open one cannot fail
+            (void)closeHandle(previous); // a handle it owns is open, and closing an open one cannot fail
     }
 
 private:

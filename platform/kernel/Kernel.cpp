@@ -157,7 +157,7 @@ bool closeHandle(Handle handle)
         }
         object = std::move(it->second);
         k.handles.erase(it);
-        k.changed.notify_all();  // a wait on the closed handle fails
+        k.changed.notify_all(); // a wait on the closed handle fails
     }
     // The object itself (a named mutex shared by other handles stays alive) is released outside
     // the lock.

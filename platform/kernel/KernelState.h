@@ -83,7 +83,7 @@ public:
     std::uint32_t owner = 0;
     std::uint32_t recursion = 0;
     bool abandoned = false;
-    std::wstring name;  // key in the table of named mutexes, empty when unnamed
+    std::wstring name; // key in the table of named mutexes, empty when unnamed
 };
 
 class ThreadObject final : public Object {
@@ -92,8 +92,8 @@ public:
 
     std::uint32_t id = 0;
     std::int32_t suspendCount = 0;
-    bool started = false;   // the routine has begun
-    bool ended = false;     // the routine returned, or the thread was terminated
+    bool started = false; // the routine has begun
+    bool ended = false;   // the routine returned, or the thread was terminated
     bool terminated = false;
     std::uint32_t exitCode = 0;
     int priority = 0;

@@ -35,10 +35,7 @@ struct ForeignThreadExit {
 
 thread_local ForeignThreadExit t_thread;
 
-bool isValidPriority(int priority)
-{
-    return priority == -15 || priority == 15 || (priority >= -2 && priority <= 2);
-}
+bool isValidPriority(int priority) { return priority == -15 || priority == 15 || (priority >= -2 && priority <= 2); }
 
 } // namespace
 

@@ -45,10 +45,8 @@ class Payload {
 public:
     Payload() = default;
     template <typename T>
-    explicit Payload(std::unique_ptr<T> object)
-        : _object(object.release(), [](void* p) { delete static_cast<T*>(p); })
-    {
-    }
+    explicit Payload(std::unique_ptr<T> object) : _object(object.release(), [](void* p) { delete static_cast<T*>(p); })
+    {}
 
     void* get() const { return _object.get(); }
     explicit operator bool() const { return static_cast<bool>(_object); }
@@ -65,7 +63,7 @@ private:
 };
 
 struct Message {
-    WindowHandle window;  // null for a thread message
+    WindowHandle window; // null for a thread message
     MessageId id = WM_NULL;
     std::uintptr_t wParam = 0;
     std::intptr_t lParam = 0;

@@ -29,7 +29,7 @@ struct WindowEntry {
 };
 
 struct State {
-    std::mutex lock;  // guards the maps below, never held while a queue's lock is taken
+    std::mutex lock; // guards the maps below, never held while a queue's lock is taken
     std::unordered_map<std::uint32_t, std::shared_ptr<ThreadQueue>> queues;
     std::unordered_map<std::uint32_t, std::function<void()>> postHooks;
     std::unordered_map<std::uint32_t, std::shared_ptr<WindowEntry>> windows;

@@ -123,7 +123,7 @@ using detail::state;
     }
     if (!queue) {
         kernel::setLastError(ERROR_INVALID_THREAD_ID);
-        return false;  // the message, with its payload, is freed here
+        return false; // the message, with its payload, is freed here
     }
     {
         std::lock_guard guard(queue->lock);
@@ -246,7 +246,7 @@ int dispatchPendingMessages(WindowHandle window)
     Message message;
     while (peekMessage(message, window, 0, 0, PeekMode::Remove)) {
         dispatchMessage(message);
-        message = Message();  // frees a payload the handler did not take
+        message = Message(); // frees a payload the handler did not take
         ++count;
     }
     return count;

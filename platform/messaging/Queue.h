@@ -14,9 +14,9 @@
 namespace platform::messaging {
 
 [[nodiscard]] bool postMessage(WindowHandle window, MessageId id, std::uintptr_t wParam, std::intptr_t lParam,
-                 Payload payload = {});
+                               Payload payload = {});
 [[nodiscard]] bool postThreadMessage(std::uint32_t threadId, MessageId id, std::uintptr_t wParam, std::intptr_t lParam,
-                       Payload payload = {});
+                                     Payload payload = {});
 // Posts WM_QUIT with the exit code to the calling thread's queue.
 void postQuitMessage(int exitCode);
 

@@ -14,8 +14,7 @@ using detail::state;
 
 WindowCreationError::WindowCreationError(std::wstring_view className)
     : std::runtime_error("cannot create a window of class " + text::wideToAnsi(className))
-{
-}
+{}
 
 bool isWindowClassRegistered(std::wstring_view className)
 {
@@ -115,7 +114,7 @@ std::wstring getWindowClassName(WindowHandle window)
 MessageWindow::MessageWindow(std::wstring_view className)
 {
     if (!isWindowClassRegistered(className))
-        (void)registerWindowClass(className);  // a class registered meanwhile by another thread serves as well
+        (void)registerWindowClass(className); // a class registered meanwhile by another thread serves as well
     _handle = createMessageWindow(className);
     if (!_handle)
         throw WindowCreationError(className);
@@ -126,7 +125,7 @@ MessageWindow::~MessageWindow() { destroy(); }
 void MessageWindow::destroy()
 {
     if (_handle) {
-        (void)destroyWindow(_handle);  // a window that is gone needs no destroying
+        (void)destroyWindow(_handle); // a window that is gone needs no destroying
         _handle = WindowHandle();
     }
 }

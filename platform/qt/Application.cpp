@@ -38,8 +38,7 @@ int Application::Run()
         QMetaObject::Connection idle;
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
             idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
-                for (long count = 0; count < kIdleCallsPerSpell && OnIdle(count); ++count) {
-                }
+                for (long count = 0; count < kIdleCallsPerSpell && OnIdle(count); ++count) {}
             });
         _exitCode = application->exec();
         QObject::disconnect(idle);

@@ -29,20 +29,14 @@ void applyToControl(QWidget& control, const CommandUi& ui)
 
 // ---- CommandMap ----
 
-void CommandMap::on(int id, std::function<void()> handler)
-{
-    _handlers[id] = std::move(handler);
-}
+void CommandMap::on(int id, std::function<void()> handler) { _handlers[id] = std::move(handler); }
 
 void CommandMap::onRange(int first, int last, std::function<void(int)> handler)
 {
     _ranges.push_back({first, last, std::move(handler)});
 }
 
-void CommandMap::onUpdate(int id, std::function<void(CommandUi&)> rule)
-{
-    _rules[id] = std::move(rule);
-}
+void CommandMap::onUpdate(int id, std::function<void(CommandUi&)> rule) { _rules[id] = std::move(rule); }
 
 bool CommandMap::onCommand(int id)
 {
@@ -146,10 +140,7 @@ QAction* CommandRouter::action(int id)
     return made;
 }
 
-int CommandRouter::commandId(const QAction* action)
-{
-    return action ? action->property(kCommandProperty).toInt() : 0;
-}
+int CommandRouter::commandId(const QAction* action) { return action ? action->property(kCommandProperty).toInt() : 0; }
 
 void CommandRouter::apply(QAction* action)
 {
@@ -176,10 +167,7 @@ void CommandRouter::watchMenu(QMenu* menu)
     });
 }
 
-void CommandRouter::bindControl(int id, QWidget* control)
-{
-    _controls.emplace_back(id, control);
-}
+void CommandRouter::bindControl(int id, QWidget* control) { _controls.emplace_back(id, control); }
 
 void CommandRouter::updateCommands()
 {
@@ -301,10 +289,7 @@ bool deleteMenuCommand(QWidget& menu, int id)
     return removed;
 }
 
-int menuItemCount(const QWidget& menu)
-{
-    return static_cast<int>(menu.actions().size());
-}
+int menuItemCount(const QWidget& menu) { return static_cast<int>(menu.actions().size()); }
 
 std::wstring menuItemText(const QWidget& menu, int position)
 {
@@ -329,8 +314,9 @@ void installAccelerators(QWidget& window, const std::vector<Accelerator>& accele
     for (const Accelerator& accelerator : accelerators) {
         auto* shortcut = new QShortcut(QKeySequence(QString::fromStdWString(accelerator.keys)), &window);
         shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, &router,
-                         [&router, id = accelerator.command] { (void)router.executeIfEnabled(id); });  // a disabled key does nothing
+        QObject::connect(shortcut, &QShortcut::activated, &router, [&router, id = accelerator.command] {
+            (void)router.executeIfEnabled(id);
+        }); // a disabled key does nothing
     }
 }
 

@@ -151,7 +151,7 @@ private:
     std::vector<std::pair<int, QPointer<QWidget>>> _controls;
     QTimer* _timer = nullptr;
     bool _updateRequested = false;
-    platform::kernel::ThreadChecker _thread;  // the thread the router belongs to
+    platform::kernel::ThreadChecker _thread; // the thread the router belongs to
 };
 
 // ---- menus built from tables ----
@@ -161,8 +161,7 @@ struct MenuItem {
     MenuItem() = default;
     MenuItem(int id, std::wstring text, std::vector<MenuItem> popup = {})
         : id(id), text(std::move(text)), popup(std::move(popup))
-    {
-    }
+    {}
 
     int id = 0;
     std::wstring text;

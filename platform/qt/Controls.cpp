@@ -82,31 +82,25 @@ void setWindowText(QWidget& control, std::wstring_view text)
         control.setWindowTitle(value);
 }
 
-void setSortedList(QWidget& list, bool sorted)
-{
-    list.setProperty(kSortedProperty, sorted);
-}
+void setSortedList(QWidget& list, bool sorted) { list.setProperty(kSortedProperty, sorted); }
 
-bool isSortedList(const QWidget& list)
-{
-    return list.property(kSortedProperty).toBool();
-}
+bool isSortedList(const QWidget& list) { return list.property(kSortedProperty).toBool(); }
 
 int addString(QWidget& list, std::wstring_view text)
 {
     const QString value = toQString(text);
     if (auto* combo = qobject_cast<QComboBox*>(&list)) {
-        const int at = isSortedList(list)
-                           ? sortedPosition(value, [combo] { return combo->count(); },
-                                            [combo](int i) { return combo->itemText(i); })
-                           : combo->count();
+        const int at = isSortedList(list) ? sortedPosition(
+                                                value, [combo] { return combo->count(); },
+                                                [combo](int i) { return combo->itemText(i); })
+                                          : combo->count();
         combo->insertItem(at, value);
         return at;
     }
     if (auto* box = qobject_cast<QListWidget*>(&list)) {
         const int at = isSortedList(list)
-                           ? sortedPosition(value, [box] { return box->count(); },
-                                            [box](int i) { return box->item(i)->text(); })
+                           ? sortedPosition(
+                                 value, [box] { return box->count(); }, [box](int i) { return box->item(i)->text(); })
                            : box->count();
         box->insertItem(at, value);
         return at;
@@ -200,12 +194,9 @@ int checkState(const QWidget& button)
 {
     if (const auto* box = qobject_cast<const QCheckBox*>(&button)) {
         switch (box->checkState()) {
-        case Qt::Unchecked:
-            return 0;
-        case Qt::Checked:
-            return 1;
-        case Qt::PartiallyChecked:
-            return 2;
+        case Qt::Unchecked: return 0;
+        case Qt::Checked: return 1;
+        case Qt::PartiallyChecked: return 2;
         }
     }
     if (const auto* other = qobject_cast<const QAbstractButton*>(&button))

@@ -94,8 +94,7 @@ void exchangeNumber(DataExchange& dx, int id, T& value, const wchar_t* format, c
 
 DataExchange::DataExchange(QWidget& form, Direction direction, bool quiet)
     : _form(form), _direction(direction), _quiet(quiet)
-{
-}
+{}
 
 QWidget& DataExchange::prepareControl(int id)
 {
@@ -144,20 +143,11 @@ bool updateData(QWidget& form, DataExchange::Direction direction, const std::fun
     }
 }
 
-bool parseInt(std::wstring_view text, int& value)
-{
-    return parseNumber(text, value);
-}
+bool parseInt(std::wstring_view text, int& value) { return parseNumber(text, value); }
 
-bool parseUnsigned(std::wstring_view text, unsigned& value)
-{
-    return parseNumber(text, value);
-}
+bool parseUnsigned(std::wstring_view text, unsigned& value) { return parseNumber(text, value); }
 
-bool parseDouble(std::wstring_view text, double& value)
-{
-    return parseNumber(text, value);
-}
+bool parseDouble(std::wstring_view text, double& value) { return parseNumber(text, value); }
 
 void DDX_Text(DataExchange& dx, int id, int& value)
 {

@@ -58,7 +58,8 @@ private:
 };
 
 // Runs a form's exchange in the direction asked; false when a routine failed it.
-[[nodiscard]] bool updateData(QWidget& form, DataExchange::Direction direction, const std::function<void(DataExchange&)>& exchange);
+[[nodiscard]] bool updateData(QWidget& form, DataExchange::Direction direction,
+                              const std::function<void(DataExchange&)>& exchange);
 
 // ---- routines ----
 // Texts: an int as "%d" (saving accepts blanks around an optional sign and decimal digits, within

@@ -27,7 +27,8 @@ Dialog::Dialog(const DialogTemplate& dialogTemplate, QWidget* parent) : QDialog(
 
 void Dialog::wireButtons()
 {
-    for (const auto& [id, handler] : {std::pair{int(IDOK), &Dialog::OnOK}, std::pair{int(IDCANCEL), &Dialog::OnCancel}}) {
+    for (const auto& [id, handler] :
+         {std::pair{int(IDOK), &Dialog::OnOK}, std::pair{int(IDCANCEL), &Dialog::OnCancel}}) {
         auto* button = qobject_cast<QAbstractButton*>(control(id));
         if (!button || button->property("dialogWired").toBool())
             continue;
@@ -57,10 +58,7 @@ bool Dialog::Create()
     return true;
 }
 
-void Dialog::EndDialog(int result)
-{
-    done(result);
-}
+void Dialog::EndDialog(int result) { done(result); }
 
 bool Dialog::UpdateData(bool saveAndValidate)
 {
@@ -70,7 +68,7 @@ bool Dialog::UpdateData(bool saveAndValidate)
 
 bool Dialog::OnInitDialog()
 {
-    (void)UpdateData(false);  // loading the controls cannot fail
+    (void)UpdateData(false); // loading the controls cannot fail
     return true;
 }
 
@@ -81,10 +79,7 @@ void Dialog::OnOK()
     EndDialog(IDOK);
 }
 
-void Dialog::OnCancel()
-{
-    EndDialog(IDCANCEL);
-}
+void Dialog::OnCancel() { EndDialog(IDCANCEL); }
 
 void Dialog::finish()
 {

@@ -148,18 +148,12 @@ std::unique_ptr<QWidget> makeTrackbar(const ControlTemplate& control)
 std::unique_ptr<QWidget> makeControl(const ControlTemplate& control)
 {
     switch (control.controlClass) {
-    case ControlClass::Static:
-        return makeStatic(control);
-    case ControlClass::Button:
-        return makeButton(control);
-    case ControlClass::Edit:
-        return makeEdit(control);
-    case ControlClass::ListBox:
-        return makeListBox(control);
-    case ControlClass::ComboBox:
-        return makeComboBox(control);
-    case ControlClass::Trackbar:
-        return makeTrackbar(control);
+    case ControlClass::Static: return makeStatic(control);
+    case ControlClass::Button: return makeButton(control);
+    case ControlClass::Edit: return makeEdit(control);
+    case ControlClass::ListBox: return makeListBox(control);
+    case ControlClass::ComboBox: return makeComboBox(control);
+    case ControlClass::Trackbar: return makeTrackbar(control);
     case ControlClass::Progress: {
         auto progress = std::make_unique<QProgressBar>();
         progress->setRange(0, 100);
@@ -176,8 +170,7 @@ std::unique_ptr<QWidget> makeControl(const ControlTemplate& control)
         view->header()->hide();
         return view;
     }
-    case ControlClass::Tab:
-        return std::make_unique<QTabWidget>();
+    case ControlClass::Tab: return std::make_unique<QTabWidget>();
     case ControlClass::Custom: {
         ControlFactory factory;
         {
@@ -210,7 +203,8 @@ DialogUnits::DialogUnits(const QFont& font)
 {
     // The average width of the Latin letters, rounded, and the font's height.
     const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     _baseX = (letters / 26 + 1) / 2;
     _baseY = metrics.height();
 }
@@ -233,15 +227,9 @@ QRect DialogUnits::toPixels(const DialogUnitRect& rect) const
     return QRect(toPixelsX(rect.x), toPixelsY(rect.y), toPixelsX(rect.cx), toPixelsY(rect.cy));
 }
 
-QSize DialogUnits::toPixels(const DialogUnitSize& size) const
-{
-    return QSize(toPixelsX(size.cx), toPixelsY(size.cy));
-}
+QSize DialogUnits::toPixels(const DialogUnitSize& size) const { return QSize(toPixelsX(size.cx), toPixelsY(size.cy)); }
 
-QSize dialogSizeInPixels(const DialogTemplate& dialog)
-{
-    return DialogUnits(dialogFont(dialog)).toPixels(dialog.size);
-}
+QSize dialogSizeInPixels(const DialogTemplate& dialog) { return DialogUnits(dialogFont(dialog)).toPixels(dialog.size); }
 
 bool registerControlClass(const std::wstring& className, ControlFactory factory)
 {

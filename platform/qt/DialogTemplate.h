@@ -124,10 +124,13 @@ struct ControlTemplate {
     ControlTemplate() = default;
     ControlTemplate(int id, ControlClass controlClass, std::wstring text, DialogUnitRect position,
                     ControlStyle style = ControlStyle::None, std::wstring customClass = {})
-        : id(id), controlClass(controlClass), text(std::move(text)), position(position), style(style),
+        : id(id),
+          controlClass(controlClass),
+          text(std::move(text)),
+          position(position),
+          style(style),
           customClass(std::move(customClass))
-    {
-    }
+    {}
 
     int id = kStaticId;
     ControlClass controlClass = ControlClass::Static;

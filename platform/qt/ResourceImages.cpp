@@ -12,8 +12,8 @@ namespace platform::qt {
 namespace {
 
 struct Entry {
-    QString path;      // read on first use when not empty
-    QByteArray bytes;  // the bytes once known
+    QString path;     // read on first use when not empty
+    QByteArray bytes; // the bytes once known
 };
 
 struct Table {

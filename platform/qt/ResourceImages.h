@@ -60,7 +60,7 @@ QIcon loadIconResource(const ResourceName& name);
 struct ImageResource {
     ImageResource(ResourceType type, ResourceName name, const char* path)
     {
-        (void)registerResourceFile(type, name, QString::fromUtf8(path));  // a name declared twice keeps its first file
+        (void)registerResourceFile(type, name, QString::fromUtf8(path)); // a name declared twice keeps its first file
     }
 };
 

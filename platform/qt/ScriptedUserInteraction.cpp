@@ -22,8 +22,8 @@ std::optional<T> take(std::deque<T>& answers)
 
 std::size_t ScriptedUserInteraction::pendingAnswers() const
 {
-    return _messageAnswers.size() + _taskAnswers.size() + _openAnswers.size() + _saveAnswers.size()
-           + _folderAnswers.size() + _dialogAnswers.size();
+    return _messageAnswers.size() + _taskAnswers.size() + _openAnswers.size() + _saveAnswers.size() +
+           _folderAnswers.size() + _dialogAnswers.size();
 }
 
 int ScriptedUserInteraction::messageBox(QWidget*, const MessageBoxRequest& request)
@@ -43,7 +43,8 @@ TaskDialogResult ScriptedUserInteraction::taskDialog(QWidget*, const TaskDialogR
     ++_unscripted;
     TaskDialogResult closed;
     if (!request.radioButtons.empty())
-        closed.radioButton = request.defaultRadioButton != 0 ? request.defaultRadioButton : request.radioButtons.front().id;
+        closed.radioButton =
+            request.defaultRadioButton != 0 ? request.defaultRadioButton : request.radioButtons.front().id;
     return closed;
 }
 

@@ -25,7 +25,7 @@ struct CommonButton {
 
 // In the order the dialog shows them.
 constexpr CommonButton kCommonButtons[] = {
-    {TaskOk, IDOK, "OK"},          {TaskYes, IDYES, "&Yes"},         {TaskNo, IDNO, "&No"},
+    {TaskOk, IDOK, "OK"},           {TaskYes, IDYES, "&Yes"},         {TaskNo, IDNO, "&No"},
     {TaskRetry, IDRETRY, "&Retry"}, {TaskCancel, IDCANCEL, "Cancel"}, {TaskClose, IDCLOSE, "&Close"},
 };
 
@@ -33,18 +33,14 @@ QIcon standardIcon(TaskIcon icon)
 {
     QStyle* style = QApplication::style();
     switch (icon) {
-    case TaskIcon::Error:
-        return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    case TaskIcon::Warning:
-        return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    case TaskIcon::Information:
-        return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    case TaskIcon::Error: return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case TaskIcon::Warning: return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case TaskIcon::Information: return style->standardIcon(QStyle::SP_MessageBoxInformation);
     case TaskIcon::Shield: {
         const QIcon shield = style->standardIcon(QStyle::SP_VistaShield);
         return shield.isNull() ? style->standardIcon(QStyle::SP_MessageBoxWarning) : shield;
     }
-    case TaskIcon::None:
-        break;
+    case TaskIcon::None: break;
     }
     return {};
 }
@@ -89,8 +85,8 @@ TaskDialog::TaskDialog(QWidget* owner, const TaskDialogRequest& request)
     auto* upperRow = new QHBoxLayout(upper);
     upperRow->setContentsMargins(12, 12, 12, 12);
     upperRow->setSpacing(10);
-    const QIcon mainIcon = request.mainIconResource != 0 ? loadIconResource(request.mainIconResource)
-                                                         : standardIcon(request.mainIcon);
+    const QIcon mainIcon =
+        request.mainIconResource != 0 ? loadIconResource(request.mainIconResource) : standardIcon(request.mainIcon);
     if (!mainIcon.isNull())
         upperRow->addWidget(iconLabel(mainIcon, 32));
     auto* column = new QVBoxLayout;
@@ -128,8 +124,8 @@ TaskDialog::TaskDialog(QWidget* owner, const TaskDialogRequest& request)
             _radios->addButton(radio, entry.id);
             column->addWidget(radio);
         }
-        QAbstractButton* selected = request.defaultRadioButton != 0 ? _radios->button(request.defaultRadioButton)
-                                                                     : nullptr;
+        QAbstractButton* selected =
+            request.defaultRadioButton != 0 ? _radios->button(request.defaultRadioButton) : nullptr;
         (selected ? selected : _radios->buttons().front())->setChecked(true);
     }
 
@@ -251,8 +247,8 @@ void TaskDialog::setExpanded(bool expanded)
         return;
     _expanded = expanded;
     _details->setVisible(expanded);
-    _expander->setText(QString::fromStdWString(expanded ? _request.expandedControlText
-                                                        : _request.collapsedControlText));
+    _expander->setText(
+        QString::fromStdWString(expanded ? _request.expandedControlText : _request.collapsedControlText));
     _expander->setIcon(style()->standardIcon(expanded ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
     adjustSize();
 }

@@ -19,10 +19,10 @@ namespace platform::qt {
 namespace {
 
 constexpr std::array<QRgb, 16> kPalette{
-    qRgb(0, 0, 0),       qRgb(0, 0, 128),     qRgb(0, 128, 0),     qRgb(0, 128, 128),
-    qRgb(128, 0, 0),     qRgb(128, 0, 128),   qRgb(128, 128, 0),   qRgb(192, 192, 192),
-    qRgb(128, 128, 128), qRgb(0, 0, 255),     qRgb(0, 255, 0),     qRgb(0, 255, 255),
-    qRgb(255, 0, 0),     qRgb(255, 0, 255),   qRgb(255, 255, 0),   qRgb(255, 255, 255),
+    qRgb(0, 0, 0),       qRgb(0, 0, 128),   qRgb(0, 128, 0),   qRgb(0, 128, 128),
+    qRgb(128, 0, 0),     qRgb(128, 0, 128), qRgb(128, 128, 0), qRgb(192, 192, 192),
+    qRgb(128, 128, 128), qRgb(0, 0, 255),   qRgb(0, 255, 0),   qRgb(0, 255, 255),
+    qRgb(255, 0, 0),     qRgb(255, 0, 255), qRgb(255, 255, 0), qRgb(255, 255, 255),
 };
 
 // The lines a console keeps; older lines scroll away.
@@ -48,8 +48,8 @@ Console& state()
 
 TraceConsoleWindow::TraceConsoleWindow()
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setMaximumBlockCount(kKeptLines);
@@ -106,10 +106,7 @@ void TraceConsoleWindow::closeEvent(QCloseEvent* event)
 
 namespace console {
 
-QColor paletteColour(int index)
-{
-    return QColor(kPalette[static_cast<std::size_t>(index) & 0x0F]);
-}
+QColor paletteColour(int index) { return QColor(kPalette[static_cast<std::size_t>(index) & 0x0F]); }
 
 bool allocate()
 {
@@ -143,15 +140,9 @@ bool release()
     return true;
 }
 
-bool exists()
-{
-    return state().window != nullptr;
-}
+bool exists() { return state().window != nullptr; }
 
-TraceConsoleWindow* window()
-{
-    return state().window.get();
-}
+TraceConsoleWindow* window() { return state().window.get(); }
 
 bool setTitle(std::wstring_view title)
 {
@@ -176,10 +167,7 @@ bool setTextAttribute(std::uint16_t attribute)
     return true;
 }
 
-std::uint16_t textAttribute()
-{
-    return state().attribute;
-}
+std::uint16_t textAttribute() { return state().attribute; }
 
 bool write(std::wstring_view text)
 {
@@ -194,7 +182,8 @@ bool write(std::wstring_view text)
         return true;
     }
     QMetaObject::invokeMethod(
-        console, [window = QPointer<TraceConsoleWindow>(console), copy = std::wstring(text), attribute] {
+        console,
+        [window = QPointer<TraceConsoleWindow>(console), copy = std::wstring(text), attribute] {
             if (window)
                 window->write(copy, attribute);
         },

@@ -28,7 +28,8 @@ UiThreadBridge::UiThreadBridge() : _threadId(kernel::currentThreadId()), _link(s
         UiThreadBridge* bridge = link->bridge;
         if (!bridge || bridge->_scheduled.exchange(true))
             return;
-        QMetaObject::invokeMethod(bridge, [bridge] { bridge->drain(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            bridge, [bridge] { bridge->drain(); }, Qt::QueuedConnection);
     });
     // Messages posted before the bridge existed.
     drain();

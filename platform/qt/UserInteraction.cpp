@@ -26,13 +26,15 @@ QString filterText(const std::vector<FileFilter>& filters)
     QStringList parts;
     for (const FileFilter& filter : filters) {
         QStringList patterns;
-        for (const QString& pattern : QString::fromStdWString(filter.patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        for (const QString& pattern :
+             QString::fromStdWString(filter.patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString trimmed = pattern.trimmed();
             for (const QString& variant : {trimmed, trimmed.toLower(), trimmed.toUpper()})
                 if (!patterns.contains(variant))
                     patterns << variant;
         }
-        parts << QStringLiteral("%1 (%2)").arg(QString::fromStdWString(filter.description), patterns.join(QLatin1Char(' ')));
+        parts << QStringLiteral("%1 (%2)").arg(QString::fromStdWString(filter.description),
+                                               patterns.join(QLatin1Char(' ')));
     }
     return parts.join(QStringLiteral(";;"));
 }
@@ -134,8 +136,8 @@ public:
     bool playSound(std::wstring_view alias) override
     {
         // The sound scheme: "<alias>.wav" in the user's sound folder of the programs.
-        const QString file = QString::fromStdWString(system::userAppDataFolder()) + QStringLiteral("/Ormid/sounds/")
-                             + QString::fromStdWString(std::wstring(alias)) + QStringLiteral(".wav");
+        const QString file = QString::fromStdWString(system::userAppDataFolder()) + QStringLiteral("/Ormid/sounds/") +
+                             QString::fromStdWString(std::wstring(alias)) + QStringLiteral(".wav");
         if (alias.empty() || !QFileInfo(file).isFile())
             return false;
         for (const char* player : kSoundPlayers) {
@@ -157,10 +159,7 @@ std::atomic<UserInteraction*> installed{nullptr};
 
 } // namespace
 
-std::unique_ptr<UserInteraction> makeDesktopUserInteraction()
-{
-    return std::make_unique<DesktopUserInteraction>();
-}
+std::unique_ptr<UserInteraction> makeDesktopUserInteraction() { return std::make_unique<DesktopUserInteraction>(); }
 
 UserInteraction& userInteraction()
 {
@@ -170,9 +169,6 @@ UserInteraction& userInteraction()
 
 ScopedUserInteraction::ScopedUserInteraction(UserInteraction& service) : _previous(installed.exchange(&service)) {}
 
-ScopedUserInteraction::~ScopedUserInteraction()
-{
-    installed.store(_previous);
-}
+ScopedUserInteraction::~ScopedUserInteraction() { installed.store(_previous); }
 
 } // namespace platform::qt

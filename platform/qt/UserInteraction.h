@@ -112,8 +112,8 @@ struct TaskDialogResult {
 // ---- file and folder choosers ----
 
 struct FileFilter {
-    std::wstring description;  // "XML Files"
-    std::wstring patterns;     // "*.XML"; several separated by ";"
+    std::wstring description; // "XML Files"
+    std::wstring patterns;    // "*.XML"; several separated by ";"
 };
 
 struct FileDialogRequest {

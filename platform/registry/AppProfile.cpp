@@ -52,7 +52,8 @@ std::wstring sectionPath(std::wstring_view section)
     return path;
 }
 
-[[nodiscard]] bool readEntry(std::wstring_view section, std::wstring_view entry, std::uint32_t& type, std::vector<std::uint8_t>& data)
+[[nodiscard]] bool readEntry(std::wstring_view section, std::wstring_view entry, std::uint32_t& type,
+                             std::vector<std::uint8_t>& data)
 {
     KeyHandle key;
     if (openKey(HKEY_CURRENT_USER, sectionPath(section), KEY_READ, key) != ERROR_SUCCESS)
@@ -62,10 +63,11 @@ std::wstring sectionPath(std::wstring_view section)
 }
 
 [[nodiscard]] bool writeEntry(std::wstring_view section, std::wstring_view entry, std::uint32_t type,
-                const std::vector<std::uint8_t>& data)
+                              const std::vector<std::uint8_t>& data)
 {
     KeyHandle key;
-    if (createKey(HKEY_CURRENT_USER, sectionPath(section), L"", REG_OPTION_NON_VOLATILE, KEY_WRITE, key) != ERROR_SUCCESS)
+    if (createKey(HKEY_CURRENT_USER, sectionPath(section), L"", REG_OPTION_NON_VOLATILE, KEY_WRITE, key) !=
+        ERROR_SUCCESS)
         return false;
     UniqueKey owned(key);
     return setValue(key, entry, type, data) == ERROR_SUCCESS;

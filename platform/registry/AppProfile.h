@@ -12,7 +12,7 @@
 namespace platform::registry {
 
 // The key below HKEY_CURRENT_USER\Software under which the profile lives, and the application name below it.
-void setProfileRegistryKey(std::wstring_view company);  // e.g. L"Local AppWizard-Generated Applications"
+void setProfileRegistryKey(std::wstring_view company); // e.g. L"Local AppWizard-Generated Applications"
 void setProfileApplicationName(std::wstring_view application);
 
 std::wstring getProfileString(std::wstring_view section, std::wstring_view entry, std::wstring_view defaultValue);

@@ -68,7 +68,7 @@ public:
 
     [[nodiscard]] bool remove(KeyHandle handle)
     {
-        std::shared_ptr<RegistryStore> released;  // closed outside the lock
+        std::shared_ptr<RegistryStore> released; // closed outside the lock
         std::lock_guard guard(_lock);
         const auto it = _keys.find(handle.value());
         if (it == _keys.end())

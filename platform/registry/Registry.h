@@ -100,12 +100,14 @@ std::wstring registryFilePath();
 
 // Opens the key at `subKey` below `parent` (the parent itself, as a new handle, when `subKey` is
 // empty). A "\" at the end of the path is ignored.
-[[nodiscard]] std::uint32_t openKey(KeyHandle parent, std::wstring_view subKey, std::uint32_t access, KeyHandle& result);
+[[nodiscard]] std::uint32_t openKey(KeyHandle parent, std::wstring_view subKey, std::uint32_t access,
+                                    KeyHandle& result);
 
 // Opens the key, creating it and every missing key on its path in one transaction. The parent
 // needs KEY_CREATE_SUB_KEY. The class name is kept for a new key only.
-[[nodiscard]] std::uint32_t createKey(KeyHandle parent, std::wstring_view subKey, std::wstring_view className, std::uint32_t options,
-                        std::uint32_t access, KeyHandle& result, std::uint32_t* disposition = nullptr);
+[[nodiscard]] std::uint32_t createKey(KeyHandle parent, std::wstring_view subKey, std::wstring_view className,
+                                      std::uint32_t options, std::uint32_t access, KeyHandle& result,
+                                      std::uint32_t* disposition = nullptr);
 
 [[nodiscard]] std::uint32_t closeKey(KeyHandle key);
 
@@ -130,7 +132,7 @@ public:
     void reset(KeyHandle key = KeyHandle())
     {
         if (_key)
-            (void)closeKey(_key);  // a key it owns is open, and closing an open one cannot fail
+            (void)closeKey(_key); // a key it owns is open, and closing an open one cannot fail
         _key = key;
     }
 
@@ -143,25 +145,27 @@ struct KeyInfo {
     std::uint32_t subKeys = 0;
     std::uint32_t values = 0;
     std::uint32_t securityDescriptorSize = 0;
-    std::int64_t lastWriteTime = 0;  // a FILETIME
+    std::int64_t lastWriteTime = 0; // a FILETIME
 };
 
 [[nodiscard]] std::uint32_t queryInfoKey(KeyHandle key, KeyInfo& info);
 
 // The sub-key at `index` (needs KEY_ENUMERATE_SUB_KEYS); ERROR_NO_MORE_ITEMS past the last one.
-[[nodiscard]] std::uint32_t enumKey(KeyHandle key, std::uint32_t index, std::wstring& name, std::wstring* className = nullptr,
-                      std::int64_t* lastWriteTime = nullptr);
+[[nodiscard]] std::uint32_t enumKey(KeyHandle key, std::uint32_t index, std::wstring& name,
+                                    std::wstring* className = nullptr, std::int64_t* lastWriteTime = nullptr);
 
 // The value at `index` (needs KEY_QUERY_VALUE); ERROR_NO_MORE_ITEMS past the last one.
-[[nodiscard]] std::uint32_t enumValue(KeyHandle key, std::uint32_t index, std::wstring& name, std::uint32_t* type = nullptr,
-                        std::vector<std::uint8_t>* data = nullptr);
+[[nodiscard]] std::uint32_t enumValue(KeyHandle key, std::uint32_t index, std::wstring& name,
+                                      std::uint32_t* type = nullptr, std::vector<std::uint8_t>* data = nullptr);
 
 // The type and bytes of the named value (needs KEY_QUERY_VALUE); ERROR_FILE_NOT_FOUND when there is
 // no such value.
-[[nodiscard]] std::uint32_t queryValue(KeyHandle key, std::wstring_view name, std::uint32_t& type, std::vector<std::uint8_t>& data);
+[[nodiscard]] std::uint32_t queryValue(KeyHandle key, std::wstring_view name, std::uint32_t& type,
+                                       std::vector<std::uint8_t>& data);
 
 // Creates or replaces the named value (needs KEY_SET_VALUE) in one transaction.
-[[nodiscard]] std::uint32_t setValue(KeyHandle key, std::wstring_view name, std::uint32_t type, std::span<const std::uint8_t> data);
+[[nodiscard]] std::uint32_t setValue(KeyHandle key, std::wstring_view name, std::uint32_t type,
+                                     std::span<const std::uint8_t> data);
 
 // The bytes of a REG_SZ value: UTF-16 little endian with the terminating null.
 std::vector<std::uint8_t> stringData(std::wstring_view text);

@@ -20,23 +20,22 @@ constexpr int kBusyTimeoutMs = 10000;
 // How long a busy switch to write-ahead logging rests before it tries again.
 constexpr int kBusyRetryStepMs = 2;
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS registry_keys("
-    "  id INTEGER PRIMARY KEY,"
-    "  parent INTEGER NOT NULL,"
-    "  name TEXT NOT NULL,"
-    "  fold TEXT NOT NULL,"
-    "  class TEXT NOT NULL,"
-    "  written INTEGER NOT NULL,"
-    "  UNIQUE(parent, fold));"
-    "CREATE TABLE IF NOT EXISTS registry_values("
-    "  id INTEGER PRIMARY KEY,"
-    "  key INTEGER NOT NULL,"
-    "  name TEXT NOT NULL,"
-    "  fold TEXT NOT NULL,"
-    "  type INTEGER NOT NULL,"
-    "  data BLOB NOT NULL,"
-    "  UNIQUE(key, fold));";
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS registry_keys("
+                                "  id INTEGER PRIMARY KEY,"
+                                "  parent INTEGER NOT NULL,"
+                                "  name TEXT NOT NULL,"
+                                "  fold TEXT NOT NULL,"
+                                "  class TEXT NOT NULL,"
+                                "  written INTEGER NOT NULL,"
+                                "  UNIQUE(parent, fold));"
+                                "CREATE TABLE IF NOT EXISTS registry_values("
+                                "  id INTEGER PRIMARY KEY,"
+                                "  key INTEGER NOT NULL,"
+                                "  name TEXT NOT NULL,"
+                                "  fold TEXT NOT NULL,"
+                                "  type INTEGER NOT NULL,"
+                                "  data BLOB NOT NULL,"
+                                "  UNIQUE(key, fold));";
 
 // The prepared statements, by index.
 enum StatementIndex {
@@ -77,24 +76,17 @@ std::vector<std::uint8_t> columnBytes(sqlite3_stmt* statement, int column)
     switch (result & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE:
-        return ERROR_SUCCESS;
+    case SQLITE_DONE: return ERROR_SUCCESS;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return platform::ERROR_BUSY;
-    case SQLITE_NOMEM:
-        return ERROR_OUTOFMEMORY;
+    case SQLITE_LOCKED: return platform::ERROR_BUSY;
+    case SQLITE_NOMEM: return ERROR_OUTOFMEMORY;
     case SQLITE_PERM:
     case SQLITE_READONLY:
-    case SQLITE_AUTH:
-        return ERROR_ACCESS_DENIED;
-    case SQLITE_FULL:
-        return platform::ERROR_DISK_FULL;
+    case SQLITE_AUTH: return ERROR_ACCESS_DENIED;
+    case SQLITE_FULL: return platform::ERROR_DISK_FULL;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return ERROR_BADDB;
-    default:
-        return ERROR_REGISTRY_IO_FAILED;
+    case SQLITE_NOTADB: return ERROR_BADDB;
+    default: return ERROR_REGISTRY_IO_FAILED;
     }
 }
 
@@ -128,7 +120,7 @@ public:
     Statement& bind(int index, std::span<const std::uint8_t> bytes)
     {
         if (bytes.empty())
-            sqlite3_bind_zeroblob(_statement, index, 0);  // an empty blob, not NULL
+            sqlite3_bind_zeroblob(_statement, index, 0); // an empty blob, not NULL
         else
             sqlite3_bind_blob(_statement, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
         return *this;
@@ -146,12 +138,11 @@ class RegistryStore::Transaction {
 public:
     Transaction(RegistryStore& store, bool write)
         : _store(store), _result(store.execute(write ? "BEGIN IMMEDIATE" : "BEGIN"))
-    {
-    }
+    {}
     ~Transaction()
     {
         if (_result == ERROR_SUCCESS && !_committed)
-            (void)_store.execute("ROLLBACK");  // a failed rollback leaves SQLite to roll back when the connection ends
+            (void)_store.execute("ROLLBACK"); // a failed rollback leaves SQLite to roll back when the connection ends
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -181,8 +172,8 @@ std::uint32_t RegistryStore::open(const std::string& path, std::unique_ptr<Regis
             return system::errorFromErrno(error.value());
     }
     sqlite3* db = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
+    const int opened =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
         sqlite3_close(db);
         return errorFromSqlite(opened);
@@ -196,8 +187,7 @@ std::uint32_t RegistryStore::open(const std::string& path, std::unique_ptr<Regis
 
 RegistryStore::RegistryStore(std::string path, sqlite3* db)
     : _path(std::move(path)), _db(db), _statements(kStatementCount, nullptr)
-{
-}
+{}
 
 RegistryStore::~RegistryStore()
 {
@@ -316,8 +306,9 @@ std::uint32_t RegistryStore::createKey(KeyId parent, std::span<const std::wstrin
             return found;
         const bool last = i + 1 == names.size();
         {
-            Statement insert(*this, kInsertKey,
-                             "INSERT INTO registry_keys(parent, name, fold, class, written) VALUES(?1, ?2, ?3, ?4, ?5)");
+            Statement insert(
+                *this, kInsertKey,
+                "INSERT INTO registry_keys(parent, name, fold, class, written) VALUES(?1, ?2, ?3, ?4, ?5)");
             insert.bind(1, current).bind(2, utf8(names[i])).bind(3, folded(names[i]));
             insert.bind(4, last ? utf8(className) : std::string()).bind(5, now);
             if (insert.step() != SQLITE_DONE)
@@ -378,8 +369,9 @@ std::uint32_t RegistryStore::subKeyAt(KeyId key, std::uint32_t index, std::wstri
                                       std::int64_t* lastWriteTime)
 {
     std::lock_guard guard(_lock);
-    Statement statement(*this, kSubKeyAt,
-                        "SELECT name, class, written FROM registry_keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2");
+    Statement statement(
+        *this, kSubKeyAt,
+        "SELECT name, class, written FROM registry_keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2");
     statement.bind(1, key).bind(2, static_cast<std::int64_t>(index));
     const int stepped = statement.step();
     if (stepped != SQLITE_ROW)

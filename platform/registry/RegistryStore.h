@@ -42,15 +42,17 @@ public:
     [[nodiscard]] std::uint32_t findKey(KeyId parent, std::span<const std::wstring> names, KeyId& key);
     // The same, creating every missing key (a new one with the class name); `created` tells
     // whether the last key is new.
-    [[nodiscard]] std::uint32_t createKey(KeyId parent, std::span<const std::wstring> names, std::wstring_view className,
-                            KeyId& key, bool& created);
+    [[nodiscard]] std::uint32_t createKey(KeyId parent, std::span<const std::wstring> names,
+                                          std::wstring_view className, KeyId& key, bool& created);
     [[nodiscard]] std::uint32_t keyInfo(KeyId key, KeyInfo& info);
     [[nodiscard]] std::uint32_t subKeyAt(KeyId key, std::uint32_t index, std::wstring& name, std::wstring* className,
-                           std::int64_t* lastWriteTime);
+                                         std::int64_t* lastWriteTime);
     [[nodiscard]] std::uint32_t valueAt(KeyId key, std::uint32_t index, std::wstring& name, std::uint32_t* type,
-                          std::vector<std::uint8_t>* data);
-    [[nodiscard]] std::uint32_t readValue(KeyId key, std::wstring_view name, std::uint32_t& type, std::vector<std::uint8_t>& data);
-    [[nodiscard]] std::uint32_t writeValue(KeyId key, std::wstring_view name, std::uint32_t type, std::span<const std::uint8_t> data);
+                                        std::vector<std::uint8_t>* data);
+    [[nodiscard]] std::uint32_t readValue(KeyId key, std::wstring_view name, std::uint32_t& type,
+                                          std::vector<std::uint8_t>& data);
+    [[nodiscard]] std::uint32_t writeValue(KeyId key, std::wstring_view name, std::uint32_t type,
+                                           std::span<const std::uint8_t> data);
 
 private:
     class Statement;

@@ -16,8 +16,8 @@ namespace platform::system {
 std::optional<std::string> readFileContents(const std::filesystem::path& file);
 
 enum class ReadMode {
-    Binary,  // the bytes as stored
-    Text,    // as the system's C runtime reads in text mode: CR LF is one LF, a Ctrl-Z ends the data
+    Binary, // the bytes as stored
+    Text,   // as the system's C runtime reads in text mode: CR LF is one LF, a Ctrl-Z ends the data
 };
 
 // The outcome of reading a whole file: ERROR_SUCCESS with its data, or the error number of the

@@ -53,14 +53,8 @@ std::wstring commonAppDataFolder()
     return text::ansiToWide((executable.parent_path().parent_path() / "share").string());
 }
 
-std::wstring userAppDataFolder()
-{
-    return xdgFolder("XDG_DATA_HOME", ".local/share");
-}
+std::wstring userAppDataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
 
-std::wstring userConfigFolder()
-{
-    return xdgFolder("XDG_CONFIG_HOME", ".config");
-}
+std::wstring userConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 } // namespace platform::system

@@ -25,12 +25,12 @@ std::wstring unquoteShellValue(std::wstring_view text)
             i = end == text.size() ? end : end + 1;
         } else if (c == L'"') {
             while (i < text.size() && text[i] != L'"') {
-                if (text[i] == L'\\' && i + 1 < text.size()
-                    && std::wstring_view(L"\"\\$`").find(text[i + 1]) != std::wstring_view::npos)
+                if (text[i] == L'\\' && i + 1 < text.size() &&
+                    std::wstring_view(L"\"\\$`").find(text[i + 1]) != std::wstring_view::npos)
                     ++i;
                 value += text[i++];
             }
-            ++i;  // the closing quote
+            ++i; // the closing quote
         } else if (c == L'\\') {
             if (i < text.size())
                 value += text[i++];

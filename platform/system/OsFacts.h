@@ -11,10 +11,10 @@ namespace platform::system {
 
 // The fields of an os-release description that the system shows; empty when absent.
 struct OsRelease {
-    std::wstring name;        // NAME
-    std::wstring versionId;   // VERSION_ID
-    std::wstring prettyName;  // PRETTY_NAME
-    std::wstring id;          // ID
+    std::wstring name;       // NAME
+    std::wstring versionId;  // VERSION_ID
+    std::wstring prettyName; // PRETTY_NAME
+    std::wstring id;         // ID
 };
 
 // Parses os-release text: one KEY=value assignment a line in shell syntax (values in double or
@@ -31,10 +31,10 @@ struct KernelVersion {
 KernelVersion parseKernelRelease(std::wstring_view release);
 
 struct OsFacts {
-    std::wstring systemName;     // uname sysname, "Linux"
-    std::wstring kernelRelease;  // uname release
-    std::wstring machine;        // uname machine, "x86_64", "aarch64", ...
-    OsRelease release;           // empty fields when no description exists
+    std::wstring systemName;    // uname sysname, "Linux"
+    std::wstring kernelRelease; // uname release
+    std::wstring machine;       // uname machine, "x86_64", "aarch64", ...
+    OsRelease release;          // empty fields when no description exists
 };
 
 // The facts of the running system; nothing when uname fails.

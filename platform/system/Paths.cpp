@@ -28,9 +28,6 @@ std::wstring joinPath(std::wstring_view folder, std::wstring_view name)
     return result;
 }
 
-std::string toNativePath(std::wstring_view path)
-{
-    return text::wideToAnsi(toSlashes(path));
-}
+std::string toNativePath(std::wstring_view path) { return text::wideToAnsi(toSlashes(path)); }
 
 } // namespace platform::system

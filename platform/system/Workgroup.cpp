@@ -60,9 +60,6 @@ std::wstring readSambaWorkgroup(const std::filesystem::path& smbConf)
     return contents ? parseSambaWorkgroup(text::ansiToWide(*contents)) : std::wstring();
 }
 
-std::wstring lanGroup()
-{
-    return readSambaWorkgroup(kSambaConfigFile);
-}
+std::wstring lanGroup() { return readSambaWorkgroup(kSambaConfigFile); }
 
 } // namespace platform::system

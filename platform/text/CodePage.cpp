@@ -44,14 +44,14 @@ void appendUtf8(std::string& out, char32_t c)
 // and of the locales installed on the machine.
 char32_t upper(char32_t c)
 {
-    const auto oddPair = [c] { return (c & 1) ? c - 1 : c; };   // lower case at odd positions
-    const auto evenPair = [c] { return (c & 1) ? c : c - 1; };  // lower case at even positions
+    const auto oddPair = [c] { return (c & 1) ? c - 1 : c; };  // lower case at odd positions
+    const auto evenPair = [c] { return (c & 1) ? c : c - 1; }; // lower case at even positions
 
     if (c < 0x80)
         return c >= 'a' && c <= 'z' ? c - 0x20 : c;
     if (c < 0x100) {
         if (c == 0xB5)
-            return 0x39C;  // micro sign -> Greek capital mu
+            return 0x39C; // micro sign -> Greek capital mu
         if (c == 0xFF)
             return 0x178;
         return c >= 0xE0 && c != 0xF7 && c != 0xFF ? c - 0x20 : c;
@@ -91,10 +91,24 @@ char32_t upper(char32_t c)
         case 0x1F5: return 0x1F4;
         case 0x23F: return 0x2C7E;
         case 0x240: return 0x2C7F;
-        case 0x183: case 0x185: case 0x188: case 0x18C: case 0x192: case 0x199: case 0x1A1:
-        case 0x1A3: case 0x1A5: case 0x1A8: case 0x1AD: case 0x1B0: case 0x1B4: case 0x1B6:
-        case 0x1B9: case 0x1BD: case 0x23C: case 0x242:
-            return c - 1;
+        case 0x183:
+        case 0x185:
+        case 0x188:
+        case 0x18C:
+        case 0x192:
+        case 0x199:
+        case 0x1A1:
+        case 0x1A3:
+        case 0x1A5:
+        case 0x1A8:
+        case 0x1AD:
+        case 0x1B0:
+        case 0x1B4:
+        case 0x1B6:
+        case 0x1B9:
+        case 0x1BD:
+        case 0x23C:
+        case 0x242: return c - 1;
         default: break;
         }
         if (c >= 0x1CD && c <= 0x1DC)
@@ -108,7 +122,7 @@ char32_t upper(char32_t c)
         if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2)
             return c - 0x20;
         switch (c) {
-        case 0x3C2: return 0x3A3;  // final sigma
+        case 0x3C2: return 0x3A3; // final sigma
         case 0x3AC: return 0x386;
         case 0x3AD: return 0x388;
         case 0x3AE: return 0x389;
@@ -133,14 +147,14 @@ char32_t upper(char32_t c)
         return c;
     }
     if (c >= 0x561 && c <= 0x586)
-        return c - 0x30;  // Armenian
+        return c - 0x30; // Armenian
     if (c >= 0x1E00 && c <= 0x1EFF) {
         if (c == 0x1E9B)
             return 0x1E60;
         return c <= 0x1E95 || c >= 0x1EA0 ? oddPair() : c;
     }
     if (c >= 0xFF41 && c <= 0xFF5A)
-        return c - 0x20;  // full-width Latin
+        return c - 0x20; // full-width Latin
     return c;
 }
 
@@ -248,8 +262,7 @@ std::wstring utf16ToWide(std::u16string_view text)
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char32_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             out += static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
         } else {

@@ -38,7 +38,7 @@ struct Spec {
     bool alternate = false;
     bool zero = false;
     int width = 0;
-    int precision = -1;  // -1: none given
+    int precision = -1; // -1: none given
     Size size = Size::None;
     char type = 0;
 };
@@ -99,7 +99,7 @@ void widenExponent(std::string& text)
     const auto e = text.find_first_of("eE");
     if (e == std::string::npos)
         return;
-    const std::size_t digitsAt = e + 2;  // after the sign
+    const std::size_t digitsAt = e + 2; // after the sign
     const std::size_t count = text.size() - digitsAt;
     if (count < 3)
         text.insert(digitsAt, 3 - count, '0');
@@ -265,7 +265,7 @@ private:
         case 'C': character(spec); return;
         case 's':
         case 'S': string(spec); return;
-        default: throw Unmeasurable{};  // %n among them: it writes through a pointer
+        default: throw Unmeasurable{}; // %n among them: it writes through a pointer
         }
     }
 
@@ -356,7 +356,7 @@ private:
         const bool isSigned = spec.type == 'd' || spec.type == 'i';
         if (isSigned) {
             if (bits < 64 && (value >> (bits - 1)) & 1)
-                value |= ~((std::uint64_t(1) << bits) - 1);  // sign-extend
+                value |= ~((std::uint64_t(1) << bits) - 1); // sign-extend
             const auto signedValue = static_cast<std::int64_t>(value);
             if (signedValue < 0) {
                 prefix = "-";
@@ -485,7 +485,7 @@ private:
 
     void string(const Spec& spec)
     {
-        takesWide(spec);  // validates the size prefix; either kind of text is accepted
+        takesWide(spec); // validates the size prefix; either kind of text is accepted
         const FormatArg& arg = nextArg();
         String text;
         if (arg.kind() == FormatArg::Kind::Narrow) {

@@ -29,17 +29,17 @@ public:
     enum class Kind { Signed, Unsigned, Floating, Narrow, Wide, Pointer };
 
     template <typename T>
-        requires(std::is_integral_v<T> && std::is_signed_v<T>)
-    FormatArg(T value) : _value(static_cast<std::int64_t>(value)) {}
+    requires(std::is_integral_v<T>&& std::is_signed_v<T>) FormatArg(T value) : _value(static_cast<std::int64_t>(value))
+    {}
     template <typename T>
-        requires(std::is_integral_v<T> && std::is_unsigned_v<T>)
-    FormatArg(T value) : _value(static_cast<std::uint64_t>(value)) {}
+    requires(std::is_integral_v<T>&& std::is_unsigned_v<T>) FormatArg(T value)
+        : _value(static_cast<std::uint64_t>(value))
+    {}
     template <typename T>
-        requires std::is_enum_v<T>
-    FormatArg(T value) : FormatArg(static_cast<std::underlying_type_t<T>>(value)) {}
+    requires std::is_enum_v<T> FormatArg(T value) : FormatArg(static_cast<std::underlying_type_t<T>>(value)) {}
     FormatArg(double value) : _value(value) {}
     FormatArg(float value) : _value(static_cast<double>(value)) {}
-    FormatArg(const char* value) : _value(value ? std::string_view(value) : std::string_view()) , _null(!value) {}
+    FormatArg(const char* value) : _value(value ? std::string_view(value) : std::string_view()), _null(!value) {}
     FormatArg(const wchar_t* value) : _value(value ? std::wstring_view(value) : std::wstring_view()), _null(!value) {}
     FormatArg(char* value) : FormatArg(static_cast<const char*>(value)) {}
     FormatArg(wchar_t* value) : FormatArg(static_cast<const wchar_t*>(value)) {}
@@ -50,13 +50,13 @@ public:
     FormatArg(const void* value) : _value(value) {}
 
     Kind kind() const { return static_cast<Kind>(_value.index()); }
-    std::int64_t asSigned() const;     // Signed or Unsigned, reinterpreted
-    std::uint64_t asUnsigned() const;  // Signed or Unsigned, reinterpreted
+    std::int64_t asSigned() const;    // Signed or Unsigned, reinterpreted
+    std::uint64_t asUnsigned() const; // Signed or Unsigned, reinterpreted
     double asDouble() const { return std::get<double>(_value); }
     std::string_view narrow() const { return std::get<std::string_view>(_value); }
     std::wstring_view wide() const { return std::get<std::wstring_view>(_value); }
     const void* pointer() const { return std::get<const void*>(_value); }
-    bool isNullString() const { return _null; }  // a null C string ("(null)" as the runtime prints it)
+    bool isNullString() const { return _null; } // a null C string ("(null)" as the runtime prints it)
 
 private:
     std::variant<std::int64_t, std::uint64_t, double, std::string_view, std::wstring_view, const void*> _value;

@@ -14,7 +14,7 @@ namespace {
 struct BackendSlot {
     std::mutex lock;
     std::shared_ptr<Backend> installed;
-    std::shared_ptr<Backend> fallback;  // the default, built once and kept for the whole run
+    std::shared_ptr<Backend> fallback; // the default, built once and kept for the whole run
 };
 
 BackendSlot& slot()

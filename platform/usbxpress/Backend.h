@@ -21,15 +21,17 @@ public:
     [[nodiscard]] virtual int getProductString(std::uint32_t index, DeviceString& buffer, StringOption option) = 0;
     [[nodiscard]] virtual int open(std::uint32_t index, DeviceHandle& handle) = 0;
     [[nodiscard]] virtual int close(DeviceHandle handle) = 0;
-    [[nodiscard]] virtual int read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t toRead, std::uint32_t& bytesRead,
-                     Overlapped* overlapped) = 0;
+    [[nodiscard]] virtual int read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t toRead,
+                                   std::uint32_t& bytesRead, Overlapped* overlapped) = 0;
     [[nodiscard]] virtual int write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length,
-                      std::uint32_t& bytesWritten, Overlapped* overlapped) = 0;
-    [[nodiscard]] virtual bool getOverlappedResult(DeviceHandle handle, Overlapped& overlapped, std::uint32_t& transferred,
-                                     bool wait) = 0;
+                                    std::uint32_t& bytesWritten, Overlapped* overlapped) = 0;
+    [[nodiscard]] virtual bool getOverlappedResult(DeviceHandle handle, Overlapped& overlapped,
+                                                   std::uint32_t& transferred, bool wait) = 0;
     [[nodiscard]] virtual bool cancelIo(DeviceHandle handle, Overlapped& overlapped) = 0;
-    [[nodiscard]] virtual int flushBuffers(DeviceHandle handle, std::uint8_t flushTransmit, std::uint8_t flushReceive) = 0;
-    [[nodiscard]] virtual int checkRXQueue(DeviceHandle handle, std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) = 0;
+    [[nodiscard]] virtual int flushBuffers(DeviceHandle handle, std::uint8_t flushTransmit,
+                                           std::uint8_t flushReceive) = 0;
+    [[nodiscard]] virtual int checkRXQueue(DeviceHandle handle, std::uint32_t& bytesInQueue,
+                                           std::uint32_t& queueStatus) = 0;
     [[nodiscard]] virtual int getLibraryVersion(std::uint32_t& high, std::uint32_t& low) = 0;
     [[nodiscard]] virtual int getDriverVersion(std::uint32_t& high, std::uint32_t& low) = 0;
     virtual std::optional<bool> isDriverLoaded() = 0;

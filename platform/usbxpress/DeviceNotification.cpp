@@ -78,7 +78,8 @@ void broadcastDeviceChange(std::uint32_t eventCode, const Guid& interfaceClass, 
         record->name = std::wstring(name);
         const auto address = reinterpret_cast<std::intptr_t>(record.get());
         // A window that is gone no longer hears of devices; its record is freed with the message.
-        (void)messaging::postMessage(window, WM_DEVICECHANGE, eventCode, address, messaging::Payload(std::move(record)));
+        (void)messaging::postMessage(window, WM_DEVICECHANGE, eventCode, address,
+                                     messaging::Payload(std::move(record)));
     }
 }
 

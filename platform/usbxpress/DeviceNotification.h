@@ -26,8 +26,8 @@ struct Guid {
 
 // The interface class under which the USB library's driver announces its devices:
 // {3C5E1462-5695-4E18-876B-F3F3D08AAF18}.
-inline constexpr Guid kUsbXpressInterfaceClass{0x3C5E1462, 0x5695, 0x4E18,
-                                               {0x87, 0x6B, 0xF3, 0xF3, 0xD0, 0x8A, 0xAF, 0x18}};
+inline constexpr Guid kUsbXpressInterfaceClass{
+    0x3C5E1462, 0x5695, 0x4E18, {0x87, 0x6B, 0xF3, 0xF3, 0xD0, 0x8A, 0xAF, 0x18}};
 
 inline constexpr messaging::MessageId WM_DEVICECHANGE = 0x0219;
 inline constexpr std::uint32_t DBT_DEVICEARRIVAL = 0x8000;
@@ -40,7 +40,7 @@ struct DeviceInterfaceBroadcast {
     std::uint32_t deviceType = DBT_DEVTYP_DEVICEINTERFACE;
     std::uint32_t reserved = 0;
     Guid classGuid;
-    std::wstring name;  // the device's link name; empty in a filter
+    std::wstring name; // the device's link name; empty in a filter
 };
 
 // A registration; 0 is none.

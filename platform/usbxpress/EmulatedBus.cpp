@@ -68,7 +68,7 @@ void endTransfer(Transfer& transfer, std::uint32_t error, std::uint32_t moved)
 {
     transfer.overlapped->internal = error;
     transfer.overlapped->internalHigh = moved;
-    (void)k::setEvent(transfer.overlapped->event);  // the caller's event is open while its transfer is
+    (void)k::setEvent(transfer.overlapped->event); // the caller's event is open while its transfer is
 }
 
 void abortTransfers(DongleState& dongle, std::uint32_t error, std::optional<DeviceHandle> handle)
@@ -307,10 +307,7 @@ int failWith(const Fault& fault)
     return fault.status;
 }
 
-void addFault(DongleState& dongle, Operation operation, Fault fault)
-{
-    dongle.faults[operation].push_back(fault);
-}
+void addFault(DongleState& dongle, Operation operation, Fault fault) { dongle.faults[operation].push_back(fault); }
 
 // Arms the alarm for the clock time `due` itself rather than for a time from now: a clock that moves
 // on between reading the schedule and going to sleep must not push the wake-up later (a manual
@@ -319,7 +316,7 @@ void armAlarm(k::Handle alarm, Duration due)
 {
     // In whole 100-nanosecond units, rounded up so that the alarm never rings before `due`.
     const std::int64_t dueUtc = k::clock().originUtcTicks() + (due.count() + 99) / 100;
-    static_cast<void>(k::setWaitableTimerAt(alarm, dueUtc, 0));  // the bus's own timer: cannot fail
+    static_cast<void>(k::setWaitableTimerAt(alarm, dueUtc, 0)); // the bus's own timer: cannot fail
 }
 
 void worker(BusState& bus)
@@ -371,7 +368,7 @@ EmulatedBus::~EmulatedBus()
         std::lock_guard guard(_state->lock);
         _state->stopping = true;
     }
-    (void)k::setEvent(_state->wake.get());  // the bus state owns the event
+    (void)k::setEvent(_state->wake.get()); // the bus state owns the event
     _state->worker.join();
 }
 
@@ -393,10 +390,7 @@ std::vector<EmulatedDongle> EmulatedBus::attach(const std::vector<EmulatedDongle
     return added;
 }
 
-void EmulatedBus::detach(const EmulatedDongle& dongle)
-{
-    detach(std::vector<EmulatedDongle>{dongle});
-}
+void EmulatedBus::detach(const EmulatedDongle& dongle) { detach(std::vector<EmulatedDongle>{dongle}); }
 
 void EmulatedBus::detach(const std::vector<EmulatedDongle>& dongles)
 {

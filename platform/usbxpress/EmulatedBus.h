@@ -72,11 +72,11 @@ enum class Operation { Open, Close, Read, Write, Flush, CheckRXQueue };
 
 // How the next reply of a dongle reaches the host.
 struct ReplyShape {
-    bool drop = false;                         // it never comes
-    kernel::Clock::Duration extraDelay{};      // later than usual
-    int parts = 1;                             // split into this many deliveries
-    kernel::Clock::Duration partGap{};         // between two parts
-    std::optional<Bytes> replaceWith{};        // these bytes instead of the firmware's
+    bool drop = false;                    // it never comes
+    kernel::Clock::Duration extraDelay{}; // later than usual
+    int parts = 1;                        // split into this many deliveries
+    kernel::Clock::Duration partGap{};    // between two parts
+    std::optional<Bytes> replaceWith{};   // these bytes instead of the firmware's
 };
 
 namespace detail {
@@ -91,7 +91,7 @@ public:
     explicit operator bool() const { return static_cast<bool>(_dongle); }
 
     bool isAttached() const;
-    std::string serialNumber() const;  // as it enumerates now
+    std::string serialNumber() const; // as it enumerates now
     float firmwareRevision() const;
     bool inBootloader() const;
     std::vector<EmulatedTransmitter> transmitters() const;
@@ -123,8 +123,7 @@ private:
     friend class EmulatedBus;
     EmulatedDongle(std::shared_ptr<detail::BusState> bus, std::shared_ptr<detail::DongleState> dongle)
         : _bus(std::move(bus)), _dongle(std::move(dongle))
-    {
-    }
+    {}
 
     std::shared_ptr<detail::BusState> _bus;
     std::shared_ptr<detail::DongleState> _dongle;
@@ -134,7 +133,8 @@ class EmulatedBus final : public Backend {
 public:
     // The hardware's dongles are plugged in in order; `firmware` answers for every dongle of the
     // bus (none: the default firmware, looked up at each request).
-    explicit EmulatedBus(const EmulatedHardware& hardware = {}, std::shared_ptr<const DongleFirmware> firmware = nullptr);
+    explicit EmulatedBus(const EmulatedHardware& hardware = {},
+                         std::shared_ptr<const DongleFirmware> firmware = nullptr);
     ~EmulatedBus() override;
     EmulatedBus(const EmulatedBus&) = delete;
     EmulatedBus& operator=(const EmulatedBus&) = delete;
@@ -165,14 +165,15 @@ public:
     [[nodiscard]] int open(std::uint32_t index, DeviceHandle& handle) override;
     [[nodiscard]] int close(DeviceHandle handle) override;
     [[nodiscard]] int read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t toRead, std::uint32_t& bytesRead,
-             Overlapped* overlapped) override;
-    [[nodiscard]] int write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
-              Overlapped* overlapped) override;
+                           Overlapped* overlapped) override;
+    [[nodiscard]] int write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length,
+                            std::uint32_t& bytesWritten, Overlapped* overlapped) override;
     [[nodiscard]] bool getOverlappedResult(DeviceHandle handle, Overlapped& overlapped, std::uint32_t& transferred,
-                             bool wait) override;
+                                           bool wait) override;
     [[nodiscard]] bool cancelIo(DeviceHandle handle, Overlapped& overlapped) override;
     [[nodiscard]] int flushBuffers(DeviceHandle handle, std::uint8_t flushTransmit, std::uint8_t flushReceive) override;
-    [[nodiscard]] int checkRXQueue(DeviceHandle handle, std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) override;
+    [[nodiscard]] int checkRXQueue(DeviceHandle handle, std::uint32_t& bytesInQueue,
+                                   std::uint32_t& queueStatus) override;
     [[nodiscard]] int getLibraryVersion(std::uint32_t& high, std::uint32_t& low) override;
     [[nodiscard]] int getDriverVersion(std::uint32_t& high, std::uint32_t& low) override;
     std::optional<bool> isDriverLoaded() override;

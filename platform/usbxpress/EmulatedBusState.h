@@ -133,7 +133,8 @@ struct BusState {
     std::shared_ptr<const DongleFirmware> firmware;
 
     kernel::UniqueHandle wake{kernel::createEvent(false, false)}; // auto-reset: the worker looks at the schedule again
-    kernel::UniqueHandle alarm{kernel::createWaitableTimer(false)}; // auto-reset timer: due when the next thing happens by itself
+    kernel::UniqueHandle alarm{
+        kernel::createWaitableTimer(false)}; // auto-reset timer: due when the next thing happens by itself
     bool stopping = false;
     std::thread worker;
 };

@@ -43,7 +43,8 @@ public:
         const x::DOMNamedNodeMap* map = element.getAttributes();
         for (XMLSize_t i = 0; map && i < map->getLength(); ++i) {
             const x::DOMNode* node = map->item(i);
-            _values.emplace(text::wideToAnsi(toWide(node->getNodeName())), text::wideToAnsi(toWide(node->getNodeValue())));
+            _values.emplace(text::wideToAnsi(toWide(node->getNodeName())),
+                            text::wideToAnsi(toWide(node->getNodeValue())));
         }
     }
 
@@ -88,7 +89,8 @@ public:
             const char* end = value->data() + value->size();
             const auto [ptr, ec] = std::from_chars(value->data(), end, parsed);
             if (value->empty() || ec != std::errc() || ptr != end)
-                fail(L"attribute \"" + text::ansiToWide(name) + L"\": \"" + text::ansiToWide(*value) + L"\" is not a number");
+                fail(L"attribute \"" + text::ansiToWide(name) + L"\": \"" + text::ansiToWide(*value) +
+                     L"\" is not a number");
             target = parsed;
         }
     }
@@ -101,7 +103,8 @@ public:
             else if (*value == "false" || *value == "0")
                 target = false;
             else
-                fail(L"attribute \"" + text::ansiToWide(name) + L"\": \"" + text::ansiToWide(*value) + L"\" is not true or false");
+                fail(L"attribute \"" + text::ansiToWide(name) + L"\": \"" + text::ansiToWide(*value) +
+                     L"\" is not true or false");
         }
     }
 
@@ -117,8 +120,8 @@ public:
         const char* end = digits.data() + digits.size();
         const auto [ptr, ec] = std::from_chars(digits.data(), end, parsed, base);
         if (digits.empty() || ec != std::errc() || ptr != end || parsed < low || parsed > high)
-            fail(L"attribute \"" + text::ansiToWide(name) + L"\": \"" + text::ansiToWide(value) + L"\" is not a whole number from " +
-                 std::to_wstring(low) + L" to " + std::to_wstring(high));
+            fail(L"attribute \"" + text::ansiToWide(name) + L"\": \"" + text::ansiToWide(value) +
+                 L"\" is not a whole number from " + std::to_wstring(low) + L" to " + std::to_wstring(high));
         return parsed;
     }
 
@@ -179,7 +182,8 @@ EmulatedTransmitter readTransmitter(const x::DOMElement& element, const std::wst
 {
     Attributes attributes(element, where);
     EmulatedTransmitter transmitter;
-    transmitter.serialNumber = static_cast<std::uint16_t>(attributes.parseInteger("serialNumber", attributes.required("serialNumber"), 1, kU16));
+    transmitter.serialNumber = static_cast<std::uint16_t>(
+        attributes.parseInteger("serialNumber", attributes.required("serialNumber"), 1, kU16));
     attributes.integer("model", transmitter.family, 0, kU16);
 
     // The configuration bits: radio, chemistry and cells, or the whole word.

@@ -35,11 +35,11 @@ namespace platform::usbxpress {
 
 // The over-the-air fields of one transmitter, as its dongle reports them.
 struct EmulatedTransmitter {
-    bool associated = true;  // false: an empty slot
+    bool associated = true; // false: an empty slot
     std::uint8_t rssi = 0;
     std::uint16_t serialNumber = 0;
-    std::uint16_t family = 0;      // model code
-    std::uint16_t configBits = 0;  // the 16 bits that travel over the air
+    std::uint16_t family = 0;     // model code
+    std::uint16_t configBits = 0; // the 16 bits that travel over the air
     bool paused = false;
     float frequency = 0.0f;
     float dutyCycle = 0.0f;
@@ -65,18 +65,18 @@ struct EmulatedDongleDescription {
     std::string vendorId = kEmulatedVendorId;
     std::string productId = kEmulatedProductId;
     std::string description = kEmulatedDescription;
-    std::string linkName;  // empty: made from the vendor, product and serial number
+    std::string linkName; // empty: made from the vendor, product and serial number
     std::vector<EmulatedTransmitter> transmitters;
 };
 
 // How long the emulated hardware takes.
 struct EmulatedTiming {
     using Duration = kernel::Clock::Duration;
-    Duration write{0};  // a write's transfer; 0 completes it at once
-    Duration dongleReply = std::chrono::milliseconds(5);   // the dongle's own answers
-    Duration listReply = std::chrono::milliseconds(40);    // the transmitter list
-    Duration saveReply = std::chrono::milliseconds(250);   // over the air to a transmitter and back
-    Duration reenumeration = std::chrono::seconds(1);      // from a dongle's reset to its arrival
+    Duration write{0};                                   // a write's transfer; 0 completes it at once
+    Duration dongleReply = std::chrono::milliseconds(5); // the dongle's own answers
+    Duration listReply = std::chrono::milliseconds(40);  // the transmitter list
+    Duration saveReply = std::chrono::milliseconds(250); // over the air to a transmitter and back
+    Duration reenumeration = std::chrono::seconds(1);    // from a dongle's reset to its arrival
 };
 
 // A version as the library reports it: "a.b.c.d" gives high = a:b, low = c:d.

@@ -48,9 +48,9 @@ inline constexpr std::size_t kDeviceStringSize = 256;
 using DeviceString = std::array<char, kDeviceStringSize>;
 
 // The receive queue's state as checkRXQueue reports it.
-inline constexpr std::uint32_t kRxNoOverrun = 0;  // nothing lost (and nothing waiting)
-inline constexpr std::uint32_t kRxOverrun = 1;    // bytes were lost since the last check
-inline constexpr std::uint32_t kRxReady = 2;      // bytes are waiting
+inline constexpr std::uint32_t kRxNoOverrun = 0; // nothing lost (and nothing waiting)
+inline constexpr std::uint32_t kRxOverrun = 1;   // bytes were lost since the last check
+inline constexpr std::uint32_t kRxReady = 2;     // bytes are waiting
 
 // The record of one overlapped transfer.
 struct Overlapped {
@@ -71,9 +71,9 @@ struct Overlapped {
 [[nodiscard]] int close(DeviceHandle handle);
 // Reads at most `toRead` bytes into `buffer`, which must hold that many.
 [[nodiscard]] int read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t toRead, std::uint32_t& bytesRead,
-         Overlapped* overlapped);
-[[nodiscard]] int write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
-          Overlapped* overlapped);
+                       Overlapped* overlapped);
+[[nodiscard]] int write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length,
+                        std::uint32_t& bytesWritten, Overlapped* overlapped);
 // Discards what waits in the device's buffers. The flags are taken for the call's shape; the device
 // always discards both directions.
 [[nodiscard]] int flushBuffers(DeviceHandle handle, std::uint8_t flushTransmit, std::uint8_t flushReceive);
@@ -85,7 +85,8 @@ struct Overlapped {
 // The outcome of the last transfer started with `overlapped`: true with the bytes moved; false with
 // the last error ERROR_IO_INCOMPLETE while it is still pending and `wait` is false, or the error the
 // transfer ended with. With `wait` the call blocks until the transfer ends.
-[[nodiscard]] bool getOverlappedResult(DeviceHandle handle, Overlapped& overlapped, std::uint32_t& transferred, bool wait);
+[[nodiscard]] bool getOverlappedResult(DeviceHandle handle, Overlapped& overlapped, std::uint32_t& transferred,
+                                       bool wait);
 // Ends the pending transfer of `overlapped` with ERROR_OPERATION_ABORTED; false (ERROR_NOT_FOUND)
 // when none is pending.
 [[nodiscard]] bool cancelIo(DeviceHandle handle, Overlapped& overlapped);

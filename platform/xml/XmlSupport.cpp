@@ -67,10 +67,7 @@ std::wstring toWide(const XMLCh* text)
     return platform::text::utf16ToWide(std::u16string_view(text));
 }
 
-std::u16string toXml(std::wstring_view text)
-{
-    return platform::text::wideToUtf16(text);
-}
+std::u16string toXml(std::wstring_view text) { return platform::text::wideToUtf16(text); }
 
 void MessageCollector::handler(const xercesc::SAXParseException& problem)
 {
@@ -152,10 +149,7 @@ const xercesc::DOMElement* firstDescendant(const xercesc::DOMElement& element, c
     return static_cast<const xercesc::DOMElement*>(list->item(0));
 }
 
-std::wstring tagName(const xercesc::DOMElement& element)
-{
-    return toWide(element.getTagName());
-}
+std::wstring tagName(const xercesc::DOMElement& element) { return toWide(element.getTagName()); }
 
 std::vector<const xercesc::DOMElement*> childElements(const xercesc::DOMNode& node)
 {
@@ -166,19 +160,10 @@ std::vector<const xercesc::DOMElement*> childElements(const xercesc::DOMNode& no
     return elements;
 }
 
-std::optional<int> readWholeNumber(std::wstring_view text)
-{
-    return readNumber<int>(text);
-}
+std::optional<int> readWholeNumber(std::wstring_view text) { return readNumber<int>(text); }
 
-std::optional<double> readDecimal(std::wstring_view text)
-{
-    return readNumber<double>(text);
-}
+std::optional<double> readDecimal(std::wstring_view text) { return readNumber<double>(text); }
 
-std::optional<float> readDecimalFloat(std::wstring_view text)
-{
-    return readNumber<float>(text);
-}
+std::optional<float> readDecimalFloat(std::wstring_view text) { return readNumber<float>(text); }
 
 } // namespace platform::xml

@@ -37,10 +37,7 @@ inline std::filesystem::path dataFile(const char* name)
 }
 
 // The XML library, started once for the test process (as the program's start-up does).
-inline void startXml()
-{
-    static const platform::xml::XmlLibraryUse xml;
-}
+inline void startXml() { static const platform::xml::XmlLibraryUse xml; }
 
 // The program's hardware table, loaded from the shipped config.xml on the first call.
 inline void loadShippedHardwareTable()

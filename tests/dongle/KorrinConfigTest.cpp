@@ -27,7 +27,7 @@ TEST(KorrinConfig, NormalizeAllowsMoreRepeats)
     const RepeatCase cases[] = {
         {0, 0, 1, 0},
         {32, 32, 32, 32},
-        {33, 33, 1, 0},  // an on-repeat count above the maximum becomes 1, not the maximum
+        {33, 33, 1, 0}, // an on-repeat count above the maximum becomes 1, not the maximum
         {11, 21, 11, 21},
     };
     for (const RepeatCase& c : cases) {
@@ -100,8 +100,8 @@ TEST(KorrinConfig, WireFormsMatchTheConfiguratorRecord)
 
     wire::Bytes bytes;
     config.serialize(bytes);
-    EXPECT_EQ(bytes, (wire::Bytes{0x01, 0xF4, 0x30, 0x01, 0x00, 0x41, 0xBB, 0x7E, 0xFA, 0x41, 0x20, 0x00, 0x00,
-                                  0x00, 0x14, 0x00, 0x19, 0x00, 0x03, 0x00, 0x04, 0x00}));
+    EXPECT_EQ(bytes, (wire::Bytes{0x01, 0xF4, 0x30, 0x01, 0x00, 0x41, 0xBB, 0x7E, 0xFA, 0x41, 0x20,
+                                  0x00, 0x00, 0x00, 0x14, 0x00, 0x19, 0x00, 0x03, 0x00, 0x04, 0x00}));
 }
 
 } // namespace

@@ -60,10 +60,14 @@ TEST(TransmitterConfig, NormalizeBringsFieldsIntoRange)
         {"duty 100.5 -> 50", [](auto& c) { c.dutyCycle = 100.5f; }, [](auto& c) { return c.dutyCycle == 50.0f; }},
         {"duty -0.1 -> 50", [](auto& c) { c.dutyCycle = -0.1f; }, [](auto& c) { return c.dutyCycle == 50.0f; }},
         {"duty NaN -> 50", [](auto& c) { c.dutyCycle = kNan; }, [](auto& c) { return c.dutyCycle == 50.0f; }},
-        {"frequency Legacy stays", [](auto& c) { c.frequency = 21.768f; }, [](auto& c) { return c.frequency == 21.768f; }},
-        {"frequency 22.0 -> default", [](auto& c) { c.frequency = 22.0f; }, [](auto& c) { return c.frequency == 17.578f; }},
-        {"frequency 0.0 -> default", [](auto& c) { c.frequency = 0.0f; }, [](auto& c) { return c.frequency == 17.578f; }},
-        {"frequency NaN -> default", [](auto& c) { c.frequency = kNan; }, [](auto& c) { return c.frequency == 17.578f; }},
+        {"frequency Legacy stays", [](auto& c) { c.frequency = 21.768f; },
+         [](auto& c) { return c.frequency == 21.768f; }},
+        {"frequency 22.0 -> default", [](auto& c) { c.frequency = 22.0f; },
+         [](auto& c) { return c.frequency == 17.578f; }},
+        {"frequency 0.0 -> default", [](auto& c) { c.frequency = 0.0f; },
+         [](auto& c) { return c.frequency == 17.578f; }},
+        {"frequency NaN -> default", [](auto& c) { c.frequency = kNan; },
+         [](auto& c) { return c.frequency == 17.578f; }},
         {"frequency 31.25 stays", [](auto& c) { c.frequency = 31.25f; }, [](auto& c) { return c.frequency == 31.25f; }},
     };
     for (const NormalizeCase& c : cases) {
@@ -131,7 +135,7 @@ TEST(TransmitterConfig, SetPulseModeConstantResetsTheCounts)
 
     config.setPulseMode(1);
     EXPECT_EQ(config.transmitMode.name, L"Pulse");
-    config.setPulseMode(7);  // no such mode: unchanged
+    config.setPulseMode(7); // no such mode: unchanged
     EXPECT_EQ(config.transmitMode.name, L"Pulse");
 }
 
@@ -144,15 +148,10 @@ struct ValidityCase {
 TEST(TransmitterConfig, IsValid)
 {
     const ValidityCase cases[] = {
-        {300, 0x2001, true},
-        {100, 0x1000, true},
-        {400, 0xF800, true},  // 15 batteries, Lithium
-        {150, 0x2001, true},  // inside the range without an entry
-        {99, 0x2001, false},
-        {401, 0x2001, false},
-        {500, 0x2001, false},
-        {300, 0x2C01, false},  // chemistry 3
-        {300, 0x0001, false},  // no battery
+        {300, 0x2001, true},  {100, 0x1000, true},  {400, 0xF800, true}, // 15 batteries, Lithium
+        {150, 0x2001, true},                                             // inside the range without an entry
+        {99, 0x2001, false},  {401, 0x2001, false}, {500, 0x2001, false}, {300, 0x2C01, false}, // chemistry 3
+        {300, 0x0001, false},                                                                   // no battery
     };
     for (const ValidityCase& c : cases) {
         TransmitterConfig config;
@@ -172,15 +171,9 @@ struct ScaledDutyCase {
 TEST(TransmitterConfig, ScaledDutyCycle)
 {
     const ScaledDutyCase cases[] = {
-        {200, 2, 50.0f, 35.0f},
-        {100, 2, 50.0f, -1.0f},
-        {100, 1, 50.0f, 45.0f},
-        {100, 1, 0.0f, 20.0f},
-        {200, 1, 100.0f, 90.0f},
-        {300, 2, 100.0f, 70.0f},
-        {400, 1, 25.0f, 30.0f},
-        {300, 0, 50.0f, -1.0f},
-        {150, 1, 50.0f, -1.0f},
+        {200, 2, 50.0f, 35.0f}, {100, 2, 50.0f, -1.0f},  {100, 1, 50.0f, 45.0f},
+        {100, 1, 0.0f, 20.0f},  {200, 1, 100.0f, 90.0f}, {300, 2, 100.0f, 70.0f},
+        {400, 1, 25.0f, 30.0f}, {300, 0, 50.0f, -1.0f},  {150, 1, 50.0f, -1.0f},
     };
     for (const ScaledDutyCase& c : cases) {
         TransmitterConfig config;
@@ -195,11 +188,11 @@ TEST(TransmitterConfig, BitAccessorsKeepOtherBits)
 {
     TransmitterConfig config;
     config.configBits = 0xFFFF03F1;
-    config.setBatteryChemistry(6);  // low 2 bits: 2
+    config.setBatteryChemistry(6); // low 2 bits: 2
     EXPECT_EQ(config.getBatteryChemistryId(), 2);
     EXPECT_EQ(config.getBatteryChemistry().name, L"Lithium");
     EXPECT_EQ(config.configBits, 0xFFFF0BF1u);
-    config.setBatteryCount(0x13);  // low 4 bits: 3
+    config.setBatteryCount(0x13); // low 4 bits: 3
     EXPECT_EQ(config.getBatteryCount(), 3);
     EXPECT_EQ(config.configBits, 0xFFFF3BF1u);
 }
@@ -230,8 +223,8 @@ TEST(TransmitterConfig, SerializeAppendsTheBody)
     config.normalize();
     wire::Bytes bytes{0xAA};
     EXPECT_EQ(&config.serialize(bytes), &bytes);
-    EXPECT_EQ(bytes, (wire::Bytes{0xAA, 0x01, 0x2C, 0x5C, 0x01, 0x01, 0x41, 0x8C, 0x9F, 0xBE, 0x42, 0x48, 0x00, 0x00,
-                                  0x00, 0x02, 0x00, 0x03, 0x01, 0x2C, 0x00, 0x04, 0x00}));
+    EXPECT_EQ(bytes, (wire::Bytes{0xAA, 0x01, 0x2C, 0x5C, 0x01, 0x01, 0x41, 0x8C, 0x9F, 0xBE, 0x42, 0x48,
+                                  0x00, 0x00, 0x00, 0x02, 0x00, 0x03, 0x01, 0x2C, 0x00, 0x04, 0x00}));
 }
 
 TEST(TransmitterConfig, SerializeOfConstantRecordSendsConstantCounts)
@@ -240,7 +233,7 @@ TEST(TransmitterConfig, SerializeOfConstantRecordSendsConstantCounts)
     config.setOnRepeats(3);
     config.setOffRepeats(4);
     config.setOnWidth(5);
-    config.setOffWidth(6);  // after the last normalisation: still "Constant"
+    config.setOffWidth(6); // after the last normalisation: still "Constant"
     wire::Bytes bytes;
     config.serialize(bytes);
     ASSERT_EQ(bytes.size(), 22u);
@@ -271,7 +264,7 @@ TEST(TransmitterConfig, FromWire)
 {
     const WireRecord30 body = sampleBody();
     const TransmitterConfig config = TransmitterConfig::fromWire30(body);
-    EXPECT_EQ(config.serialNumber, 0xFFFE);  // zero-extended
+    EXPECT_EQ(config.serialNumber, 0xFFFE); // zero-extended
     EXPECT_TRUE(config.associated);
     EXPECT_EQ(config.family, 200);
     EXPECT_EQ(config.configBits, 0x1401u);
@@ -306,7 +299,8 @@ TEST(TransmitterConfig, FromWireReplacesNaNsFromTheAir)
     // So the body sent back carries no NaN.
     wire::Bytes bytes;
     config.serialize(bytes);
-    EXPECT_EQ(wire::Bytes(bytes.begin() + 5, bytes.begin() + 13), (wire::Bytes{0x41, 0x8C, 0x9F, 0xBE, 0x42, 0x48, 0x00, 0x00}));
+    EXPECT_EQ(wire::Bytes(bytes.begin() + 5, bytes.begin() + 13),
+              (wire::Bytes{0x41, 0x8C, 0x9F, 0xBE, 0x42, 0x48, 0x00, 0x00}));
 }
 
 } // namespace

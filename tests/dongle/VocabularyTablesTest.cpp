@@ -21,8 +21,8 @@ std::vector<std::wstring> names(const Table& table)
 TEST(VocabularyTables, EnumerateInAscendingKeyOrder)
 {
     EXPECT_EQ(names(FrequencyChannel::table()),
-              (std::vector<std::wstring>{L"Auto Select", L"KORRIN 1", L"KORRIN 2", L"KORRIN 3", L"KORRIN 4", L"KORRIN 5",
-                                         L"KORRIN 6", L"KORRIN 7", L"Mag", L"Legacy"}));
+              (std::vector<std::wstring>{L"Auto Select", L"KORRIN 1", L"KORRIN 2", L"KORRIN 3", L"KORRIN 4",
+                                         L"KORRIN 5", L"KORRIN 6", L"KORRIN 7", L"Mag", L"Legacy"}));
     EXPECT_EQ(names(DeviceChannel::table()),
               (std::vector<std::wstring>{L"Legacy", L"KORRIN 1", L"KORRIN 2", L"KORRIN 3", L"KORRIN 4", L"KORRIN 5",
                                          L"KORRIN 6", L"KORRIN 7"}));
@@ -50,8 +50,8 @@ TEST(VocabularyTables, CellSizeFollowsTheFamilysHundreds)
     const struct {
         std::uint16_t family;
         const BatterySize* size;
-    } cases[] = {{0, &BatterySize::N},   {100, &BatterySize::N}, {199, &BatterySize::N}, {200, &BatterySize::AA},
-                 {299, &BatterySize::AA}, {300, &BatterySize::C}, {399, &BatterySize::C}, {400, &BatterySize::D},
+    } cases[] = {{0, &BatterySize::N},    {100, &BatterySize::N},  {199, &BatterySize::N}, {200, &BatterySize::AA},
+                 {299, &BatterySize::AA}, {300, &BatterySize::C},  {399, &BatterySize::C}, {400, &BatterySize::D},
                  {500, &BatterySize::D},  {65535, &BatterySize::D}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family);
@@ -81,8 +81,8 @@ TEST(VocabularyTables, ChannelTableBMatchesTableA)
 
 TEST(VocabularyTables, ColoursAreColourRefs)
 {
-    EXPECT_EQ(FrequencyChannel::Korrin1.colour, 0x00242EFFu);  // red 255, green 46, blue 36
-    EXPECT_EQ(FrequencyChannel::Korrin4.colour, 0x00AB5600u);  // red 0, green 86, blue 171
+    EXPECT_EQ(FrequencyChannel::Korrin1.colour, 0x00242EFFu); // red 255, green 46, blue 36
+    EXPECT_EQ(FrequencyChannel::Korrin4.colour, 0x00AB5600u); // red 0, green 86, blue 171
 }
 
 TEST(VocabularyTables, LookupsOfMissingKeysYieldNull)
@@ -119,11 +119,11 @@ struct FrequencyCase {
 TEST(VocabularyTables, FrequencyLookupsCompareExactFloats)
 {
     const FrequencyCase cases[] = {
-        {0.0f, &FrequencyChannel::Auto, nullptr},  // "Auto Select" comes before "Mag"
+        {0.0f, &FrequencyChannel::Auto, nullptr}, // "Auto Select" comes before "Mag"
         {21.768f, &FrequencyChannel::Legacy, &DeviceChannel::Legacy},
-        {22.0f, nullptr, nullptr},  // Legacy's display frequency
+        {22.0f, nullptr, nullptr}, // Legacy's display frequency
         {17.578f, &FrequencyChannel::Korrin1, &DeviceChannel::Korrin1},
-        {17.5781f, nullptr, nullptr},  // differs in the fourth decimal
+        {17.5781f, nullptr, nullptr}, // differs in the fourth decimal
         {31.25f, &FrequencyChannel::Korrin7, &DeviceChannel::Korrin7},
         {std::numeric_limits<float>::quiet_NaN(), nullptr, nullptr},
     };

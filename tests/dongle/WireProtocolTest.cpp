@@ -17,8 +17,9 @@ using wire::LogLines;
 
 // The example: serial 5, ZQ300, bits 0x2001, 17.578, 50.0, Constant, firmware 0.0021,
 // associated, RSSI 0x50, battery voltage 0xB4, as record 0 of 1.
-const Bytes kHandEncodedRecord{0x00, 0x01, 0x01, 0x50, 0x00, 0x05, 0x01, 0x2C, 0x20, 0x01, 0x00, 0x41, 0x8C, 0x9F, 0xBE, 0x42,
-                               0x48, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0xB4, 0x3B, 0x09, 0xA0, 0x27};
+const Bytes kHandEncodedRecord{0x00, 0x01, 0x01, 0x50, 0x00, 0x05, 0x01, 0x2C, 0x20, 0x01, 0x00,
+                               0x41, 0x8C, 0x9F, 0xBE, 0x42, 0x48, 0x00, 0x00, 0x00, 0x01, 0x00,
+                               0x00, 0x00, 0x01, 0x00, 0x00, 0xB4, 0x3B, 0x09, 0xA0, 0x27};
 
 // Dongles: before firmware 0.0021 (28-byte records) and from it on (32-byte records).
 constexpr float kOldDongle = 0.002f;
@@ -31,7 +32,7 @@ struct RecordSpec {
     std::uint16_t serial = 1;
     std::uint16_t family = 300;
     std::uint16_t configBits = 0x2001;
-    float firmware = 0.0025f;  // long records only
+    float firmware = 0.0025f; // long records only
 };
 
 // Encodes one record of a transmitter-list reply, 28 or 32 bytes.
@@ -82,7 +83,8 @@ TEST(WireProtocol, FixedRequests)
 
 TEST(WireProtocol, SerialNumberSaveSendsAStringDescriptor)
 {
-    EXPECT_EQ(wire::dceSerialNumberSaveRequest("AB"), (Bytes{0x01, 0x00, 0x00, 0x00, 0x08, 0x06, 0x03, 0x41, 0x00, 0x42, 0x00}));
+    EXPECT_EQ(wire::dceSerialNumberSaveRequest("AB"),
+              (Bytes{0x01, 0x00, 0x00, 0x00, 0x08, 0x06, 0x03, 0x41, 0x00, 0x42, 0x00}));
 
     const Bytes five = wire::dceSerialNumberSaveRequest("12345");
     EXPECT_EQ(five, (Bytes{0x01, 0x00, 0x00, 0x00, 0x08, 0x0C, 0x03, '1', 0, '2', 0, '3', 0, '4', 0, '5', 0}));
@@ -96,8 +98,9 @@ TEST(WireProtocol, ConfigurationSaveIs31Bytes)
     config.associated = true;
     config.configBits = 0x2001;
     const Bytes request = wire::dteSaveRequest(5, config);
-    EXPECT_EQ(request, (Bytes{0x02, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x05, 0x01, 0x2C, 0x20, 0x01, 0x00, 0x41, 0x8C,
-                              0x9F, 0xBE, 0x42, 0x48, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(request,
+              (Bytes{0x02, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x05, 0x01, 0x2C, 0x20, 0x01, 0x00, 0x41, 0x8C,
+                     0x9F, 0xBE, 0x42, 0x48, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}));
 }
 
 TEST(WireProtocol, ConfigurationSaveOfConstantRecordSends1010)
@@ -110,16 +113,18 @@ TEST(WireProtocol, ConfigurationSaveOfConstantRecordSends1010)
     const Bytes request = wire::dteSaveRequest(0x1234, config);
     ASSERT_EQ(request.size(), 31u);
     EXPECT_EQ(Bytes(request.begin() + 7, request.begin() + 9), (Bytes{0x12, 0x34}));
-    EXPECT_EQ(Bytes(request.begin() + 22, request.end()), (Bytes{0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(Bytes(request.begin() + 22, request.end()),
+              (Bytes{0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}));
 
     KorrinConfig korrin;
     korrin.onRepeats = 30;
     korrin.offRepeats = 30;
     korrin.onWidth = 7;
-    korrin.normalize();  // "Pulse": the counts travel
+    korrin.normalize(); // "Pulse": the counts travel
     const Bytes korrinRequest = wire::dteSaveRequest(9, korrin);
     ASSERT_EQ(korrinRequest.size(), 31u);
-    EXPECT_EQ(Bytes(korrinRequest.begin() + 22, korrinRequest.end()), (Bytes{0x00, 0x1E, 0x00, 0x1E, 0x00, 0x07, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(Bytes(korrinRequest.begin() + 22, korrinRequest.end()),
+              (Bytes{0x00, 0x1E, 0x00, 0x1E, 0x00, 0x07, 0x00, 0x00, 0x00}));
 }
 
 // ---- Dongle generations -----------------------------------------------------------------------
@@ -133,13 +138,9 @@ struct DongleCase {
 TEST(WireProtocol, RecordSizeByDongle)
 {
     const DongleCase cases[] = {
-        {"12345", 0.0021f, 32},  // the float 0.0021 counts as 0.0021
-        {"12345", 0.0030f, 32},
-        {"12345", 0.002f, 28},
-        {"12345", 0.0f, 28},
-        {"00000", -1.0f, 32},  // bootloader
-        {"00001", -1.0f, 28},
-        {"00000", 0.0f, 28},
+        {"12345", 0.0021f, 32}, // the float 0.0021 counts as 0.0021
+        {"12345", 0.0030f, 32}, {"12345", 0.002f, 28}, {"12345", 0.0f, 28}, {"00000", -1.0f, 32}, // bootloader
+        {"00001", -1.0f, 28},   {"00000", 0.0f, 28},
     };
     for (const DongleCase& c : cases)
         EXPECT_EQ(wire::dteRecordSize(c.serial, c.firmware), c.recordSize) << c.serial << " " << c.firmware;
@@ -263,7 +264,7 @@ TEST(WireProtocol, RepliesOfUnknownLengthAreRejected)
     RecordSpec spec;
     const Bytes record = encode(spec, false);
     const Bytes lengths[] = {
-        concat({Bytes{0xEE, 0xEE}, record, record}),  // 58 bytes
+        concat({Bytes{0xEE, 0xEE}, record, record}), // 58 bytes
         Bytes{},                                     // an empty reply is not an empty list
         Bytes{0x00},
         Bytes(record.begin(), record.end() - 1),
@@ -288,14 +289,16 @@ TEST(WireProtocol, SplittingStopsAtARecordWhoseIndexIsNotBelowItsCount)
     more.index = 1;
     more.count = 3;
     more.serial = 4;
-    const auto list = wire::splitDTEList<TransmitterConfig>(concat({encode(only, true), encode(more, true)}), "12345", kNewDongle);
+    const auto list =
+        wire::splitDTEList<TransmitterConfig>(concat({encode(only, true), encode(more, true)}), "12345", kNewDongle);
     ASSERT_TRUE(list.accepted);
     ASSERT_EQ(list.transmitters.size(), 1u);
     EXPECT_EQ(list.transmitters.count(3), 1u);
 
     // Counts are signed bytes: index 0 of count -1 ends the reply too.
     only.count = -1;
-    const auto negative = wire::splitDTEList<TransmitterConfig>(concat({encode(only, true), encode(more, true)}), "12345", kNewDongle);
+    const auto negative =
+        wire::splitDTEList<TransmitterConfig>(concat({encode(only, true), encode(more, true)}), "12345", kNewDongle);
     EXPECT_EQ(negative.transmitters.size(), 1u);
 }
 
@@ -346,7 +349,7 @@ TEST(WireProtocol, InvalidConfigurationsAreRepaired)
     const RepairCase cases[] = {
         // Short bodies clear bits 1-3, 12, 14 and 15 and keep the chemistry.
         {false, 999, 0xFBFF, 0.0f, 300, 0x2BF1, true},
-        {false, 300, 0x040F, 0.0f, 300, 0x2401, true},  // no battery
+        {false, 300, 0x040F, 0.0f, 300, 0x2401, true}, // no battery
         {false, 400, 0x140F, 0.0f, 400, 0x140F, false},
         // Long bodies also clear the chemistry, when the transmitter's firmware is below 0.0021.
         {true, 999, 0xFBFF, 0.002f, 300, 0x23F1, true},
@@ -360,7 +363,8 @@ TEST(WireProtocol, InvalidConfigurationsAreRepaired)
         spec.configBits = c.bitsIn;
         spec.firmware = c.transmitterFirmware;
         spec.serial = 21;
-        const auto list = wire::splitDTEList<TransmitterConfig>(encode(spec, c.longRecord), "12345", c.longRecord ? kNewDongle : kOldDongle);
+        const auto list = wire::splitDTEList<TransmitterConfig>(encode(spec, c.longRecord), "12345",
+                                                                c.longRecord ? kNewDongle : kOldDongle);
         ASSERT_EQ(list.transmitters.size(), 1u);
         const TransmitterConfig& config = list.transmitters.at(21);
         EXPECT_EQ(config.family, c.familyOut) << c.family << " " << std::hex << c.bitsIn;
@@ -383,7 +387,7 @@ TEST(WireProtocol, VexaRepairsAgainstItsOwnModelTable)
 TEST(WireProtocol, ChemistryThreeBecomesUnknown)
 {
     RecordSpec spec;
-    spec.configBits = 0x2C01;  // chemistry 3; a newer transmitter, so not repaired as invalid
+    spec.configBits = 0x2C01; // chemistry 3; a newer transmitter, so not repaired as invalid
     spec.firmware = 0.003f;
     const auto list = wire::splitDTEList<TransmitterConfig>(encode(spec, true), "12345", kNewDongle);
     EXPECT_EQ(list.transmitters.at(1).configBits, 0x2001u);
@@ -415,7 +419,8 @@ TEST(WireProtocol, FirstOfDuplicateSerialNumbersIsKept)
     RecordSpec second = first;
     second.index = 1;
     second.family = 400;
-    const auto list = wire::splitDTEList<TransmitterConfig>(concat({encode(first, true), encode(second, true)}), "00000", -1.0f);
+    const auto list =
+        wire::splitDTEList<TransmitterConfig>(concat({encode(first, true), encode(second, true)}), "00000", -1.0f);
     ASSERT_EQ(list.transmitters.size(), 1u);
     EXPECT_EQ(list.transmitters.at(40).family, 100);
 }
@@ -431,7 +436,9 @@ TEST(WireProtocol, DongleQueryReply)
 
     const auto shortReply = wire::readDCEQueryReply(Bytes{0xAB, 0xCD, 0x3B, 0x09, 0xA0});
     EXPECT_EQ(shortReply.result, 30u);
-    EXPECT_EQ(shortReply.log, (LogLines{LogLine::message(LogLevel::Error, L"Read Failed.  Unexpected results.  Expected 6 byte, received [5].")}));
+    EXPECT_EQ(shortReply.log,
+              (LogLines{LogLine::message(LogLevel::Error,
+                                         L"Read Failed.  Unexpected results.  Expected 6 byte, received [5].")}));
 }
 
 struct SaveReplyCase {
@@ -474,22 +481,37 @@ TEST(WireProtocol, TransportFailures)
     const std::wstring read = L"The read operation failed. The device may have been removed.";
     const TransferCase cases[] = {
         {wire::Transfer::Write, {0, 0, L"The function succeeded."}, 0, {}},
-        {wire::Transfer::Write, {4, 0, written}, 29,
+        {wire::Transfer::Write,
+         {4, 0, written},
+         29,
          {LogLine::message(LogLevel::Error, L"Write Failed -- " + written + L".")}},
         {wire::Transfer::Read, {2, 0, read}, 30, {LogLine::message(LogLevel::Error, L"Read Failed -- " + read + L".")}},
-        {wire::Transfer::Write, {12, 258, L"Windows system error code."}, 258,
+        {wire::Transfer::Write,
+         {12, 258, L"Windows system error code."},
+         258,
          {LogLine::message(LogLevel::Error, L"Write Failed [258]."), LogLine::systemTextOf(258)}},
-        {wire::Transfer::Read, {12, 258, L"Windows system error code."}, 258,
+        {wire::Transfer::Read,
+         {12, 258, L"Windows system error code."},
+         258,
          {LogLine::message(LogLevel::Error, L"Read Failed [258]."), LogLine::systemTextOf(258)}},
-        {wire::Transfer::DCEQueryRead, {12, 258, L"Windows system error code."}, 30,
+        {wire::Transfer::DCEQueryRead,
+         {12, 258, L"Windows system error code."},
+         30,
          {LogLine::message(LogLevel::Error, L"Read Failed [258]."), LogLine::systemTextOf(258)}},
-        {wire::Transfer::Read, {12, 1223, L"Windows system error code."}, 30,
+        {wire::Transfer::Read,
+         {12, 1223, L"Windows system error code."},
+         30,
          {LogLine::message(LogLevel::Error, L"Read Failed [1223]."), LogLine::systemTextOf(1223)}},
-        {wire::Transfer::Write, {12, 0xFFFFFFFF, L"Windows system error code."}, 29,
+        {wire::Transfer::Write,
+         {12, 0xFFFFFFFF, L"Windows system error code."},
+         29,
          {LogLine::message(LogLevel::Error, L"Write Failed [-1]."), LogLine::systemTextOf(0xFFFFFFFF)}},
         // A time-out status of the library itself is not the system's time-out.
-        {wire::Transfer::Read, {13, 258, L"The read request timed out based on the current timeout values."}, 30,
-         {LogLine::message(LogLevel::Error, L"Read Failed -- The read request timed out based on the current timeout values..")}},
+        {wire::Transfer::Read,
+         {13, 258, L"The read request timed out based on the current timeout values."},
+         30,
+         {LogLine::message(LogLevel::Error,
+                           L"Read Failed -- The read request timed out based on the current timeout values..")}},
     };
     for (const TransferCase& c : cases) {
         const wire::Outcome outcome = wire::transferOutcome(c.transfer, c.transferResult);
@@ -502,14 +524,15 @@ TEST(WireProtocol, SaveNeedsAValidConfiguration)
 {
     const wire::Outcome missing = wire::checkSaveConfiguration(static_cast<const TransmitterConfig*>(nullptr));
     EXPECT_EQ(missing.result, 87u);
-    EXPECT_EQ(missing.log, (LogLines{LogLine::message(LogLevel::Error, L"Invalid parameter.\n"), LogLine::systemTextOf(87)}));
+    EXPECT_EQ(missing.log,
+              (LogLines{LogLine::message(LogLevel::Error, L"Invalid parameter.\n"), LogLine::systemTextOf(87)}));
 
     TransmitterConfig config;
     config.setBatteryCount(0);
     const wire::Outcome invalid = wire::checkSaveConfiguration(&config);
     EXPECT_EQ(invalid.result, 87u);
-    EXPECT_EQ(invalid.log,
-              (LogLines{LogLine::message(LogLevel::Error, L"Invalid transmitter configuration detected"), LogLine::systemTextOf(87)}));
+    EXPECT_EQ(invalid.log, (LogLines{LogLine::message(LogLevel::Error, L"Invalid transmitter configuration detected"),
+                                     LogLine::systemTextOf(87)}));
 
     config.setBatteryCount(2);
     EXPECT_EQ(wire::checkSaveConfiguration(&config).result, 0u);

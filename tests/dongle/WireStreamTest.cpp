@@ -23,7 +23,7 @@ TEST(WireStream, ReadsBigEndianAndConsumes)
     ASSERT_TRUE(reader.readFloat(f));
     EXPECT_EQ(u8, 0x7F);
     EXPECT_EQ(u16, 0x1234);
-    EXPECT_EQ(u32, 990486567u);  // the bits of the float 0.0021
+    EXPECT_EQ(u32, 990486567u); // the bits of the float 0.0021
     EXPECT_EQ(f, 17.578f);
     EXPECT_EQ(reader.remaining(), 0u);
 }

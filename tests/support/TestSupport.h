@@ -86,7 +86,8 @@ public:
     ~TemporaryFolder()
     {
         std::error_code error;
-        std::filesystem::permissions(_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
+        std::filesystem::permissions(_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     error);
         std::filesystem::remove_all(_path, error);
     }
 

@@ -151,7 +151,7 @@ TEST_F(VexaEndToEnd, TheDongleIsLetGoOnlyOnceItsNewSerialNumberIsWritten)
         EXPECT_TRUE(await([&] { return !shown.isVisible(); }));
         result = shown.result();
     });
-    (void)_dialog->router().execute(vexa::ConfiguratorDlg::kSetUSBConfig);  // its effect is checked below
+    (void)_dialog->router().execute(vexa::ConfiguratorDlg::kSetUSBConfig); // its effect is checked below
     EXPECT_EQ(platform::qt::IDOK, result);
     EXPECT_FALSE(_link.isConnected());
     const auto requests = _emulated.requests();

@@ -21,7 +21,8 @@ const std::string kProfileName = "Standard Ormid Transmitter.xml";
 
 std::string textModeDigest(const std::filesystem::path& file)
 {
-    const platform::system::FileData data = platform::system::readWholeFile(file, platform::system::ReadMode::Text, 1u << 24);
+    const platform::system::FileData data =
+        platform::system::readWholeFile(file, platform::system::ReadMode::Text, 1u << 24);
     EXPECT_EQ(data.error, 0u) << file;
     return kem::windows::system::sha256Hex(data.bytes.data(), static_cast<int>(data.bytes.size()));
 }
@@ -71,8 +72,8 @@ TEST_F(ShippedDataTest, EveryHardwareOfTheProductHasAnEntryWithTheDutyRangeOfIts
         }
     }
     EXPECT_EQ(count, 26);
-    EXPECT_NE(_table.get(31030), nullptr);  // the default simulated transmitter
-    EXPECT_EQ(_table.get(12010), nullptr);  // no Lithium ZQ100
+    EXPECT_NE(_table.get(31030), nullptr); // the default simulated transmitter
+    EXPECT_EQ(_table.get(12010), nullptr); // no Lithium ZQ100
     EXPECT_GT(_table.revision(), 0.0);
 }
 
@@ -89,8 +90,8 @@ TEST_F(ShippedDataTest, CurvesArePlausibleOnEveryChannel)
                 const double x = entry.minPower + (entry.maxPower - entry.minPower) * step / 100.0;
                 std::array<double, 2> now{};
                 ZQHWConfig::evaluateLifeRange(channel, now, x, entry);
-                EXPECT_GT(now[0], 7 * 24.0) << key << " " << channel << " " << x;     // a week at least
-                EXPECT_LT(now[0], 366 * 24.0) << key << " " << channel << " " << x;   // a year at most
+                EXPECT_GT(now[0], 7 * 24.0) << key << " " << channel << " " << x;   // a week at least
+                EXPECT_LT(now[0], 366 * 24.0) << key << " " << channel << " " << x; // a year at most
                 EXPECT_GT(now[1], 100.0) << key << " " << channel << " " << x;
                 EXPECT_LT(now[1], 5000.0) << key << " " << channel << " " << x;
                 if (step > 0) {
@@ -112,9 +113,9 @@ TEST_F(ShippedDataTest, LargerAndMoreCellsAndLithiumLastLonger)
     };
     for (int cells = 1; cells <= 3; ++cells) {
         const int step = cells * 10;
-        EXPECT_LT(lifeAt(21000 + step, 40.0), lifeAt(21010 + step, 40.0));  // more cells
-        EXPECT_LT(lifeAt(21000 + step, 40.0), lifeAt(22000 + step, 40.0));  // Lithium
-        EXPECT_LT(lifeAt(21000 + step, 40.0), lifeAt(31000 + step, 40.0));  // larger cells
+        EXPECT_LT(lifeAt(21000 + step, 40.0), lifeAt(21010 + step, 40.0)); // more cells
+        EXPECT_LT(lifeAt(21000 + step, 40.0), lifeAt(22000 + step, 40.0)); // Lithium
+        EXPECT_LT(lifeAt(21000 + step, 40.0), lifeAt(31000 + step, 40.0)); // larger cells
         EXPECT_LT(lifeAt(31000 + step, 40.0), lifeAt(41000 + step, 40.0));
     }
 }
@@ -152,7 +153,8 @@ TEST_F(ShippedDataTest, BuildTreeHoldsTheDataWhereProgramsLookForIt)
     ScopedEnvironment environment;
     environment.unset(platform::system::kDataDirVariable);
     const std::filesystem::path folder =
-        std::filesystem::path(platform::text::wideToAnsi(platform::system::commonAppDataFolder())) / "Ormid" / "Configurator";
+        std::filesystem::path(platform::text::wideToAnsi(platform::system::commonAppDataFolder())) / "Ormid" /
+        "Configurator";
     for (const char* name : {"config.xml", "zq.xsd", "Standard Ormid Transmitter.xml"})
         EXPECT_EQ(readBytes(folder / name), readBytes(shippedFile(name))) << folder / name;
 }

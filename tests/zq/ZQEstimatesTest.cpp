@@ -54,8 +54,8 @@ TEST(ZQEstimatesTest, CurveBoundsMeasureFromTheRoundedLowestValues)
     // rounded down to 150.
     const ZQHWConfig::Entry entry = entryWith({0, 0, 0, -10, 1000.4}, {0, 0, 0, 5, 100.7});
     const std::array<double, 2> bounds = ZQHWConfig::curveBounds(entry, 1, 90.0);
-    EXPECT_FLOAT_EQ(bounds[0], 800.6f);  // |100.4 - 901|
-    EXPECT_FLOAT_EQ(bounds[1], 400.7f);  // |550.7 - 150|
+    EXPECT_FLOAT_EQ(bounds[0], 800.6f); // |100.4 - 901|
+    EXPECT_FLOAT_EQ(bounds[1], 400.7f); // |550.7 - 150|
 }
 
 TEST(ZQEstimatesTest, PowerSettingCountsInWholePercent)
@@ -85,7 +85,7 @@ TEST(ZQEstimatesTest, LifeIsSplitIntoWeeksDaysAndHours)
         {8760, L"52 week(s), 1 day(s)"},
         {-200, L"-1 week(s), -1 day(s) and -8 hours(s)"},
     };
-    TransmitterConfig config;  // constant mode
+    TransmitterConfig config; // constant mode
     for (const Case& c : cases) {
         const ZQHWConfig::Entry entry = entryWith({0, 0, 0, 0, c.hours}, {0, 0, 0, 0, 1});
         EXPECT_EQ(estimatedLifeText(&config, &entry), kLife + c.text) << c.hours;
@@ -126,11 +126,11 @@ TEST(ZQEstimatesTest, LabelsWithoutAnEstimateReadNotAvailable)
     ZQHWConfig::Entry noCurve = entry;
     noCurve.lifeCurve.erase(1);
     noCurve.rangeCurve.erase(1);
-    TransmitterConfig config;  // channel 1
+    TransmitterConfig config; // channel 1
 
     TransmitterConfig neverSends = config;
     neverSends.setPulseMode(TransmitMode::Pulse.id);
-    neverSends.onWidth = 0;  // set after the last normalisation: a train that never sends
+    neverSends.onWidth = 0; // set after the last normalisation: a train that never sends
     neverSends.offWidth = 30;
 
     struct Case {

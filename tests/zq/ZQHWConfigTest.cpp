@@ -26,19 +26,19 @@ struct KeyCase {
 TEST(ZQHWConfigKeyTest, KeyIsValidWhenEveryFieldNamesATableEntry)
 {
     const KeyCase cases[] = {
-        {31030, true},       // ZQ300, Alkaline, 3 cells, Legacy channel
-        {31037, true},       // channel 7
-        {11010, true},       // ZQ100, Alkaline, 1 cell
-        {20010, true},       // chemistry Unknown is a chemistry too
-        {42990, true},       // ZQ400, Lithium, 99 cells
-        {31038, false},      // no channel 8
-        {31039, false},      // no channel 9
-        {31000, false},      // no cells
-        {33030, false},      // no chemistry 3
-        {51030, false},      // no model 500
-        {1030, false},       // no model 0
-        {1031030, false},    // model code 10300
-        {163851030, false},  // model code 1638500, which 16 bits would wrap to 100
+        {31030, true},      // ZQ300, Alkaline, 3 cells, Legacy channel
+        {31037, true},      // channel 7
+        {11010, true},      // ZQ100, Alkaline, 1 cell
+        {20010, true},      // chemistry Unknown is a chemistry too
+        {42990, true},      // ZQ400, Lithium, 99 cells
+        {31038, false},     // no channel 8
+        {31039, false},     // no channel 9
+        {31000, false},     // no cells
+        {33030, false},     // no chemistry 3
+        {51030, false},     // no model 500
+        {1030, false},      // no model 0
+        {1031030, false},   // model code 10300
+        {163851030, false}, // model code 1638500, which 16 bits would wrap to 100
         {-31030, false},
     };
     for (const KeyCase& c : cases)
@@ -75,13 +75,9 @@ TEST(ZQHWConfigKeyTest, KeyOfAConfigurationOnlyForAModelOfTheTable)
         std::optional<int> key;
     };
     const Case cases[] = {
-        {300, 1, 3, 31030},
-        {100, 0, 15, 10150},
-        {400, 2, 4, 42040},
-        {150, 1, 3, std::nullopt},  // inside the model range, but no model: not ZQ100's table
-        {500, 1, 3, std::nullopt},
-        {300, 3, 3, std::nullopt},
-        {300, 1, 0, std::nullopt},
+        {300, 1, 3, 31030},        {100, 0, 15, 10150},       {400, 2, 4, 42040},
+        {150, 1, 3, std::nullopt}, // inside the model range, but no model: not ZQ100's table
+        {500, 1, 3, std::nullopt}, {300, 3, 3, std::nullopt}, {300, 1, 0, std::nullopt},
     };
     for (const Case& c : cases) {
         TransmitterConfig config;
@@ -136,7 +132,7 @@ TEST_F(ZQHWConfigTableTest, LoadsEveryEntryAndFindsItWhateverTheChannelDigit)
     EXPECT_EQ(entry->rangeCurve.at(0), (std::vector<double>{0, 0, 0.05, 10, 300}));
 
     EXPECT_EQ(_table.get(21010)->series().code, 200);
-    EXPECT_EQ(_table.get(41030), nullptr);  // a valid key without an entry
+    EXPECT_EQ(_table.get(41030), nullptr); // a valid key without an entry
     EXPECT_THROW(_table.get(31000), std::invalid_argument);
 }
 
@@ -245,7 +241,8 @@ TEST_F(ZQHWConfigTableTest, ParseErrorsComeWithTheirPlace)
                              "</hardware>\n";
     EXPECT_EQ(_table.initialize(write("broken.xml", text), "", false, &_messages), 1006u);
     ASSERT_FALSE(_messages.empty());
-    EXPECT_EQ(_messages[0].rfind(L"Line 4, column 17, message ", 0), 0u) << std::string(_messages[0].begin(), _messages[0].end());
+    EXPECT_EQ(_messages[0].rfind(L"Line 4, column 17, message ", 0), 0u)
+        << std::string(_messages[0].begin(), _messages[0].end());
     EXPECT_GT(_messages[0].size(), std::wstring(L"Line 4, column 17, message ").size());
     expectEmpty(_table);
 }
@@ -275,7 +272,8 @@ TEST_F(ZQHWConfigTableTest, MissingFileIsReportedWithItsPath)
 {
     const std::string file = (_folder.path() / "config.xml").string();
     EXPECT_EQ(_table.initialize(file, "", false, &_messages), 2u);
-    EXPECT_EQ(_messages, std::vector<std::wstring>{L"Unable to load '" + std::wstring(file.begin(), file.end()) + L"'"});
+    EXPECT_EQ(_messages,
+              std::vector<std::wstring>{L"Unable to load '" + std::wstring(file.begin(), file.end()) + L"'"});
 
     const std::string inMissingFolder = (_folder.path() / "none" / "config.xml").string();
     EXPECT_EQ(_table.initialize(inMissingFolder, "", false, &_messages), 3u);
@@ -304,9 +302,9 @@ TEST_F(ZQHWConfigTableTest, TableReachesNoOtherFile)
 {
     // Were the external definitions read, they would supply the version.
     const std::string definitions = write("version.dtd", "<!ENTITY version \"2.5\">\n");
-    const std::string text = replacedOnce(
-        fixture(), "<hardware version=\"2.5\">",
-        "<!DOCTYPE hardware SYSTEM \"" + definitions + "\">\n<hardware version=\"&version;\">");
+    const std::string text =
+        replacedOnce(fixture(), "<hardware version=\"2.5\">",
+                     "<!DOCTYPE hardware SYSTEM \"" + definitions + "\">\n<hardware version=\"&version;\">");
     EXPECT_EQ(_table.initialize(write("config.xml", text), "", false, &_messages), 13u);
     EXPECT_EQ(_messages, std::vector<std::wstring>{L"Invalid number '' in root[version]."});
     expectEmpty(_table);
@@ -336,11 +334,12 @@ const FormatCase kFormatCases[] = {
      L"Missing attribute config[key]."},
     {"InvalidKey", [](const std::string& t) { return replacedOnce(t, "key=\"21010\"", "key=\"21000\""); },
      L"Invalid key[21000]."},
-    {"InvalidKeyAfterAGoodEntry", [](const std::string& t) { return replacedOnce(t, "key=\"31030\"", "key=\"51030\""); },
-     L"Invalid key[51030]."},
+    {"InvalidKeyAfterAGoodEntry",
+     [](const std::string& t) { return replacedOnce(t, "key=\"31030\"", "key=\"51030\""); }, L"Invalid key[51030]."},
     {"TwoLimits",
      [](const std::string& t) {
-         return replacedOnce(t, "<limits min=\"10\" max=\"90\"/>", "<limits min=\"10\" max=\"90\"/><limits min=\"1\" max=\"2\"/>");
+         return replacedOnce(t, "<limits min=\"10\" max=\"90\"/>",
+                             "<limits min=\"10\" max=\"90\"/><limits min=\"1\" max=\"2\"/>");
      },
      L"Missing 21010.limits node."},
     {"NoLimits", [](const std::string& t) { return replacedOnce(t, "<limits min=\"10\" max=\"90\"/>", ""); },
@@ -355,7 +354,8 @@ const FormatCase kFormatCases[] = {
      L"Invalid frequency node list."},
     {"NoEnum", [](const std::string& t) { return replacedOnce(t, "<frequency enum=\"2\">", "<frequency>"); },
      L"Missing attribute 21010.frequency[enum] idx 2."},
-    {"DuplicateEnum", [](const std::string& t) { return replacedOnce(t, "<frequency enum=\"1\">", "<frequency enum=\"0\">"); },
+    {"DuplicateEnum",
+     [](const std::string& t) { return replacedOnce(t, "<frequency enum=\"1\">", "<frequency enum=\"0\">"); },
      L"Duplicate 21010.frequency.optimal node."},
     {"NoOptimal", [](const std::string& t) { return replacedOnce(t, "<optimal val=\"55\"/>", ""); },
      L"Missing 21010.frequency.optimal node."},
@@ -388,9 +388,11 @@ const FormatCase kFormatCases[] = {
      L"Invalid number ' 5000' in 21010.frequency.life node."},
     {"RangeNotFinite", [](const std::string& t) { return replacedOnce(t, "0|0|0.05|10|300", "0|0|0.05|10|nan"); },
      L"Invalid number 'nan' in 21010.frequency.range node."},
-    {"EmptyRange", [](const std::string& t) { return replacedOnce(t, "min=\"10\" max=\"90\"", "min=\"90\" max=\"90\""); },
+    {"EmptyRange",
+     [](const std::string& t) { return replacedOnce(t, "min=\"10\" max=\"90\"", "min=\"90\" max=\"90\""); },
      L"Invalid 21010.limits node."},
-    {"ReversedRange", [](const std::string& t) { return replacedOnce(t, "min=\"10\" max=\"90\"", "min=\"90\" max=\"10\""); },
+    {"ReversedRange",
+     [](const std::string& t) { return replacedOnce(t, "min=\"10\" max=\"90\"", "min=\"90\" max=\"10\""); },
      L"Invalid 21010.limits node."},
 };
 

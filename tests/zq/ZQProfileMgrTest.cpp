@@ -54,10 +54,7 @@ const std::string kPulse = "<mode enum=\"1\"><pulse off=\"40\" on=\"30\"/><repea
 
 class ZQProfileMgrTest : public zq::testing::XmlTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(_table.initialize(fixtureFile("table.xml").string(), "", false, nullptr), 0u);
-    }
+    void SetUp() override { ASSERT_EQ(_table.initialize(fixtureFile("table.xml").string(), "", false, nullptr), 0u); }
 
     void initialize() { ASSERT_EQ(_manager.initialize(&_messages, shippedFile("zq.xsd").string()), 0u); }
 
@@ -138,10 +135,9 @@ TEST_F(ZQProfileMgrTest, SchemaThatCannotBeUsedIsReportedWithTheParsersMessages)
     EXPECT_EQ(_manager.initialize(&_messages, path("zq.xsd")), 2u);
     EXPECT_TRUE(_messages.empty());
 
-    const std::string broken = write("broken.xsd",
-                                     "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
-                                     "  <xs:element name=\"ZQConfig\" type=\"NoSuchType\"/>\n"
-                                     "</xs:schema>\n");
+    const std::string broken = write("broken.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+                                                   "  <xs:element name=\"ZQConfig\" type=\"NoSuchType\"/>\n"
+                                                   "</xs:schema>\n");
     EXPECT_EQ(_manager.initialize(&_messages, broken), 110u);
     ASSERT_FALSE(_messages.empty());
     EXPECT_EQ(_messages[0].rfind(L"Line 2, column ", 0), 0u);
@@ -150,7 +146,7 @@ TEST_F(ZQProfileMgrTest, SchemaThatCannotBeUsedIsReportedWithTheParsersMessages)
     EXPECT_EQ(_manager.initialize(&_messages, notXml), 110u);
     EXPECT_FALSE(_messages.empty());
 
-    initialize();  // a good schema still loads afterwards
+    initialize(); // a good schema still loads afterwards
 }
 
 TEST_F(ZQProfileMgrTest, PowerTravelsAsAbsolutePowerInWholePercent)
@@ -235,8 +231,8 @@ TEST_F(ZQProfileMgrTest, EveryConfigurationSaveWritesLoadsBack)
         ASSERT_EQ(_manager.save(nullptr, profile, config), 0u) << c.name;
 
         TransmitterConfig out;
-        ASSERT_EQ(_manager.load(profile, transmitter(300, 1, 3), &out, false, &_messages), 0u)
-            << c.name << "\n" << readBytes(profile);
+        ASSERT_EQ(_manager.load(profile, transmitter(300, 1, 3), &out, false, &_messages), 0u) << c.name << "\n"
+                                                                                               << readBytes(profile);
         EXPECT_EQ(out.frequency, c.channel->frequency) << c.name;
         EXPECT_FLOAT_EQ(out.dutyCycle, c.power) << c.name;
         EXPECT_EQ(out.getPulseMode(), TransmitMode::Pulse.id) << c.name;
@@ -267,7 +263,7 @@ TEST_F(ZQProfileMgrTest, PowerFarBeyondTheHardwareIsLoggedAndAppliedAtTheTop)
     activeLogBeacon = nullptr;
 
     EXPECT_EQ(result, 0u);
-    EXPECT_FLOAT_EQ(out.dutyCycle, 100.0f);  // not the 50 a copy makes of a setting beyond 100
+    EXPECT_FLOAT_EQ(out.dutyCycle, 100.0f); // not the 50 a copy makes of a setting beyond 100
     EXPECT_NE(std::find(lines.begin(), lines.end(), L"Duty Cycle             : 100"), lines.end());
 }
 
@@ -279,11 +275,8 @@ TEST_F(ZQProfileMgrTest, PowerOutsideTheHardwaresRangeIsClampedToItsEnds)
         const char* power;
         float percent;
     } cases[] = {
-        {"below the lowest power", "5.0", 0.0f},
-        {"the lowest power", "10.0", 0.0f},
-        {"inside", "50.0", 50.0f},
-        {"the highest power", "90.0", 100.0f},
-        {"above the highest power", "95.5", 100.0f},
+        {"below the lowest power", "5.0", 0.0f}, {"the lowest power", "10.0", 0.0f},          {"inside", "50.0", 50.0f},
+        {"the highest power", "90.0", 100.0f},   {"above the highest power", "95.5", 100.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -305,7 +298,8 @@ TEST_F(ZQProfileMgrTest, ConstantProfileResetsThePulseCounts)
     current.onRepeats = 3;
     current.offRepeats = 5;
     TransmitterConfig out;
-    ASSERT_EQ(_manager.load(write("c.xml", profileText(300, 1, 4, "50.0", kConstant)), current, &out, false, nullptr), 0u);
+    ASSERT_EQ(_manager.load(write("c.xml", profileText(300, 1, 4, "50.0", kConstant)), current, &out, false, nullptr),
+              0u);
     EXPECT_EQ(out.getPulseMode(), TransmitMode::Constant.id);
     EXPECT_EQ(out.onRepeats, 1);
     EXPECT_EQ(out.offRepeats, 0);
@@ -378,28 +372,32 @@ TEST_F(ZQProfileMgrTest, InvalidProfilesAreRefusedWithTheirReasons)
     struct Case {
         const char* name;
         std::string text;
-        std::wstring message;  // the whole message, or the beginning of a parser message
+        std::wstring message; // the whole message, or the beginning of a parser message
         bool parser;
     };
     const Case cases[] = {
         {"not XML", "a profile", L"Line 1, column ", true},
         {"series the schema refuses", profileText(500, 1, 1, "50.0", kConstant), L"Line 3, column ", true},
         {"elements out of order",
-         replacedOnce(profileText(300, 1, 1, "50.0", kConstant), "  <series enum=\"300\"/>\n  <chemistry enum=\"1\"/>\n",
+         replacedOnce(profileText(300, 1, 1, "50.0", kConstant),
+                      "  <series enum=\"300\"/>\n  <chemistry enum=\"1\"/>\n",
                       "  <chemistry enum=\"1\"/>\n  <series enum=\"300\"/>\n"),
          L"Line ", true},
         {"power not a number", profileText(300, 1, 1, "fifty", kConstant), L"Line 6, column ", true},
         {"model not in the table", profileText(150, 1, 1, "50.0", kConstant), L"Invalid value 'series[enum]'.", false},
         {"power beyond any float", profileText(300, 1, 1, ("1" + std::string(50, '0')).c_str(), kConstant),
          L"Invalid number '1" + std::wstring(50, L'0') + L"' in power[val].", false},
-        {"pulse mode without pulse", profileText(300, 1, 1, "50.0", "<mode enum=\"1\"><repeats off=\"0\" on=\"2\"/></mode>"),
+        {"pulse mode without pulse",
+         profileText(300, 1, 1, "50.0", "<mode enum=\"1\"><repeats off=\"0\" on=\"2\"/></mode>"),
          L"Missing pulse from XML file.", false},
-        {"pulse mode without repeats", profileText(300, 1, 1, "50.0", "<mode enum=\"1\"><pulse off=\"0\" on=\"20\"/></mode>"),
+        {"pulse mode without repeats",
+         profileText(300, 1, 1, "50.0", "<mode enum=\"1\"><pulse off=\"0\" on=\"20\"/></mode>"),
          L"Missing repeats from XML file.", false},
     };
     for (const Case& c : cases) {
         TransmitterConfig out = sentinel();
-        EXPECT_EQ(_manager.load(write("bad.xml", c.text), transmitter(300, 1, 3), &out, false, &_messages), 1465u) << c.name;
+        EXPECT_EQ(_manager.load(write("bad.xml", c.text), transmitter(300, 1, 3), &out, false, &_messages), 1465u)
+            << c.name;
         expectUntouched(out);
         ASSERT_FALSE(_messages.empty()) << c.name;
         if (c.parser)
@@ -421,8 +419,8 @@ TEST_F(ZQProfileMgrTest, DeclarationsThatMakeTheParserThrowAreInvalidFiles)
     EXPECT_FALSE(_messages[0].empty());
 
     initialize();
-    const std::string profile = replacedOnce(profileText(300, 1, 1, "50.0", kConstant),
-                                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", declared);
+    const std::string profile =
+        replacedOnce(profileText(300, 1, 1, "50.0", kConstant), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", declared);
     TransmitterConfig out = sentinel();
     _messages = {L"stale"};
     EXPECT_EQ(_manager.load(write("declared.xml", profile), transmitter(300, 1, 3), &out, false, &_messages), 1465u);
@@ -432,8 +430,8 @@ TEST_F(ZQProfileMgrTest, DeclarationsThatMakeTheParserThrowAreInvalidFiles)
     EXPECT_FALSE(_messages[0].empty());
 
     // The parser is whole again for the next file.
-    EXPECT_EQ(_manager.load(write("good.xml", profileText(300, 1, 1, "50.0", kConstant)), transmitter(300, 1, 3),
-                            &out, false, &_messages),
+    EXPECT_EQ(_manager.load(write("good.xml", profileText(300, 1, 1, "50.0", kConstant)), transmitter(300, 1, 3), &out,
+                            false, &_messages),
               0u);
 }
 
@@ -470,7 +468,7 @@ TEST_F(ZQProfileMgrTest, HardwareWithoutAnEntryIsReportedNotUsed)
 
 TEST_F(ZQProfileMgrTest, PredefinedNameIsNeverWrittenWhateverItsCase)
 {
-    zq::testing::CommaLocale otherLocale;  // the user's locale does not matter
+    zq::testing::CommaLocale otherLocale; // the user's locale does not matter
     const TransmitterConfig config = transmitter(300, 1, 3);
     for (const char* name : {"Standard Ormid Transmitter.xml", "standard ormid transmitter.xml",
                              "STANDARD ORMID TRANSMITTER.XML", "Standard Ormid Transmitter.profile"}) {
@@ -485,13 +483,15 @@ TEST_F(ZQProfileMgrTest, PredefinedProfileLoadsOnlyUnaltered)
     initialize();
     const std::string shipped = readBytes(shippedFile(kPredefinedName));
     TransmitterConfig out = sentinel();
-    EXPECT_EQ(_manager.load(shippedFile(kPredefinedName).string(), transmitter(300, 1, 3), &out, false, &_messages), 0u);
+    EXPECT_EQ(_manager.load(shippedFile(kPredefinedName).string(), transmitter(300, 1, 3), &out, false, &_messages),
+              0u);
     EXPECT_EQ(out.family, 300);
 
     // A CR LF copy is the same text.
     out = sentinel();
     EXPECT_EQ(_manager.load(write(kPredefinedName, zq::testing::withCarriageReturns(shipped)), transmitter(200, 1, 1),
-                            &out, false, nullptr), 0u);
+                            &out, false, nullptr),
+              0u);
     EXPECT_EQ(out.family, 200);
 
     // One byte changed, under the name in any case.
@@ -521,7 +521,8 @@ TEST_F(ZQProfileMgrTest, SaveChecksTheFolderAndTheFile)
     EXPECT_EQ(readBytes(locked), "old");
 
     std::filesystem::create_directory(_folder.path() / "closed");
-    std::filesystem::permissions(_folder.path() / "closed", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(_folder.path() / "closed",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_EQ(_manager.save(nullptr, path("closed/p.xml"), config), 5u);
 }
 
@@ -545,9 +546,9 @@ TEST_F(ZQProfileMgrTest, ProfileReachesNoOtherFileAndExpandsFewEntities)
 
     // Were the external definitions read, they would supply the series.
     write("series.dtd", "<!ENTITY series \"300\">\n");
-    const std::string external = replacedOnce(
-        replacedOnce(profile, "<ZQConfig>", "<!DOCTYPE ZQConfig SYSTEM \"series.dtd\">\n<ZQConfig>"),
-        "<series enum=\"300\"/>", "<series enum=\"&series;\"/>");
+    const std::string external =
+        replacedOnce(replacedOnce(profile, "<ZQConfig>", "<!DOCTYPE ZQConfig SYSTEM \"series.dtd\">\n<ZQConfig>"),
+                     "<series enum=\"300\"/>", "<series enum=\"&series;\"/>");
 
     // A power of 0.000...0 written with a thousand zeros made by 111 entity expansions: a valid
     // profile, but only for a parser that expands without limit.

@@ -13,14 +13,14 @@ TEST(ZQPulseLimitsTest, ShortestWidthLastsAThirdOfASecondOnEveryChannel)
         int shortest;
     };
     const Case cases[] = {
-        {&DeviceChannel::Legacy, 15},   // 2 x 21.768 x 0.333 = 14.50
-        {&DeviceChannel::Korrin1, 12},  // 11.71
-        {&DeviceChannel::Korrin2, 14},  // 13.01
-        {&DeviceChannel::Korrin3, 16},  // 15.61
-        {&DeviceChannel::Korrin4, 17},  // 16.91
-        {&DeviceChannel::Korrin5, 19},  // 18.21
-        {&DeviceChannel::Korrin6, 20},  // 19.51
-        {&DeviceChannel::Korrin7, 21},  // 20.81
+        {&DeviceChannel::Legacy, 15},  // 2 x 21.768 x 0.333 = 14.50
+        {&DeviceChannel::Korrin1, 12}, // 11.71
+        {&DeviceChannel::Korrin2, 14}, // 13.01
+        {&DeviceChannel::Korrin3, 16}, // 15.61
+        {&DeviceChannel::Korrin4, 17}, // 16.91
+        {&DeviceChannel::Korrin5, 19}, // 18.21
+        {&DeviceChannel::Korrin6, 20}, // 19.51
+        {&DeviceChannel::Korrin7, 21}, // 20.81
     };
     for (const Case& c : cases) {
         const ZQPulseLimits limits = ZQHWConfig::pulseLimits(*c.channel);
@@ -53,15 +53,24 @@ TEST(ZQClampTest, BringsEveryFieldIntoItsLimits)
         void (*expect)(const TransmitterConfig&);
     };
     const Case cases[] = {
-        {"on width below", [](TransmitterConfig& c) { c.onWidth = 20; }, [](const TransmitterConfig& c) { EXPECT_EQ(c.onWidth, 21); }},
-        {"on width above", [](TransmitterConfig& c) { c.onWidth = 600; }, [](const TransmitterConfig& c) { EXPECT_EQ(c.onWidth, 511); }},
-        {"off width below", [](TransmitterConfig& c) { c.offWidth = 0; }, [](const TransmitterConfig& c) { EXPECT_EQ(c.offWidth, 21); }},
-        {"off width above", [](TransmitterConfig& c) { c.offWidth = 512; }, [](const TransmitterConfig& c) { EXPECT_EQ(c.offWidth, 511); }},
-        {"on repeats 0", [](TransmitterConfig& c) { c.onRepeats = 0; }, [](const TransmitterConfig& c) { EXPECT_EQ(c.onRepeats, 1); }},
-        {"on repeats 11", [](TransmitterConfig& c) { c.onRepeats = 11; }, [](const TransmitterConfig& c) { EXPECT_EQ(c.onRepeats, 10); }},
-        {"off repeats 21", [](TransmitterConfig& c) { c.offRepeats = 21; }, [](const TransmitterConfig& c) { EXPECT_EQ(c.offRepeats, 20); }},
-        {"power below", [](TransmitterConfig& c) { c.dutyCycle = -0.5f; }, [](const TransmitterConfig& c) { EXPECT_EQ(c.dutyCycle, 0.0f); }},
-        {"power above", [](TransmitterConfig& c) { c.dutyCycle = 100.5f; }, [](const TransmitterConfig& c) { EXPECT_EQ(c.dutyCycle, 100.0f); }},
+        {"on width below", [](TransmitterConfig& c) { c.onWidth = 20; },
+         [](const TransmitterConfig& c) { EXPECT_EQ(c.onWidth, 21); }},
+        {"on width above", [](TransmitterConfig& c) { c.onWidth = 600; },
+         [](const TransmitterConfig& c) { EXPECT_EQ(c.onWidth, 511); }},
+        {"off width below", [](TransmitterConfig& c) { c.offWidth = 0; },
+         [](const TransmitterConfig& c) { EXPECT_EQ(c.offWidth, 21); }},
+        {"off width above", [](TransmitterConfig& c) { c.offWidth = 512; },
+         [](const TransmitterConfig& c) { EXPECT_EQ(c.offWidth, 511); }},
+        {"on repeats 0", [](TransmitterConfig& c) { c.onRepeats = 0; },
+         [](const TransmitterConfig& c) { EXPECT_EQ(c.onRepeats, 1); }},
+        {"on repeats 11", [](TransmitterConfig& c) { c.onRepeats = 11; },
+         [](const TransmitterConfig& c) { EXPECT_EQ(c.onRepeats, 10); }},
+        {"off repeats 21", [](TransmitterConfig& c) { c.offRepeats = 21; },
+         [](const TransmitterConfig& c) { EXPECT_EQ(c.offRepeats, 20); }},
+        {"power below", [](TransmitterConfig& c) { c.dutyCycle = -0.5f; },
+         [](const TransmitterConfig& c) { EXPECT_EQ(c.dutyCycle, 0.0f); }},
+        {"power above", [](TransmitterConfig& c) { c.dutyCycle = 100.5f; },
+         [](const TransmitterConfig& c) { EXPECT_EQ(c.dutyCycle, 100.0f); }},
     };
     const ZQHWConfig::Entry entry(31030);
     for (const Case& c : cases) {
@@ -81,8 +90,20 @@ TEST(ZQClampTest, ConfigurationInsideItsLimitsStaysAsItIs)
     };
     const Case cases[] = {
         {"inside", [](TransmitterConfig&) {}},
-        {"at the ends", [](TransmitterConfig& c) { c.onWidth = 21; c.offWidth = 511; c.onRepeats = 10; c.offRepeats = 20; c.dutyCycle = 100.0f; }},
-        {"off repeats 0", [](TransmitterConfig& c) { c.offRepeats = 0; c.onRepeats = 1; c.dutyCycle = 0.0f; }},
+        {"at the ends",
+         [](TransmitterConfig& c) {
+             c.onWidth = 21;
+             c.offWidth = 511;
+             c.onRepeats = 10;
+             c.offRepeats = 20;
+             c.dutyCycle = 100.0f;
+         }},
+        {"off repeats 0",
+         [](TransmitterConfig& c) {
+             c.offRepeats = 0;
+             c.onRepeats = 1;
+             c.dutyCycle = 0.0f;
+         }},
     };
     for (const Case& c : cases) {
         TransmitterConfig config = pulseConfig();
@@ -164,7 +185,7 @@ TEST(ZQPulseTrainTest, BurstWithoutAnyGapEndsWithASecondOfSilence)
 TEST(ZQPulseTrainTest, FrequencyWithoutChannelHasNoTiming)
 {
     TransmitterConfig config;
-    config.frequency = 0.0f;  // not normalised: no channel of the ZQ table
+    config.frequency = 0.0f; // not normalised: no channel of the ZQ table
     config.onWidth = 25;
     const ZQPulseTrain train(config);
     EXPECT_EQ(train.channel.id, -1);

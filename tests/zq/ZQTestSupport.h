@@ -98,8 +98,7 @@ public:
                 std::setlocale(LC_ALL, name);
                 _active = true;
                 return;
-            } catch (const std::runtime_error&) {
-            }
+            } catch (const std::runtime_error&) {}
         }
     }
     ~CommaLocale()

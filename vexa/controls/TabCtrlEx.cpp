@@ -163,7 +163,7 @@ void TabCtrlEx::disableTab(int index)
         if (found >= 0) {
             QWidget* current = page(index);
             if (platform::qt::Dialog* dialog = asDialog(current))
-                (void)dialog->UpdateData(true);  // the page's valid edits are kept; the tab changes anyway
+                (void)dialog->UpdateData(true); // the page's valid edits are kept; the tab changes anyway
             if (current)
                 current->hide();
             selectTab(found, true);
@@ -193,7 +193,7 @@ void TabCtrlEx::selectTab(int index, bool show)
     platform::qt::Dialog* dialog = asDialog(shown);
     if (show) {
         if (dialog)
-            (void)dialog->UpdateData(false);  // loading the controls cannot fail
+            (void)dialog->UpdateData(false); // loading the controls cannot fail
         shown->show();
         shown->setFocus();
         const QSignalBlocker quiet(_bar);
@@ -202,7 +202,7 @@ void TabCtrlEx::selectTab(int index, bool show)
         _bar->update();
     } else {
         if (dialog)
-            (void)dialog->UpdateData(true);  // the page's valid edits are kept; the tab changes anyway
+            (void)dialog->UpdateData(true); // the page's valid edits are kept; the tab changes anyway
         shown->hide();
     }
 }

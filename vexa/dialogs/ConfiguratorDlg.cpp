@@ -2,13 +2,13 @@
 
 #include "platform/kernel/Errors.h"
 #include "vexa/controls/TabCtrlEx.h"
-#include "vexa/dialogs/VexaAbout.h"
 #include "vexa/dialogs/KorrinDlg.h"
 #include "vexa/dialogs/MervaleDlg.h"
 #include "vexa/dialogs/SelectRadioDlg.h"
 #include "vexa/dialogs/TransmitterConfigDlg.h"
 #include "vexa/dialogs/USBConfigDlg.h"
 #include "vexa/dialogs/USBDeviceAvailabilityDlg.h"
+#include "vexa/dialogs/VexaAbout.h"
 #include "vexa/dialogs/VexaMessages.h"
 #include "vexa/logic/LocalTime.h"
 #include "vexa/resources/VexaResources.h"
@@ -189,7 +189,7 @@ bool ConfiguratorDlg::OnInitDialog()
     if (_modes.debug) {
         insertMenu(kDebugCaption, debugMenu());
     } else {
-        (void)_toolBar->hideButton(kDebugConsole, true);  // the button exists: the bar was just filled
+        (void)_toolBar->hideButton(kDebugConsole, true); // the button exists: the bar was just filled
         // A command that is not there needs no removing.
         (void)platform::qt::deleteMenuCommand(*menuBar(), kDebugConsole);
     }
@@ -279,9 +279,9 @@ bool ConfiguratorDlg::createTabs()
         return false;
     _tabs->setImageList({kKorrinTabIcon, kMervaleTabIcon});
     _korrinPage = new KorrinDlg(_link, _modes.admin, _tabs);
-    (void)_korrinPage->Create();  // a page is made from a fixed template
+    (void)_korrinPage->Create(); // a page is made from a fixed template
     _mervalePage = new MervaleDlg(_tabs);
-    (void)_mervalePage->Create();  // a page is made from a fixed template
+    (void)_mervalePage->Create(); // a page is made from a fixed template
     if (!_tabs->addPage(_korrinPage, QStringLiteral("KORRIN"), 0) ||
         !_tabs->addPage(_mervalePage, QStringLiteral("Mervale"), 1))
         return false;

@@ -147,10 +147,20 @@ const platform::qt::DialogTemplate& korrinPageTemplate()
          {KorrinDlg::kPulseGroup, ControlClass::Button, L"Pulse Settings", {7, 94, 292, 52}, ControlStyle::GroupBox},
          {1313, ControlClass::Static, L"On Pulses :", {14, 108, 42, 8}},
          {KorrinDlg::kOnRepeats, ControlClass::Edit, L"", {58, 106, 26, 12}, ControlStyle::Number},
-         {KorrinDlg::kOnRepeatsSpin, ControlClass::Custom, L"", {84, 106, 10, 12}, ControlStyle::None, L"msctls_updown32"},
+         {KorrinDlg::kOnRepeatsSpin,
+          ControlClass::Custom,
+          L"",
+          {84, 106, 10, 12},
+          ControlStyle::None,
+          L"msctls_updown32"},
          {1316, ControlClass::Static, L"Off Pulses :", {112, 108, 42, 8}},
          {KorrinDlg::kOffRepeats, ControlClass::Edit, L"", {156, 106, 26, 12}, ControlStyle::Number},
-         {KorrinDlg::kOffRepeatsSpin, ControlClass::Custom, L"", {182, 106, 10, 12}, ControlStyle::None, L"msctls_updown32"},
+         {KorrinDlg::kOffRepeatsSpin,
+          ControlClass::Custom,
+          L"",
+          {182, 106, 10, 12},
+          ControlStyle::None,
+          L"msctls_updown32"},
          {1319, ControlClass::Static, L"On Width :", {14, 122, 42, 8}},
          {KorrinDlg::kOnWidth, ControlClass::Trackbar, L"", {56, 120, 180, 12}, ControlStyle::AutoTicks},
          {KorrinDlg::kOnWidthText, ControlClass::Static, L"0 secs", {240, 122, 54, 8}},
@@ -248,7 +258,7 @@ bool KorrinDlg::OnInitDialog()
 
     platform::qt::addString(*_list, kNoneDetected);
     platform::qt::setCurrentSelection(*_list, 0);
-    (void)UpdateData(false);  // loading the controls cannot fail
+    (void)UpdateData(false); // loading the controls cannot fail
     activate();
     return true;
 }

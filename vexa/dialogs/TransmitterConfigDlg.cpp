@@ -165,7 +165,7 @@ void TransmitterConfigDlg::onPollEnd()
     _serialNumber = serial;
     _countIndex = cellChoiceIndex(record);
     _family = record.family;
-    (void)UpdateData(false);  // loading the controls cannot fail
+    (void)UpdateData(false); // loading the controls cannot fail
     updateControls();
 }
 

@@ -51,7 +51,7 @@ void USBDeviceAvailabilityDlg::count()
     _bootloading = 0;
     for (const usbx::USBXDeviceInfo& device : _link.getDeviceList())
         ++(endsWithTilde(usbx::toText(device.serialNumber)) ? _bootloading : _available);
-    (void)UpdateData(false);  // loading the controls cannot fail
+    (void)UpdateData(false); // loading the controls cannot fail
 }
 
 void USBDeviceAvailabilityDlg::DoDataExchange(platform::qt::DataExchange& dx)

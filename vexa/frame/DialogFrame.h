@@ -164,7 +164,8 @@ public:
     }
 
     // Builds the modeless dialog from its table with its icon, then initialises it (OnInitDialog).
-    [[nodiscard]] bool Create(const platform::qt::DialogTemplate& dialog, QWidget* parent, const platform::qt::ResourceName& icon)
+    [[nodiscard]] bool Create(const platform::qt::DialogTemplate& dialog, QWidget* parent,
+                              const platform::qt::ResourceName& icon)
     {
         _modeless = true;
         _icon = platform::qt::loadIconResource(icon);
@@ -215,7 +216,7 @@ public:
         const QKeySequence pressed(key.keyCombination());
         for (const platform::qt::Accelerator& accelerator : _accelerators)
             if (QKeySequence(QString::fromStdWString(accelerator.keys)) == pressed) {
-                (void)_router.executeIfEnabled(accelerator.command);  // a disabled key does nothing
+                (void)_router.executeIfEnabled(accelerator.command); // a disabled key does nothing
                 return true;
             }
         return false;

@@ -26,8 +26,8 @@ struct SystemFacts {
     std::wstring osName;
     std::wstring architecture;
     std::wstring servicePack;
-    int buildNumber = 0; // 0 when the operating system could not be read
-    std::wstring driverVersion;  // as usbx::versionText gives it
+    int buildNumber = 0;        // 0 when the operating system could not be read
+    std::wstring driverVersion; // as usbx::versionText gives it
     std::wstring libraryVersion;
 };
 

@@ -63,7 +63,7 @@ int scaledWidth(int width, int scalePercent) { return qRound(width * scalePercen
 void registerScaledSet(int name, int setBase, const kem::windows::ui::ScaledImageMaker& draw)
 {
     if (const QImage named = draw(0, kem::windows::ui::scaleTable()[0]); !named.isNull())
-        (void)platform::qt::registerResourceData(ResourceType::Png, name, pngBytes(named));  // first wins
+        (void)platform::qt::registerResourceData(ResourceType::Png, name, pngBytes(named)); // first wins
     kem::windows::ui::registerMadeImageSet(setBase, draw);
     kem::windows::ui::registerScaledImageName(name, setBase);
 }
@@ -92,7 +92,7 @@ void registerTabImage(int name, int setBase, int sharedIcon)
 void registerCopy(ResourceType type, int id, ResourceType sharedType, int sharedId)
 {
     if (const auto bytes = platform::qt::resourceData(sharedType, sharedId))
-        (void)platform::qt::registerResourceData(type, id, *bytes);  // first wins
+        (void)platform::qt::registerResourceData(type, id, *bytes); // first wins
 }
 
 // The shared logo reads on the button-face toolbar as it is: the program's logo names its set.

@@ -685,7 +685,7 @@ void ZQDeviceView::refreshChart()
 {
     int unit = 1; // the `UOM` setting's default
     try {
-        (void)kem::windows::config::ConfigMgr::instance().get(L"UOM", unit);  // a missing key leaves the default
+        (void)kem::windows::config::ConfigMgr::instance().get(L"UOM", unit); // a missing key leaves the default
     } catch (const std::exception&) {
         // A setting of another type leaves the default.
     }
@@ -737,7 +737,8 @@ void ZQDeviceView::onDTENotification(const tagVEXANMHDR* notification)
         }
     } else {
         errorBox(_host.mainWindow(),
-                 kem::windows::system::errorReportText(L"Failed to save configuration.\n", static_cast<std::uint32_t>(notification->result)));
+                 kem::windows::system::errorReportText(L"Failed to save configuration.\n",
+                                                       static_cast<std::uint32_t>(notification->result)));
     }
     updateDialogControls();
     _host.endWait();

@@ -177,7 +177,7 @@ void ZQVirtualConfigDlg::fillCells(Code series)
 {
     int remembered = _config.getBatteryCount();
     if (_cells->currentIndex() >= 0)
-        (void)platform::qt::parseInt(_cells->currentText().toStdWString(), remembered);  // or the record's count
+        (void)platform::qt::parseInt(_cells->currentText().toStdWString(), remembered); // or the record's count
 
     std::vector<int> offered;
     if (_chemistry->currentIndex() >= 0 && _chemistry->currentData().isValid())

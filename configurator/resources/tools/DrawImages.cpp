@@ -25,8 +25,8 @@ namespace {
 // The display scales the images exist for, in percent.
 constexpr int kScales[] = {100, 125, 133, 150, 175, 200, 225, 250, 300, 350, 400, 500};
 
-constexpr int kButtonSize = 24;   // toolbar images at 100 %
-constexpr int kLogoWidth = 112;   // the logo at 100 %
+constexpr int kButtonSize = 24; // toolbar images at 100 %
+constexpr int kLogoWidth = 112; // the logo at 100 %
 constexpr int kLogoHeight = 26;
 constexpr int kIconSize = 48;
 
@@ -403,8 +403,8 @@ void drawDongleIcon(QPainter& p)
 
 // ---- the images of the views ----
 
-constexpr int kTileImage = 48;  // the device list's images at 100 %
-constexpr int kRadioLogoWidth = 400;  // the radio logos are drawn at a fifth of their size at 100 %
+constexpr int kTileImage = 48;       // the device list's images at 100 %
+constexpr int kRadioLogoWidth = 400; // the radio logos are drawn at a fifth of their size at 100 %
 constexpr int kRadioLogoHeight = 110;
 
 enum class Badge { Check, Cross, Warning };

@@ -54,7 +54,7 @@ protected:
     }
     ~DebugLogTest() override
     {
-        (void)_file.close();  // the file is checked below, or the test is over
+        (void)_file.close(); // the file is checked below, or the test is over
         kem::windows::logging::activeLogBeacon = nullptr;
     }
 

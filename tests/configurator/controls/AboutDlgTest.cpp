@@ -28,7 +28,7 @@ const DialogTemplate& tableWithIconAndButton()
                                         {13, ControlClass::Static, L"www.example.test", {42, 44, 120, 8}},
                                         {14, ControlClass::Button, L"System Info", {139, 61, 50, 14}},
                                         {IDOK, ControlClass::Button, L"OK", {193, 61, 50, 14}}}};
-     return kTable;
+    return kTable;
 }
 
 VersionResource version(std::uint16_t major, std::uint16_t build, const wchar_t* notice)

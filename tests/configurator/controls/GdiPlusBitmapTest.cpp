@@ -19,16 +19,16 @@ protected:
         (void)platform::qt::registerResourceData(ResourceType::Png, kGood, pngBytes(12, 7, Qt::red));
         // The test's own id is free.
         (void)platform::qt::registerResourceData(ResourceType::Png, kNotPng, QByteArray("GIF89a not a png"));
-        (void)platform::qt::registerResourceData(ResourceType::Png, kEmpty, QByteArray());  // the test's own id is free
+        (void)platform::qt::registerResourceData(ResourceType::Png, kEmpty, QByteArray()); // the test's own id is free
         // The test's own id is free.
         (void)platform::qt::registerResourceData(ResourceType::Icon, kIconOnly, pngBytes(4, 4, Qt::blue));
     }
     void TearDown() override
     {
-        (void)platform::qt::unregisterResource(ResourceType::Png, kGood);  // gone either way
-        (void)platform::qt::unregisterResource(ResourceType::Png, kNotPng);  // gone either way
-        (void)platform::qt::unregisterResource(ResourceType::Png, kEmpty);  // gone either way
-        (void)platform::qt::unregisterResource(ResourceType::Icon, kIconOnly);  // gone either way
+        (void)platform::qt::unregisterResource(ResourceType::Png, kGood);      // gone either way
+        (void)platform::qt::unregisterResource(ResourceType::Png, kNotPng);    // gone either way
+        (void)platform::qt::unregisterResource(ResourceType::Png, kEmpty);     // gone either way
+        (void)platform::qt::unregisterResource(ResourceType::Icon, kIconOnly); // gone either way
     }
 
     static constexpr int kGood = 64001, kNotPng = 64002, kEmpty = 64003, kIconOnly = 64004, kMissing = 64005;

@@ -48,7 +48,8 @@ protected:
         // The test's own id is free.
         (void)platform::qt::registerResourceData(ResourceType::Png, kBase, pngBytes(small));
         // The test's own id is free.
-        (void)platform::qt::registerResourceData(ResourceType::Png, kBase + 1, pngBytes(QImage(5, 3, QImage::Format_ARGB32)));
+        (void)platform::qt::registerResourceData(ResourceType::Png, kBase + 1,
+                                                 pngBytes(QImage(5, 3, QImage::Format_ARGB32)));
 
         // Three images of 8 x 4 and 4 columns left over; image 1 holds a transparent, a silver and a
         // half-transparent pixel.
@@ -64,7 +65,7 @@ protected:
     void TearDown() override
     {
         for (const int id : {kBase, kBase + 1, kStrip})
-            (void)platform::qt::unregisterResource(ResourceType::Png, id);  // gone either way
+            (void)platform::qt::unregisterResource(ResourceType::Png, id); // gone either way
     }
 };
 
@@ -232,10 +233,10 @@ TEST(LogoToolBarTest, LogoGivesWayToTheButtonsInANarrowWindow)
         int width;
         bool shown;
     } cases[] = {
-        {lastButton.x() + lastButton.width() + logoSpace, true},  // just room for it
+        {lastButton.x() + lastButton.width() + logoSpace, true}, // just room for it
         {lastButton.x() + lastButton.width() + logoSpace - 1, false},
         {lastButton.x() + lastButton.width() + 20, false},
-        {lastButton.x() - 40, false},  // the buttons overflow
+        {lastButton.x() - 40, false}, // the buttons overflow
         {640, true},
     };
     for (const auto& c : cases) {

@@ -438,18 +438,14 @@ class DialogsWithATalkingPane : public shell_testing::FakeProgramDialogs {
 public:
     std::function<void()> paneGoing;
 
-    PaneView* createZQDeviceView(ViewHost& host, QWidget* parent) override
-    {
-        return new Pane(host, parent, paneGoing);
-    }
+    PaneView* createZQDeviceView(ViewHost& host, QWidget* parent) override { return new Pane(host, parent, paneGoing); }
 
 private:
     class Pane : public shell_testing::FakePane {
     public:
         Pane(ViewHost& host, QWidget* parent, std::function<void()> going)
             : FakePane(parent), _host(host), _going(std::move(going))
-        {
-        }
+        {}
         ~Pane() override
         {
             _going();

@@ -4,11 +4,11 @@
 // link's notifications on the test thread (standing in for the UI thread), a capture of log lines,
 // settings put back after each test, and driving the manual clock until something has happened.
 
+#include "dongle/WireProtocol.h"
 #include "dongle/link/VexaBroadcastWnd.h"
 #include "dongle/link/VexaMessageThread.h"
 #include "dongle/usbx/USBXDongle.h"
 #include "dongle/usbx/UsbTestSupport.h"
-#include "dongle/WireProtocol.h"
 #include "foundation/config/ConfigMgr.h"
 #include "foundation/logging/LogBeacon.h"
 #include "foundation/threading/ThreadImpl.h"
@@ -19,8 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,8 +62,8 @@ struct Seen {
     bool started = false;
     int serialNumber = -1;
     float frequency = 0.0f;
-    platform::kernel::Clock::Duration at{};  // the platform clock's reading at the emission
-    std::uint32_t threadId = 0;              // the thread the subscriber ran on
+    platform::kernel::Clock::Duration at{}; // the platform clock's reading at the emission
+    std::uint32_t threadId = 0;             // the thread the subscriber ran on
 };
 
 inline Seen describe(const tagVEXANMHDR* header)
@@ -96,8 +96,9 @@ inline std::vector<std::wstring> codes(const std::vector<Seen>& seen)
 {
     std::vector<std::wstring> result;
     for (const Seen& s : seen)
-        result.push_back(s.serialNumber >= 0 && s.code != L"NotifyDTESave" ? s.code + L" " + std::to_wstring(s.serialNumber)
-                                                                            : s.code);
+        result.push_back(s.serialNumber >= 0 && s.code != L"NotifyDTESave"
+                             ? s.code + L" " + std::to_wstring(s.serialNumber)
+                             : s.code);
     return result;
 }
 
@@ -107,8 +108,9 @@ public:
     LogCapture()
     {
         kem::windows::logging::activeLogBeacon = &_beacon;
-        _connection = _beacon.connect([this](const kem::windows::logging::LogVerbosity&, kem::windows::logging::SYSTEMTIME,
-                                             const wchar_t*, const wchar_t* message) { lines.emplace_back(message); });
+        _connection =
+            _beacon.connect([this](const kem::windows::logging::LogVerbosity&, kem::windows::logging::SYSTEMTIME,
+                                   const wchar_t*, const wchar_t* message) { lines.emplace_back(message); });
     }
     ~LogCapture() { kem::windows::logging::activeLogBeacon = nullptr; }
 
@@ -192,7 +194,7 @@ protected:
     void TearDown() override
     {
         stop(_thread);
-        (void)_dongle.disconnect();  // closed either way
+        (void)_dongle.disconnect(); // closed either way
     }
 
     // Shuts a thread down while the clock moves on, so that no wait of it hangs on the manual clock.
@@ -228,7 +230,8 @@ protected:
 
     bool awaitSeen(std::size_t count, platform::kernel::Clock::Duration step = 10ms)
     {
-        const bool done = advanceUntil(*_usb.clock, [&] { return _seen.size() >= count; }, step);
+        const bool done = advanceUntil(
+            *_usb.clock, [&] { return _seen.size() >= count; }, step);
         if (!done) {
             for (const std::wstring& code : codes(_seen))
                 ADD_FAILURE() << "only " << std::string(code.begin(), code.end());
@@ -246,9 +249,8 @@ protected:
     std::size_t savesWritten() const
     {
         const auto requests = _emulated.requests();
-        return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(), [](const wire::Bytes& r) {
-            return r.size() == 31 && r[0] == 0x02;
-        }));
+        return static_cast<std::size_t>(std::count_if(
+            requests.begin(), requests.end(), [](const wire::Bytes& r) { return r.size() == 31 && r[0] == 0x02; }));
     }
 
     static TransmitterConfig validConfig()

@@ -47,7 +47,7 @@ TEST_F(VexaBroadcastWndTest, ReportsArriveInPostingOrderOnlyWhenTheThreadDispatc
 {
     post(ids.dtePolling, 0x10001, 0);
     post(ids.dteDrop, 9, 0, configPayload(433.92f));
-    post(ids.dteAdd, 0x70005, 0, configPayload(418.0f));  // only the low word is the serial number
+    post(ids.dteAdd, 0x70005, 0, configPayload(418.0f)); // only the low word is the serial number
     post(ids.dteUpdate, 7, 0, configPayload(315.0f));
     post(ids.dtePolling, 0x10000, 0);
     post(ids.dteSave, 7, 6);
@@ -55,8 +55,8 @@ TEST_F(VexaBroadcastWndTest, ReportsArriveInPostingOrderOnlyWhenTheThreadDispatc
 
     msg::dispatchPendingMessages();
     ASSERT_EQ(6u, _seen.size());
-    const std::vector<std::wstring> codes{L"NotifyDTEPolling", L"NotifyDTEDrop", L"NotifyDTEAdd",
-                                          L"NotifyDTEUpdate", L"NotifyDTEPolling", L"NotifyDTESave"};
+    const std::vector<std::wstring> codes{L"NotifyDTEPolling", L"NotifyDTEDrop",    L"NotifyDTEAdd",
+                                          L"NotifyDTEUpdate",  L"NotifyDTEPolling", L"NotifyDTESave"};
     for (std::size_t i = 0; i < codes.size(); ++i)
         EXPECT_EQ(codes[i], _seen[i].code) << i;
     EXPECT_EQ(9, _seen[1].serialNumber);
@@ -131,21 +131,22 @@ TEST(VexaProgramBroadcastWndTest, PollingReportsBecomeBeginAndEnd)
 
     vexa::VexaBroadcastWnd window;
     std::vector<std::pair<std::wstring, int>> seen;
-    boost::signals2::scoped_connection connection = window.subscribe([&](const vexa::tagVEXANMHDR* header) {
-        seen.emplace_back(header->code->name, header->result);
-    });
+    boost::signals2::scoped_connection connection = window.subscribe(
+        [&](const vexa::tagVEXANMHDR* header) { seen.emplace_back(header->code->name, header->result); });
     auto config = std::make_unique<KorrinConfig>();
-    (void)msg::postMessage(window.handle(), ids.dtePolling, 1, 0);  // the window is the test's own and open
-    (void)msg::postMessage(window.handle(), ids.dtePolling, 0x10001, 0);  // not a Vexa polling report
+    (void)msg::postMessage(window.handle(), ids.dtePolling, 1, 0);       // the window is the test's own and open
+    (void)msg::postMessage(window.handle(), ids.dtePolling, 0x10001, 0); // not a Vexa polling report
     // The window is the test's own and open.
     (void)msg::postMessage(window.handle(), ids.dteAdd, 3, 0, msg::Payload(std::move(config)));
-    (void)msg::postMessage(window.handle(), ids.dtePolling, 0, 30);  // the window is the test's own and open
-    (void)msg::postMessage(window.handle(), ids.onDCEQuery, 0, 50);  // the window is the test's own and open
-    (void)msg::postMessage(window.handle(), ids.dceSave, 0, 258);  // the window is the test's own and open
+    (void)msg::postMessage(window.handle(), ids.dtePolling, 0, 30); // the window is the test's own and open
+    (void)msg::postMessage(window.handle(), ids.onDCEQuery, 0, 50); // the window is the test's own and open
+    (void)msg::postMessage(window.handle(), ids.dceSave, 0, 258);   // the window is the test's own and open
     msg::dispatchPendingMessages();
 
-    const std::vector<std::pair<std::wstring, int>> expected{{L"NotifyDevicePollingBegin", 0}, {L"NotifyDeviceAdd", 0},
-                                                             {L"NotifyDevicePollingEnd", 30},  {L"NotifyUSBInfo", 50},
+    const std::vector<std::pair<std::wstring, int>> expected{{L"NotifyDevicePollingBegin", 0},
+                                                             {L"NotifyDeviceAdd", 0},
+                                                             {L"NotifyDevicePollingEnd", 30},
+                                                             {L"NotifyUSBInfo", 50},
                                                              {L"NotifyUSBSaved", 29}};
     EXPECT_EQ(expected, seen);
 }

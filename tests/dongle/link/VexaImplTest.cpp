@@ -91,17 +91,19 @@ protected:
 
     bool awaitSeen(const std::wstring& code, std::size_t count = 1, k::Clock::Duration step = 10ms)
     {
-        return await([&] { return std::count_if(_seen.begin(), _seen.end(), [&](const Seen& s) { return s.code == code; }) >=
-                                  static_cast<std::ptrdiff_t>(count); },
-                     step);
+        return await(
+            [&] {
+                return std::count_if(_seen.begin(), _seen.end(), [&](const Seen& s) { return s.code == code; }) >=
+                       static_cast<std::ptrdiff_t>(count);
+            },
+            step);
     }
 
     // The poll ends seen so far.
     std::size_t pollEnds() const
     {
-        return static_cast<std::size_t>(std::count_if(_seen.begin(), _seen.end(), [](const Seen& s) {
-            return s.code == L"NotifyDTEPolling" && !s.started;
-        }));
+        return static_cast<std::size_t>(std::count_if(
+            _seen.begin(), _seen.end(), [](const Seen& s) { return s.code == L"NotifyDTEPolling" && !s.started; }));
     }
 
     bool polling() { return _link.link().isPolling(); }
@@ -142,8 +144,9 @@ TEST_F(VexaImplTest, ConnectQueryAndAutomaticPollsEndToEnd)
     const k::Clock::Duration armed = _usb.clock->now();
     ASSERT_TRUE(await([&] { return pollEnds() == 1; }));
     EXPECT_GE(_seen.front().at - armed, 8s - 10ms) << "armed at most one step before it was seen";
-    EXPECT_EQ((std::vector<std::wstring>{L"NotifyDTEPolling", L"NotifyDTEAdd 7", L"NotifyDTEAdd 9", L"NotifyDTEPolling"}),
-              codes(_seen));
+    EXPECT_EQ(
+        (std::vector<std::wstring>{L"NotifyDTEPolling", L"NotifyDTEAdd 7", L"NotifyDTEAdd 9", L"NotifyDTEPolling"}),
+        codes(_seen));
     EXPECT_TRUE(_seen.front().automatic);
     EXPECT_EQ(2, _link.getDTECount());
 
@@ -152,8 +155,8 @@ TEST_F(VexaImplTest, ConnectQueryAndAutomaticPollsEndToEnd)
     _seen.clear();
     ASSERT_TRUE(await([&] { return pollEnds() == 1; }));
     EXPECT_GE(_seen.front().at - ended, 8s - 250ms) << "the next poll starts a period after the end of the last";
-    EXPECT_EQ((std::vector<std::wstring>{L"NotifyDTEPolling", L"NotifyDTEDrop 9", L"NotifyDTEAdd 5", L"NotifyDTEUpdate 7",
-                                         L"NotifyDTEPolling"}),
+    EXPECT_EQ((std::vector<std::wstring>{L"NotifyDTEPolling", L"NotifyDTEDrop 9", L"NotifyDTEAdd 5",
+                                         L"NotifyDTEUpdate 7", L"NotifyDTEPolling"}),
               codes(_seen));
     const VexaInterface::DTEMap known = _link.getDTEList();
     ASSERT_EQ(2u, known.size());
@@ -169,7 +172,8 @@ TEST_F(VexaImplTest, ManualPollingGivesOneUserPollAfterTheDongleQuery)
     plugIn(dongle("10001", 0.0025f, {transmitter(7)}));
     connectAndQuery("10001");
     ASSERT_TRUE(await([&] { return pollEnds() == 1; }));
-    const auto start = std::find_if(_seen.begin(), _seen.end(), [](const Seen& s) { return s.code == L"NotifyDTEPolling"; });
+    const auto start =
+        std::find_if(_seen.begin(), _seen.end(), [](const Seen& s) { return s.code == L"NotifyDTEPolling"; });
     EXPECT_FALSE(start->automatic);
     advanceBy(*_usb.clock, 20s, 50ms);
     EXPECT_EQ(1u, pollEnds());
@@ -267,7 +271,7 @@ TEST_F(VexaImplTest, BootloaderCommandOnlyForNewOrBootloaderDongles)
         {"12345", 0.002f, false, 50},
         {"12346", 0.0021f, false, 0},
         {"12347", -1.0f, false, 50},
-        {"12348", 0.0025f, true, 0},  // enumerates as "00000" with -1.0
+        {"12348", 0.0025f, true, 0}, // enumerates as "00000" with -1.0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.serial);
@@ -291,7 +295,8 @@ TEST_F(VexaImplTest, BootloaderCommandOnlyForNewOrBootloaderDongles)
         ASSERT_TRUE(await([&] {
             const auto devices = _link.getDeviceList();
             return devices.size() == 1 && usbx::toText(devices.front().serialNumber) == back;
-        })) << "listed as " << back;
+        })) << "listed as "
+            << back;
         _usb.bus->detach(_emulated);
         ASSERT_TRUE(await([&] { return _link.getDeviceCount() == 0; }));
         _seen.clear();

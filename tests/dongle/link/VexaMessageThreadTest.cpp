@@ -42,7 +42,7 @@ TEST_F(VexaMessageThreadTest, DongleQueryAsksOnlyDonglesThatAreQueried)
         EXPECT_EQ(c.queries, written(wire::dceQueryRequest()));
         EXPECT_EQ((DCEInfo{c.serial, c.reported}), messaging().getDongleInfo());
         stop(_thread);
-        (void)_dongle.disconnect();  // closed either way
+        (void)_dongle.disconnect(); // closed either way
         _usb.bus->detach(_emulated);
     }
 }
@@ -98,8 +98,9 @@ TEST_F(VexaMessageThreadTest, PollsReportDropsThenAddsAndUpdatesInSerialOrder)
     plugInAndQuery(dongle("12345", 0.0025f, {transmitter(9, 19.531f), transmitter(7)}));
     ASSERT_EQ(0u, messaging().queryDTEList(1));
     ASSERT_TRUE(awaitSeen(4));
-    EXPECT_EQ((std::vector<std::wstring>{L"NotifyDTEPolling", L"NotifyDTEAdd 7", L"NotifyDTEAdd 9", L"NotifyDTEPolling"}),
-              codes(_seen));
+    EXPECT_EQ(
+        (std::vector<std::wstring>{L"NotifyDTEPolling", L"NotifyDTEAdd 7", L"NotifyDTEAdd 9", L"NotifyDTEPolling"}),
+        codes(_seen));
     EXPECT_FALSE(_seen[0].automatic);
     EXPECT_TRUE(_seen[0].started);
     EXPECT_FALSE(_seen[3].started);
@@ -109,8 +110,8 @@ TEST_F(VexaMessageThreadTest, PollsReportDropsThenAddsAndUpdatesInSerialOrder)
     _emulated.setTransmitters({transmitter(7, 27.342f), transmitter(5)});
     ASSERT_EQ(0u, messaging().queryDTEList(0));
     ASSERT_TRUE(awaitSeen(5));
-    EXPECT_EQ((std::vector<std::wstring>{L"NotifyDTEPolling", L"NotifyDTEDrop 9", L"NotifyDTEAdd 5", L"NotifyDTEUpdate 7",
-                                         L"NotifyDTEPolling"}),
+    EXPECT_EQ((std::vector<std::wstring>{L"NotifyDTEPolling", L"NotifyDTEDrop 9", L"NotifyDTEAdd 5",
+                                         L"NotifyDTEUpdate 7", L"NotifyDTEPolling"}),
               codes(_seen));
     EXPECT_TRUE(_seen[0].automatic);
     EXPECT_EQ(0, _seen[4].result);

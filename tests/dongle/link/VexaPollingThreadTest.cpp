@@ -46,14 +46,14 @@ protected:
 
     std::size_t pollEnds() const
     {
-        return static_cast<std::size_t>(std::count_if(_seen.begin(), _seen.end(), [](const Seen& s) {
-            return s.code == L"NotifyDTEPolling" && !s.started;
-        }));
+        return static_cast<std::size_t>(std::count_if(
+            _seen.begin(), _seen.end(), [](const Seen& s) { return s.code == L"NotifyDTEPolling" && !s.started; }));
     }
 
     bool awaitPolls(std::size_t count)
     {
-        return advanceUntil(*_usb.clock, [&] { return pollStarts().size() >= count; }, 5ms);
+        return advanceUntil(
+            *_usb.clock, [&] { return pollStarts().size() >= count; }, 5ms);
     }
 
     // Moves the clock on to `at` and holds it there until the next poll has started, then lets the
@@ -63,8 +63,10 @@ protected:
     {
         const std::size_t starts = pollStarts().size();
         const std::size_t ends = pollEnds();
-        return advanceUntil(*_usb.clock, [&] { return pollStarts().size() > starts; }, 5ms, at) &&
-               advanceUntil(*_usb.clock, [&] { return pollEnds() > ends; }, 5ms, next - 5ms);
+        return advanceUntil(
+                   *_usb.clock, [&] { return pollStarts().size() > starts; }, 5ms, at) &&
+               advanceUntil(
+                   *_usb.clock, [&] { return pollEnds() > ends; }, 5ms, next - 5ms);
     }
 
     // The timer's armings so far, each of which logs its due time.
@@ -77,7 +79,8 @@ protected:
 
     bool awaitArmed(bool armed)
     {
-        return advanceUntil(*_usb.clock, [&] { return (polling().isPolling() != 0) == armed; }, 0ms);
+        return advanceUntil(
+            *_usb.clock, [&] { return (polling().isPolling() != 0) == armed; }, 0ms);
     }
 
     kem::windows::system::threading::ThreadImpl<VexaPollingThread> _polling;
@@ -109,7 +112,9 @@ TEST_F(VexaPollingThreadTest, EnablingAgainRestartsTheSchedule)
     const int before = armings();
     const k::Clock::Duration rearmed = _usb.clock->now();
     polling().enable();
-    ASSERT_TRUE(advanceUntil(*_usb.clock, [&] { return armings() > before; }, 0ms)) << "armed again, the clock held";
+    ASSERT_TRUE(advanceUntil(
+        *_usb.clock, [&] { return armings() > before; }, 0ms))
+        << "armed again, the clock held";
     ASSERT_TRUE(awaitPoll(rearmed + 8s, rearmed + 16s));
     EXPECT_EQ(std::vector<k::Clock::Duration>{rearmed + 8s}, pollStarts())
         << "one full period after the new arming, not at the old due time";
@@ -160,7 +165,8 @@ TEST_F(VexaPollingThreadTest, ChangeWhileDisarmedTakesEffectAtTheNextArming)
 TEST_F(VexaPollingThreadTest, RequestsQueuedBeforeAWakeUpAreAllHandled)
 {
     startPolling();
-    ASSERT_TRUE(advanceUntil(*_usb.clock, [&] { return _polling.getState() == ThreadState::Wait; }, 0ms));
+    ASSERT_TRUE(advanceUntil(
+        *_usb.clock, [&] { return _polling.getState() == ThreadState::Wait; }, 0ms));
     _polling.suspend();
     polling().enable();
     polling().disable();
@@ -228,7 +234,8 @@ TEST_F(VexaPollingThreadTest, ArmsEvenWithAutomaticPollingOffButSaysSo)
     ASSERT_TRUE(awaitArmed(true));
     // The thread logs right after arming, so the line may still be on its way.
     const std::wstring warning = L"Automatic Polling is disabled, but VexaPollingThread is running.";
-    ASSERT_TRUE(advanceUntil(*_usb.clock, [&] { return _log.count(warning) > 0; }, 0ms));
+    ASSERT_TRUE(advanceUntil(
+        *_usb.clock, [&] { return _log.count(warning) > 0; }, 0ms));
     advanceBy(*_usb.clock, 100ms);
     EXPECT_EQ(1, _log.count(warning));
 }

@@ -55,7 +55,8 @@ protected:
     {
         std::uint32_t n = 0;
         EXPECT_EQ(status::kSuccess, flushBuffers(_handle, 0, 0));
-        EXPECT_EQ(status::kSuccess, write(_handle, request.data(), static_cast<std::uint32_t>(request.size()), n, &_overlapped));
+        EXPECT_EQ(status::kSuccess,
+                  write(_handle, request.data(), static_cast<std::uint32_t>(request.size()), n, &_overlapped));
         _clock->advance(wait);
         return readAll();
     }
@@ -222,7 +223,8 @@ TEST_P(ForcedSaveAnswerTest, AnswerGivesItsResultAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ForcedSaveAnswerTest,
-                         ::testing::Values(ForcedAnswer{0, platform::ERROR_WRITE_FAULT}, ForcedAnswer{2, platform::ERROR_INVALID_HANDLE},
+                         ::testing::Values(ForcedAnswer{0, platform::ERROR_WRITE_FAULT},
+                                           ForcedAnswer{2, platform::ERROR_INVALID_HANDLE},
                                            ForcedAnswer{3, platform::ERROR_READ_FAULT}));
 
 TEST_F(EmulatedRadioFirmwareTest, SerialNumberSaveTakesEffectWhenPluggedInAgain)

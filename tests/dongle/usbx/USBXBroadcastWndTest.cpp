@@ -58,9 +58,8 @@ class USBXBroadcastWndTest : public ::testing::Test {
 protected:
     USBXBroadcastWndTest()
     {
-        _connection = _window.subscribe([this](const USBXNotification* n, char* serial) {
-            _received.emplace_back(n, std::string(serial));
-        });
+        _connection = _window.subscribe(
+            [this](const USBXNotification* n, char* serial) { _received.emplace_back(n, std::string(serial)); });
     }
 
     USBXBroadcastWnd _window;
@@ -89,7 +88,7 @@ TEST_F(USBXBroadcastWndTest, ReportWithoutNotificationOrSerialRaisesNothing)
     (void)msg::postMessage(_window.handle(), WM_USBX_ON_DEVICE_CHANGE, address, 0, msg::Payload(std::move(serial)));
     // The window is the test's own and open.
     (void)msg::postMessage(_window.handle(), WM_USBX_ON_DEVICE_CHANGE, 0,
-                     reinterpret_cast<std::intptr_t>(&USBXNotification::DeviceRemoved));
+                           reinterpret_cast<std::intptr_t>(&USBXNotification::DeviceRemoved));
     EXPECT_EQ(2, msg::dispatchPendingMessages());
     EXPECT_TRUE(_received.empty());
 }

@@ -36,11 +36,11 @@ public:
     {
         using namespace kem::windows::logging;
         activeLogBeacon = &_beacon;
-        _connection = _beacon.connect([this](const LogVerbosity& verbosity, SYSTEMTIME, const wchar_t*,
-                                             const wchar_t* message) {
-            if (verbosity.value == LogVerbosity::Error.value)
-                _lines.emplace_back(message);
-        });
+        _connection =
+            _beacon.connect([this](const LogVerbosity& verbosity, SYSTEMTIME, const wchar_t*, const wchar_t* message) {
+                if (verbosity.value == LogVerbosity::Error.value)
+                    _lines.emplace_back(message);
+            });
     }
     ~ErrorLines() { kem::windows::logging::activeLogBeacon = nullptr; }
 
@@ -69,7 +69,8 @@ class USBXDeviceTest : public ::testing::Test {
 protected:
     USBXDeviceTest()
     {
-        _connection = _usbx.subscribe([this](const USBXNotification* n, char* serial) { _reports.emplace_back(n, serial); });
+        _connection =
+            _usbx.subscribe([this](const USBXNotification* n, char* serial) { _reports.emplace_back(n, serial); });
     }
     ~USBXDeviceTest() override { _usbx.finalize(); }
 
@@ -445,7 +446,7 @@ TEST_F(VexaUSBXDeviceTest, ConnectAnswersTheDongleOrNone)
         {"failing open", "AB10", true, false},
         {"listed serial", "AB10", false, true},
     };
-    _usb.bus->setDriverLoaded(false);  // not looked at
+    _usb.bus->setDriverLoaded(false); // not looked at
     for (const Case& c : cases) {
         if (c.failOpen)
             _attached.failNext(pu::Operation::Open, pu::status::kDeviceNotFound);

@@ -1,10 +1,10 @@
 #include "dongle/usbx/USBXDongle.h"
 
 #include "dongle/WireProtocol.h"
+#include "dongle/usbx/UsbTestSupport.h"
 #include "foundation/logging/LogBeacon.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Sync.h"
-#include "dongle/usbx/UsbTestSupport.h"
 #include "support/Waiter.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +22,13 @@ namespace {
 TEST(USBXResultTest, StatusTableAndResults)
 {
     EXPECT_EQ(19u, USBXpressStatusTexts::instance().size());
-    const std::pair<int, const wchar_t*> rows[] = {
-        {0, L"The function succeeded."},
-        {2, L"The read operation failed. The device may have been removed."},
-        {3, L""},
-        {12, L"Windows system error code."},
-        {15, L"I/O is pending."},
-        {160, L"Nothing to cancel."},
-        {255, L"The device cannot be found on the system."}};
+    const std::pair<int, const wchar_t*> rows[] = {{0, L"The function succeeded."},
+                                                   {2, L"The read operation failed. The device may have been removed."},
+                                                   {3, L""},
+                                                   {12, L"Windows system error code."},
+                                                   {15, L"I/O is pending."},
+                                                   {160, L"Nothing to cancel."},
+                                                   {255, L"The device cannot be found on the system."}};
     for (const auto& [code, text] : rows) {
         const USBXResult result(code);
         EXPECT_EQ(code, result.status);
@@ -69,8 +68,7 @@ protected:
     USBXResult connectFirst() { return _dongle.connect(enumerated(0), 0); }
 
     // Runs a read on another thread while the clock moves on.
-    USBXResult readWhileAdvancing(std::vector<std::uint8_t>& destination, std::uint32_t timeoutMs,
-                                  k::Handle abort = {})
+    USBXResult readWhileAdvancing(std::vector<std::uint8_t>& destination, std::uint32_t timeoutMs, k::Handle abort = {})
     {
         std::uint32_t n = 0;
         return whileAdvancing(*_usb.clock, 100ms, [&] { return _dongle.read(destination, n, timeoutMs, abort); });
@@ -148,7 +146,7 @@ TEST_F(USBXDongleTest, FailedOpenLeavesItClosedUnannounced)
 TEST_F(USBXDongleTest, OpeningAnIndexThatNowHoldsAnotherDongleFails)
 {
     const USBXDeviceInfo first = enumerated(0);
-    _usb.bus->detach(_first);  // index 0 now holds "20002"
+    _usb.bus->detach(_first); // index 0 now holds "20002"
     const USBXResult result = _dongle.connect(first, first.index);
     EXPECT_EQ(255, result.status);
     EXPECT_FALSE(_dongle.isOpen());
@@ -218,9 +216,10 @@ TEST_P(GivenUpReadTest, PendingReadEndsCancelled)
     USBXResult result;
     if (GetParam().abort) {
         std::uint32_t n = 0;
-        auto done = std::async(std::launch::async, [&] { return _dongle.read(destination, n, platform::INFINITE, abort.get()); });
+        auto done = std::async(std::launch::async,
+                               [&] { return _dongle.read(destination, n, platform::INFINITE, abort.get()); });
         ASSERT_TRUE(eventually([&] { return _first.pendingTransfers() == 1; }));
-        (void)k::setEvent(abort.get());  // the test's own event is open
+        (void)k::setEvent(abort.get()); // the test's own event is open
         result = done.get();
     } else {
         result = readWhileAdvancing(destination, 1000, abort.get());
@@ -302,7 +301,8 @@ TEST_F(USBXDongleTest, WriteOutcomes)
     EXPECT_EQ(2u, _first.requests().size()) << "the short one and this one";
 
     _first.stallNext(pu::Operation::Write);
-    const USBXResult timedOut = whileAdvancing(*_usb.clock, 100ms, [&] { return _dongle.write(data, 4, written, 500); });
+    const USBXResult timedOut =
+        whileAdvancing(*_usb.clock, 100ms, [&] { return _dongle.write(data, 4, written, 500); });
     EXPECT_EQ(12, timedOut.status);
     EXPECT_EQ(platform::WAIT_TIMEOUT, timedOut.systemError);
     EXPECT_EQ(0u, _first.pendingTransfers());
@@ -314,8 +314,7 @@ class LateCancellation final : public ForwardingBackend {
 public:
     LateCancellation(std::shared_ptr<pu::EmulatedBus> bus, k::ManualClock& clock)
         : ForwardingBackend(std::move(bus)), _clock(clock)
-    {
-    }
+    {}
 
     bool cancelIo(pu::DeviceHandle handle, pu::Overlapped& overlapped) override
     {
@@ -338,9 +337,8 @@ TEST_F(USBXDongleTest, WriteThatEndsBeforeItCanBeCancelledSucceeded)
     const wire::Bytes request = wire::dceQueryRequest();
     std::uint32_t written = 0;
     // The caller gives up before the transfer is due.
-    const USBXResult result = movingTheClockOnceItWaits(10ms, [&] {
-        return _dongle.write(request.data(), static_cast<std::uint32_t>(request.size()), written, 10);
-    });
+    const USBXResult result = movingTheClockOnceItWaits(
+        10ms, [&] { return _dongle.write(request.data(), static_cast<std::uint32_t>(request.size()), written, 10); });
     ASSERT_EQ(1u, _first.requests().size()) << "the dongle received the request";
     EXPECT_TRUE(result.succeeded()) << result.status << " " << result.systemError;
     EXPECT_EQ(5u, written);
@@ -375,21 +373,23 @@ TEST_F(USBXDongleTest, TransfersAreLoggedWithTheirBytes)
     LogBeacon beacon;
     activeLogBeacon = &beacon;
     std::vector<std::wstring> lines;
-    boost::signals2::scoped_connection connection = beacon.connect(
-        [&](const LogVerbosity&, SYSTEMTIME, const wchar_t* context, const wchar_t* message) {
+    boost::signals2::scoped_connection connection =
+        beacon.connect([&](const LogVerbosity&, SYSTEMTIME, const wchar_t* context, const wchar_t* message) {
             if (std::wstring(context).starts_with(L"usbx::USBXDongle::"))
                 lines.push_back(std::wstring(context) + L"|" + message);
         });
     ASSERT_TRUE(connectFirst().succeeded());
     std::uint32_t n = 0;
-    (void)_dongle.write(nullptr, 0, n, 10);  // only the lines it logs are looked at
+    (void)_dongle.write(nullptr, 0, n, 10); // only the lines it logs are looked at
     _first.deliver({0x01, 0x00, 0x0A});
     std::vector<std::uint8_t> destination;
-    (void)_dongle.read(destination, n, 10);  // only the lines it logs are looked at
+    (void)_dongle.read(destination, n, 10); // only the lines it logs are looked at
     pumpLogMessages();
     activeLogBeacon = nullptr;
 
-    const auto has = [&](const std::wstring& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    const auto has = [&](const std::wstring& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
     EXPECT_TRUE(has(L"usbx::USBXDongle::write|Bytes to be written: "));
     EXPECT_TRUE(has(L"usbx::USBXDongle::write|Number of bytes written: 0"));
     EXPECT_TRUE(has(L"usbx::USBXDongle::read|Bytes In Queue         : 3"));

@@ -27,7 +27,7 @@ protected:
     ~USBXDongleThreadTest() override
     {
         if (_thread.getState() != ThreadState::Stopped)
-            (void)_thread.shutdown(2000);  // the thread is not looked at again
+            (void)_thread.shutdown(2000); // the thread is not looked at again
     }
 
     std::uint32_t start()
@@ -102,9 +102,10 @@ TEST_F(USBXDongleThreadTest, PendingReadTimesOutOrIsAbortedThroughTheThread)
 
     _dongle.stallNext(pu::Operation::Read);
     k::UniqueHandle abort(k::createEvent(true, false));
-    auto aborted = std::async(std::launch::async, [&] { return worker().read(destination, n, platform::INFINITE, abort.get()); });
+    auto aborted =
+        std::async(std::launch::async, [&] { return worker().read(destination, n, platform::INFINITE, abort.get()); });
     ASSERT_TRUE(eventually([&] { return _dongle.pendingTransfers() == 1; }));
-    (void)k::setEvent(abort.get());  // the test's own event is open
+    (void)k::setEvent(abort.get()); // the test's own event is open
     const USBXResult result = aborted.get();
     EXPECT_EQ(12, result.status);
     EXPECT_EQ(platform::ERROR_CANCELLED, result.systemError);

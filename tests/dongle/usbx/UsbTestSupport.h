@@ -43,10 +43,11 @@ inline USBXDeviceInfo enumerated(std::uint32_t index)
 {
     USBXDeviceInfo info;
     info.index = static_cast<int>(index);
-    const std::pair<USBXString*, pu::StringOption> strings[] = {
-        {&info.vendorId, pu::StringOption::VendorId},       {&info.productId, pu::StringOption::ProductId},
-        {&info.serialNumber, pu::StringOption::SerialNumber}, {&info.description, pu::StringOption::Description},
-        {&info.linkName, pu::StringOption::LinkName}};
+    const std::pair<USBXString*, pu::StringOption> strings[] = {{&info.vendorId, pu::StringOption::VendorId},
+                                                                {&info.productId, pu::StringOption::ProductId},
+                                                                {&info.serialNumber, pu::StringOption::SerialNumber},
+                                                                {&info.description, pu::StringOption::Description},
+                                                                {&info.linkName, pu::StringOption::LinkName}};
     for (const auto& [target, option] : strings) {
         pu::DeviceString buffer{};
         EXPECT_EQ(pu::status::kSuccess, pu::getProductString(index, buffer, option));
@@ -57,8 +58,9 @@ inline USBXDeviceInfo enumerated(std::uint32_t index)
 
 // True once `condition` holds; false when it does not within the bound. `step` runs between checks
 // (pumping the test thread's messages, by default).
-inline bool eventually(const std::function<bool()>& condition,
-                       const std::function<void()>& step = [] { platform::messaging::dispatchPendingMessages(); })
+inline bool eventually(
+    const std::function<bool()>& condition,
+    const std::function<void()>& step = [] { platform::messaging::dispatchPendingMessages(); })
 {
     return ormid::testing::eventually(condition, step);
 }
@@ -68,8 +70,9 @@ template <typename Call>
 auto whileAdvancing(platform::kernel::ManualClock& clock, platform::kernel::Clock::Duration step, Call call)
 {
     auto done = std::async(std::launch::async, std::move(call));
-    const bool returned = eventually([&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                                     [&] { clock.advance(step); });
+    const bool returned =
+        eventually([&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                   [&] { clock.advance(step); });
     EXPECT_TRUE(returned) << "the call did not return";
     return done.get();
 }
@@ -132,10 +135,7 @@ public:
     {
         return _bus->getLibraryVersion(high, low);
     }
-    int getDriverVersion(std::uint32_t& high, std::uint32_t& low) override
-    {
-        return _bus->getDriverVersion(high, low);
-    }
+    int getDriverVersion(std::uint32_t& high, std::uint32_t& low) override { return _bus->getDriverVersion(high, low); }
     std::optional<bool> isDriverLoaded() override { return _bus->isDriverLoaded(); }
 
 protected:
@@ -147,7 +147,8 @@ class ReportRecorder {
 public:
     ReportRecorder()
     {
-        _connection = window.subscribe([this](const USBXNotification* n, char* serial) { reports.emplace_back(n, serial); });
+        _connection =
+            window.subscribe([this](const USBXNotification* n, char* serial) { reports.emplace_back(n, serial); });
     }
 
     // Dispatches what is queued until `count` reports have come.

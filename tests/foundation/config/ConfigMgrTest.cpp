@@ -1,5 +1,5 @@
-#include "foundation/config/ConfigDefault.h"
 #include "foundation/config/ConfigMgr.h"
+#include "foundation/config/ConfigDefault.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Thread.h"
 #include "platform/messaging/Queue.h"
@@ -67,7 +67,7 @@ TEST(ConfigValueTextTest, ParsesAndRefuses)
 {
     struct Case {
         const wchar_t* text;
-        std::optional<ConfigValue> value;  // nothing: refused with 13
+        std::optional<ConfigValue> value; // nothing: refused with 13
     };
     const Case cases[] = {
         {L"", std::nullopt},
@@ -191,7 +191,7 @@ TEST_F(ConfigMgrTest, ReadersOnOtherThreadsSeeWholeValuesWhileTheUiThreadSets)
         while (!stop.load()) {
             if (!_store.get(L"Vexa.Shared", text) || (text != shortText && text != longText))
                 ++torn;
-            (void)_store.get(L"Vexa.Key" + std::to_wstring(reads.load() % 500), number);  // the value is checked below
+            (void)_store.get(L"Vexa.Key" + std::to_wstring(reads.load() % 500), number); // the value is checked below
             (void)_store.contains(L"Vexa.Other");
             for (const auto& [key, entry] : _store.entries())
                 if (key.empty())
@@ -225,9 +225,10 @@ TEST_F(ConfigMgrTest, ChangeNoticeArrivesOnTheUiThreadAfterSetReturns)
         std::uint32_t thread;
     };
     std::vector<Notice> notices;
-    boost::signals2::scoped_connection connection = _store.connect([&](const std::wstring& key, const ConfigValue& value) {
-        notices.push_back({key, value, platform::kernel::currentThreadId()});
-    });
+    boost::signals2::scoped_connection connection =
+        _store.connect([&](const std::wstring& key, const ConfigValue& value) {
+            notices.push_back({key, value, platform::kernel::currentThreadId()});
+        });
     std::thread worker([this] { _store.set(L"Vexa.PollingTime", 5000); });
     worker.join();
     _store.set(L"Debug.LogLocation", std::wstring(L"/tmp"));

@@ -104,7 +104,7 @@ TEST_F(LogCoreTest, FormatThatDoesNotFitItsArgumentsDropsTheLine)
 
 TEST_F(LogCoreTest, WorkerLineArrivesOnlyWhenTheUiThreadPumpsWithItsOwnTime)
 {
-    auto manual = std::make_shared<k::ManualClock>(k::kUnixEpochFileTime + 1000LL * 10000000LL);  // 00:16:40 UTC
+    auto manual = std::make_shared<k::ManualClock>(k::kUnixEpochFileTime + 1000LL * 10000000LL); // 00:16:40 UTC
     k::ScopedClock scoped(manual);
     listen();
     std::thread([] { logMessage("Worker::run", LogVerbosity::Debug2, L"from worker"); }).join();
@@ -144,6 +144,6 @@ TEST(LogBeaconTest, DestroyedBeaconSwitchesLoggingOff)
     activeLogBeacon = beacon.get();
     beacon.reset();
     EXPECT_EQ(nullptr, activeLogBeacon.load());
-    logMessage("ctx", LogVerbosity::Error, L"late line");  // must not touch the destroyed beacon
+    logMessage("ctx", LogVerbosity::Error, L"late line"); // must not touch the destroyed beacon
     pumpLogMessages();
 }

@@ -1,6 +1,6 @@
+#include "foundation/logging/LogFileListener.h"
 #include "foundation/logging/Log.h"
 #include "foundation/logging/LogBeacon.h"
-#include "foundation/logging/LogFileListener.h"
 #include "foundation/logging/LogFileWriteThread.h"
 #include "foundation/threading/ThreadImpl.h"
 #include "platform/kernel/Clock.h"
@@ -56,14 +56,17 @@ SYSTEMTIME timeOf(std::uint16_t year, std::uint16_t milliseconds)
 void waitUntilEnded(IThread& thread)
 {
     if (const k::Handle handle = thread.getHandle())
-        (void)k::waitForSingleObject(handle, platform::INFINITE);  // signalled by the test; no time limit, no failure
+        (void)k::waitForSingleObject(handle, platform::INFINITE); // signalled by the test; no time limit, no failure
     while (!(thread.getState() == ThreadState::Stopped))
         std::this_thread::yield();
 }
 
 class LogFileListenerTest : public ::testing::Test {
 protected:
-    std::filesystem::path file(const char* name = "test") const { return _folder.path() / (std::string(name) + ".log"); }
+    std::filesystem::path file(const char* name = "test") const
+    {
+        return _folder.path() / (std::string(name) + ".log");
+    }
     std::uint32_t open(const char* name = "test")
     {
         return _listener.open(_folder.path().wstring(), std::filesystem::path(name).wstring());
@@ -113,7 +116,7 @@ public:
     HeldWait(ScriptedWriter& adapter, std::uint32_t result, std::uint32_t error = 0)
     {
         adapter.script = [this, result, error] {
-            (void)k::setEvent(_waiting.get());  // the test's own event is open
+            (void)k::setEvent(_waiting.get()); // the test's own event is open
             // Signalled by the test; no time limit, no failure.
             (void)k::waitForSingleObject(_go.get(), platform::INFINITE);
             k::setLastError(error);
@@ -158,7 +161,7 @@ TEST_F(LogFileListenerTest, TheMaskChoosesTheLines)
     ASSERT_EQ(0u, open());
     _listener.onLog(LogVerbosity::Warning, timeOf(2026, 1), L"Ctx", L"kept");
     _listener.onLog(LogVerbosity::Error, timeOf(2026, 1), L"Ctx", L"dropped");
-    (void)_listener.close();  // the file is checked below, or the test is over
+    (void)_listener.close(); // the file is checked below, or the test is over
     EXPECT_EQ("Date|Time|Verbosity|Context|Message\r\n08/12/2026|22:25:13.001|32|Ctx|kept\r\n", fileText(file()));
     EXPECT_EQ(32, _listener.getFilter());
     EXPECT_EQ(65535, _listener.resetFilter());
@@ -191,14 +194,14 @@ TEST_F(LogFileListenerTest, OpenErrors)
     LogFileListener expanded;
     ASSERT_EQ(0u, expanded.open(L"%ORMID_LOG_FOLDER%", L"expanded"));
     EXPECT_EQ(platform::ERROR_INVALID_PARAMETER, expanded.open(folder, L"again")) << "one file at a time";
-    (void)expanded.close();  // the file is checked below, or the test is over
+    (void)expanded.close(); // the file is checked below, or the test is over
     EXPECT_TRUE(std::filesystem::exists(file("expanded")));
     EXPECT_FALSE(std::filesystem::exists(file("again")));
 
     if (::geteuid() != 0) {
         std::filesystem::create_directory(_folder.path() / "locked");
-        std::filesystem::permissions(_folder.path() / "locked", std::filesystem::perms::owner_read |
-                                                                     std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(_folder.path() / "locked",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         LogFileListener listener;
         EXPECT_EQ(platform::ERROR_ACCESS_DENIED, listener.open(folder + L"/locked", L"x"));
     }
@@ -210,12 +213,12 @@ TEST_F(LogFileListenerTest, ReopeningStartsANewFileBesideTheOldOne)
     ASSERT_EQ(0u, open());
     EXPECT_EQ(file().wstring(), _listener.filePath());
     logLines(3);
-    (void)_listener.close();  // the file is checked below, or the test is over
+    (void)_listener.close(); // the file is checked below, or the test is over
     EXPECT_EQ(file().wstring(), _listener.filePath()) << "kept after closing, to be shown";
     ASSERT_EQ(0u, open());
     EXPECT_EQ(file("test-1").wstring(), _listener.filePath());
     logLines(1, 7);
-    (void)_listener.close();  // the file is checked below, or the test is over
+    (void)_listener.close(); // the file is checked below, or the test is over
     EXPECT_TRUE(hasLines(fileText(file()), 3, 0)) << "the old file is kept as it was";
     EXPECT_FALSE(hasLines(fileText(file()), 1, 7));
     EXPECT_TRUE(hasLines(fileText(file("test-1")), 1, 7));
@@ -236,7 +239,7 @@ TEST_F(LogFileListenerTest, ANameThatIsTakenIsNeverOpenedNorFollowed)
     ASSERT_EQ(0u, open());
     EXPECT_EQ(file("test-3").wstring(), _listener.filePath());
     logLines(2);
-    (void)_listener.close();  // the file is checked below, or the test is over
+    (void)_listener.close(); // the file is checked below, or the test is over
 
     EXPECT_EQ("precious", fileText(victim));
     EXPECT_TRUE(std::filesystem::is_symlink(file()));
@@ -276,7 +279,7 @@ TEST_F(LogFileListenerTest, AttachesToTheBeacon)
     EXPECT_FALSE(fileText(file()).find("from worker") != std::string::npos) << "written when the UI thread dispatches";
     pumpLogMessages();
     EXPECT_NE(std::string::npos, fileText(file()).find("|16|Worker::run|from worker\r\n"));
-    (void)_listener.close();  // the file is checked below, or the test is over
+    (void)_listener.close(); // the file is checked below, or the test is over
     EXPECT_FALSE(_listener.isAttached());
     activeLogBeacon = nullptr;
 }
@@ -287,7 +290,8 @@ TEST_F(LogFileListenerTest, EveryLineQueuedBeforeStopWriterIsInTheFile)
     EXPECT_EQ(0u, _listener.stopWriter()) << "direct mode: nothing to stop";
     ASSERT_EQ(0u, _listener.startWriter());
     EXPECT_TRUE(_listener.isBackground());
-    EXPECT_EQ("Background Log Writer", static_cast<kem::windows::system::threading::ThreadCore&>(_listener.writer()).getName());
+    EXPECT_EQ("Background Log Writer",
+              static_cast<kem::windows::system::threading::ThreadCore&>(_listener.writer()).getName());
     logLines(2000);
     EXPECT_EQ(0u, _listener.stopWriter());
     EXPECT_FALSE(_listener.isBackground());
@@ -296,7 +300,7 @@ TEST_F(LogFileListenerTest, EveryLineQueuedBeforeStopWriterIsInTheFile)
 
     logLines(1, 2000);
     EXPECT_TRUE(hasLines(fileText(file()), 1, 2000)) << "direct mode again";
-    (void)_listener.close();  // the file is checked below, or the test is over
+    (void)_listener.close(); // the file is checked below, or the test is over
 }
 
 TEST_F(LogFileListenerTest, AWriterThatEndedOnItsOwnLosesNoLine)
@@ -304,7 +308,7 @@ TEST_F(LogFileListenerTest, AWriterThatEndedOnItsOwnLosesNoLine)
     ASSERT_EQ(0u, open());
     ASSERT_EQ(0u, _listener.startWriter());
     logLines(50);
-    _listener.writer().getAdapter()->notifyShutdown();  // the writer leaves without its owner
+    _listener.writer().getAdapter()->notifyShutdown(); // the writer leaves without its owner
     waitUntilEnded(_listener.writer());
     EXPECT_TRUE(_listener.isBackground());
 
@@ -315,15 +319,15 @@ TEST_F(LogFileListenerTest, AWriterThatEndedOnItsOwnLosesNoLine)
     ASSERT_EQ(0u, _listener.startWriter());
     _listener.writer().getAdapter()->notifyShutdown();
     waitUntilEnded(_listener.writer());
-    logLines(1, 51);  // queued or written, but not lost
+    logLines(1, 51); // queued or written, but not lost
     EXPECT_EQ(0u, _listener.stopWriter());
     EXPECT_FALSE(_listener.isBackground());
-    (void)_listener.close();  // the file is checked below, or the test is over
+    (void)_listener.close(); // the file is checked below, or the test is over
     EXPECT_TRUE(hasLines(fileText(file()), 52));
 
     ASSERT_EQ(0u, open("reopened"));
     logLines(1, 99);
-    (void)_listener.close();  // the file is checked below, or the test is over
+    (void)_listener.close(); // the file is checked below, or the test is over
     EXPECT_TRUE(hasLines(fileText(file("reopened")), 1, 99)) << "a reopened file gets its lines";
 }
 
@@ -346,22 +350,22 @@ TEST_F(LogFileListenerTest, AnotherInstancesQueueMutexDoesNotBlockThisOne)
     const k::UniqueHandle held(k::createEvent(true, false));
     std::thread other([&] {
         const k::UniqueHandle mutex(k::createMutex(true, L"message queue mutex"));
-        (void)k::setEvent(held.get());  // the test's own event is open
+        (void)k::setEvent(held.get()); // the test's own event is open
         // Signalled by the test; no time limit, no failure.
         (void)k::waitForSingleObject(release.get(), platform::INFINITE);
-        (void)k::releaseMutex(mutex.get());  // the test owns it here
+        (void)k::releaseMutex(mutex.get()); // the test owns it here
     });
-    (void)k::waitForSingleObject(held.get(), platform::INFINITE);  // signalled by the test; no time limit, no failure
+    (void)k::waitForSingleObject(held.get(), platform::INFINITE); // signalled by the test; no time limit, no failure
 
     ASSERT_EQ(0u, open());
     ASSERT_EQ(0u, _listener.startWriter());
     logLines(10);
-    (void)_listener.stopWriter();  // what it leaves is checked below
+    (void)_listener.stopWriter(); // what it leaves is checked below
     EXPECT_TRUE(hasLines(fileText(file()), 10));
 
-    (void)k::setEvent(release.get());  // the test's own event is open
+    (void)k::setEvent(release.get()); // the test's own event is open
     other.join();
-    (void)_listener.close();  // the file is checked below, or the test is over
+    (void)_listener.close(); // the file is checked below, or the test is over
 }
 
 TEST(LogFileWriteThreadTest, AFailedWaitEndsTheWriter)
@@ -380,7 +384,7 @@ TEST(LogFileWriteThreadTest, AFailedWaitEndsTheWriter)
         ScriptedWriter& adapter = *static_cast<ScriptedWriter*>(writer.getAdapter());
         adapter.script = [&] {
             if (adapter.waits > 1)
-                return platform::WAIT_OBJECT_0;  // a spinning writer would come back here: let it go
+                return platform::WAIT_OBJECT_0; // a spinning writer would come back here: let it go
             k::setLastError(c.error);
             return platform::WAIT_FAILED;
         };
@@ -412,12 +416,12 @@ TEST(LogFileWriteThreadTest, ANewWriterWritesTheLinesTheLastOneLeftQueued)
     std::atomic<int> calls{0};
     adapter.script = [&] {
         if (calls++ > 0)
-            (void)k::setEvent(drained.get());  // the test's own event is open
+            (void)k::setEvent(drained.get()); // the test's own event is open
         return adapter.realWait();
     };
     ASSERT_EQ(0u, writer.create("Background Log Writer", &stream));
     EXPECT_EQ(platform::WAIT_OBJECT_0, k::waitForSingleObject(drained.get(), 10000)) << "the writer never woke";
-    (void)writer.shutdown(2000);  // the thread is not looked at again
+    (void)writer.shutdown(2000); // the thread is not looked at again
     stream.close();
     EXPECT_EQ("left\r\n", fileText(folder.path() / "left.log"));
 }

@@ -9,7 +9,7 @@ using kem::windows::system::parseCommandLine;
 
 struct Case {
     const char* name;
-    std::vector<std::wstring> words;  // the program's name first
+    std::vector<std::wstring> words; // the program's name first
     CommandLineOptions expected;
 };
 
@@ -20,14 +20,16 @@ TEST(CommandLineTest, WordsBecomeOptionsWithTheirValues)
         {"one switch", {L"prog", L"-admin"}, {{L"-admin", {}}}},
         {"two switches in a row both count", {L"prog", L"-admin", L"-debug"}, {{L"-admin", {}}, {L"-debug", {}}}},
         {"the next word is the first value", {L"prog", L"-log", L"here"}, {{L"-log", {L"here"}}}},
-        {"loose words go to the last option", {L"prog", L"-a", L"x", L"y", L"-b", L"z"},
+        {"loose words go to the last option",
+         {L"prog", L"-a", L"x", L"y", L"-b", L"z"},
          {{L"-a", {L"x", L"y"}}, {L"-b", {L"z"}}}},
         {"words before the first option are ignored", {L"prog", L"x", L"y", L"-a"}, {{L"-a", {}}}},
         {"a dash and a digit is a value", {L"prog", L"-level", L"-5"}, {{L"-level", {L"-5"}}}},
         {"a dash and a letter is an option even with digits after", {L"prog", L"-x5", L"-5x"}, {{L"-x5", {L"-5x"}}}},
         {"a lone dash is a value word", {L"prog", L"-a", L"-"}, {{L"-a", {L"-"}}}},
         {"a repeat keeps its first value and takes later loose words",
-         {L"prog", L"-a", L"first", L"-a", L"second", L"third"}, {{L"-a", {L"first", L"third"}}}},
+         {L"prog", L"-a", L"first", L"-a", L"second", L"third"},
+         {{L"-a", {L"first", L"third"}}}},
         {"options are case-sensitive", {L"prog", L"-Admin", L"-admin"}, {{L"-Admin", {}}, {L"-admin", {}}}},
     };
     for (const auto& c : cases) {

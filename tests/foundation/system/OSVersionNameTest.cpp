@@ -13,7 +13,7 @@ struct NameCase {
     std::uint32_t build;
     std::uint8_t productType;
     std::uint16_t suiteMask;
-    std::uint16_t architecture;  // as the process sees it
+    std::uint16_t architecture; // as the process sees it
     int serverR2;
     std::optional<std::uint32_t> productInfoType;
     const wchar_t* name;
@@ -73,25 +73,26 @@ INSTANTIATE_TEST_SUITE_P(
                  L"Windows 2000 Advanced Server Enterprise Edition"},
         NameCase{"w2kServer", kNT, 5, 0, 2195, kSRV, 0, kX86, 0, kNone, L"Windows 2000 Server Standard Edition"},
         NameCase{"xpPro32", kNT, 5, 1, 2600, kWS, 0, kX86, 0, kNone, L"Windows XP Professional Standard Edition"},
-        NameCase{"xpHome", kNT, 5, 1, 2600, kWS, VER_SUITE_PERSONAL, kX86, 0, kNone, L"Windows XP Home Edition Standard Edition"},
+        NameCase{"xpHome", kNT, 5, 1, 2600, kWS, VER_SUITE_PERSONAL, kX86, 0, kNone,
+                 L"Windows XP Home Edition Standard Edition"},
         NameCase{"xpX64", kNT, 5, 2, 3790, kWS, 0, kX64, 0, kNone,
                  L"Windows XP Professional x64 Edition Standard x64 Edition"},
         NameCase{"homeServer", kNT, 5, 2, 3790, kSRV, VER_SUITE_WH_SERVER, kX86, 0, kNone,
                  L"Windows Home Server Standard Edition"},
-        NameCase{"homeServerBeforeStorage", kNT, 5, 2, 3790, kSRV, VER_SUITE_STORAGE_SERVER | VER_SUITE_WH_SERVER, kX86, 0, kNone,
-                 L"Windows Home Server Standard Edition"},
+        NameCase{"homeServerBeforeStorage", kNT, 5, 2, 3790, kSRV, VER_SUITE_STORAGE_SERVER | VER_SUITE_WH_SERVER, kX86,
+                 0, kNone, L"Windows Home Server Standard Edition"},
         NameCase{"storageServerOnly", kNT, 5, 2, 3790, kSRV, VER_SUITE_STORAGE_SERVER, kX86, 0, kNone,
                  L"Windows Storage Server 2003 Standard Edition"},
         NameCase{"server2003", kNT, 5, 2, 3790, kSRV, 0, kX86, 0, kNone, L"Windows Server 2003 Standard Edition"},
         NameCase{"server2003R2", kNT, 5, 2, 3790, kSRV, VER_SUITE_ENTERPRISE, kX86, 1, kNone,
                  L"Windows Server 2003 R2 Enterprise Edition"},
-        NameCase{"computeCluster", kNT, 5, 2, 3790, kSRV, VER_SUITE_COMPUTE_SERVER | VER_SUITE_DATACENTER, kX86, 0, kNone,
-                 L"Windows Server 2003 Compute Cluster Edition"},
+        NameCase{"computeCluster", kNT, 5, 2, 3790, kSRV, VER_SUITE_COMPUTE_SERVER | VER_SUITE_DATACENTER, kX86, 0,
+                 kNone, L"Windows Server 2003 Compute Cluster Edition"},
         NameCase{"web", kNT, 5, 2, 3790, kSRV, VER_SUITE_BLADE, kX86, 0, kNone, L"Windows Server 2003 Web Edition"},
         NameCase{"x64Datacenter", kNT, 5, 2, 3790, kSRV, VER_SUITE_DATACENTER | VER_SUITE_ENTERPRISE, kX64, 0, kNone,
                  L"Windows Server 2003 Datacenter x64 Edition"},
-        NameCase{"x64Enterprise", kNT, 5, 2, 3790, kSRV, VER_SUITE_ENTERPRISE | VER_SUITE_COMPUTE_SERVER, kX64, 0, kNone,
-                 L"Windows Server 2003 Enterprise x64 Edition"},
+        NameCase{"x64Enterprise", kNT, 5, 2, 3790, kSRV, VER_SUITE_ENTERPRISE | VER_SUITE_COMPUTE_SERVER, kX64, 0,
+                 kNone, L"Windows Server 2003 Enterprise x64 Edition"},
         NameCase{"ia64Datacenter", kNT, 5, 2, 3790, kSRV, VER_SUITE_DATACENTER, kIA64, 0, kNone,
                  L"Windows Server 2003 Datacenter Edition for Itanium-based Systems"},
         NameCase{"ia64Enterprise", kNT, 5, 2, 3790, kSRV, VER_SUITE_ENTERPRISE, kIA64, 0, kNone,
@@ -100,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"major5Unknown", kNT, 5, 3, 0, kWS, 0, kX86, 0, kNone, L""},
         NameCase{"vistaUltimate", kNT, 6, 0, 6000, kWS, 0, kX64, 0, 1u, L"Windows Vista Ultimate Edition"},
         NameCase{"server2008", kNT, 6, 0, 6001, kSRV, 0, kX64, 0, 8u, L"Windows Server 2008 Datacenter Edition"},
-        NameCase{"embedded", kNT, 6, 1, 7601, kWS, VER_SUITE_EMBEDDEDNT, kX86, 0, 48u, L"Windows Embedded Professional"},
+        NameCase{"embedded", kNT, 6, 1, 7601, kWS, VER_SUITE_EMBEDDEDNT, kX86, 0, 48u,
+                 L"Windows Embedded Professional"},
         NameCase{"win7NoProductInfo", kNT, 6, 1, 7601, kWS, 0, kX64, 0, kNone, L"Windows 7"},
         NameCase{"win7HomePremium", kNT, 6, 1, 7601, kWS, 0, kX64, 0, 3u, L"Windows 7 Home Premium Edition"},
         NameCase{"server2008R2", kNT, 6, 1, 7601, kSRV, 0, kX64, 0, 7u, L"Windows Server 2008 R2 Standard Edition"},
@@ -170,12 +172,10 @@ TEST_P(ArchitectureNameTest, NamesTheNativeArchitecture)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArchitectureNameTest,
-    ::testing::Values(ArchitectureCase{kNT, 6, kX64, L"x64"},
-                      ArchitectureCase{kNT, 10, kX86, L"x86"},
+    ::testing::Values(ArchitectureCase{kNT, 6, kX64, L"x64"}, ArchitectureCase{kNT, 10, kX86, L"x86"},
                       ArchitectureCase{kNT, 6, kIA64, L"Unknown"},
                       ArchitectureCase{kNT, 10, PROCESSOR_ARCHITECTURE_UNKNOWN, L"Unknown"},
-                      ArchitectureCase{kNT, 5, kX64, L"Unknown"},
-                      ArchitectureCase{kNT, 5, kX86, L"Unknown"},
+                      ArchitectureCase{kNT, 5, kX64, L"Unknown"}, ArchitectureCase{kNT, 5, kX86, L"Unknown"},
                       // A kernel's version number is not a Windows version.
                       ArchitectureCase{kPlatformNonWindows, 5, kX64, L"x64"},
                       ArchitectureCase{kPlatformNonWindows, 3, kX86, L"x86"},

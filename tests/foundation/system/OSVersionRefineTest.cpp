@@ -76,15 +76,15 @@ TEST_P(VerOutputTest, TakesExactlyThreeNumbersFromTheBracket)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VerOutputTest,
-    ::testing::Values(
-        VerCase{"windows81", "\r\nMicrosoft Windows [Version 6.3.9600]\r\n", VersionNumbers{6, 3, 9600}},
-        VerCase{"otherLanguage", "Microsoft Windows [Versi\xc3\xb3n 6.2.9200]", VersionNumbers{6, 2, 9200}},
-        VerCase{"noClosingBracket", "Microsoft Windows [Version 6.3.9600", VersionNumbers{6, 3, 9600}},
-        VerCase{"fourNumbers", "Microsoft Windows [Version 10.0.19045.3803]\r\n", std::nullopt},
-        VerCase{"twoNumbers", "Microsoft Windows [Version 6.3]", std::nullopt},
-        VerCase{"emptyPart", "Microsoft Windows [Version 6..9600]", std::nullopt},
-        VerCase{"trailingDot", "Microsoft Windows [Version 6.3.]", std::nullopt},
-        VerCase{"emptyOutput", "", std::nullopt}),
+    ::testing::Values(VerCase{"windows81", "\r\nMicrosoft Windows [Version 6.3.9600]\r\n", VersionNumbers{6, 3, 9600}},
+                      VerCase{"otherLanguage", "Microsoft Windows [Versi\xc3\xb3n 6.2.9200]",
+                              VersionNumbers{6, 2, 9200}},
+                      VerCase{"noClosingBracket", "Microsoft Windows [Version 6.3.9600", VersionNumbers{6, 3, 9600}},
+                      VerCase{"fourNumbers", "Microsoft Windows [Version 10.0.19045.3803]\r\n", std::nullopt},
+                      VerCase{"twoNumbers", "Microsoft Windows [Version 6.3]", std::nullopt},
+                      VerCase{"emptyPart", "Microsoft Windows [Version 6..9600]", std::nullopt},
+                      VerCase{"trailingDot", "Microsoft Windows [Version 6.3.]", std::nullopt},
+                      VerCase{"emptyOutput", "", std::nullopt}),
     [](const ::testing::TestParamInfo<VerCase>& info) { return std::string(info.param.label); });
 
 TEST(RefineWindowsVersionTest, VersionsBefore62StayAsReported)
@@ -122,8 +122,9 @@ TEST(RefineWindowsVersionTest, RegistryNumbersMakeWindows10)
 TEST(RefineWindowsVersionTest, VerOutputServesWhenTheRegistryDoesNot)
 {
     auto record = windowsRecord(6, 2, 9200);
-    EXPECT_TRUE(refineWindowsVersion(record, {L"6.3", L"9600", std::nullopt, std::nullopt},
-                                     [] { return std::optional<std::string>("\r\nMicrosoft Windows [Version 6.3.9600]\r\n"); }));
+    EXPECT_TRUE(refineWindowsVersion(record, {L"6.3", L"9600", std::nullopt, std::nullopt}, [] {
+        return std::optional<std::string>("\r\nMicrosoft Windows [Version 6.3.9600]\r\n");
+    }));
     EXPECT_EQ(record.majorVersion, 6u);
     EXPECT_EQ(record.minorVersion, 3u);
     EXPECT_EQ(record.buildNumber, 9600u);
@@ -132,8 +133,8 @@ TEST(RefineWindowsVersionTest, VerOutputServesWhenTheRegistryDoesNot)
 
 TEST(RefineWindowsVersionTest, FailsWhenNeitherTellsTheVersion)
 {
-    const std::optional<std::string> outputs[] = {
-        std::string("Microsoft Windows [Version 10.0.19045.3803]"), std::string(""), std::nullopt};
+    const std::optional<std::string> outputs[] = {std::string("Microsoft Windows [Version 10.0.19045.3803]"),
+                                                  std::string(""), std::nullopt};
     for (const auto& output : outputs) {
         auto record = windowsRecord(6, 2, 9200);
         EXPECT_FALSE(refineWindowsVersion(record, {}, [&] { return output; }));

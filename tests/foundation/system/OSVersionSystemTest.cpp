@@ -60,8 +60,8 @@ TEST(SystemRecordTest, NameFallsBackToNameAndVersionThenTheSystem)
 TEST(SystemRecordTest, MachineNamesMapToArchitectures)
 {
     const std::pair<const wchar_t*, std::uint16_t> table[] = {
-        {L"x86_64", PROCESSOR_ARCHITECTURE_AMD64}, {L"aarch64", PROCESSOR_ARCHITECTURE_AMD64},
-        {L"i686", PROCESSOR_ARCHITECTURE_INTEL},   {L"i386", PROCESSOR_ARCHITECTURE_INTEL},
+        {L"x86_64", PROCESSOR_ARCHITECTURE_AMD64},    {L"aarch64", PROCESSOR_ARCHITECTURE_AMD64},
+        {L"i686", PROCESSOR_ARCHITECTURE_INTEL},      {L"i386", PROCESSOR_ARCHITECTURE_INTEL},
         {L"riscv64", PROCESSOR_ARCHITECTURE_UNKNOWN}, {L"armv7l", PROCESSOR_ARCHITECTURE_UNKNOWN},
         {L"", PROCESSOR_ARCHITECTURE_UNKNOWN}};
     for (const auto& [machine, architecture] : table) {

@@ -1,6 +1,6 @@
+#include "foundation/system/RegistryKey.h"
 #include "foundation/system/RegKey.h"
 #include "foundation/system/RegKeyPath.h"
-#include "foundation/system/RegistryKey.h"
 #include "platform/kernel/Errors.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/ComputerName.h"
@@ -99,7 +99,7 @@ TEST(RegValueTest, ReadersStayWithinTheData)
     std::uint32_t number = 5;
     EXPECT_FALSE(value.getDword(number)) << "a string is no DWORD";
 
-    value.data = {'x', 0, 'y', 0};  // no terminator
+    value.data = {'x', 0, 'y', 0}; // no terminator
     ASSERT_TRUE(value.getString(text));
     EXPECT_EQ(L"xy", text);
 
@@ -180,13 +180,14 @@ TEST_F(RegistryKeyTest, OpensOnlyAtOrBelowTheCurrentKey)
 {
     createdAt(L"Software\\Ormid\\Configurator");
     RegistryKey ormid = _user;
-    ASSERT_EQ(0u, ormid.open(RegAccessRights::KEY_READ, RegKeyPath(L"Software\\Ormid")))
-        << "an open from the root";
+    ASSERT_EQ(0u, ormid.open(RegAccessRights::KEY_READ, RegKeyPath(L"Software\\Ormid"))) << "an open from the root";
     EXPECT_EQ(0u, ormid.open(RegAccessRights::KEY_READ, RegKeyPath(L"SOFTWARE\\ormid"))) << "the current key again";
     EXPECT_EQ(platform::ERROR_INVALID_PARAMETER, ormid.open(RegAccessRights::KEY_READ, RegKeyPath(L"Software")));
-    EXPECT_EQ(platform::ERROR_INVALID_PARAMETER, ormid.open(RegAccessRights::KEY_READ, RegKeyPath(L"Software\\Orm\\X")));
+    EXPECT_EQ(platform::ERROR_INVALID_PARAMETER,
+              ormid.open(RegAccessRights::KEY_READ, RegKeyPath(L"Software\\Orm\\X")));
     EXPECT_EQ(platform::ERROR_INVALID_PARAMETER, ormid.open(RegAccessRights::KEY_READ, RegKeyPath()));
-    EXPECT_EQ(platform::ERROR_FILE_NOT_FOUND, ormid.open(RegAccessRights::KEY_READ, RegKeyPath(L"Software\\Ormid\\Vexa")));
+    EXPECT_EQ(platform::ERROR_FILE_NOT_FOUND,
+              ormid.open(RegAccessRights::KEY_READ, RegKeyPath(L"Software\\Ormid\\Vexa")));
     EXPECT_EQ(L"Software\\Ormid", ormid.path().fullPath()) << "a failed open leaves the key where it was";
     ASSERT_EQ(0u, ormid.open(RegAccessRights::KEY_READ, RegKeyPath(L"Software\\Ormid\\Configurator")));
 
@@ -269,7 +270,7 @@ TEST_F(RegistryKeyTest, CreateTreeWritesEverythingItCanAndReportsTheFirstFailure
     RegKey* vexa = RegKey::addKey(RegKey(), tree, L"Vexa");
     vexa->values.emplace_back(L"PollingTime");
     vexa->values.back().setString(L"1|5000");
-    tree.subKeys.emplace_back(RegKeyPath(L"Elsewhere\\Stale"));  // not below its parent
+    tree.subKeys.emplace_back(RegKeyPath(L"Elsewhere\\Stale")); // not below its parent
     RegKey::addKey(RegKey(), tree, L"Debug")->values.emplace_back(L"LogLocation");
     tree.subKeys.back().values.back().setString(L"3|%TEMP%");
     tree.values.emplace_back(L"UOM");

@@ -1,6 +1,6 @@
+#include "foundation/threading/ThreadImpl.h"
 #include "foundation/logging/Log.h"
 #include "foundation/logging/LogBeacon.h"
-#include "foundation/threading/ThreadImpl.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Sync.h"
@@ -66,14 +66,14 @@ public:
     void notifyShutdown() override
     {
         if (!ignoreShutdown)
-            (void)k::setEvent(terminate.get());  // the test's own event is open
+            (void)k::setEvent(terminate.get()); // the test's own event is open
     }
     std::uint32_t run() override
     {
         const int run = runCalls++;
         owner->setState(ThreadState::Wait);
         const k::Handle waits[] = {terminate.get(), releases[run].get()};
-        (void)k::waitForMultipleObjects(waits, platform::INFINITE);  // signalled by the test; no time limit, no failure
+        (void)k::waitForMultipleObjects(waits, platform::INFINITE); // signalled by the test; no time limit, no failure
         return 7;
     }
 };
@@ -85,11 +85,11 @@ public:
     LogRecorder()
     {
         kem::windows::logging::activeLogBeacon = &_beacon;
-        _connection = _beacon.connect([this](const kem::windows::logging::LogVerbosity& verbosity,
-                                             kem::windows::logging::SYSTEMTIME, const wchar_t* context,
-                                             const wchar_t* message) {
-            lines.push_back(std::to_wstring(verbosity.value) + L"|" + context + L"|" + message);
-        });
+        _connection =
+            _beacon.connect([this](const kem::windows::logging::LogVerbosity& verbosity,
+                                   kem::windows::logging::SYSTEMTIME, const wchar_t* context, const wchar_t* message) {
+                lines.push_back(std::to_wstring(verbosity.value) + L"|" + context + L"|" + message);
+            });
     }
     ~LogRecorder() { kem::windows::logging::activeLogBeacon = nullptr; }
 
@@ -139,7 +139,7 @@ TEST(ThreadImplTest, BodyThatEndsByItselfLeavesTheObjectEmpty)
 {
     ThreadImpl<TestAdapter> thread;
     ASSERT_EQ(0u, thread.create("Short", nullptr));
-    (void)k::setEvent(thread.getAdapter()->releases[0].get());  // the test's own event is open
+    (void)k::setEvent(thread.getAdapter()->releases[0].get()); // the test's own event is open
     EXPECT_TRUE(eventually([&] { return thread.getThreadId() == 0; }));
     EXPECT_EQ(ThreadState::Stopped, thread.getState());
     EXPECT_EQ(7u, thread.getExitCode());
@@ -157,7 +157,7 @@ TEST(ThreadImplTest, AnObjectSeenStoppedMayBeDestroyedAtOnce)
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE(round);
         auto thread = std::make_unique<ThreadImpl<TestAdapter>>();
-        (void)k::setEvent(thread->getAdapter()->releases[0].get());  // the test's own event is open
+        (void)k::setEvent(thread->getAdapter()->releases[0].get()); // the test's own event is open
         ASSERT_EQ(0u, thread->create("Short", nullptr));
         while (!(thread->getState() == ThreadState::Stopped))
             std::this_thread::yield();
@@ -244,7 +244,7 @@ TEST(ThreadImplTest, AThreadThatIgnoresShutdownIsAbandonedAndCannotTouchTheNextO
         // give the next thread its full time however busy the machine is.
         k::ScopedClock fast(std::make_shared<k::ScaledClock>(100.0));
         LogRecorder log;
-        EXPECT_TRUE(thread.shutdown(2000));  // 20 ms of real time
+        EXPECT_TRUE(thread.shutdown(2000)); // 20 ms of real time
         log.pump();
         EXPECT_TRUE(log.has(L"64|ThreadImpl<Stubborn>::kem::windows::system::threading::ThreadImpl<class TestAdapter>::"
                             L"shutdown|::WaitForSingleObject failed (WAIT_TIMEOUT)."));
@@ -263,7 +263,7 @@ TEST(ThreadImplTest, AThreadThatIgnoresShutdownIsAbandonedAndCannotTouchTheNextO
     // The abandoned body ends (released, or its wait failing once the new start replaced the event
     // it waited on): it must neither reset nor restate the new thread. Its thread's wait record goes
     // when the thread has ended.
-    (void)k::setEvent(adapter.releases[0].get());  // the test's own event is open
+    (void)k::setEvent(adapter.releases[0].get()); // the test's own event is open
     EXPECT_TRUE(eventually([&] { return k::waitStatistics(oldId).sleeps == 0; }));
     EXPECT_EQ(newId, thread.getThreadId());
     EXPECT_TRUE(thread.getHandle());

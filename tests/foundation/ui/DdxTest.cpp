@@ -61,8 +61,10 @@ protected:
         qobject_cast<QSlider*>(control(1320))->setRange(0, 511);
         for (const auto& handler : exchangeHandlers())
             _exchange.addHandler(*handler);
-        _compare.addHandler(CompareHandler<Record, Record, Frequency, ExchangeFunctor<float>>(1805, kFrequency, ExchangeFunctor<float>(floatText)));
-        _compare.addHandler(CompareHandler<Record, Record, Mode, ExchangeFunctor<int>>(1807, kMode, ExchangeFunctor<int>(intText)));
+        _compare.addHandler(CompareHandler<Record, Record, Frequency, ExchangeFunctor<float>>(
+            1805, kFrequency, ExchangeFunctor<float>(floatText)));
+        _compare.addHandler(
+            CompareHandler<Record, Record, Mode, ExchangeFunctor<int>>(1807, kMode, ExchangeFunctor<int>(intText)));
         _compare.addHandler(CompareHandler<Record, Record, OnWidth, ExchangeFunctor<unsigned short>>(
             1320, kOnWidth, ExchangeFunctor<unsigned short>(kem::windows::ui::DDX_TrackbarPos)));
     }
@@ -70,8 +72,11 @@ protected:
     static std::vector<std::unique_ptr<ExchangeHandlerBase<Record>>> exchangeHandlers()
     {
         std::vector<std::unique_ptr<ExchangeHandlerBase<Record>>> handlers;
-        handlers.push_back(ExchangeHandler<Frequency, ExchangeFunctor<float>>(1805, kFrequency, ExchangeFunctor<float>(floatText)).clone());
-        handlers.push_back(ExchangeHandler<Mode, ExchangeFunctor<int>>(1807, kMode, ExchangeFunctor<int>(intText)).clone());
+        handlers.push_back(
+            ExchangeHandler<Frequency, ExchangeFunctor<float>>(1805, kFrequency, ExchangeFunctor<float>(floatText))
+                .clone());
+        handlers.push_back(
+            ExchangeHandler<Mode, ExchangeFunctor<int>>(1807, kMode, ExchangeFunctor<int>(intText)).clone());
         handlers.push_back(ExchangeHandler<OnWidth, ExchangeFunctor<unsigned short>>(
                                1320, kOnWidth, ExchangeFunctor<unsigned short>(kem::windows::ui::DDX_TrackbarPos))
                                .clone());
@@ -162,7 +167,8 @@ TEST_F(DdxTest, ComparisonStopsAtTheFirstDifference)
         ++reads;
         intText(dx, id, value);
     });
-    counted.addHandler(CompareHandler<Record, Record, Frequency, ExchangeFunctor<float>>(1805, kFrequency, countingFloat));
+    counted.addHandler(
+        CompareHandler<Record, Record, Frequency, ExchangeFunctor<float>>(1805, kFrequency, countingFloat));
     counted.addHandler(CompareHandler<Record, Record, Mode, ExchangeFunctor<int>>(1807, kMode, countingInt));
     setText(1805, L"1");
     setText(1807, L"2");

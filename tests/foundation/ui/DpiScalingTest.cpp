@@ -6,9 +6,9 @@
 
 namespace {
 
+using kem::windows::system::kPlatformNonWindows;
 using kem::windows::system::OSVersionRecord;
 using kem::windows::system::VER_PLATFORM_WIN32_NT;
-using kem::windows::system::kPlatformNonWindows;
 using kem::windows::ui::DpiInfo;
 using kem::windows::ui::MulDiv;
 
@@ -19,24 +19,17 @@ struct MulDivCase {
 TEST(MulDivTest, RoundsHalvesAwayFromZeroAndReportsOverflow)
 {
     const MulDivCase cases[] = {
-        {96, 100, 96, 100},
-        {1, 1, 2, 1},            // a half goes up
-        {3, 1, 2, 2},
-        {-1, 1, 2, -1},          // and away from zero when negative
-        {-3, 1, 2, -2},
-        {1, -3, 2, -2},
-        {3, 1, -2, -2},
-        {-3, 1, -2, 2},
-        {10, 1, 3, 3},           // below the half goes down
-        {11, 1, 3, 4},
-        {-10, 1, 3, -3},
-        {22, 125, 100, 28},      // 27.5
-        {22, 115, 100, 25},      // 25.3
-        {0, 7, 5, 0},
-        {INT_MAX, 2, 2, INT_MAX},  // the product may exceed 32 bits
-        {INT_MAX, 2, 1, -1},       // the result may not
-        {INT_MIN, 1, 1, -1},
-        {7, 3, 0, -1},             // nor may the divisor be zero
+        {96, 100, 96, 100},  {1, 1, 2, 1},   // a half goes up
+        {3, 1, 2, 2},        {-1, 1, 2, -1}, // and away from zero when negative
+        {-3, 1, 2, -2},      {1, -3, 2, -2},
+        {3, 1, -2, -2},      {-3, 1, -2, 2},
+        {10, 1, 3, 3}, // below the half goes down
+        {11, 1, 3, 4},       {-10, 1, 3, -3},
+        {22, 125, 100, 28},                            // 27.5
+        {22, 115, 100, 25},                            // 25.3
+        {0, 7, 5, 0},        {INT_MAX, 2, 2, INT_MAX}, // the product may exceed 32 bits
+        {INT_MAX, 2, 1, -1},                           // the result may not
+        {INT_MIN, 1, 1, -1}, {7, 3, 0, -1},            // nor may the divisor be zero
     };
     for (const auto& c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << " * " << c.b << " / " << c.c;
@@ -50,12 +43,9 @@ struct DpiCase {
 TEST(DpiScalingTest, ScaleFollowsTheDesktopDpi)
 {
     const DpiCase cases[] = {
-        {96, 96, 96, 100},
-        {120, 120, 120, 125},
-        {144, 144, 144, 150},
-        {110, 110, 110, 115},   // 114.58 rounds up
-        {119.9, 119.9, 119, 124},  // the DPI is truncated before scaling
-        {0, 0, 96, 100},         // no usable DPI: the standard one
+        {96, 96, 96, 100},        {120, 120, 120, 125}, {144, 144, 144, 150}, {110, 110, 110, 115}, // 114.58 rounds up
+        {119.9, 119.9, 119, 124}, // the DPI is truncated before scaling
+        {0, 0, 96, 100},          // no usable DPI: the standard one
         {-5, -5, 96, 100},
     };
     for (const auto& c : cases) {
@@ -103,9 +93,9 @@ TEST(DpiScalingTest, AwarenessChoosesTheScale)
         int awareness, x, y;
         float scaled10;
     } cases[] = {
-        {0, 100, 100, 15.0f},  // not aware: lengths unscaled, drawing still at the system scale
-        {1, 200, 175, 20.0f},  // system-aware: the current scale
-        {2, 150, 125, 15.0f},  // per-monitor: the system scale
+        {0, 100, 100, 15.0f}, // not aware: lengths unscaled, drawing still at the system scale
+        {1, 200, 175, 20.0f}, // system-aware: the current scale
+        {2, 150, 125, 15.0f}, // per-monitor: the system scale
     };
     for (const auto& c : cases) {
         info.awareness = c.awareness;
@@ -136,7 +126,7 @@ TEST(DpiScalingTest, AwarenessOfTheSystem)
     EXPECT_EQ(kem::windows::ui::dpiAwarenessFor(std::nullopt, perMonitor), 0);
     EXPECT_EQ(kem::windows::ui::dpiAwarenessFor(windows(5, 1), perMonitor), 0);
     EXPECT_EQ(kem::windows::ui::dpiAwarenessFor(windows(6, 1), perMonitor), 1);
-    EXPECT_EQ(kem::windows::ui::dpiAwarenessFor(windows(10, 0), perMonitor), 1);  // minor 0: no query
+    EXPECT_EQ(kem::windows::ui::dpiAwarenessFor(windows(10, 0), perMonitor), 1); // minor 0: no query
     EXPECT_EQ(queries, 0);
     EXPECT_EQ(kem::windows::ui::dpiAwarenessFor(windows(8, 1), perMonitor), 2);
     EXPECT_EQ(kem::windows::ui::dpiAwarenessFor(windows(10, 1), perMonitor), 2);
@@ -189,12 +179,12 @@ TEST(DpiScalingTest, SnapsToPixels)
         {3.0f, 3.5f, 3.0f},
         {0.0f, 0.5f, 0.0f},
         {0.49f, 0.5f, 0.0f},
-        {0.49999997f, 0.5f, 0.0f},  // just below a half: value + 0.5 would round up to 1
+        {0.49999997f, 0.5f, 0.0f}, // just below a half: value + 0.5 would round up to 1
         {2.5f, 2.5f, 3.0f},
         // Below 0 a centre is still a centre, taken on the doubled value truncated toward zero.
         {-3.2f, -2.5f, -3.0f},
-        {-3.7f, -3.5f, -4.0f},  // a whole pixel, never a half
-        {-3.5f, -3.5f, -3.0f},  // halves go upward
+        {-3.7f, -3.5f, -4.0f}, // a whole pixel, never a half
+        {-3.5f, -3.5f, -3.0f}, // halves go upward
         {-0.2f, 0.5f, 0.0f},
     };
     for (const auto& c : cases) {

@@ -24,7 +24,8 @@ TEST(ConsoleColours, AttributePerVerbosity)
         {&LogVerbosity::AppSpecific2, 8}, {&LogVerbosity::AppSpecific3, 8}, {&LogVerbosity::AppSpecific4, 8},
     };
     for (const auto& [verbosity, attribute] : expected)
-        EXPECT_EQ(consoleAttribute(*verbosity), attribute) << std::string(verbosity->name.begin(), verbosity->name.end());
+        EXPECT_EQ(consoleAttribute(*verbosity), attribute)
+            << std::string(verbosity->name.begin(), verbosity->name.end());
 }
 
 TEST(ConsoleColours, NameTables)
@@ -50,7 +51,7 @@ protected:
     ~LogConsoleListenerTest() override
     {
         activeLogBeacon = nullptr;
-        (void)console::release();  // the console goes either way
+        (void)console::release(); // the console goes either way
         tzset();
     }
 
@@ -132,7 +133,7 @@ TEST_F(LogConsoleListenerTest, LinesReachTheConsoleThroughTheBeacon)
 TEST_F(LogConsoleListenerTest, AProcessWithAConsoleAlreadyGetsNoSecond)
 {
     ASSERT_TRUE(console::allocate());
-    (void)console::setTitle(L"Someone else's");  // the title is checked below
+    (void)console::setTitle(L"Someone else's"); // the title is checked below
     LogConsoleListener listener;
     EXPECT_FALSE(listener.open());
     EXPECT_FALSE(listener.allocated());

@@ -33,10 +33,7 @@ std::vector<std::wstring> checkedNames(QDialog& dialog)
     return names;
 }
 
-void clickOk(QDialog& dialog)
-{
-    dialog.findChild<QPushButton*>(QString::number(IDOK))->click();
-}
+void clickOk(QDialog& dialog) { dialog.findChild<QPushButton*>(QString::number(IDOK))->click(); }
 
 // Each test runs the dialog with a registry of its own.
 class LogFilterOptionsDlgTest : public ::testing::Test {
@@ -80,7 +77,8 @@ TEST_F(LogFilterOptionsDlgTest, ListsTwelveVerbositiesInValueOrder)
             previous = value;
         }
         EXPECT_TRUE(dialog.findChild<QPushButton*>(QString::number(IDOK))->isVisible());
-        EXPECT_FALSE(dialog.findChild<QPushButton*>(QString::number(LogFilterOptionsDlg::kUpdateVerbosityId))->isVisible());
+        EXPECT_FALSE(
+            dialog.findChild<QPushButton*>(QString::number(LogFilterOptionsDlg::kUpdateVerbosityId))->isVisible());
         dialog.close();
     });
 }
@@ -108,8 +106,8 @@ TEST_F(LogFilterOptionsDlgTest, CheckingAndUncheckingChangesTheMask)
 {
     const auto [result, mask] = run(0x70, [](QDialog& dialog) {
         QListWidget& list = checkList(dialog);
-        list.item(4)->setCheckState(Qt::Unchecked);  // Information
-        list.item(0)->setCheckState(Qt::Checked);    // Debug Level 1
+        list.item(4)->setCheckState(Qt::Unchecked); // Information
+        list.item(0)->setCheckState(Qt::Checked);   // Debug Level 1
         clickOk(dialog);
     });
     EXPECT_EQ(mask, 0x61);
@@ -129,8 +127,9 @@ TEST_F(LogFilterOptionsDlgTest, AllUncheckedGivesZero)
 
 TEST_F(LogFilterOptionsDlgTest, CancelKeepsTheMask)
 {
-    for (const auto& cancel : std::vector<std::function<void(QDialog&)>>{
-             [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }, [](QDialog& dialog) { dialog.close(); }}) {
+    for (const auto& cancel :
+         std::vector<std::function<void(QDialog&)>>{[](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+                                                    [](QDialog& dialog) { dialog.close(); }}) {
         const auto [result, mask] = run(48, [&](QDialog& dialog) {
             checkList(dialog).item(0)->setCheckState(Qt::Checked);
             cancel(dialog);

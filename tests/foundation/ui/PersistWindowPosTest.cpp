@@ -37,7 +37,7 @@ protected:
         if (!useStore())
             return registry::getProfileString(kSection, L"Rectangle", L"");
         std::wstring text;
-        (void)ConfigMgr::instance().get(std::wstring(kSection) + L".Rectangle", text);  // the value is checked below
+        (void)ConfigMgr::instance().get(std::wstring(kSection) + L".Rectangle", text); // the value is checked below
         return text;
     }
 
@@ -46,7 +46,7 @@ protected:
         if (useStore())
             ConfigMgr::instance().set(std::wstring(kSection) + L".Rectangle", text);
         else
-            (void)registry::writeProfileString(kSection, L"Rectangle", text);  // the read below tells
+            (void)registry::writeProfileString(kSection, L"Rectangle", text); // the read below tells
     }
 
     ormid::testing::TemporaryFolder _folder;
@@ -83,8 +83,8 @@ TEST_P(PersistWindowPosTest, NegativeAndLargeCoordinatesComeBackRight)
 TEST_P(PersistWindowPosTest, UnusableTextsChangeNothing)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const std::wstring offScreen = std::to_wstring(screen.right() + 5000) + L" 0010 " +
-                                   std::to_wstring(screen.right() + 5400) + L" 0300";
+    const std::wstring offScreen =
+        std::to_wstring(screen.right() + 5000) + L" 0010 " + std::to_wstring(screen.right() + 5400) + L" 0300";
     for (const std::wstring& text : {std::wstring(L""), std::wstring(L"garbage"), std::wstring(L"0010 0020 0300"),
                                      std::wstring(L"0010 0020 0300 0400 0500"), std::wstring(L"0300 0020 0010 0400"),
                                      std::wstring(L"0010 00x0 0300 0400"), offScreen}) {

@@ -131,7 +131,7 @@ TEST(ScreenImagesTest, ScaledFilesAreRegisteredByScale)
         EXPECT_EQ(loaded.image.width(), scales[static_cast<std::size_t>(i)] / 25);
         EXPECT_EQ(loaded.image.devicePixelRatio(), 1.0);
         EXPECT_EQ(loaded.screenRatio, 1.0);
-        (void)platform::qt::unregisterResource(ResourceType::Png, kBase + i);  // gone either way
+        (void)platform::qt::unregisterResource(ResourceType::Png, kBase + i); // gone either way
     }
 }
 

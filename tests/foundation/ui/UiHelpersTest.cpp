@@ -22,15 +22,16 @@ class UiHelpersTest : public ::testing::Test {
 protected:
     UiHelpersTest()
     {
-        platform::qt::buildControls(_form, {L"form",
-                                            L"",
-                                            {200, 60},
-                                            L"MS Shell Dlg",
-                                            8,
-                                            DialogStyle::Child,
-                                            {{1314, ControlClass::Edit, L"", {0, 0, 60, 12}},
-                                             {1505, ControlClass::Button, L"KORRIN", {0, 14, 60, 10}, ControlStyle::CheckBox},
-                                             {1322, ControlClass::Trackbar, L"", {0, 28, 100, 15}}}});
+        platform::qt::buildControls(_form,
+                                    {L"form",
+                                     L"",
+                                     {200, 60},
+                                     L"MS Shell Dlg",
+                                     8,
+                                     DialogStyle::Child,
+                                     {{1314, ControlClass::Edit, L"", {0, 0, 60, 12}},
+                                      {1505, ControlClass::Button, L"KORRIN", {0, 14, 60, 10}, ControlStyle::CheckBox},
+                                      {1322, ControlClass::Trackbar, L"", {0, 28, 100, 15}}}});
         qobject_cast<QSlider*>(control(1322))->setRange(0, 511);
     }
 
@@ -69,15 +70,16 @@ TEST_P(UnsignedShortTextTest, SavingConvertsOneFieldWithinRange)
     EXPECT_TRUE(_user.messageBoxes().empty()) << "nothing is shown";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, UnsignedShortTextTest,
-    ::testing::Values(ScanCase{L"12abc", true, 12}, ScanCase{L"65535", true, 65535}, ScanCase{L"  42", true, 42},
-                      ScanCase{L"+7", true, 7}, ScanCase{L"0x10", true, 0}, ScanCase{L"-0", true, 0},
-                      // Numbers an unsigned short cannot hold are refused, not wrapped round.
-                      ScanCase{L"65536", false, 0}, ScanCase{L"-1", false, 0}, ScanCase{L"70000", false, 0},
-                      ScanCase{L"99999999999999999999", false, 0},
-                      // No field converts.
-                      ScanCase{L"", false, 0}, ScanCase{L"abc", false, 0}, ScanCase{L"+", false, 0}));
+INSTANTIATE_TEST_SUITE_P(Texts, UnsignedShortTextTest,
+                         ::testing::Values(ScanCase{L"12abc", true, 12}, ScanCase{L"65535", true, 65535},
+                                           ScanCase{L"  42", true, 42}, ScanCase{L"+7", true, 7},
+                                           ScanCase{L"0x10", true, 0}, ScanCase{L"-0", true, 0},
+                                           // Numbers an unsigned short cannot hold are refused, not wrapped round.
+                                           ScanCase{L"65536", false, 0}, ScanCase{L"-1", false, 0},
+                                           ScanCase{L"70000", false, 0}, ScanCase{L"99999999999999999999", false, 0},
+                                           // No field converts.
+                                           ScanCase{L"", false, 0}, ScanCase{L"abc", false, 0},
+                                           ScanCase{L"+", false, 0}));
 
 TEST_F(UiHelpersTest, OtherFormatsAndLiteralText)
 {
@@ -182,8 +184,11 @@ TEST(FindMenuItem, MatchesTheWholeTextWithItsMarks)
 {
     platform::qt::CommandRouter router;
     QMenuBar bar;
-    platform::qt::buildMenu(bar, {{0, L"&File", {{57665, L"E&xit"}}}, {0, L"&View", {{59392, L"&Toolbar"}}},
-                                  {0, L"&Vexa", {{32773, L"&Connect"}}}, {0, L"&Help", {{57670, L"&Help"}}}},
+    platform::qt::buildMenu(bar,
+                            {{0, L"&File", {{57665, L"E&xit"}}},
+                             {0, L"&View", {{59392, L"&Toolbar"}}},
+                             {0, L"&Vexa", {{32773, L"&Connect"}}},
+                             {0, L"&Help", {{57670, L"&Help"}}}},
                             router);
     EXPECT_EQ(findMenuItem(&bar, L"&Help"), 3);
     EXPECT_EQ(findMenuItem(&bar, L"&Vexa"), 2);

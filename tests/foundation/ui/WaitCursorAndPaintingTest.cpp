@@ -107,13 +107,13 @@ TEST(GdiPlusBitmapEx, LoadsPngResourcesOnly)
     EXPECT_EQ(logo.bitmap()->size(), QSize(64, 24));
 
     // The decoded bitmap does not depend on the resource's bytes.
-    (void)platform::qt::unregisterResource(ResourceType::Png, 8147);  // gone either way
+    (void)platform::qt::unregisterResource(ResourceType::Png, 8147); // gone either way
     EXPECT_EQ(logo.bitmap()->pixelColor(5, 5), QColor(Qt::darkBlue));
 
     EXPECT_FALSE(logo.load(8148)) << "an icon is not a PNG resource";
     EXPECT_EQ(logo.bitmap(), nullptr) << "a failed load holds nothing";
     EXPECT_FALSE(logo.load(L"MISSING"));
-    (void)platform::qt::unregisterResource(ResourceType::Icon, 8148);  // gone either way
+    (void)platform::qt::unregisterResource(ResourceType::Icon, 8148); // gone either way
 }
 
 } // namespace

@@ -1,7 +1,7 @@
+#include "platform/kernel/Sync.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/KernelState.h"
-#include "platform/kernel/Sync.h"
 #include "platform/kernel/Thread.h"
 #include "support/Waiter.h"
 
@@ -48,7 +48,7 @@ TEST_F(SyncTest, LowestSignalledIndexWinsAndAutoResetIsConsumedOnce)
 
     ASSERT_TRUE(setEvent(manual.get()));
     EXPECT_EQ(WAIT_OBJECT_0, waitAny({manual.get(), autoA.get()}));
-    EXPECT_EQ(WAIT_OBJECT_0, waitAny({manual.get(), autoA.get()}));  // manual reset stays set
+    EXPECT_EQ(WAIT_OBJECT_0, waitAny({manual.get(), autoA.get()})); // manual reset stays set
     ASSERT_TRUE(resetEvent(manual.get()));
     EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(manual.get(), 0));
 }
@@ -74,7 +74,7 @@ TEST_F(SyncTest, AutoResetEventReleasesExactlyOneOfManyWaiters)
         std::vector<std::uint64_t> sleeps;
         for (const auto& waiter : waiters)
             sleeps.push_back(waiter->statistics().sleeps);
-        (void)setEvent(event.get());  // the test's own event is open
+        (void)setEvent(event.get()); // the test's own event is open
         for (std::size_t i = 0; i < waiters.size(); ++i)
             EXPECT_TRUE(waiters[i]->untilAsleepAgain(sleeps[i], [&] { return done[i].load(); }));
         EXPECT_EQ(expected, released.load());
@@ -117,7 +117,7 @@ TEST_F(SyncTest, ClosedOrUnknownHandleFailsWithInvalidHandle)
     std::atomic<std::uint32_t> result{0};
     Waiter waiter([&] { result = waitForSingleObject(closing, INFINITE); });
     EXPECT_TRUE(waiter.untilAsleep()) << "the handle is closed while the wait sleeps";
-    (void)closeHandle(closing);  // the test's own handle is open
+    (void)closeHandle(closing); // the test's own handle is open
     waiter.join();
     EXPECT_EQ(WAIT_FAILED, result.load());
 }
@@ -147,7 +147,7 @@ TEST_F(SyncTest, PeriodicTimerFiresOncePerPeriodAndRearmingReplacesTheSchedule)
     EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(timer.get(), 0));
 
     // Missed periods give one firing, and the schedule keeps its grid.
-    _clock->advance(30s);  // now 50 s; due times were 28, 36, 44 -> one firing, next at 52 s
+    _clock->advance(30s); // now 50 s; due times were 28, 36, 44 -> one firing, next at 52 s
     EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(timer.get(), 0));
     EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(timer.get(), 0));
     _clock->advance(2s);
@@ -175,7 +175,7 @@ TEST_F(SyncTest, WaitWakesWhenATimerInTheSetComesDue)
 {
     UniqueHandle terminate(createEvent(true, false));
     UniqueHandle timer(createWaitableTimer(false));
-    (void)setWaitableTimerIn(timer.get(), 8s, 8000);  // the test's own timer is open
+    (void)setWaitableTimerIn(timer.get(), 8s, 8000); // the test's own timer is open
     std::atomic<std::uint32_t> result{0xDEAD};
     Waiter waiter([&] { result = waitAny({terminate.get(), timer.get()}, INFINITE); });
     EXPECT_TRUE(waiter.untilAsleep());
@@ -185,7 +185,7 @@ TEST_F(SyncTest, WaitWakesWhenATimerInTheSetComesDue)
 
     // Both signalled: the terminate event, listed first, wins over the timer.
     _clock->advance(8s);
-    (void)setEvent(terminate.get());  // the test's own event is open
+    (void)setEvent(terminate.get()); // the test's own event is open
     EXPECT_EQ(WAIT_OBJECT_0, waitAny({terminate.get(), timer.get()}));
 }
 
@@ -193,7 +193,7 @@ TEST_F(SyncTest, MutexIsRecursiveOwnedAndAbandonedWhenItsOwnerEnds)
 {
     UniqueHandle mutex(createMutex(false));
     EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(mutex.get(), 0));
-    EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(mutex.get(), 0));  // recursive
+    EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(mutex.get(), 0)); // recursive
 
     std::uint32_t otherResult = 0;
     std::thread([&] { otherResult = waitForSingleObject(mutex.get(), 0); }).join();
@@ -209,7 +209,7 @@ TEST_F(SyncTest, MutexIsRecursiveOwnedAndAbandonedWhenItsOwnerEnds)
     EXPECT_EQ(WAIT_ABANDONED_0, waitForSingleObject(mutex.get(), 0));
     EXPECT_TRUE(releaseMutex(mutex.get()));
     EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(mutex.get(), 0)) << "abandonment is reported once";
-    (void)releaseMutex(mutex.get());  // the test owns it here
+    (void)releaseMutex(mutex.get()); // the test owns it here
 }
 
 TEST_F(SyncTest, NamedMutexIsSharedByNameWithinTheProcess)
@@ -224,7 +224,7 @@ TEST_F(SyncTest, NamedMutexIsSharedByNameWithinTheProcess)
     std::uint32_t otherResult = 0;
     std::thread([&] { otherResult = waitForSingleObject(second.get(), 0); }).join();
     EXPECT_EQ(WAIT_TIMEOUT, otherResult) << "both handles name one mutex";
-    (void)releaseMutex(first.get());  // the test owns it here
+    (void)releaseMutex(first.get()); // the test owns it here
 
     UniqueHandle unnamed(createMutex(false));
     std::thread([&] { otherResult = waitForSingleObject(unnamed.get(), 0); }).join();
@@ -258,7 +258,7 @@ TEST_F(SyncTest, CancellingKeepsTheSignalOfADueTimeThatHasPassed)
 {
     UniqueHandle timer(createWaitableTimer(false));
     ASSERT_TRUE(setWaitableTimerIn(timer.get(), 1s, 0));
-    _clock->advance(2s);  // due, but no wait has looked at the timer yet
+    _clock->advance(2s); // due, but no wait has looked at the timer yet
     ASSERT_TRUE(cancelWaitableTimer(timer.get()));
     EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(timer.get(), 0));
     EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(timer.get(), 0)) << "consumed, and no further firing";
@@ -302,6 +302,6 @@ TEST_F(SyncTest, ReleasedMutexesLeaveNoOwnershipBehind)
     // The one it still held when it ended is abandoned; the released one is not.
     EXPECT_EQ(WAIT_ABANDONED_0, waitForSingleObject(kept.get(), 0));
     EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(cycled.get(), 0));
-    (void)releaseMutex(kept.get());  // the test owns it here
-    (void)releaseMutex(cycled.get());  // the test owns it here
+    (void)releaseMutex(kept.get());   // the test owns it here
+    (void)releaseMutex(cycled.get()); // the test owns it here
 }

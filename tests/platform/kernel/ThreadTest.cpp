@@ -1,7 +1,7 @@
+#include "platform/kernel/Thread.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Sync.h"
-#include "platform/kernel/Thread.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ TEST(ThreadTest, HandleIsSignalledWithTheExitCodeWhenTheRoutineReturns)
     UniqueHandle thread(createThread(
         [&] {
             seenId = currentThreadId();
-            (void)waitForSingleObject(go.get(), INFINITE);  // signalled by the test; no time limit, no failure
+            (void)waitForSingleObject(go.get(), INFINITE); // signalled by the test; no time limit, no failure
             return 42u;
         },
         false, &id));
@@ -35,7 +35,7 @@ TEST(ThreadTest, HandleIsSignalledWithTheExitCodeWhenTheRoutineReturns)
     ASSERT_TRUE(getExitCodeThread(thread.get(), &code));
     EXPECT_EQ(STILL_ACTIVE, code);
 
-    (void)setEvent(go.get());  // the test's own event is open
+    (void)setEvent(go.get()); // the test's own event is open
     EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(thread.get(), INFINITE));
     ASSERT_TRUE(getExitCodeThread(thread.get(), &code));
     EXPECT_EQ(42u, code);
@@ -73,23 +73,23 @@ TEST(ThreadTest, TerminatedThreadCountsAsEndedAndAbandonsItsMutex)
     // fails once they are closed.
     UniqueHandle thread(createThread(
         [mutex = mutex.get(), owned = owned.get(), never = never.get()] {
-            (void)waitForSingleObject(mutex, INFINITE);  // free: the thread takes it
-            (void)setEvent(owned);  // the test's own event is open
-            (void)waitForSingleObject(never, INFINITE);  // ignores everything
+            (void)waitForSingleObject(mutex, INFINITE); // free: the thread takes it
+            (void)setEvent(owned);                      // the test's own event is open
+            (void)waitForSingleObject(never, INFINITE); // ignores everything
             return 0u;
         },
         false));
-    (void)waitForSingleObject(owned.get(), INFINITE);  // signalled by the test; no time limit, no failure
+    (void)waitForSingleObject(owned.get(), INFINITE); // signalled by the test; no time limit, no failure
     const std::uint32_t id = getThreadId(thread.get());
     ASSERT_TRUE(ormid::testing::eventually([id] { return waitStatistics(id).asleep; })) << "terminated while it waits";
     ASSERT_TRUE(terminateThread(thread.get(), 7));
     EXPECT_EQ(WAIT_OBJECT_0, waitForSingleObject(thread.get(), 0));
     std::uint32_t code = 0;
-    (void)getExitCodeThread(thread.get(), &code);  // the code is checked below
+    (void)getExitCodeThread(thread.get(), &code); // the code is checked below
     EXPECT_EQ(7u, code);
     EXPECT_EQ(WAIT_ABANDONED_0, waitForSingleObject(mutex.get(), 0));
-    (void)releaseMutex(mutex.get());  // the test owns it here
-    (void)setEvent(never.get());  // lets the system thread run out
+    (void)releaseMutex(mutex.get()); // the test owns it here
+    (void)setEvent(never.get());     // lets the system thread run out
 }
 
 TEST(ThreadTest, PriorityIsKeptAndCheckedAndLastErrorIsPerThread)
@@ -98,7 +98,7 @@ TEST(ThreadTest, PriorityIsKeptAndCheckedAndLastErrorIsPerThread)
     UniqueHandle thread(createThread(
         [&] {
             setLastError(5);
-            (void)waitForSingleObject(go.get(), INFINITE);  // signalled by the test; no time limit, no failure
+            (void)waitForSingleObject(go.get(), INFINITE); // signalled by the test; no time limit, no failure
             return getLastError();
         },
         false));
@@ -108,10 +108,10 @@ TEST(ThreadTest, PriorityIsKeptAndCheckedAndLastErrorIsPerThread)
     EXPECT_FALSE(setThreadPriority(thread.get(), 7));
     EXPECT_EQ(ERROR_INVALID_PARAMETER, getLastError());
     setLastError(0);
-    (void)setEvent(go.get());  // the test's own event is open
-    (void)waitForSingleObject(thread.get(), INFINITE);  // signalled by the test; no time limit, no failure
+    (void)setEvent(go.get());                          // the test's own event is open
+    (void)waitForSingleObject(thread.get(), INFINITE); // signalled by the test; no time limit, no failure
     std::uint32_t code = 0;
-    (void)getExitCodeThread(thread.get(), &code);  // the code is checked below
+    (void)getExitCodeThread(thread.get(), &code); // the code is checked below
     EXPECT_EQ(5u, code);
     EXPECT_EQ(0u, getLastError());
     EXPECT_EQ(THREAD_PRIORITY_ERROR_RETURN, getThreadPriority(Handle()));

@@ -27,7 +27,7 @@ struct Tracked {
 void ensureQueue()
 {
     Message probe;
-    (void)peekMessage(probe, {}, WM_USER, WM_USER, PeekMode::NoRemove);  // only makes the queue
+    (void)peekMessage(probe, {}, WM_USER, WM_USER, PeekMode::NoRemove); // only makes the queue
 }
 
 } // namespace
@@ -54,15 +54,15 @@ TEST(QueueTest, PostingToAThreadWithoutAQueueFailsAndFreesThePayload)
     kernel::UniqueHandle done(kernel::createEvent(true, false));
     kernel::UniqueHandle thread(kernel::createThread(
         [&] {
-            (void)kernel::waitForSingleObject(done.get(), INFINITE);  // signalled by the test; no time limit, no failure
+            (void)kernel::waitForSingleObject(done.get(), INFINITE); // signalled by the test; no time limit, no failure
             return 0u;
         },
         false, &id));
     EXPECT_FALSE(postThreadMessage(id, WM_USER, 0, 0, Payload(std::make_unique<Tracked>(1))));
     EXPECT_EQ(ERROR_INVALID_THREAD_ID, kernel::getLastError());
     EXPECT_EQ(0, Tracked::alive.load());
-    (void)kernel::setEvent(done.get());  // the test's own event is open
-    (void)kernel::waitForSingleObject(thread.get(), INFINITE);  // signalled by the test; no time limit, no failure
+    (void)kernel::setEvent(done.get());                        // the test's own event is open
+    (void)kernel::waitForSingleObject(thread.get(), INFINITE); // signalled by the test; no time limit, no failure
 }
 
 TEST(QueueTest, MessagesArriveInPostingOrderAndPeekFiltersByWindowAndRange)
@@ -94,14 +94,14 @@ TEST(QueueTest, GetMessageBlocksUntilAPostAndEndsOnQuit)
     std::thread worker([&] {
         ensureQueue();
         workerId = kernel::currentThreadId();
-        (void)kernel::setEvent(ready.get());  // the test's own event is open
+        (void)kernel::setEvent(ready.get()); // the test's own event is open
         Message m;
         int r;
         while ((r = getMessage(m, {}, 0, 0)) > 0)
             received.push_back(m.wParam);
         quitResult = r;
     });
-    (void)kernel::waitForSingleObject(ready.get(), INFINITE);  // signalled by the test; no time limit, no failure
+    (void)kernel::waitForSingleObject(ready.get(), INFINITE); // signalled by the test; no time limit, no failure
     for (std::uintptr_t i = 1; i <= 3; ++i)
         ASSERT_TRUE(postThreadMessage(workerId, WM_USER, i, 0));
     ASSERT_TRUE(postThreadMessage(workerId, WM_QUIT, 0, 0));
@@ -164,17 +164,17 @@ TEST(WindowTest, PostsFromAWorkerReachTheOwnerThreadAndAreFreedWhenTheOwnerEnds)
         MessageWindow local(L"OwnerTestWnd");
         window = &local;
         handleValue = local.handle().value();
-        (void)kernel::setEvent(created.get());  // the test's own event is open
-        (void)kernel::waitForSingleObject(finish.get(), INFINITE);  // signalled by the test; no time limit, no failure
+        (void)kernel::setEvent(created.get());                     // the test's own event is open
+        (void)kernel::waitForSingleObject(finish.get(), INFINITE); // signalled by the test; no time limit, no failure
         (void)window;
     });
-    (void)kernel::waitForSingleObject(created.get(), INFINITE);  // signalled by the test; no time limit, no failure
+    (void)kernel::waitForSingleObject(created.get(), INFINITE); // signalled by the test; no time limit, no failure
     const WindowHandle handle(handleValue);
     EXPECT_FALSE(destroyWindow(handle)) << "only the owner destroys its window";
     EXPECT_EQ(ERROR_ACCESS_DENIED, kernel::getLastError());
     ASSERT_TRUE(postMessage(handle, WM_USER, 0, 0, Payload(std::make_unique<Tracked>(3))));
     EXPECT_EQ(1, Tracked::alive.load());
-    (void)kernel::setEvent(finish.get());  // the test's own event is open
+    (void)kernel::setEvent(finish.get()); // the test's own event is open
     owner.join();
     EXPECT_EQ(0, Tracked::alive.load()) << "never delivered, freed with the owner's queue";
     EXPECT_FALSE(isWindow(handle));

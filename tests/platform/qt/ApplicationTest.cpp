@@ -21,7 +21,7 @@ public:
             if (++spells == 2)
                 QCoreApplication::exit(5);
             else
-                QTimer::singleShot(0, [] {});  // wakes the loop for a second spell
+                QTimer::singleShot(0, [] {}); // wakes the loop for a second spell
         }
         return count < 2;
     }

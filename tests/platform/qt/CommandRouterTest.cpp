@@ -70,7 +70,7 @@ TEST_F(CommandRouterTest, UpdateRulesDecideEnableAndCheck)
         ui.setCheck(automatic ? 1 : 0);
     });
     app.on(57664, [] {});
-    frame.onUpdate(32771, [](CommandUi& ui) { ui.setCheck(1); });  // a rule without a handler
+    frame.onUpdate(32771, [](CommandUi& ui) { ui.setCheck(1); }); // a rule without a handler
 
     struct Case {
         int id;
@@ -79,10 +79,13 @@ TEST_F(CommandRouterTest, UpdateRulesDecideEnableAndCheck)
         std::optional<int> checked;
     };
     const Case cases[] = {
-        {32774, false, false, std::nullopt}, {32774, true, true, std::nullopt}, {32780, false, false, 1},
-        {32780, true, true, 1},              {57664, false, true, std::nullopt}, // handler without a rule
-        {32775, true, false, std::nullopt},  // neither: disabled
-        {32771, false, false, 1},            // a rule silent on enabling, and no handler: disabled
+        {32774, false, false, std::nullopt},
+        {32774, true, true, std::nullopt},
+        {32780, false, false, 1},
+        {32780, true, true, 1},
+        {57664, false, true, std::nullopt}, // handler without a rule
+        {32775, true, false, std::nullopt}, // neither: disabled
+        {32771, false, false, 1},           // a rule silent on enabling, and no handler: disabled
     };
     for (const Case& c : cases) {
         connected = c.connected;
@@ -151,8 +154,10 @@ TEST_F(CommandRouterTest, MenuIsUpdatedWhenItOpens)
     frame.onUpdate(32774, [&](CommandUi& ui) { ui.enable(connected); });
 
     QMenuBar bar;
-    buildMenu(bar, {{0, L"&Vexa", {{32773, L"&Connect"}, {32774, L"&Disconnect"}, menuSeparator(), {32775, L"&Refresh Devices"}}}},
-              router);
+    buildMenu(
+        bar,
+        {{0, L"&Vexa", {{32773, L"&Connect"}, {32774, L"&Disconnect"}, menuSeparator(), {32775, L"&Refresh Devices"}}}},
+        router);
     QMenu* vexa = menuPopup(bar, 0);
     ASSERT_NE(vexa, nullptr);
     EXPECT_EQ(menuItemText(bar, 0), L"&Vexa");
@@ -182,18 +187,18 @@ TEST_F(CommandRouterTest, UpdatesFollowDispatchedNotifications)
 
     UiThreadBridge bridge;
     router.followNotifications(bridge);
-    (void)registerWindowClass(L"CommandRouterTestWnd");  // a class registered before serves as well
+    (void)registerWindowClass(L"CommandRouterTestWnd"); // a class registered before serves as well
     const WindowHandle window = createMessageWindow(L"CommandRouterTestWnd");
     // The window is the test's own and open.
     (void)setMessageHandler(window, WM_USER + 7, [&](Message&) {
-        connected = true;  // a notification changes the link's state
+        connected = true; // a notification changes the link's state
         return std::intptr_t{0};
     });
-    (void)postMessage(window, WM_USER + 7, 0, 0);  // the window is the test's own and open
+    (void)postMessage(window, WM_USER + 7, 0, 0); // the window is the test's own and open
     for (int i = 0; i < 100 && !disconnect->isEnabled(); ++i)
         QCoreApplication::processEvents();
     EXPECT_TRUE(disconnect->isEnabled());
-    (void)destroyWindow(window);  // the window goes either way
+    (void)destroyWindow(window); // the window goes either way
 }
 
 TEST_F(CommandRouterTest, CallsFromAnotherThreadAreReportedAndFallBack)
@@ -255,8 +260,10 @@ TEST_F(CommandRouterTest, BoundControlsWithoutARuleAreLeftAlone)
 TEST_F(CommandRouterTest, PopupsAreInsertedAndRemovedByPosition)
 {
     QMenuBar bar;
-    buildMenu(bar, {{0, L"&File", {{57665, L"E&xit"}}}, {0, L"&View", {{32771, L"&Trace Output"}, {32772, L"&Settings"}}},
-                    {0, L"&Help", {{57670, L"&Help"}}}},
+    buildMenu(bar,
+              {{0, L"&File", {{57665, L"E&xit"}}},
+               {0, L"&View", {{32771, L"&Trace Output"}, {32772, L"&Settings"}}},
+               {0, L"&Help", {{57670, L"&Help"}}}},
               router);
     QMenu* admin = insertPopup(bar, 2, L"&Administrator", {{32778, L"Set &Vexa Configuration"}}, router);
     ASSERT_NE(admin, nullptr);

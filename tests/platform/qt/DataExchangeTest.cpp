@@ -1,5 +1,5 @@
-#include "platform/qt/Controls.h"
 #include "platform/qt/DataExchange.h"
+#include "platform/qt/Controls.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/ScriptedUserInteraction.h"
 
@@ -22,20 +22,21 @@ class DataExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        buildControls(_form, {L"form",
-                              L"",
-                              {200, 100},
-                              L"MS Shell Dlg",
-                              8,
-                              DialogStyle::Child,
-                              {{10, ControlClass::Edit, L"", {0, 0, 50, 12}},
-                               {11, ControlClass::Edit, L"", {0, 14, 50, 12}},
-                               {12, ControlClass::Button, L"On", {0, 28, 50, 10}, ControlStyle::CheckBox},
-                               {20, ControlClass::Button, L"A", {60, 0, 30, 10}, ControlStyle::RadioButton | ControlStyle::Group},
-                               {21, ControlClass::Button, L"B", {60, 12, 30, 10}, ControlStyle::RadioButton},
-                               {22, ControlClass::Button, L"C", {60, 24, 30, 10}, ControlStyle::RadioButton},
-                               {30, ControlClass::ComboBox, L"", {100, 0, 60, 50}, ControlStyle::DropDownList},
-                               {40, ControlClass::Trackbar, L"", {100, 20, 60, 15}}}});
+        buildControls(
+            _form, {L"form",
+                    L"",
+                    {200, 100},
+                    L"MS Shell Dlg",
+                    8,
+                    DialogStyle::Child,
+                    {{10, ControlClass::Edit, L"", {0, 0, 50, 12}},
+                     {11, ControlClass::Edit, L"", {0, 14, 50, 12}},
+                     {12, ControlClass::Button, L"On", {0, 28, 50, 10}, ControlStyle::CheckBox},
+                     {20, ControlClass::Button, L"A", {60, 0, 30, 10}, ControlStyle::RadioButton | ControlStyle::Group},
+                     {21, ControlClass::Button, L"B", {60, 12, 30, 10}, ControlStyle::RadioButton},
+                     {22, ControlClass::Button, L"C", {60, 24, 30, 10}, ControlStyle::RadioButton},
+                     {30, ControlClass::ComboBox, L"", {100, 0, 60, 50}, ControlStyle::DropDownList},
+                     {40, ControlClass::Trackbar, L"", {100, 20, 60, 15}}}});
         _form.show();
     }
 
@@ -66,10 +67,12 @@ TEST_P(ParseIntTest, WholeTextWithinRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ParseIntTest,
-                         ::testing::Values(IntCase{L"42", true, 42}, IntCase{L"  -17\t", true, -17}, IntCase{L"+5", true, 5},
-                                           IntCase{L"2147483647", true, 2147483647}, IntCase{L"-2147483648", true, -2147483647 - 1},
-                                           IntCase{L"2147483648", false, 0}, IntCase{L"", false, 0}, IntCase{L"  ", false, 0},
-                                           IntCase{L"12abc", false, 0}, IntCase{L"1.5", false, 0}, IntCase{L"+-1", false, 0},
+                         ::testing::Values(IntCase{L"42", true, 42}, IntCase{L"  -17\t", true, -17},
+                                           IntCase{L"+5", true, 5}, IntCase{L"2147483647", true, 2147483647},
+                                           IntCase{L"-2147483648", true, -2147483647 - 1},
+                                           IntCase{L"2147483648", false, 0}, IntCase{L"", false, 0},
+                                           IntCase{L"  ", false, 0}, IntCase{L"12abc", false, 0},
+                                           IntCase{L"1.5", false, 0}, IntCase{L"+-1", false, 0},
                                            IntCase{L"- 1", false, 0}, IntCase{L"\u0661", false, 0}));
 
 TEST(ParseNumbers, DoublesAndUnsigned)
@@ -227,9 +230,15 @@ TEST_F(DataExchangeTest, RangeValidationTellsTheUserAndFailsOnlyWhileSaving)
 TEST(DialogTemplateComboHeight, ACustomComboBoxIsAsHighAsItsSelectionField)
 {
     // A repeated run in the same process finds the class registered already, which serves as well.
-    (void)registerControlClass(L"TestCustomCombo", [](const ControlTemplate&) { return std::make_unique<QComboBox>(); });
+    (void)registerControlClass(L"TestCustomCombo",
+                               [](const ControlTemplate&) { return std::make_unique<QComboBox>(); });
     QWidget form;
-    buildControls(form, {L"form", L"", {100, 100}, L"MS Shell Dlg", 8, DialogStyle::Child,
+    buildControls(form, {L"form",
+                         L"",
+                         {100, 100},
+                         L"MS Shell Dlg",
+                         8,
+                         DialogStyle::Child,
                          {{50, ControlClass::Custom, L"", {0, 0, 60, 100}, ControlStyle::None, L"TestCustomCombo"}}});
     QWidget* combo = findControl(form, 50);
     ASSERT_NE(nullptr, combo);

@@ -1,6 +1,6 @@
+#include "platform/qt/DialogTemplate.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/Dialog.h"
-#include "platform/qt/DialogTemplate.h"
 #include "platform/qt/ScriptedUserInteraction.h"
 
 #include <QCheckBox>
@@ -29,7 +29,11 @@ DialogTemplate logFilterTemplate()
             8,
             DialogStyle::ModalFrame | DialogStyle::Caption | DialogStyle::SystemMenu,
             {{kStaticId, ControlClass::Static, L"Log Verbosity:", {7, 7, 68, 8}},
-             {28410, ControlClass::ListBox, L"", {7, 18, 137, 83}, ControlStyle::OwnerDraw | ControlStyle::Notify | ControlStyle::VScroll | ControlStyle::Border},
+             {28410,
+              ControlClass::ListBox,
+              L"",
+              {7, 18, 137, 83},
+              ControlStyle::OwnerDraw | ControlStyle::Notify | ControlStyle::VScroll | ControlStyle::Border},
              {28411, ControlClass::Button, L"Update Verbosity", {7, 105, 137, 14}, ControlStyle::Hidden},
              {1, ControlClass::Button, L"OK", {94, 105, 50, 14}, ControlStyle::DefaultButton}}};
 }
@@ -93,21 +97,22 @@ TEST(DialogTemplate, BuiltDialogFindsItsControlsByIdAtTheirPlaces)
 
 DialogTemplate formTemplate()
 {
-    return {L"313",
-            L"",
-            {200, 120},
-            L"MS Shell Dlg",
-            8,
-            DialogStyle::Child,
-            {{1805, ControlClass::ComboBox, L"", {10, 10, 100, 80}, ControlStyle::DropDownList | ControlStyle::Sort},
-             {kStaticId, ControlClass::Button, L"Mode", {10, 30, 120, 40}, ControlStyle::GroupBox},
-             {1807, ControlClass::Button, L"Constant", {20, 40, 50, 10}, ControlStyle::RadioButton | ControlStyle::Group},
-             {1808, ControlClass::Button, L"Pulse", {20, 52, 50, 10}, ControlStyle::RadioButton},
-             {1505, ControlClass::Button, L"KORRIN", {20, 75, 50, 10}, ControlStyle::CheckBox | ControlStyle::Group},
-             {1901, ControlClass::Button, L"A", {80, 75, 30, 10}, ControlStyle::RadioButton | ControlStyle::Group},
-             {1810, ControlClass::Trackbar, L"", {10, 90, 150, 15}, ControlStyle::AutoTicks},
-             {1501, ControlClass::Edit, L"", {10, 108, 60, 12}, ControlStyle::Number | ControlStyle::Disabled},
-             {1902, ControlClass::Custom, L"Battery Info", {80, 108, 100, 10}, ControlStyle::None, L"TestSeparator"}}};
+    return {
+        L"313",
+        L"",
+        {200, 120},
+        L"MS Shell Dlg",
+        8,
+        DialogStyle::Child,
+        {{1805, ControlClass::ComboBox, L"", {10, 10, 100, 80}, ControlStyle::DropDownList | ControlStyle::Sort},
+         {kStaticId, ControlClass::Button, L"Mode", {10, 30, 120, 40}, ControlStyle::GroupBox},
+         {1807, ControlClass::Button, L"Constant", {20, 40, 50, 10}, ControlStyle::RadioButton | ControlStyle::Group},
+         {1808, ControlClass::Button, L"Pulse", {20, 52, 50, 10}, ControlStyle::RadioButton},
+         {1505, ControlClass::Button, L"KORRIN", {20, 75, 50, 10}, ControlStyle::CheckBox | ControlStyle::Group},
+         {1901, ControlClass::Button, L"A", {80, 75, 30, 10}, ControlStyle::RadioButton | ControlStyle::Group},
+         {1810, ControlClass::Trackbar, L"", {10, 90, 150, 15}, ControlStyle::AutoTicks},
+         {1501, ControlClass::Edit, L"", {10, 108, 60, 12}, ControlStyle::Number | ControlStyle::Disabled},
+         {1902, ControlClass::Custom, L"Battery Info", {80, 108, 100, 10}, ControlStyle::None, L"TestSeparator"}}};
 }
 
 TEST(DialogTemplate, ControlKindsFollowClassAndStyle)

@@ -19,7 +19,7 @@ protected:
     void TearDown() override
     {
         for (const auto& [type, name] : _registered)
-            (void)unregisterResource(type, name);  // gone either way
+            (void)unregisterResource(type, name); // gone either way
     }
 
     bool add(ResourceType type, const ResourceName& name, const QByteArray& bytes)

@@ -52,11 +52,11 @@ TEST_F(TraceConsoleTest, OneConsolePerProcess)
 TEST_F(TraceConsoleTest, LinesTakeTheColoursOfTheAttribute)
 {
     ASSERT_TRUE(console::allocate());
-    ASSERT_TRUE(console::setTextAttribute(14));  // bright yellow on black
-    (void)console::write(L"warning\n");  // the console's text is checked below
-    ASSERT_TRUE(console::setTextAttribute(0x1C));  // bright red on blue
-    (void)console::write(L"error\r\n");  // the console's text is checked below
-    (void)console::write(L"still red");  // the console's text is checked below
+    ASSERT_TRUE(console::setTextAttribute(14));   // bright yellow on black
+    (void)console::write(L"warning\n");           // the console's text is checked below
+    ASSERT_TRUE(console::setTextAttribute(0x1C)); // bright red on blue
+    (void)console::write(L"error\r\n");           // the console's text is checked below
+    (void)console::write(L"still red");           // the console's text is checked below
 
     EXPECT_EQ(console::textAttribute(), 0x1C);
     EXPECT_EQ(console::window()->toPlainText(), QStringLiteral("warning\nerror\nstill red"));
@@ -67,9 +67,9 @@ TEST_F(TraceConsoleTest, LinesTakeTheColoursOfTheAttribute)
 
 TEST_F(TraceConsoleTest, PaletteHasDarkAndBrightHalves)
 {
-    const std::pair<int, QColor> entries[] = {{1, QColor(0, 0, 128)},     {7, QColor(192, 192, 192)}, {8, QColor(128, 128, 128)},
-                                              {9, QColor(0, 0, 255)},     {10, QColor(0, 255, 0)},    {11, QColor(0, 255, 255)},
-                                              {12, QColor(255, 0, 0)},    {15, QColor(255, 255, 255)}};
+    const std::pair<int, QColor> entries[] = {
+        {1, QColor(0, 0, 128)},  {7, QColor(192, 192, 192)}, {8, QColor(128, 128, 128)}, {9, QColor(0, 0, 255)},
+        {10, QColor(0, 255, 0)}, {11, QColor(0, 255, 255)},  {12, QColor(255, 0, 0)},    {15, QColor(255, 255, 255)}};
     for (const auto& [index, colour] : entries)
         EXPECT_EQ(console::paletteColour(index), colour) << index;
 }
@@ -82,7 +82,7 @@ TEST_F(TraceConsoleTest, TitleCursorAndCloseButton)
     EXPECT_EQ(console::window()->windowTitle(), QStringLiteral("Configurator Trace Output"));
 
     EXPECT_TRUE(console::cursorVisible());
-    (void)console::setCursorVisible(false);  // the cursor is checked below
+    (void)console::setCursorVisible(false); // the cursor is checked below
     EXPECT_FALSE(console::cursorVisible());
     EXPECT_EQ(console::window()->cursorWidth(), 0);
 
@@ -96,8 +96,8 @@ TEST_F(TraceConsoleTest, TitleCursorAndCloseButton)
 TEST_F(TraceConsoleTest, WritesFromAnotherThreadArriveThroughTheEventLoop)
 {
     ASSERT_TRUE(console::allocate());
-    (void)console::setTextAttribute(10);  // the colours are checked below
-    std::thread worker([] { (void)console::write(L"from a worker\n"); });  // the console's text is checked below
+    (void)console::setTextAttribute(10);                                  // the colours are checked below
+    std::thread worker([] { (void)console::write(L"from a worker\n"); }); // the console's text is checked below
     worker.join();
     for (int i = 0; i < 100 && console::window()->toPlainText().isEmpty(); ++i)
         QCoreApplication::processEvents();

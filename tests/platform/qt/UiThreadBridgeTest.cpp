@@ -40,7 +40,7 @@ class UiThreadBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        (void)registerWindowClass(L"UiThreadBridgeTestWnd");  // a class registered before serves as well
+        (void)registerWindowClass(L"UiThreadBridgeTestWnd"); // a class registered before serves as well
         _window = createMessageWindow(L"UiThreadBridgeTestWnd");
         ASSERT_TRUE(_window);
     }
@@ -86,7 +86,7 @@ TEST_F(UiThreadBridgeTest, ANestedLoopInsideAHandlerKeepsDraining)
     // The window is the test's own and open.
     (void)setMessageHandler(_window, kFirst, [&](Message&) {
         // A modal dialog opened from a handler runs its own loop; posts must reach it there.
-        std::thread poster([&] { (void)postMessage(_window, kSecond, 0, 0); });  // the window is the test's own and open
+        std::thread poster([&] { (void)postMessage(_window, kSecond, 0, 0); }); // the window is the test's own and open
         poster.join();
         secondSeenInsideNestedLoop = runQtUntil([&] { return secondSeen; });
         return std::intptr_t{0};

@@ -1,7 +1,7 @@
+#include "platform/qt/UserInteraction.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/ScriptedUserInteraction.h"
 #include "platform/qt/TaskDialog.h"
-#include "platform/qt/UserInteraction.h"
 
 #include "support/TestSupport.h"
 
@@ -31,8 +31,8 @@ struct MessageBoxCase {
     MessageButtons buttons;
     MessageIcon icon;
     QMessageBox::Icon shownIcon;
-    std::vector<int> results;  // the DialogResult of each button, in order
-    int closed;                // the result without a choice
+    std::vector<int> results; // the DialogResult of each button, in order
+    int closed;               // the result without a choice
 };
 
 class MessageBoxTest : public ::testing::TestWithParam<MessageBoxCase> {};
@@ -61,12 +61,18 @@ TEST_P(MessageBoxTest, ButtonsIconAndResults)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MessageBoxTest,
-    ::testing::Values(MessageBoxCase{MessageButtons::Ok, MessageIcon::Error, QMessageBox::Critical, {IDOK}, IDOK},
-                      MessageBoxCase{MessageButtons::OkCancel, MessageIcon::Warning, QMessageBox::Warning, {IDOK, IDCANCEL}, IDCANCEL},
-                      MessageBoxCase{MessageButtons::YesNo, MessageIcon::Question, QMessageBox::Question, {IDYES, IDNO}, IDCANCEL},
-                      MessageBoxCase{MessageButtons::YesNoCancel, MessageIcon::Information, QMessageBox::Information,
-                                     {IDYES, IDNO, IDCANCEL}, IDCANCEL},
-                      MessageBoxCase{MessageButtons::RetryCancel, MessageIcon::None, QMessageBox::NoIcon, {IDRETRY, IDCANCEL}, IDCANCEL}));
+    ::testing::Values(
+        MessageBoxCase{MessageButtons::Ok, MessageIcon::Error, QMessageBox::Critical, {IDOK}, IDOK},
+        MessageBoxCase{
+            MessageButtons::OkCancel, MessageIcon::Warning, QMessageBox::Warning, {IDOK, IDCANCEL}, IDCANCEL},
+        MessageBoxCase{MessageButtons::YesNo, MessageIcon::Question, QMessageBox::Question, {IDYES, IDNO}, IDCANCEL},
+        MessageBoxCase{MessageButtons::YesNoCancel,
+                       MessageIcon::Information,
+                       QMessageBox::Information,
+                       {IDYES, IDNO, IDCANCEL},
+                       IDCANCEL},
+        MessageBoxCase{
+            MessageButtons::RetryCancel, MessageIcon::None, QMessageBox::NoIcon, {IDRETRY, IDCANCEL}, IDCANCEL}));
 
 TEST(MessageBox, EscapeAnswersCancel)
 {
@@ -225,7 +231,8 @@ TEST(ScriptedUserInteraction, AnswersInOrderAndRecordsTheQuestions)
     const TaskDialogResult second = userInteraction().taskDialog(nullptr, {});
     EXPECT_EQ(second.button, IDOK);
     EXPECT_EQ(second.radioButton, 102);
-    EXPECT_EQ(userInteraction().messageBox(nullptr, {L"Replace?", L"", MessageIcon::Question, MessageButtons::YesNo}), IDNO);
+    EXPECT_EQ(userInteraction().messageBox(nullptr, {L"Replace?", L"", MessageIcon::Question, MessageButtons::YesNo}),
+              IDNO);
     EXPECT_EQ(userInteraction().openFile(nullptr, {}), std::optional<std::wstring>(L"/tmp/profile.xml"));
 
     ASSERT_EQ(user.taskDialogs().size(), 2u);

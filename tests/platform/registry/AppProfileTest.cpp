@@ -59,8 +59,8 @@ TEST_F(AppProfileTest, MissingOrMistypedEntriesGiveTheDefault)
     EXPECT_EQ(5u, getProfileInt(L"S", L"text", 5)) << "a string is no number";
     EXPECT_EQ(L"d", getProfileString(L"S", L"number", L"d")) << "a number is no string";
 
-    ASSERT_EQ(0u, createKey(HKEY_CURRENT_USER, L"Software\\Local AppWizard-Generated Applications\\Configurator\\S", L"",
-                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, key));
+    ASSERT_EQ(0u, createKey(HKEY_CURRENT_USER, L"Software\\Local AppWizard-Generated Applications\\Configurator\\S",
+                            L"", REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, key));
     UniqueKey owned(key);
     ASSERT_EQ(0u, setValue(key, L"short", REG_DWORD, std::vector<std::uint8_t>{1, 0}));
     EXPECT_EQ(9u, getProfileInt(L"S", L"short", 9)) << "a DWORD needs four bytes";

@@ -1,10 +1,10 @@
+#include "platform/registry/Registry.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Time.h"
-#include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
-#include "platform/system/ComputerName.h"
 #include "platform/registry/SqliteProbe.h"
+#include "platform/system/ComputerName.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,9 +86,9 @@ TEST(RegistryDataTest, StringsAreUtf16WithTheirTerminator)
     };
     const Case cases[] = {
         {{}, L""},
-        {{'a', 0, 'b', 0}, L"ab"},           // no terminator: all of the bytes
-        {{'a', 0, 'b'}, L"a"},               // an odd last byte is no character
-        {{'a', 0, 0, 0, 'b', 0, 0, 0}, L"a"},  // up to the first null
+        {{'a', 0, 'b', 0}, L"ab"},            // no terminator: all of the bytes
+        {{'a', 0, 'b'}, L"a"},                // an odd last byte is no character
+        {{'a', 0, 0, 0, 'b', 0, 0, 0}, L"a"}, // up to the first null
         {{0xE4, 0x00, 0x00, 0x00}, L"\u00E4"},
     };
     for (const Case& c : cases)
@@ -101,8 +101,8 @@ TEST(RegistryDataTest, ADwordIsExactlyFourLittleEndianBytes)
     std::uint32_t value = 7;
     EXPECT_TRUE(dwordFromData(dwordData(0xFFFFFFFB), value));
     EXPECT_EQ(0xFFFFFFFBu, value);
-    for (const std::vector<std::uint8_t>& wrong : {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{1, 2, 3},
-                                                   std::vector<std::uint8_t>{1, 2, 3, 4, 5}}) {
+    for (const std::vector<std::uint8_t>& wrong :
+         {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{1, 2, 3}, std::vector<std::uint8_t>{1, 2, 3, 4, 5}}) {
         value = 7;
         EXPECT_FALSE(dwordFromData(wrong, value));
         EXPECT_EQ(7u, value);
@@ -210,16 +210,20 @@ TEST_F(RegistryTest, ResultCodes)
         std::uint32_t expected;
     };
     const Case cases[] = {
-        {"missing key", openKey(HKEY_CURRENT_USER, L"Software\\Missing", KEY_READ, key), platform::ERROR_FILE_NOT_FOUND},
+        {"missing key", openKey(HKEY_CURRENT_USER, L"Software\\Missing", KEY_READ, key),
+         platform::ERROR_FILE_NOT_FOUND},
         {"missing value", queryValue(readOnly, L"none", type, data), platform::ERROR_FILE_NOT_FOUND},
         {"closed handle", queryValue(closed, L"", type, data), platform::ERROR_INVALID_HANDLE},
         {"closed twice", closeKey(closed), platform::ERROR_INVALID_HANDLE},
         {"null handle", enumKey(KeyHandle(), 0, name), platform::ERROR_INVALID_HANDLE},
-        {"empty element", openKey(HKEY_CURRENT_USER, L"Software\\\\Codes", KEY_READ, key), platform::ERROR_BAD_PATHNAME},
-        {"leading separator", createKey(HKEY_CURRENT_USER, L"\\Software", L"", 0, KEY_READ, key), platform::ERROR_BAD_PATHNAME},
+        {"empty element", openKey(HKEY_CURRENT_USER, L"Software\\\\Codes", KEY_READ, key),
+         platform::ERROR_BAD_PATHNAME},
+        {"leading separator", createKey(HKEY_CURRENT_USER, L"\\Software", L"", 0, KEY_READ, key),
+         platform::ERROR_BAD_PATHNAME},
         {"write without the right", setValue(readOnly, L"v", REG_SZ, stringData(L"x")), platform::ERROR_ACCESS_DENIED},
         {"create without the right", createKey(readOnly, L"sub", L"", 0, KEY_READ, key), platform::ERROR_ACCESS_DENIED},
-        {"unknown option", createKey(HKEY_CURRENT_USER, L"Software", L"", 7, KEY_READ, key), platform::ERROR_INVALID_PARAMETER},
+        {"unknown option", createKey(HKEY_CURRENT_USER, L"Software", L"", 7, KEY_READ, key),
+         platform::ERROR_INVALID_PARAMETER},
         {"end of values", enumValue(readOnly, 0, name), platform::ERROR_NO_MORE_ITEMS},
         {"closing a root", closeKey(HKEY_CURRENT_USER), platform::ERROR_SUCCESS},
     };
@@ -345,7 +349,8 @@ TEST(RegistryStoreTest, TwoConnectionsWritingAtOnceLoseNothing)
     EXPECT_EQ(static_cast<std::uint32_t>(kWrites - 1), number);
     ASSERT_EQ(0u, reader->readValue(shared, L"Last", type, data));
     const std::wstring last = stringFromData(data);
-    EXPECT_TRUE(last == L"A" + std::to_wstring(kWrites - 1) || last == L"B" + std::to_wstring(kWrites - 1)) << "a whole value";
+    EXPECT_TRUE(last == L"A" + std::to_wstring(kWrites - 1) || last == L"B" + std::to_wstring(kWrites - 1))
+        << "a whole value";
     ASSERT_EQ(0u, reader->readValue(ownB, L"B17", type, data));
     EXPECT_EQ(L"B17", stringFromData(data));
 }

@@ -16,22 +16,16 @@ struct NameCase {
 
 class NetBiosNameTest : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(NetBiosNameTest, CutsAndUpperCases)
-{
-    EXPECT_EQ(netBiosName(GetParam().hostName), GetParam().computerName);
-}
+TEST_P(NetBiosNameTest, CutsAndUpperCases) { EXPECT_EQ(netBiosName(GetParam().hostName), GetParam().computerName); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NetBiosNameTest,
-    ::testing::Values(
-        NameCase{L"workstation", L"WORKSTATION"},
-        NameCase{L"Lab-PC-07", L"LAB-PC-07"},
-        NameCase{L"exactly15charsx", L"EXACTLY15CHARSX"},
-        NameCase{L"sixteen-chars-ab", L"SIXTEEN-CHARS-A"},
-        NameCase{L"a-very-long-host-name-indeed", L"A-VERY-LONG-HOS"},
-        NameCase{L"host.example.com", L"HOST"},
-        NameCase{L"caf\u00e9-pc", L"CAF\u00c9-PC"},
-        NameCase{L"", L""}));
+INSTANTIATE_TEST_SUITE_P(Cases, NetBiosNameTest,
+                         ::testing::Values(NameCase{L"workstation", L"WORKSTATION"},
+                                           NameCase{L"Lab-PC-07", L"LAB-PC-07"},
+                                           NameCase{L"exactly15charsx", L"EXACTLY15CHARSX"},
+                                           NameCase{L"sixteen-chars-ab", L"SIXTEEN-CHARS-A"},
+                                           NameCase{L"a-very-long-host-name-indeed", L"A-VERY-LONG-HOS"},
+                                           NameCase{L"host.example.com", L"HOST"},
+                                           NameCase{L"caf\u00e9-pc", L"CAF\u00c9-PC"}, NameCase{L"", L""}));
 
 TEST(ComputerNameTest, LocalNameIsTheNetBiosFormOfTheHostName)
 {

@@ -27,7 +27,7 @@ TEST(EnvironmentTest, FirstEntryMatchingWithoutRegardToCaseWins)
     environment.unset("ORMID_TWICE");
     environment.unset("ormid_twice");
     environment.set("ORMID_TWICE", "first");
-    environment.set("ormid_twice", "second");  // a new entry after the first one
+    environment.set("ormid_twice", "second"); // a new entry after the first one
 
     EXPECT_EQ(getEnvironmentVariable(L"Ormid_Twice"), L"first");
 }
@@ -107,26 +107,19 @@ TEST_P(ExpansionTest, ExpandsWithWindowsRules)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExpansionTest,
-    ::testing::Values(
-        ExpansionCase{L"", L""},
-        ExpansionCase{L"plain text", L"plain text"},
-        ExpansionCase{L"%ORMID_A%", L"alpha"},
-        ExpansionCase{L"x%ormid_a%y", L"xalphay"},
-        ExpansionCase{L"%ORMID_A%%ORMID_B%", L"alphabeta"},
-        ExpansionCase{L"%ORMID_A%\\%ormid_b%\\log", L"alpha\\beta\\log"},
-        ExpansionCase{L"%ORMID_UNDEFINED%", L"%ORMID_UNDEFINED%"},
-        ExpansionCase{L"a%ORMID_UNDEFINED%b%ORMID_A%", L"a%ORMID_UNDEFINED%balpha"},
-        // The closing sign of an undefined name opens the next reference.
-        ExpansionCase{L"%ORMID_UNDEFINED%ORMID_A%", L"%ORMID_UNDEFINEDalpha"},
-        ExpansionCase{L"100%", L"100%"},
-        ExpansionCase{L"%", L"%"},
-        ExpansionCase{L"%%", L"%%"},
-        ExpansionCase{L"a%%b", L"a%%b"},
-        ExpansionCase{L"%ORMID_A", L"%ORMID_A"},
-        // Values are not expanded again.
-        ExpansionCase{L"%ORMID_PERCENT%", L"%ORMID_A%"},
-        ExpansionCase{L"%TEMP%\\Ormid", L"/var/tmpdir\\Ormid"},
-        ExpansionCase{L"%tmp%", L"/var/tmpdir"}));
+    ::testing::Values(ExpansionCase{L"", L""}, ExpansionCase{L"plain text", L"plain text"},
+                      ExpansionCase{L"%ORMID_A%", L"alpha"}, ExpansionCase{L"x%ormid_a%y", L"xalphay"},
+                      ExpansionCase{L"%ORMID_A%%ORMID_B%", L"alphabeta"},
+                      ExpansionCase{L"%ORMID_A%\\%ormid_b%\\log", L"alpha\\beta\\log"},
+                      ExpansionCase{L"%ORMID_UNDEFINED%", L"%ORMID_UNDEFINED%"},
+                      ExpansionCase{L"a%ORMID_UNDEFINED%b%ORMID_A%", L"a%ORMID_UNDEFINED%balpha"},
+                      // The closing sign of an undefined name opens the next reference.
+                      ExpansionCase{L"%ORMID_UNDEFINED%ORMID_A%", L"%ORMID_UNDEFINEDalpha"},
+                      ExpansionCase{L"100%", L"100%"}, ExpansionCase{L"%", L"%"}, ExpansionCase{L"%%", L"%%"},
+                      ExpansionCase{L"a%%b", L"a%%b"}, ExpansionCase{L"%ORMID_A", L"%ORMID_A"},
+                      // Values are not expanded again.
+                      ExpansionCase{L"%ORMID_PERCENT%", L"%ORMID_A%"},
+                      ExpansionCase{L"%TEMP%\\Ormid", L"/var/tmpdir\\Ormid"}, ExpansionCase{L"%tmp%", L"/var/tmpdir"}));
 
 } // namespace
 } // namespace platform::system

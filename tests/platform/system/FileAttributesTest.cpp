@@ -77,15 +77,13 @@ TEST_P(MissingEntryTest, ReportsWhatIsMissing)
     EXPECT_EQ(attributes, INVALID_FILE_ATTRIBUTES);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MissingEntryTest,
-    ::testing::Values(
-        MissingCase{"missing.txt", ERROR_FILE_NOT_FOUND},
-        MissingCase{"sub/missing.txt", ERROR_FILE_NOT_FOUND},
-        MissingCase{"missing/file.txt", ERROR_PATH_NOT_FOUND},
-        MissingCase{"missing/deeper/file.txt", ERROR_PATH_NOT_FOUND},
-        MissingCase{"missing/", ERROR_FILE_NOT_FOUND},
-        MissingCase{"file.txt/inside", ERROR_PATH_NOT_FOUND}));
+INSTANTIATE_TEST_SUITE_P(Cases, MissingEntryTest,
+                         ::testing::Values(MissingCase{"missing.txt", ERROR_FILE_NOT_FOUND},
+                                           MissingCase{"sub/missing.txt", ERROR_FILE_NOT_FOUND},
+                                           MissingCase{"missing/file.txt", ERROR_PATH_NOT_FOUND},
+                                           MissingCase{"missing/deeper/file.txt", ERROR_PATH_NOT_FOUND},
+                                           MissingCase{"missing/", ERROR_FILE_NOT_FOUND},
+                                           MissingCase{"file.txt/inside", ERROR_PATH_NOT_FOUND}));
 
 TEST_F(FileAttributesTest, EmptyPathIsAPathNotFound)
 {
@@ -120,21 +118,13 @@ TEST_P(ErrnoMappingTest, MapsToTheWindowsNumber)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ErrnoMappingTest,
-    ::testing::Values(
-        ErrnoCase{0, ERROR_SUCCESS},
-        ErrnoCase{ENOENT, ERROR_FILE_NOT_FOUND},
-        ErrnoCase{ENOTDIR, ERROR_PATH_NOT_FOUND},
-        ErrnoCase{EACCES, ERROR_ACCESS_DENIED},
-        ErrnoCase{EPERM, ERROR_ACCESS_DENIED},
-        ErrnoCase{EISDIR, ERROR_ACCESS_DENIED},
-        ErrnoCase{EEXIST, ERROR_ALREADY_EXISTS},
-        ErrnoCase{ENOSPC, ERROR_DISK_FULL},
-        ErrnoCase{ENAMETOOLONG, ERROR_INVALID_NAME},
-        ErrnoCase{EINVAL, ERROR_INVALID_NAME},
-        ErrnoCase{EMFILE, ERROR_TOO_MANY_OPEN_FILES},
-        ErrnoCase{ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
-        ErrnoCase{EBADF, ERROR_INVALID_HANDLE},
-        ErrnoCase{EPROTO, ERROR_GEN_FAILURE}));
+    ::testing::Values(ErrnoCase{0, ERROR_SUCCESS}, ErrnoCase{ENOENT, ERROR_FILE_NOT_FOUND},
+                      ErrnoCase{ENOTDIR, ERROR_PATH_NOT_FOUND}, ErrnoCase{EACCES, ERROR_ACCESS_DENIED},
+                      ErrnoCase{EPERM, ERROR_ACCESS_DENIED}, ErrnoCase{EISDIR, ERROR_ACCESS_DENIED},
+                      ErrnoCase{EEXIST, ERROR_ALREADY_EXISTS}, ErrnoCase{ENOSPC, ERROR_DISK_FULL},
+                      ErrnoCase{ENAMETOOLONG, ERROR_INVALID_NAME}, ErrnoCase{EINVAL, ERROR_INVALID_NAME},
+                      ErrnoCase{EMFILE, ERROR_TOO_MANY_OPEN_FILES}, ErrnoCase{ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+                      ErrnoCase{EBADF, ERROR_INVALID_HANDLE}, ErrnoCase{EPROTO, ERROR_GEN_FAILURE}));
 
 TEST_F(FileAttributesTest, FileErrorTellsAMissingFolderFromAMissingFile)
 {

@@ -32,10 +32,12 @@ TEST(FileContentsTest, TextModeReadsCarriageReturnLineFeedAsLineFeedAndStopsAtCo
     };
     const Case cases[] = {
         {"a\r\nb\r\n", "a\nb\n"},
-        {"a\rb\r", "a\rb\r"},      // a lone CR stays
-        {"a\r\r\nb", "a\r\nb"},    // only the CR right before the LF goes
+        {"a\rb\r", "a\rb\r"},   // a lone CR stays
+        {"a\r\r\nb", "a\r\nb"}, // only the CR right before the LF goes
         {"a\n\rb", "a\n\rb"},
-        {"ab\x1A" "cd\r\n", "ab"},
+        {"ab\x1A"
+         "cd\r\n",
+         "ab"},
         {"ab\r\x1A", "ab\r"},
         {"", ""},
     };
@@ -76,7 +78,7 @@ TEST(FileContentsTest, FailuresGiveTheSystemsNumbers)
         {folder.path() / "none" / "missing", ReadMode::Binary, 1000, 3},
         {folder.path(), ReadMode::Text, 1000, 5},
         {folder.path() / "big", ReadMode::Binary, 110, ERROR_FILE_TOO_LARGE},
-        {folder.path() / "big", ReadMode::Text, 110, 0},  // 110 bytes once translated
+        {folder.path() / "big", ReadMode::Text, 110, 0}, // 110 bytes once translated
         {folder.path() / "big", ReadMode::Text, 109, ERROR_FILE_TOO_LARGE},
     };
     for (const Case& c : cases) {
@@ -95,13 +97,15 @@ TEST(FileContentsTest, ReplacingWritesTheWholeFileAndKeepsItsPermissions)
     ASSERT_EQ(replaceFileContents(file, "first"), 0u);
     EXPECT_EQ(fileBytes(file), "first");
 
-    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
-                                           | std::filesystem::perms::group_read);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
     ASSERT_EQ(replaceFileContents(file, "second, longer"), 0u);
     EXPECT_EQ(fileBytes(file), "second, longer");
-    EXPECT_EQ(std::filesystem::status(file).permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write |
+                                                               std::filesystem::perms::group_read);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST(FileContentsTest, FailedReplacementLeavesTheFileAsItWas)
@@ -113,11 +117,13 @@ TEST(FileContentsTest, FailedReplacementLeavesTheFileAsItWas)
         GTEST_SKIP() << "permissions do not bind this user";
     const std::filesystem::path file = folder.path() / "f";
     writeFile(file, "old");
-    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(folder.path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_EQ(replaceFileContents(file, "new"), 5u);
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(fileBytes(file), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+              1);
 }
 
 } // namespace

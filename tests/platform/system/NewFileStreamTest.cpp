@@ -67,10 +67,8 @@ TEST_F(NewFileStreamTest, ATakenNameIsLeftAsItIs)
         std::uint32_t expected;
     };
     const Case cases[] = {
-        {"link.log", platform::ERROR_FILE_EXISTS},
-        {"dangling.log", platform::ERROR_FILE_EXISTS},
-        {"file.log", platform::ERROR_FILE_EXISTS},
-        {"folder.log", platform::ERROR_FILE_EXISTS},
+        {"link.log", platform::ERROR_FILE_EXISTS},         {"dangling.log", platform::ERROR_FILE_EXISTS},
+        {"file.log", platform::ERROR_FILE_EXISTS},         {"folder.log", platform::ERROR_FILE_EXISTS},
         {"missing/x.log", platform::ERROR_PATH_NOT_FOUND},
     };
     for (const Case& c : cases) {

@@ -13,24 +13,18 @@ struct JoinCase {
 
 class JoinPathTest : public ::testing::TestWithParam<JoinCase> {};
 
-TEST_P(JoinPathTest, JoinsWithOneSlash)
-{
-    EXPECT_EQ(joinPath(GetParam().folder, GetParam().name), GetParam().joined);
-}
+TEST_P(JoinPathTest, JoinsWithOneSlash) { EXPECT_EQ(joinPath(GetParam().folder, GetParam().name), GetParam().joined); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JoinPathTest,
-    ::testing::Values(
-        JoinCase{L"/data", L"config.xml", L"/data/config.xml"},
-        JoinCase{L"/data/", L"config.xml", L"/data/config.xml"},
-        JoinCase{L"/data//", L"config.xml", L"/data/config.xml"},
-        JoinCase{L"C:\\data\\", L"config.xml", L"C:/data/config.xml"},
-        JoinCase{L"/usr/share", L"\\Ormid\\Configurator\\", L"/usr/share/Ormid/Configurator/"},
-        JoinCase{L"/usr/share", L"Ormid\\Configurator\\ZQ", L"/usr/share/Ormid/Configurator/ZQ"},
-        JoinCase{L"/", L"etc", L"/etc"},
-        JoinCase{L"", L"name.log", L"name.log"},
-        JoinCase{L"/data", L"", L"/data/"},
-        JoinCase{L"relative", L"name", L"relative/name"}));
+    ::testing::Values(JoinCase{L"/data", L"config.xml", L"/data/config.xml"},
+                      JoinCase{L"/data/", L"config.xml", L"/data/config.xml"},
+                      JoinCase{L"/data//", L"config.xml", L"/data/config.xml"},
+                      JoinCase{L"C:\\data\\", L"config.xml", L"C:/data/config.xml"},
+                      JoinCase{L"/usr/share", L"\\Ormid\\Configurator\\", L"/usr/share/Ormid/Configurator/"},
+                      JoinCase{L"/usr/share", L"Ormid\\Configurator\\ZQ", L"/usr/share/Ormid/Configurator/ZQ"},
+                      JoinCase{L"/", L"etc", L"/etc"}, JoinCase{L"", L"name.log", L"name.log"},
+                      JoinCase{L"/data", L"", L"/data/"}, JoinCase{L"relative", L"name", L"relative/name"}));
 
 TEST(PathsTest, NativePathHasSlashesAndUtf8)
 {

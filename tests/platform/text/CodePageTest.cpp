@@ -34,12 +34,14 @@ TEST(CodePageTest, InvalidUtf8BecomesReplacementCharacters)
 {
     const std::vector<std::pair<std::string, std::wstring>> cases = {
         {"\xFF", L"\uFFFD"},
-        {"a\x80" "b", L"a\uFFFDb"},
-        {"\xC0\xAF", L"\uFFFD\uFFFD"},              // overlong '/'
-        {"\xE0\x80\xAF", L"\uFFFD\uFFFD\uFFFD"},    // overlong, three bytes
-        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},    // an encoded surrogate
-        {"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-        {"\xE2\x82", L"\uFFFD"},                    // cut off at the end: one replacement
+        {"a\x80"
+         "b",
+         L"a\uFFFDb"},
+        {"\xC0\xAF", L"\uFFFD\uFFFD"},                     // overlong '/'
+        {"\xE0\x80\xAF", L"\uFFFD\uFFFD\uFFFD"},           // overlong, three bytes
+        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},           // an encoded surrogate
+        {"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
+        {"\xE2\x82", L"\uFFFD"},                           // cut off at the end: one replacement
         {"\xE2\x82X", L"\uFFFDX"},
         {"\xF0\x9F\x98", L"\uFFFD"},
         {"\xC3\xA9\xC3", L"\u00e9\uFFFD"},
@@ -54,7 +56,8 @@ TEST(CodePageTest, WideValuesThatAreNoCharacterBecomeReplacementCharacters)
 {
     const std::wstring invalid = {L'a', static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0x110000),
                                   static_cast<wchar_t>(-1), L'b'};
-    EXPECT_EQ(wideToAnsi(invalid), "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+    EXPECT_EQ(wideToAnsi(invalid), "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+                                   "b");
     EXPECT_EQ(wideToUtf16(invalid), u"a\uFFFD\uFFFD\uFFFDb");
 }
 
@@ -72,7 +75,7 @@ TEST(CodePageTest, UnpairedUtf16SurrogatesBecomeReplacementCharacters)
         {std::u16string{0xD800, u'x'}, L"\uFFFDx"},
         {std::u16string{u'x', 0xDC00}, L"x\uFFFD"},
         {std::u16string{0xD83D}, L"\uFFFD"},
-        {std::u16string{0xDE00, 0xD83D}, L"\uFFFD\uFFFD"},  // the wrong order is no pair
+        {std::u16string{0xDE00, 0xD83D}, L"\uFFFD\uFFFD"}, // the wrong order is no pair
     };
     for (const auto& [utf16, wide] : cases)
         EXPECT_EQ(utf16ToWide(utf16), wide);
@@ -83,7 +86,7 @@ TEST(CodePageTest, ToUpperMapsLettersOneToOne)
     const std::vector<std::pair<std::wstring, std::wstring>> cases = {
         {L"message queue mutex", L"MESSAGE QUEUE MUTEX"},
         {L"TM_DTE_QUERY-{2eb37238-abed}", L"TM_DTE_QUERY-{2EB37238-ABED}"},
-        {L"\u00e9\u00e0\u00fe\u00ff\u00f7\u00df", L"\u00c9\u00c0\u00de\u0178\u00f7\u00df"},  // ÷ and ß stay
+        {L"\u00e9\u00e0\u00fe\u00ff\u00f7\u00df", L"\u00c9\u00c0\u00de\u0178\u00f7\u00df"}, // ÷ and ß stay
         {L"\u0105\u017e\u0131\u0149", L"\u0104\u017dI\u0149"},
         {L"\u03c9\u03c2\u03ac", L"\u03a9\u03a3\u0386"},
         {L"\u044f\u0451\u04d1", L"\u042f\u0401\u04d0"},
@@ -101,8 +104,8 @@ TEST(CodePageTest, ToUpperAgreesWithUnicodeSimpleMapping)
     const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
     if (!unicode)
         GTEST_SKIP() << "the C.UTF-8 locale is not installed";
-    const std::vector<std::pair<wchar_t, wchar_t>> blocks = {
-        {0x0000, 0x024F}, {0x0391, 0x03CE}, {0x0400, 0x052F}, {0x0531, 0x0586}, {0x1E00, 0x1EFF}, {0xFF21, 0xFF5A}};
+    const std::vector<std::pair<wchar_t, wchar_t>> blocks = {{0x0000, 0x024F}, {0x0391, 0x03CE}, {0x0400, 0x052F},
+                                                             {0x0531, 0x0586}, {0x1E00, 0x1EFF}, {0xFF21, 0xFF5A}};
     for (const auto& [first, last] : blocks) {
         for (wchar_t c = first; c <= last; ++c) {
             SCOPED_TRACE(static_cast<unsigned>(c));

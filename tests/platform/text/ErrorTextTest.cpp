@@ -32,10 +32,10 @@ TEST(ErrorTextTest, KnownNumbersHaveTheSystemsEnglishText)
 // Every number that the system returns, shows or logs with its text has one.
 TEST(ErrorTextTest, EveryNumberTheSystemReportsHasAText)
 {
-    const std::uint32_t codes[] = {0,   2,   3,   5,   6,   8,   13,  14,  20,  21,  22,  23,   29,   30,   50,
-                                   87,  111, 122, 123, 160, 161, 164, 183, 223, 234, 258, 259,  288,  313,  619,
-                                   632, 711, 995, 997, 1006, 1167, 1168, 1208, 1223, 1225, 1229, 1247, 1400, 1407,
-                                   1410, 1444, 1450, 1465, 1609, 1804, 2001, 2250, 4317, 5023,
+    const std::uint32_t codes[] = {0, 2, 3, 5, 6, 8, 13, 14, 20, 21, 22, 23, 29, 30, 50, 87, 111, 122, 123, 160, 161,
+                                   164, 183, 223, 234, 258, 259, 288, 313, 619, 632, 711, 995, 997, 1006, 1167, 1168,
+                                   1208, 1223, 1225, 1229, 1247, 1400, 1407, 1410, 1444, 1450, 1465, 1609, 1804, 2001,
+                                   2250, 4317, 5023,
                                    // file errors of the platform layer
                                    4, 17, 19, 31, 32, 112, 145, 170, 1117, 1921};
     for (const std::uint32_t code : codes) {
@@ -53,10 +53,7 @@ TEST(ErrorTextTest, NumbersWithoutATextGiveNothing)
         EXPECT_EQ(errorText(code), L"") << code;
 }
 
-TEST(ErrorTextTest, InsertsAreKept)
-{
-    EXPECT_EQ(errorText(193), L"%1 is not a valid Win32 application.\r\n");
-}
+TEST(ErrorTextTest, InsertsAreKept) { EXPECT_EQ(errorText(193), L"%1 is not a valid Win32 application.\r\n"); }
 
 TEST(ErrorTextTest, ResultsOfTheWin32FacilityHaveTheTextOfTheirNumber)
 {

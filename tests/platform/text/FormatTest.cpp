@@ -53,7 +53,7 @@ TEST(FormatTest, IntegerConversions)
         {"% d", {5}, " 5"},
         {"%.3d", {5}, "005"},
         {"%8.3d|", {-5}, "    -005|"},
-        {"%08.3d|", {5}, "     005|"},  // a precision cancels the zero flag
+        {"%08.3d|", {5}, "     005|"}, // a precision cancels the zero flag
         {"[%.0d]", {0}, "[]"},
         {"%u", {-1}, "4294967295"},
         {"%x %X", {255, 255}, "ff FF"},
@@ -95,9 +95,9 @@ TEST(FormatTest, StarTakesWidthAndPrecisionFromTheArguments)
     expectNarrow({
         {"%*d|", {5, 42}, "   42|"},
         {"%-*d|", {5, 42}, "42   |"},
-        {"%*d|", {-5, 42}, "42   |"},  // a negative width left-justifies
+        {"%*d|", {-5, 42}, "42   |"}, // a negative width left-justifies
         {"%.*d", {3, 7}, "007"},
-        {"%.*d", {-1, 7}, "7"},  // a negative precision counts as none
+        {"%.*d", {-1, 7}, "7"}, // a negative precision counts as none
         {"%*.*f|", {8, 2, 3.14159}, "    3.14|"},
     });
 }
@@ -147,7 +147,7 @@ TEST(FormatTest, CharactersAndStringsInANarrowFormat)
         {"%c", {'A'}, "A"},
         {"%3c|%-3c|", {'x', 'y'}, "  x|y  |"},
         {"%lc", {L'\u00e9'}, "\xC3\xA9"},
-        {"%C", {L'\u00e9'}, "\xC3\xA9"},  // the other kind: wide in a narrow format
+        {"%C", {L'\u00e9'}, "\xC3\xA9"}, // the other kind: wide in a narrow format
         {"%s", {"abc"}, "abc"},
         {"%5s|%-5s|", {"ab", "ab"}, "   ab|ab   |"},
         {"%05s", {"ab"}, "000ab"},
@@ -157,12 +157,12 @@ TEST(FormatTest, CharactersAndStringsInANarrowFormat)
         {"%ws", {L"wide"}, "wide"},
         {"%S", {L"\u00e9t\u00e9"}, "\xC3\xA9t\xC3\xA9"},
         {"%hs", {"narrow"}, "narrow"},
-        {"%s", {L"\u00e9"}, "\xC3\xA9"},  // a wide text for "%s" is converted
-        {"%ls", {"narrow"}, "narrow"},    // and a narrow one for "%ls"
-        {"[%.1s]", {"\xC3\xA9"}, "[]"},   // never half a character
+        {"%s", {L"\u00e9"}, "\xC3\xA9"}, // a wide text for "%s" is converted
+        {"%ls", {"narrow"}, "narrow"},   // and a narrow one for "%ls"
+        {"[%.1s]", {"\xC3\xA9"}, "[]"},  // never half a character
         {"%s|%s|%s", {std::string("std"), std::wstring(L"wide"), std::string_view("view")}, "std|wide|view"},
         {"%d-%s", {5, "a"}, "5-a"},
-        {"%s : %d", {"Key", 3, "unused", 4.5}, "Key : 3"},  // unused arguments are fine
+        {"%s : %d", {"Key", 3, "unused", 4.5}, "Key : 3"}, // unused arguments are fine
     });
 }
 
@@ -180,7 +180,7 @@ TEST(FormatTest, WideFormat)
         {L"%s", {L"abc"}, L"abc"},
         {L"%ls|%ws", {L"l", L"w"}, L"l|w"},
         {L"%hs", {"narrow"}, L"narrow"},
-        {L"%S", {"other"}, L"other"},  // the other kind: narrow in a wide format
+        {L"%S", {"other"}, L"other"}, // the other kind: narrow in a wide format
         {L"%s", {"\xC3\xA9t\xC3\xA9"}, L"\u00e9t\u00e9"},
         {L"%hs", {"a\xFF"}, L"a\uFFFD"},
         {L"%s", {static_cast<const wchar_t*>(nullptr)}, L"(null)"},
@@ -204,34 +204,34 @@ TEST(FormatTest, WideFormat)
 TEST(FormatTest, FormatsThatDoNotFitTheirArgumentsCannotBeMeasured)
 {
     const std::vector<std::pair<const char*, std::vector<FormatArg>>> cases = {
-        {"%d", {"a"}},                   // a number conversion given a text
+        {"%d", {"a"}}, // a number conversion given a text
         {"%x", {L"a"}},
-        {"%s", {5}},                     // a text conversion given a number
+        {"%s", {5}}, // a text conversion given a number
         {"%ls", {2.5}},
         {"%s", {reinterpret_cast<const void*>(0x10)}},
         {"%c", {"a"}},
-        {"%d %d", {1}},                  // too few arguments
+        {"%d %d", {1}}, // too few arguments
         {"%d", {}},
         {"%*d", {"x", 5}},
         {"%.*f", {1.5, 2.0}},
-        {"%f", {5}},                     // an integer for a floating conversion
-        {"%d", {1.5}},                   // and a floating value for an integer one
+        {"%f", {5}},   // an integer for a floating conversion
+        {"%d", {1.5}}, // and a floating value for an integer one
         {"%p", {"a"}},
         {"%p", {2.0}},
-        {"%y", {1}},                     // unknown conversions
+        {"%y", {1}}, // unknown conversions
         {"%a", {1.0}},
         {"%\xC3\xA9", {1}},
-        {"%n", {reinterpret_cast<const void*>(0x10)}},  // writing through a pointer is refused
-        {"100%", {}},                    // a conversion cut off by the end of the format
+        {"%n", {reinterpret_cast<const void*>(0x10)}}, // writing through a pointer is refused
+        {"100%", {}},                                  // a conversion cut off by the end of the format
         {"%5", {1}},
         {"%ll", {1}},
-        {"%hhs", {"a"}},                 // size prefixes that do not fit the conversion
+        {"%hhs", {"a"}}, // size prefixes that do not fit the conversion
         {"%lls", {"a"}},
         {"%Ld", {1}},
         {"%wd", {1}},
         {"%hf", {1.0}},
         {"%lp", {reinterpret_cast<const void*>(0x10)}},
-        {"%.2000000f", {1.0}},           // a precision beyond any use
+        {"%.2000000f", {1.0}}, // a precision beyond any use
         {"%*d", {5000000, 1}},
     };
     for (const auto& [format, args] : cases) {
@@ -259,7 +259,8 @@ TEST(FormatTest, AgreesWithTheCLibraryOnPlainConversions)
     const std::vector<std::string> flagSets = {"", "-", "+", " ", "0", "-0", "+0", " 0", "+-", "#", "#0", "-#"};
     const std::vector<std::string> widths = {"", "1", "12"};
     const std::vector<std::string> precisions = {"", ".0", ".1", ".5"};
-    const std::vector<int> integers = {0, 1, -1, 42, 255, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    const std::vector<int> integers = {
+        0, 1, -1, 42, 255, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
     const std::vector<double> doubles = {0.0, -0.0, 1.5, -2.25, 0.1, 123456.789, 1e-5, 3.14159265358979, 99999.5};
 
     char expected[256];
@@ -267,13 +268,15 @@ TEST(FormatTest, AgreesWithTheCLibraryOnPlainConversions)
         for (const auto& width : widths) {
             for (const auto& precision : precisions) {
                 for (const char conversion : std::string("diuoxX")) {
-                    if (flags.find('#') != std::string::npos && (conversion == 'd' || conversion == 'i' || conversion == 'u'))
-                        continue;  // undefined in C
+                    if (flags.find('#') != std::string::npos &&
+                        (conversion == 'd' || conversion == 'i' || conversion == 'u'))
+                        continue; // undefined in C
                     const std::string format = "%" + flags + width + precision + conversion;
                     for (const int value : integers) {
                         SCOPED_TRACE(format + " " + std::to_string(value));
                         std::snprintf(expected, sizeof expected, format.c_str(), value);
-                        EXPECT_EQ(formatNarrow(format, std::vector<FormatArg>{value}), std::optional<std::string>(expected));
+                        EXPECT_EQ(formatNarrow(format, std::vector<FormatArg>{value}),
+                                  std::optional<std::string>(expected));
                     }
                 }
                 for (const char conversion : std::string("fg")) {
@@ -282,8 +285,9 @@ TEST(FormatTest, AgreesWithTheCLibraryOnPlainConversions)
                         SCOPED_TRACE(format + " " + std::to_string(value));
                         std::snprintf(expected, sizeof expected, format.c_str(), value);
                         if (std::string(expected).find('e') != std::string::npos)
-                            continue;  // exponents have three digits by design (see FloatingConversions)
-                        EXPECT_EQ(formatNarrow(format, std::vector<FormatArg>{value}), std::optional<std::string>(expected));
+                            continue; // exponents have three digits by design (see FloatingConversions)
+                        EXPECT_EQ(formatNarrow(format, std::vector<FormatArg>{value}),
+                                  std::optional<std::string>(expected));
                     }
                 }
             }

@@ -99,7 +99,8 @@ protected:
 
     std::shared_ptr<k::ManualClock> _clock = std::make_shared<k::ManualClock>();
     k::ScopedClock _scopedClock{_clock};
-    std::shared_ptr<EmulatedBus> _bus = std::make_shared<EmulatedBus>(EmulatedHardware{}, std::make_shared<EchoFirmware>());
+    std::shared_ptr<EmulatedBus> _bus =
+        std::make_shared<EmulatedBus>(EmulatedHardware{}, std::make_shared<EchoFirmware>());
     ScopedBackend _scopedBackend{_bus};
     k::Handle _event;
     Overlapped _overlapped;
@@ -126,7 +127,8 @@ TEST_F(EmulatedBusTest, DevicesEnumerateInAttachOrderWithTheirStrings)
     EXPECT_EQ("2222", productString(1, StringOption::ProductId));
     EXPECT_EQ("Custom", productString(1, StringOption::Description));
     EXPECT_EQ("link-b", productString(1, StringOption::LinkName));
-    EXPECT_NE(std::string::npos, productString(0, StringOption::LinkName).find("A1")) << "a made link name names the dongle";
+    EXPECT_NE(std::string::npos, productString(0, StringOption::LinkName).find("A1"))
+        << "a made link name names the dongle";
 
     DeviceString buffer{};
     EXPECT_EQ(status::kDeviceNotFound, getProductString(3, buffer, StringOption::SerialNumber));
@@ -216,7 +218,7 @@ TEST_F(EmulatedBusTest, PendingReadEndsWhenBytesArrive)
     EXPECT_EQ('y', buffer[0]);
     EXPECT_EQ('x', buffer[1]);
     EXPECT_EQ(0u, queued(handle));
-    (void)k::closeHandle(writeRecord.event);  // the test's own handle is open
+    (void)k::closeHandle(writeRecord.event); // the test's own handle is open
 }
 
 TEST_F(EmulatedBusTest, CancelledReadNeverTouchesItsBufferAgain)
@@ -250,10 +252,7 @@ struct ShapeCase {
 };
 
 // Test listings show the case's name instead of the object's bytes.
-void PrintTo(const ShapeCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.name; }
 
 class ReplyShapeTest : public EmulatedBusTest, public ::testing::WithParamInterface<ShapeCase> {};
 
@@ -509,8 +508,9 @@ public:
         _window.on(WM_DEVICECHANGE, [this](msg::Message& m) {
             const auto* record = reinterpret_cast<const DeviceInterfaceBroadcast*>(m.lParam);
             std::uint32_t count = 0;
-            (void)getNumDevices(count);  // only the call is looked at
-            events.push_back({static_cast<std::uint32_t>(m.wParam), record->deviceType, record->classGuid, record->name, count});
+            (void)getNumDevices(count); // only the call is looked at
+            events.push_back(
+                {static_cast<std::uint32_t>(m.wParam), record->deviceType, record->classGuid, record->name, count});
             return 1;
         });
     }
@@ -566,7 +566,7 @@ TEST_F(EmulatedBusTest, ArrivalsAndRemovalsReachRegisteredWindows)
     plugIn("C3");
     msg::dispatchPendingMessages();
     EXPECT_TRUE(window.events.empty());
-    (void)unregisterDeviceNotification(otherRegistration);  // the notices are checked below
+    (void)unregisterDeviceNotification(otherRegistration); // the notices are checked below
 
     EXPECT_EQ(0u, registerDeviceNotification(msg::WindowHandle(12345), DeviceInterfaceBroadcast{}));
     EXPECT_EQ(platform::ERROR_INVALID_WINDOW_HANDLE, k::getLastError());
@@ -602,8 +602,7 @@ public:
         if (std::this_thread::get_id() != _test) {
             _worker = k::currentThreadId();
             int left = _countdown.load();
-            while (left > 0 && !_countdown.compare_exchange_weak(left, left - 1)) {
-            }
+            while (left > 0 && !_countdown.compare_exchange_weak(left, left - 1)) {}
             if (left == 1)
                 _moved += _jump.load();
         }
@@ -666,7 +665,8 @@ TEST(EmulatedBusWorkerTest, PendingReadEndsWhereverTheClockMovesBetweenTheWorker
         ASSERT_TRUE(ormid::testing::eventually([&] { return clock->worker().asleep; }));
         std::uint64_t sleeps = clock->worker().sleeps;
         ASSERT_EQ(status::kIoPending, platform::usbxpress::read(handle, buffer.data(), 2, moved, &readRecord));
-        ASSERT_TRUE(ormid::testing::eventually([&] { return clock->worker().asleep && clock->worker().sleeps > sleeps; }));
+        ASSERT_TRUE(
+            ormid::testing::eventually([&] { return clock->worker().asleep && clock->worker().sleeps > sleeps; }));
 
         // Armed once the reply is scheduled, which the write does before it returns; the worker wakes
         // for it meanwhile.
@@ -674,12 +674,12 @@ TEST(EmulatedBusWorkerTest, PendingReadEndsWhereverTheClockMovesBetweenTheWorker
         const Bytes request = bytes("xy");
         ASSERT_EQ(status::kSuccess, write(handle, request.data(), 2, moved, &writeRecord));
         clock->moveAfterReading(bus->timing().dongleReply, reading);
-        ASSERT_TRUE(ormid::testing::eventually([&] {
-            return clock->moved() || (clock->worker().asleep && clock->worker().sleeps > sleeps);
-        }));
+        ASSERT_TRUE(ormid::testing::eventually(
+            [&] { return clock->moved() || (clock->worker().asleep && clock->worker().sleeps > sleeps); }));
         clock->finishMove();
-        EXPECT_TRUE(ormid::testing::eventually([&] { return k::waitForSingleObject(readEnded.get(), 0) == platform::WAIT_OBJECT_0; }))
-            << "the worker ends the read once the reply is due";
+        EXPECT_TRUE(ormid::testing::eventually([&] {
+            return k::waitForSingleObject(readEnded.get(), 0) == platform::WAIT_OBJECT_0;
+        })) << "the worker ends the read once the reply is due";
     }
 }
 
@@ -702,7 +702,7 @@ TEST(EmulatedBusFirmwareTest, WithoutFirmwareADongleAnswersNothing)
     std::uint32_t state = 0;
     ASSERT_EQ(status::kSuccess, checkRXQueue(handle, n, state));
     EXPECT_EQ(0u, n);
-    (void)k::closeHandle(overlapped.event);  // the test's own handle is open
+    (void)k::closeHandle(overlapped.event); // the test's own handle is open
 }
 
 } // namespace

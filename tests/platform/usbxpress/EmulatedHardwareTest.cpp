@@ -76,7 +76,7 @@ TEST_F(EmulatedHardwareTest, ReadsEveryValue)
     expected.rssi = 9;
     expected.serialNumber = 65535;
     expected.family = 300;
-    expected.configBits = 0xF801;  // Korrin radio, Lithium, 15 cells
+    expected.configBits = 0xF801; // Korrin radio, Lithium, 15 cells
     expected.paused = true;
     expected.frequency = 19.531f;
     expected.dutyCycle = 12.5f;
@@ -98,7 +98,8 @@ TEST_F(EmulatedHardwareTest, ReadsEveryValue)
 
 TEST_F(EmulatedHardwareTest, LeftOutValuesKeepTheirDefaults)
 {
-    const auto hardware = read(R"(<EmulatedHardware><Dongle serialNumber="1"><Transmitter serialNumber="5"/></Dongle></EmulatedHardware>)");
+    const auto hardware = read(
+        R"(<EmulatedHardware><Dongle serialNumber="1"><Transmitter serialNumber="5"/></Dongle></EmulatedHardware>)");
     ASSERT_TRUE(hardware);
     EXPECT_TRUE(hardware->driverLoaded);
     EXPECT_EQ(EmulatedTiming{}.listReply, hardware->timing.listReply);
@@ -135,16 +136,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoSerialNumber", "<EmulatedHardware><Dongle firmware=\"1\"/></EmulatedHardware>",
                 L"Dongle 1: attribute \"serialNumber\" is missing"},
         BadCase{"TransmitterSerialZero",
-                "<EmulatedHardware><Dongle serialNumber=\"1\"><Transmitter serialNumber=\"0\"/></Dongle></EmulatedHardware>",
+                "<EmulatedHardware><Dongle serialNumber=\"1\"><Transmitter "
+                "serialNumber=\"0\"/></Dongle></EmulatedHardware>",
                 L"Dongle 1, Transmitter 1: attribute \"serialNumber\": \"0\" is not a whole number from 1 to 65535"},
         BadCase{"CellsOutOfRange",
-                "<EmulatedHardware><Dongle serialNumber=\"1\"><Transmitter serialNumber=\"2\" cells=\"16\"/></Dongle></EmulatedHardware>",
+                "<EmulatedHardware><Dongle serialNumber=\"1\"><Transmitter serialNumber=\"2\" "
+                "cells=\"16\"/></Dongle></EmulatedHardware>",
                 L"Dongle 1, Transmitter 1: attribute \"cells\""},
         BadCase{"NotANumber", "<EmulatedHardware><Dongle serialNumber=\"1\" firmware=\"0.0025x\"/></EmulatedHardware>",
                 L"Dongle 1: attribute \"firmware\": \"0.0025x\" is not a number"},
-        BadCase{"NotAFlag", "<EmulatedHardware driverLoaded=\"yes\"/>", L"EmulatedHardware: attribute \"driverLoaded\""},
-        BadCase{"BadVersion", "<EmulatedHardware libraryVersion=\"1.2.3\"/>", L"EmulatedHardware: attribute \"libraryVersion\""},
-        BadCase{"NegativeTime", "<EmulatedHardware><Timing listReply=\"-1\"/></EmulatedHardware>", L"Timing: attribute \"listReply\""}),
+        BadCase{"NotAFlag", "<EmulatedHardware driverLoaded=\"yes\"/>",
+                L"EmulatedHardware: attribute \"driverLoaded\""},
+        BadCase{"BadVersion", "<EmulatedHardware libraryVersion=\"1.2.3\"/>",
+                L"EmulatedHardware: attribute \"libraryVersion\""},
+        BadCase{"NegativeTime", "<EmulatedHardware><Timing listReply=\"-1\"/></EmulatedHardware>",
+                L"Timing: attribute \"listReply\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The XML library throws out of its parse on some declarations; the reader reports the file as
@@ -179,7 +185,8 @@ TEST_F(EmulatedHardwareTest, TheVariableNamesTheFileElseTheShippedOneIsLookedFor
 
 TEST_F(EmulatedHardwareTest, DefaultBackendHoldsTheNamedHardware)
 {
-    const auto file = write("two.xml", R"(<EmulatedHardware><Dongle serialNumber="11"/><Dongle serialNumber="22"/></EmulatedHardware>)");
+    const auto file = write(
+        "two.xml", R"(<EmulatedHardware><Dongle serialNumber="11"/><Dongle serialNumber="22"/></EmulatedHardware>)");
     _environment.set(kEmulatedHardwareVariable, file.string());
     ScopedBackend scoped(makeDefaultBackend());
     std::uint32_t count = 0;
@@ -215,7 +222,8 @@ TEST_F(EmulatedHardwareTest, ShippedHardwareIsFoundBesideTheProgramsData)
 TEST(ShippedEmulatedHardwareTest, DescribesOneDongleWithOneTransmitterOfEachModel)
 {
     std::wstring error;
-    const auto hardware = readEmulatedHardware(std::filesystem::path(ORMID_SOURCE_DIR) / "data" / kEmulatedHardwareFileName, error);
+    const auto hardware =
+        readEmulatedHardware(std::filesystem::path(ORMID_SOURCE_DIR) / "data" / kEmulatedHardwareFileName, error);
     ASSERT_TRUE(hardware) << std::string(error.begin(), error.end());
     ASSERT_EQ(1u, hardware->dongles.size());
     const auto& dongle = hardware->dongles[0];

@@ -1,8 +1,8 @@
 #pragma once
 
-// Configurator's radio link for widget tests (the Vexa program's is in VexaFakeLink.h): answers every request from fields the test sets, records what was
-// asked, and delivers notifications and USB device changes to the subscribers when the test says so
-// (synchronously, on the calling thread, as the broadcast windows deliver them on the UI thread).
+// Configurator's radio link for widget tests (the Vexa program's is in VexaFakeLink.h): answers every request from
+// fields the test sets, records what was asked, and delivers notifications and USB device changes to the subscribers
+// when the test says so (synchronously, on the calling thread, as the broadcast windows deliver them on the UI thread).
 //
 //     FakeVexaLink link;
 //     link.connected = true;

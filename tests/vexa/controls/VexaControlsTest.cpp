@@ -4,8 +4,8 @@
 #include "vexa/controls/KorrinFrequencySelector.h"
 #include "vexa/controls/TabCtrlEx.h"
 
-#include "platform/qt/DataExchange.h"
 #include "configurator/controls/ProgramImages.h"
+#include "platform/qt/DataExchange.h"
 #include "platform/qt/Dialog.h"
 
 #include <QLineEdit>

@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, AdministratorAndDebugMenusGoBeforeHelp)
     ASSERT_NE(nullptr, polling);
     emit polling->aboutToShow();
     EXPECT_TRUE(dialog().router().action(ConfiguratorDlg::kPollingAutomatic)->isChecked());
-    (void)dialog().router().execute(ConfiguratorDlg::kPollingManual);  // its effect is checked below
+    (void)dialog().router().execute(ConfiguratorDlg::kPollingManual); // its effect is checked below
     bool automatic = true;
     // The value is checked below.
     (void)kem::windows::config::ConfigMgr::instance().get(ConfiguratorDlg::kAutomaticPolling, automatic);
@@ -129,7 +129,8 @@ TEST_F(MainWindowTest, AboutShowsTitleVersionNoticeAndLinkWithoutSystemInfo)
         EXPECT_EQ(QStringLiteral("About Ormid Configurator"), about.windowTitle());
         const auto text = [&about](int id) { return about.findChild<QWidget*>(QString::number(id)); };
         ASSERT_NE(text(vexa::VexaAbout::kVersion), nullptr);
-        EXPECT_EQ(L"Ormid Configurator Version 1.0.0  Build 1 ", platform::qt::windowText(*text(vexa::VexaAbout::kVersion)));
+        EXPECT_EQ(L"Ormid Configurator Version 1.0.0  Build 1 ",
+                  platform::qt::windowText(*text(vexa::VexaAbout::kVersion)));
         EXPECT_EQ(L"Copyright (C) Ormid. All rights reserved.",
                   platform::qt::windowText(*text(vexa::VexaAbout::kLegalNotice)));
         auto* link = static_cast<AboutDlg&>(about).webLink();
@@ -139,7 +140,7 @@ TEST_F(MainWindowTest, AboutShowsTitleVersionNoticeAndLinkWithoutSystemInfo)
         EXPECT_EQ(nullptr, about.findChild<QLabel*>(QString::number(1000))) << "no icon";
         about.reject();
     });
-    (void)dialog().router().execute(ConfiguratorDlg::kAbout);  // its effect is checked below
+    (void)dialog().router().execute(ConfiguratorDlg::kAbout); // its effect is checked below
     EXPECT_TRUE(shown);
 }
 
@@ -279,7 +280,7 @@ TEST_F(MainWindowTest, HidingTheToolbarShrinksTheDialogAndMovesItsChildrenUp)
     const int clientHeight = dialog().client().height();
     const int windowHeight = dialog().height();
 
-    (void)dialog().router().execute(ConfiguratorDlg::kToggleToolBar);  // its effect is checked below
+    (void)dialog().router().execute(ConfiguratorDlg::kToggleToolBar); // its effect is checked below
     EXPECT_TRUE(dialog().toolBarControl()->isHidden());
     EXPECT_EQ(tabsAt - QPoint(0, barHeight), tabs.pos());
     EXPECT_EQ(labelAt - QPoint(0, barHeight), label.pos());
@@ -287,12 +288,12 @@ TEST_F(MainWindowTest, HidingTheToolbarShrinksTheDialogAndMovesItsChildrenUp)
     EXPECT_EQ(windowHeight - barHeight, dialog().height());
     EXPECT_EQ(dialog().client().height() - dialog().statusBarControl()->height(), dialog().statusBarControl()->y());
 
-    (void)dialog().router().execute(ConfiguratorDlg::kToggleToolBar);  // its effect is checked below
+    (void)dialog().router().execute(ConfiguratorDlg::kToggleToolBar); // its effect is checked below
     EXPECT_EQ(tabsAt, tabs.pos());
     EXPECT_EQ(windowHeight, dialog().height());
 
     const int statusHeight = dialog().statusBarControl()->height();
-    (void)dialog().router().execute(ConfiguratorDlg::kToggleStatusBar);  // its effect is checked below
+    (void)dialog().router().execute(ConfiguratorDlg::kToggleStatusBar); // its effect is checked below
     EXPECT_EQ(tabsAt, tabs.pos()) << "the status bar moves nothing";
     EXPECT_EQ(windowHeight - statusHeight, dialog().height());
 }
@@ -362,7 +363,7 @@ TEST_F(MainWindowTest, USBConfigurationDisconnectsOnlyOnceTheSaveIsWritten)
         EXPECT_EQ(0, link.disconnectCalls) << "the save is queued, the dongle still held";
         link.notifyUSBSaved(0);
     });
-    (void)dialog().router().execute(ConfiguratorDlg::kSetUSBConfig);  // its effect is checked below
+    (void)dialog().router().execute(ConfiguratorDlg::kSetUSBConfig); // its effect is checked below
     EXPECT_EQ(1, link.disconnectCalls);
     EXPECT_TRUE(user.messageBoxes().empty());
 }
@@ -390,7 +391,7 @@ TEST_F(MainWindowTest, USBConfigurationRefusedOrFailedIsShownAndKeepsTheDongle)
                 link.notifyUSBSaved(c.reported);
             result = shown.result();
         });
-        (void)dialog().router().execute(ConfiguratorDlg::kSetUSBConfig);  // its effect is checked below
+        (void)dialog().router().execute(ConfiguratorDlg::kSetUSBConfig); // its effect is checked below
         EXPECT_EQ(IDCANCEL, result);
         EXPECT_EQ(0, link.disconnectCalls);
         ASSERT_FALSE(user.messageBoxes().empty());
@@ -437,7 +438,7 @@ TEST_F(TransmitterConfigTest, FiveCellsOfAZQ300AreSavedAsBits0x5001WithDuty10)
         link.notifySaved(4303, 0);
         result = shown.result();
     });
-    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);  // its effect is checked below
+    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig); // its effect is checked below
     EXPECT_EQ(IDOK, result);
     ASSERT_EQ(1u, link.savedConfigs.size());
     EXPECT_EQ(4303, link.savedConfigs[0].first);
@@ -456,7 +457,7 @@ TEST_F(TransmitterConfigTest, AutomaticPollingIsHeldAroundTheDialogOnlyWhenItWas
         EXPECT_EQ(1u, link.subscriberCount())
             << "only the dialog follows the link; the page and the main dialog do not";
     });
-    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);  // its effect is checked below
+    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig); // its effect is checked below
     EXPECT_FALSE(during);
     EXPECT_EQ(2, link.resetDeviceListCalls);
     EXPECT_EQ(2, link.requestListCalls) << "the dialog's poll and the one after it";
@@ -467,15 +468,15 @@ TEST_F(TransmitterConfigTest, AutomaticPollingIsHeldAroundTheDialogOnlyWhenItWas
 
     kem::windows::config::ConfigMgr::instance().set(ConfiguratorDlg::kAutomaticPolling, false);
     answer([](QDialog&) {});
-    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);  // its effect is checked below
+    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig); // its effect is checked below
     EXPECT_EQ(3, link.requestListCalls) << "only the dialog's own poll";
 }
 
 TEST_F(TransmitterConfigTest, ATransmitterCountOtherThanOneIsRefused)
 {
-    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);  // its effect is checked below
+    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig); // its effect is checked below
     link.transmitters = {{1, korrin()}, {2, korrin()}};
-    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);  // its effect is checked below
+    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig); // its effect is checked below
     ASSERT_EQ(2u, user.messageBoxes().size());
     EXPECT_EQ(L"No transmitters detected.\nEnsure one transmitter is turned on and try again.",
               user.messageBoxes()[0].text);
@@ -499,7 +500,7 @@ TEST_F(TransmitterConfigTest, AnOfferedCountMustBeChosenAndTheSerialBeOneTo65535
         }
         EXPECT_TRUE(link.savedConfigs.empty());
     });
-    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);  // its effect is checked below
+    (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig); // its effect is checked below
     ASSERT_EQ(2u, user.messageBoxes().size());
     EXPECT_EQ(L"Enter an integer between 1 and 65535.", user.messageBoxes()[0].text);
 }
@@ -518,7 +519,7 @@ TEST_F(TransmitterConfigTest, RefusedOrFailedSaveIsShownAndCancels)
                 link.notifySaved(4303, reported);
             result = shown.result();
         });
-        (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig);  // its effect is checked below
+        (void)dialog().router().execute(ConfiguratorDlg::kSetTransmitterConfig); // its effect is checked below
         EXPECT_EQ(IDCANCEL, result);
         ASSERT_FALSE(user.messageBoxes().empty());
         EXPECT_EQ(0u, user.messageBoxes().back().text.find(refused ? L"Unable to save configuration.\n"

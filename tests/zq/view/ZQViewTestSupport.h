@@ -21,10 +21,7 @@ namespace zq::view::testing {
 
 // The XML library, started once for the whole test program (the program's profile manager keeps
 // its parser for the whole run, as the program does).
-inline void startXml()
-{
-    static const platform::xml::XmlLibraryUse xml;
-}
+inline void startXml() { static const platform::xml::XmlLibraryUse xml; }
 
 // A hardware table holding the keys, each with limits 10 to 90, optimal power 55 + channel and
 // straight curves, written to `file`.

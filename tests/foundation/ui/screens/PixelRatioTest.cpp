@@ -103,7 +103,7 @@ protected:
             const int width = (4 * scales[i] + 50) / 100, height = (2 * scales[i] + 50) / 100;
             // The test's own id is free.
             (void)platform::qt::registerResourceData(ResourceType::Png, kBase + i,
-                                               ormid::testing::pngBytes(width, height, colourOf(i)));
+                                                     ormid::testing::pngBytes(width, height, colourOf(i)));
         }
         kem::windows::ui::registerScaledImageSet(kBase);
         // The test's own id is free.
@@ -113,8 +113,8 @@ protected:
     void TearDown() override
     {
         for (int i = 0; i < static_cast<int>(kem::windows::ui::scaleTable().size()); ++i)
-            (void)platform::qt::unregisterResource(ResourceType::Png, kBase + i);  // gone either way
-        (void)platform::qt::unregisterResource(ResourceType::Png, kSingle);  // gone either way
+            (void)platform::qt::unregisterResource(ResourceType::Png, kBase + i); // gone either way
+        (void)platform::qt::unregisterResource(ResourceType::Png, kSingle);       // gone either way
     }
 };
 
@@ -175,9 +175,9 @@ TEST_F(ScreenImageTest, AnImageNamingASetIsChosenFromItOnEveryScreen)
         EXPECT_EQ(loaded.image.pixelColor(0, 0).rgb(), c.colour.rgb());
     }
     // Without the set's art for the screen the name's own image is loaded.
-    (void)platform::qt::unregisterResource(ResourceType::Png, kBase + 5);  // gone either way
+    (void)platform::qt::unregisterResource(ResourceType::Png, kBase + 5); // gone either way
     EXPECT_EQ(loadOnScreen(kName, 2.0).resourceId, kName);
-    (void)platform::qt::unregisterResource(ResourceType::Png, kName);  // gone either way
+    (void)platform::qt::unregisterResource(ResourceType::Png, kName); // gone either way
 }
 
 TEST(MadeImageSetTest, EachScalesPictureIsDrawnWhenFirstWantedAndOnlyOnce)
@@ -204,10 +204,10 @@ TEST(MadeImageSetTest, EachScalesPictureIsDrawnWhenFirstWantedAndOnlyOnce)
         QSize pixels;
         std::vector<int> drawnSoFar;
     } cases[] = {
-        {1.0, kName, {6, 3}, {}},                // the name's own picture, nothing drawn
-        {2.0, kMade + 5, {12, 6}, {5}},          // drawn for 200 %
-        {2.0, kMade + 5, {12, 6}, {5}},          // and kept
-        {1.5, kName, {6, 3}, {5, 3}},            // nothing for 150 %: the name's own
+        {1.0, kName, {6, 3}, {}},       // the name's own picture, nothing drawn
+        {2.0, kMade + 5, {12, 6}, {5}}, // drawn for 200 %
+        {2.0, kMade + 5, {12, 6}, {5}}, // and kept
+        {1.5, kName, {6, 3}, {5, 3}},   // nothing for 150 %: the name's own
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ratio);
@@ -226,9 +226,9 @@ TEST_F(ScreenImageTest, MissingOrBrokenArtFallsBackToTheNamedImage)
     QWidget widget;
     widget.move(onScreen(2.0));
     for (const QByteArray& broken : {QByteArray(), QByteArray("not a png")}) {
-        (void)platform::qt::unregisterResource(ResourceType::Png, kBase + 5);  // gone either way
+        (void)platform::qt::unregisterResource(ResourceType::Png, kBase + 5); // gone either way
         if (!broken.isNull())
-            (void)platform::qt::registerResourceData(ResourceType::Png, kBase + 5, broken);  // the test's own id is free
+            (void)platform::qt::registerResourceData(ResourceType::Png, kBase + 5, broken); // the test's own id is free
         const kem::windows::ui::ScreenImage loaded = kem::windows::ui::loadScreenImage(kBase, &widget);
         EXPECT_EQ(loaded.resourceId, kBase);
         EXPECT_EQ(loaded.image.size(), QSize(4, 2));
