@@ -78,12 +78,13 @@ protected:
     void start()
     {
         ASSERT_EQ(0, _usbx.initialize());
-        ASSERT_TRUE(eventually([&] { return _usbx._device_thread.getAdapter()->notificationWindow().isRegistered(); }));
+        ASSERT_TRUE(eventually([&] { return _usbx._device_thread.getAdapter()->notificationWindow().isRegistered(); },
+                               pumpMessages));
     }
 
     bool awaitReports(std::size_t count)
     {
-        return eventually([&] { return _reports.size() >= count; });
+        return eventually([&] { return _reports.size() >= count; }, pumpMessages);
     }
 
     // Plugs in a marker dongle and waits for its arrival: every device event before it has been
@@ -92,12 +93,12 @@ protected:
     {
         const std::string marker = "marker" + std::to_string(++_markers);
         _usb.bus->attach(dongle(marker));
-        EXPECT_TRUE(eventually([&] { return !_reports.empty() && _reports.back().second == marker; }));
+        EXPECT_TRUE(eventually([&] { return !_reports.empty() && _reports.back().second == marker; }, pumpMessages));
         Reports before = std::exchange(_reports, {});
         if (!before.empty())
             before.pop_back();
         _usb.bus->detach(_usb.bus->find(marker));
-        EXPECT_TRUE(eventually([&] { return !_reports.empty() && _reports.back().second == marker; }));
+        EXPECT_TRUE(eventually([&] { return !_reports.empty() && _reports.back().second == marker; }, pumpMessages));
         _reports.clear();
         return before;
     }
@@ -335,12 +336,12 @@ TEST_F(USBXDeviceTest, RemovalDuringAPendingReadEndsItAndIsAnnounced)
         std::uint32_t n = 0;
         return dongle->read(destination, n, platform::INFINITE);
     });
-    ASSERT_TRUE(eventually([&] { return attached.pendingTransfers() == 1; }));
+    ASSERT_TRUE(eventually([&] { return attached.pendingTransfers() == 1; }, pumpMessages));
     _usb.bus->detach(attached);
     const USBXResult result = reading.get();
     EXPECT_EQ(12, result.status);
     EXPECT_EQ(platform::ERROR_DEVICE_NOT_CONNECTED, result.systemError);
-    ASSERT_TRUE(eventually([&] { return !_reports.empty() && _reports.back().first == kRemoved; }));
+    ASSERT_TRUE(eventually([&] { return !_reports.empty() && _reports.back().first == kRemoved; }, pumpMessages));
     _usbx.disconnect();
     EXPECT_EQ(ThreadState::Stopped, _usbx._dongle_thread.getState());
 }
@@ -420,7 +421,7 @@ protected:
     {
         _attached = _usb.bus->attach(dongle("AB10"));
         EXPECT_EQ(0, _usbx.initialize());
-        EXPECT_TRUE(eventually([&] { return _usbx.getDeviceCount() == 1; }));
+        EXPECT_TRUE(eventually([&] { return _usbx.getDeviceCount() == 1; }, pumpMessages));
     }
     ~VexaUSBXDeviceTest() override { _usbx.finalize(); }
 

@@ -80,7 +80,7 @@ protected:
     {
         USBXResult result;
         ormid::testing::Waiter caller([&] { result = call(); });
-        EXPECT_TRUE(eventually([&] { return _first.pendingTransfers() == 1; }));
+        EXPECT_TRUE(eventually([&] { return _first.pendingTransfers() == 1; }, pumpMessages));
         EXPECT_TRUE(caller.untilAsleep());
         _usb.clock->advance(by);
         caller.join();
@@ -218,7 +218,7 @@ TEST_P(GivenUpReadTest, PendingReadEndsCancelled)
         std::uint32_t n = 0;
         auto done = std::async(std::launch::async,
                                [&] { return _dongle.read(destination, n, platform::INFINITE, abort.get()); });
-        ASSERT_TRUE(eventually([&] { return _first.pendingTransfers() == 1; }));
+        ASSERT_TRUE(eventually([&] { return _first.pendingTransfers() == 1; }, pumpMessages));
         (void)k::setEvent(abort.get()); // the test's own event is open
         result = done.get();
     } else {
@@ -269,7 +269,7 @@ TEST_F(USBXDongleTest, RemovalDuringAPendingReadEndsIt)
     std::vector<std::uint8_t> destination;
     std::uint32_t n = 0;
     auto done = std::async(std::launch::async, [&] { return _dongle.read(destination, n, platform::INFINITE); });
-    ASSERT_TRUE(eventually([&] { return _first.pendingTransfers() == 1; }));
+    ASSERT_TRUE(eventually([&] { return _first.pendingTransfers() == 1; }, pumpMessages));
     _usb.bus->detach(_first);
     const USBXResult result = done.get();
     EXPECT_EQ(12, result.status);

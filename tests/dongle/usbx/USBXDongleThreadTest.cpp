@@ -104,7 +104,7 @@ TEST_F(USBXDongleThreadTest, PendingReadTimesOutOrIsAbortedThroughTheThread)
     k::UniqueHandle abort(k::createEvent(true, false));
     auto aborted =
         std::async(std::launch::async, [&] { return worker().read(destination, n, platform::INFINITE, abort.get()); });
-    ASSERT_TRUE(eventually([&] { return _dongle.pendingTransfers() == 1; }));
+    ASSERT_TRUE(eventually([&] { return _dongle.pendingTransfers() == 1; }, pumpMessages));
     (void)k::setEvent(abort.get()); // the test's own event is open
     const USBXResult result = aborted.get();
     EXPECT_EQ(12, result.status);
@@ -120,7 +120,7 @@ TEST_F(USBXDongleThreadTest, RemovalDuringAPendingReadEndsIt)
     std::vector<std::uint8_t> destination;
     std::uint32_t n = 0;
     auto reading = std::async(std::launch::async, [&] { return worker().read(destination, n, platform::INFINITE); });
-    ASSERT_TRUE(eventually([&] { return _dongle.pendingTransfers() == 1; }));
+    ASSERT_TRUE(eventually([&] { return _dongle.pendingTransfers() == 1; }, pumpMessages));
     _usb.bus->detach(_dongle);
     const USBXResult result = reading.get();
     EXPECT_EQ(12, result.status);
@@ -137,7 +137,7 @@ TEST_F(USBXDongleThreadTest, TerminateReleasesABlockedCallerAndTheWorkerFinishes
         const USBXResult result = worker().read(destination, n, platform::INFINITE);
         return std::make_pair(result, destination.size());
     });
-    ASSERT_TRUE(eventually([&] { return _dongle.pendingTransfers() == 1; }));
+    ASSERT_TRUE(eventually([&] { return _dongle.pendingTransfers() == 1; }, pumpMessages));
     worker().notifyShutdown();
     const auto [result, received] = reading.get();
     EXPECT_EQ(12, result.status);
@@ -147,7 +147,7 @@ TEST_F(USBXDongleThreadTest, TerminateReleasesABlockedCallerAndTheWorkerFinishes
     // The caller and its stack are gone; the worker's read ends now and completes its own record.
     _dongle.deliver({1, 2, 3});
     _usb.bus->detach(_dongle);
-    EXPECT_TRUE(eventually([&] { return _thread.getState() == ThreadState::Stopped; }));
+    EXPECT_TRUE(eventually([&] { return _thread.getState() == ThreadState::Stopped; }, pumpMessages));
 }
 
 TEST_F(USBXDongleThreadTest, EveryQueuedMessageIsHandledAtOneWakeUp)
@@ -156,7 +156,7 @@ TEST_F(USBXDongleThreadTest, EveryQueuedMessageIsHandledAtOneWakeUp)
     // A message of another kind queued before a request does not hold the request back.
     ASSERT_TRUE(msg::postThreadMessage(_thread.getThreadId(), msg::WM_USER + 7, 0, 0));
     auto flushing = std::async(std::launch::async, [&] { return worker().flushBuffers(); });
-    ASSERT_TRUE(eventually([&] { return flushing.wait_for(0s) == std::future_status::ready; }));
+    ASSERT_TRUE(eventually([&] { return flushing.wait_for(0s) == std::future_status::ready; }, pumpMessages));
     EXPECT_TRUE(flushing.get().succeeded());
 
     // Callers on several threads at once.

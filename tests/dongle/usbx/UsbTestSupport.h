@@ -56,14 +56,10 @@ inline USBXDeviceInfo enumerated(std::uint32_t index)
     return info;
 }
 
-// True once `condition` holds; false when it does not within the bound. `step` runs between checks
-// (pumping the test thread's messages, by default).
-inline bool eventually(
-    const std::function<bool()>& condition,
-    const std::function<void()>& step = [] { platform::messaging::dispatchPendingMessages(); })
-{
-    return ormid::testing::eventually(condition, step);
-}
+using ormid::testing::eventually;
+
+// The step of the waits that pump the test thread's messages between their checks.
+inline void pumpMessages() { platform::messaging::dispatchPendingMessages(); }
 
 // Runs `call` on another thread and moves the manual clock on by `step` until the call has returned.
 template <typename Call>
@@ -154,7 +150,7 @@ public:
     // Dispatches what is queued until `count` reports have come.
     bool awaitReports(std::size_t count)
     {
-        return eventually([&] { return reports.size() >= count; });
+        return eventually([&] { return reports.size() >= count; }, pumpMessages);
     }
 
     std::vector<std::pair<const USBXNotification*, std::string>> take() { return std::exchange(reports, {}); }
