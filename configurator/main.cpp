@@ -17,8 +17,8 @@ int main(int argc, char** argv)
     usbx::emulation::installEmulatedRadioFirmware();
     std::vector<std::wstring> words;
     for (int i = 0; i < argc; ++i)
-        words.push_back(platform::text::ansiToWide(argv[i]));
-    configurator_switches::setProgramCommandLine(std::move(words));
+        words.push_back(ormid::platform::text::ansiToWide(argv[i]));
+    ormid::configurator_switches::setProgramCommandLine(std::move(words));
 
     ConfiguratorProgramDialogs dialogs;
     ConfiguratorApp application(argc, argv, dialogs);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace wire {
+namespace ormid::wire {
 
 // The logger's verbosity bit values.
 enum class LogLevel : std::uint32_t {
@@ -36,4 +36,4 @@ struct LogLine {
 
 using LogLines = std::vector<LogLine>;
 
-} // namespace wire
+} // namespace ormid::wire

@@ -22,7 +22,8 @@ TransmitterModel TransmitterConfig::getFamily() const
 
 BatteryChemistry TransmitterConfig::getBatteryChemistry() const
 {
-    const BatteryChemistry* chemistry = BatteryChemistry::find(static_cast<int>(config_bits::chemistry(configBits)));
+    const BatteryChemistry* chemistry =
+        BatteryChemistry::find(static_cast<int>(ormid::config_bits::chemistry(configBits)));
     return chemistry ? *chemistry : BatteryChemistry::Unknown;
 }
 
@@ -33,17 +34,18 @@ std::uint16_t TransmitterConfig::getBatteryChemistryId() const
 
 void TransmitterConfig::setBatteryChemistry(const std::uint16_t& id)
 {
-    configBits = (configBits & ~config_bits::kChemistryMask) |
-                 ((static_cast<std::uint32_t>(id) << config_bits::kChemistryShift) & config_bits::kChemistryMask);
+    configBits =
+        (configBits & ~ormid::config_bits::kChemistryMask) |
+        ((static_cast<std::uint32_t>(id) << ormid::config_bits::kChemistryShift) & ormid::config_bits::kChemistryMask);
 }
 
-std::uint16_t TransmitterConfig::getBatteryCount() const { return config_bits::batteryCount(configBits); }
+std::uint16_t TransmitterConfig::getBatteryCount() const { return ormid::config_bits::batteryCount(configBits); }
 
 void TransmitterConfig::setBatteryCount(const std::uint16_t& count)
 {
-    configBits =
-        (configBits & ~config_bits::kBatteryCountMask) |
-        ((static_cast<std::uint32_t>(count) << config_bits::kBatteryCountShift) & config_bits::kBatteryCountMask);
+    configBits = (configBits & ~ormid::config_bits::kBatteryCountMask) |
+                 ((static_cast<std::uint32_t>(count) << ormid::config_bits::kBatteryCountShift) &
+                  ormid::config_bits::kBatteryCountMask);
 }
 
 DeviceChannel TransmitterConfig::getChannel() const

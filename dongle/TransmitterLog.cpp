@@ -6,9 +6,9 @@
 #include "foundation/system/FormatString.h"
 
 using kem::windows::system::formatString;
-using wire::LogLevel;
-using wire::LogLine;
-using wire::LogLines;
+using ormid::wire::LogLevel;
+using ormid::wire::LogLine;
+using ormid::wire::LogLines;
 
 namespace {
 
@@ -40,12 +40,12 @@ void addSettings(LogLines& lines, const Record& config)
 {
     const auto* model = Record::Link::Model::find(config.family);
     add(lines, L"Family                 : %s", model ? model->name.c_str() : L"Unknown");
-    add(lines, L"    KORRIN            : %d", (config.configBits & config_bits::kKorrinRadio) ? 1 : 0);
-    add(lines, L"    Mervale           : %d", (config.configBits & config_bits::kMervaleRadio) ? 1 : 0);
-    add(lines, L"    High Pressure      : %d", (config.configBits & config_bits::kHighPressure) ? 1 : 0);
-    add(lines, L"    Pressure Switch    : %d", (config.configBits & config_bits::kPressureSwitch) ? 1 : 0);
-    add(lines, L"    Battery Chemistry  : %d", static_cast<int>(config_bits::chemistry(config.configBits)));
-    add(lines, L"    Battery Count      : %d", static_cast<int>(config_bits::batteryCount(config.configBits)));
+    add(lines, L"    KORRIN            : %d", (config.configBits & ormid::config_bits::kKorrinRadio) ? 1 : 0);
+    add(lines, L"    Mervale           : %d", (config.configBits & ormid::config_bits::kMervaleRadio) ? 1 : 0);
+    add(lines, L"    High Pressure      : %d", (config.configBits & ormid::config_bits::kHighPressure) ? 1 : 0);
+    add(lines, L"    Pressure Switch    : %d", (config.configBits & ormid::config_bits::kPressureSwitch) ? 1 : 0);
+    add(lines, L"    Battery Chemistry  : %d", static_cast<int>(ormid::config_bits::chemistry(config.configBits)));
+    add(lines, L"    Battery Count      : %d", static_cast<int>(ormid::config_bits::batteryCount(config.configBits)));
     add(lines, L"Paused                 : %s", trueFalse(config.paused));
     const DeviceChannel* channel = findDeviceChannelByFrequency(config.frequency);
     add(lines, L"Frequency              : %s (%.3f)", channel ? channel->name.c_str() : L"Unknown", config.frequency);

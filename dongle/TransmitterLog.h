@@ -10,8 +10,8 @@
 
 // `bodySize` is the size of the record body it came from (26 bytes carry no firmware revision).
 template <typename Record>
-wire::LogLines polledTransmitterLog(std::uint16_t serialNumber, bool associated, const Record& config,
-                                    std::size_t bodySize);
+ormid::wire::LogLines polledTransmitterLog(std::uint16_t serialNumber, bool associated, const Record& config,
+                                           std::size_t bodySize);
 
 template <typename Record>
-wire::LogLines savedTransmitterLog(std::uint16_t serialNumber, const Record& config);
+ormid::wire::LogLines savedTransmitterLog(std::uint16_t serialNumber, const Record& config);

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace wire = ormid::wire;
+
 namespace {
 
 constexpr float kReplacementDutyCycle = 50.0f; // what an out-of-range duty cycle becomes
@@ -77,16 +79,16 @@ bool BasicTransmitterConfig<Link>::isValid() const
     const auto& chemistries = BatteryChemistry::table();
     if (models.size() == 0 || chemistries.size() == 0)
         return false;
-    const std::uint16_t chemistry = config_bits::chemistry(this->configBits);
+    const std::uint16_t chemistry = ormid::config_bits::chemistry(this->configBits);
     return this->family >= (*models.begin())->code && this->family <= (*std::prev(models.end()))->code &&
            chemistry >= (*chemistries.begin())->id && chemistry <= (*std::prev(chemistries.end()))->id &&
-           config_bits::batteryCount(this->configBits) >= 1;
+           ormid::config_bits::batteryCount(this->configBits) >= 1;
 }
 
 template <typename Link>
 float BasicTransmitterConfig<Link>::scaledDutyCycle() const
 {
-    const DutyRange range = dutyRange(this->family, config_bits::chemistry(this->configBits));
+    const DutyRange range = dutyRange(this->family, ormid::config_bits::chemistry(this->configBits));
     if (range.low > range.high)
         return -1.0f;
     return static_cast<float>(range.low + (range.high - range.low) * static_cast<double>(this->dutyCycle) / 100.0);
@@ -96,7 +98,7 @@ template <typename Link>
 wire::Bytes& BasicTransmitterConfig<Link>::serialize(wire::Bytes& bytes) const
 {
     wire::appendU16(bytes, this->family);
-    wire::appendU16(bytes, static_cast<std::uint16_t>(this->configBits & config_bits::kWireMask));
+    wire::appendU16(bytes, static_cast<std::uint16_t>(this->configBits & ormid::config_bits::kWireMask));
     bytes.push_back(this->paused ? 1 : 0);
     wire::appendFloat(bytes, this->frequency);
     wire::appendFloat(bytes, this->dutyCycle);

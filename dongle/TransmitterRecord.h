@@ -12,7 +12,7 @@
 #include <cstdint>
 
 // Layout of the configuration bits (bit 0 least significant); bits 4-9 are carried unchanged.
-namespace config_bits {
+namespace ormid::config_bits {
 
 inline constexpr std::uint32_t kKorrinRadio = 1u << 0;
 inline constexpr std::uint32_t kMervaleRadio = 1u << 1;
@@ -37,14 +37,14 @@ constexpr std::uint16_t batteryCount(std::uint32_t bits)
     return static_cast<std::uint16_t>((bits & kBatteryCountMask) >> kBatteryCountShift);
 }
 
-} // namespace config_bits
+} // namespace ormid::config_bits
 
 // The fields, with their defaults. Kept apart from the rules so that copying can copy them all and
 // then normalise.
 template <typename Link>
 struct TransmitterFields {
     std::uint16_t family = Link::kDefaultFamily; // model code
-    std::uint32_t configBits = config_bits::kDefaults;
+    std::uint32_t configBits = ormid::config_bits::kDefaults;
     bool paused = false;
     float frequency = FrequencyChannel::Korrin1.frequency; // a channel-table-A frequency
     float dutyCycle = Link::kDefaultDutyCycle;             // percent, 0 to 100
@@ -94,7 +94,7 @@ public:
     // The duty setting mapped into the model's and chemistry's duty range, or -1.
     float scaledDutyCycle() const;
     // Appends the 22-byte configuration body sent to a transmitter; returns `bytes`.
-    wire::Bytes& serialize(wire::Bytes& bytes) const;
+    ormid::wire::Bytes& serialize(ormid::wire::Bytes& bytes) const;
 
 protected:
     // The fields of a record body; a 26-byte body, which carries no firmware revision, gives 0.002.

@@ -10,7 +10,7 @@
 
 using kem::windows::system::formatString;
 
-namespace wire {
+namespace ormid::wire {
 
 namespace {
 
@@ -273,4 +273,4 @@ Outcome checkSaveConfiguration(const KorrinConfig* config)
     return checkSave(config != nullptr, config && config->isValid());
 }
 
-} // namespace wire
+} // namespace ormid::wire

@@ -21,7 +21,7 @@
 class TransmitterConfig;
 class KorrinConfig;
 
-namespace wire {
+namespace ormid::wire {
 
 // Result codes of the exchanges (Windows error numbers, platform/kernel/Errors.h):
 // - ERROR_SUCCESS: done;
@@ -143,4 +143,4 @@ enum class Transfer {
 [[nodiscard]] Outcome checkSaveConfiguration(const TransmitterConfig* config);
 [[nodiscard]] Outcome checkSaveConfiguration(const KorrinConfig* config);
 
-} // namespace wire
+} // namespace ormid::wire

@@ -1,5 +1,7 @@
 #include "dongle/WireRecord.h"
 
+namespace wire = ormid::wire;
+
 namespace {
 
 void readBody(wire::WireReader& reader, WireRecord26& body)

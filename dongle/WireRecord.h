@@ -33,9 +33,9 @@ struct WireRecord30 : WireRecord26 {
 };
 
 // Read a body field by field; fields for which too few bytes are left keep their zero values.
-WireRecord26 readWireRecord26(wire::WireReader& reader);
-WireRecord30 readWireRecord30(wire::WireReader& reader);
+WireRecord26 readWireRecord26(ormid::wire::WireReader& reader);
+WireRecord30 readWireRecord30(ormid::wire::WireReader& reader);
 
 // Append a body field by field, in the order the readers take them (what a dongle sends).
-void appendWireRecord(wire::Bytes& bytes, const WireRecord26& body);
-void appendWireRecord(wire::Bytes& bytes, const WireRecord30& body);
+void appendWireRecord(ormid::wire::Bytes& bytes, const WireRecord26& body);
+void appendWireRecord(ormid::wire::Bytes& bytes, const WireRecord30& body);

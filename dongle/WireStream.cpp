@@ -2,7 +2,7 @@
 
 #include <bit>
 
-namespace wire {
+namespace ormid::wire {
 
 bool WireReader::readU8(std::uint8_t& target)
 {
@@ -62,4 +62,4 @@ void appendU32(Bytes& bytes, std::uint32_t value)
 
 void appendFloat(Bytes& bytes, float value) { appendU32(bytes, std::bit_cast<std::uint32_t>(value)); }
 
-} // namespace wire
+} // namespace ormid::wire

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace wire {
+namespace ormid::wire {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -40,4 +40,4 @@ void appendU16(Bytes& bytes, std::uint16_t value);
 void appendU32(Bytes& bytes, std::uint32_t value);
 void appendFloat(Bytes& bytes, float value);
 
-} // namespace wire
+} // namespace ormid::wire

@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::span<const std::uint8_t> reply(data, size);
 
-    const wire::DCEQueryReply query = wire::readDCEQueryReply(reply);
-    FUZZ_CHECK(query.result != platform::ERROR_SUCCESS || size == 6);
+    const ormid::wire::DCEQueryReply query = ormid::wire::readDCEQueryReply(reply);
+    FUZZ_CHECK(query.result != ormid::platform::ERROR_SUCCESS || size == 6);
 
-    const wire::Outcome save = wire::readDTESaveReply(reply);
-    FUZZ_CHECK(save.result != platform::ERROR_SUCCESS || (size == 1 && data[0] == wire::kSaveDone));
+    const ormid::wire::Outcome save = ormid::wire::readDTESaveReply(reply);
+    FUZZ_CHECK(save.result != ormid::platform::ERROR_SUCCESS || (size == 1 && data[0] == ormid::wire::kSaveDone));
     return 0;
 }

@@ -16,10 +16,10 @@ namespace {
 template <typename Record>
 void split(std::span<const std::uint8_t> reply, const char* serial, float firmware)
 {
-    const auto list = wire::splitDTEList<Record>(reply, serial, firmware);
+    const auto list = ormid::wire::splitDTEList<Record>(reply, serial, firmware);
     FUZZ_CHECK(list.accepted || list.transmitters.empty());
     FUZZ_CHECK(!list.log.empty());
-    const std::size_t recordSize = wire::dteRecordSize(serial, firmware);
+    const std::size_t recordSize = ormid::wire::dteRecordSize(serial, firmware);
     FUZZ_CHECK(list.transmitters.size() <= reply.size() / recordSize);
     for (const auto& [serialNumber, record] : list.transmitters) {
         // Copies normalise the record, as every reader of the list makes them.

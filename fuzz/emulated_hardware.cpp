@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& file = ormid::fuzzing::scratchFile("emulated-hardware.xml");
     ormid::fuzzing::writeScratch(file, data, size);
     std::wstring error;
-    const auto hardware = platform::usbxpress::readEmulatedHardware(file, error);
+    const auto hardware = ormid::platform::usbxpress::readEmulatedHardware(file, error);
     FUZZ_CHECK(hardware.has_value() == error.empty());
     return 0;
 }

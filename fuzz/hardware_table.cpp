@@ -38,14 +38,14 @@ void estimateEverything(const ZQHWConfig::Table& table)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // The library stays up for the whole run instead of starting and ending with every input.
-    static const platform::xml::XmlLibraryUse xml;
+    static const ormid::platform::xml::XmlLibraryUse xml;
     const auto& file = ormid::fuzzing::scratchFile("config.xml");
     ormid::fuzzing::writeScratch(file, data, size);
     ZQHWConfig::Table table;
     std::vector<std::wstring> messages;
     const std::uint32_t result = table.initialize(file.string(), "", true, &messages);
-    FUZZ_CHECK((result == platform::ERROR_SUCCESS) == table.loaded());
-    if (result != platform::ERROR_SUCCESS) {
+    FUZZ_CHECK((result == ormid::platform::ERROR_SUCCESS) == table.loaded());
+    if (result != ormid::platform::ERROR_SUCCESS) {
         FUZZ_CHECK(!messages.empty());
         return 0;
     }

@@ -17,11 +17,11 @@ ZQProfileMgr::Manager& manager()
     static ZQHWConfig::Table table;
     static ZQProfileMgr::Manager* const instance = [] {
         FUZZ_CHECK(table.initialize(ormid::fuzzing::sourceFile("tests/zq/data/table.xml").string(), "", true,
-                                    nullptr) == platform::ERROR_SUCCESS);
+                                    nullptr) == ormid::platform::ERROR_SUCCESS);
         auto* made = new ZQProfileMgr::Manager(table);
         std::vector<std::wstring> messages;
         FUZZ_CHECK(made->initialize(&messages, ormid::fuzzing::sourceFile("data/zq.xsd").string()) ==
-                   platform::ERROR_SUCCESS);
+                   ormid::platform::ERROR_SUCCESS);
         return made;
     }();
     return *instance;
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TransmitterConfig out = current();
     std::vector<std::wstring> messages;
     const std::uint32_t result = profiles.load(file.string(), current(), &out, false, &messages);
-    if (result != platform::ERROR_SUCCESS && result != platform::ERROR_INVALID_HW_PROFILE) {
+    if (result != ormid::platform::ERROR_SUCCESS && result != ormid::platform::ERROR_INVALID_HW_PROFILE) {
         FUZZ_CHECK(out.family == 300 && out.dutyCycle == 12.0f);
         FUZZ_CHECK(!messages.empty());
     } else {

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <locale>
 
-namespace reg = platform::registry;
+namespace reg = ormid::platform::registry;
 using kem::windows::system::RegKeyPath;
 
 namespace {
@@ -42,12 +42,13 @@ void checkRegistry(const std::wstring& text)
     (void)reg::openKey(reg::HKEY_CURRENT_USER, text, reg::KEY_READ, opened); // any path may be refused
     const reg::UniqueKey openedOwner(opened);
     reg::KeyHandle created;
-    if (reg::createKey(reg::HKEY_CURRENT_USER, text, L"", 0, reg::KEY_ALL_ACCESS, created) != platform::ERROR_SUCCESS)
+    if (reg::createKey(reg::HKEY_CURRENT_USER, text, L"", 0, reg::KEY_ALL_ACCESS, created) !=
+        ormid::platform::ERROR_SUCCESS)
         return;
     const reg::UniqueKey owned(created);
     // What was created opens again by the same path.
     reg::KeyHandle reopened;
-    FUZZ_CHECK(reg::openKey(reg::HKEY_CURRENT_USER, text, reg::KEY_READ, reopened) == platform::ERROR_SUCCESS);
+    FUZZ_CHECK(reg::openKey(reg::HKEY_CURRENT_USER, text, reg::KEY_READ, reopened) == ormid::platform::ERROR_SUCCESS);
     const reg::UniqueKey reopenedOwner(reopened);
 }
 
@@ -55,7 +56,7 @@ void checkRegistry(const std::wstring& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::wstring text = platform::text::ansiToWide(ormid::fuzzing::text(data, size));
+    const std::wstring text = ormid::platform::text::ansiToWide(ormid::fuzzing::text(data, size));
     checkKeyPath(text);
     checkRegistry(text);
     return 0;

@@ -16,13 +16,13 @@ using kem::windows::config::ConfigValue;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::wstring text = platform::text::ansiToWide(ormid::fuzzing::text(data, size));
+    const std::wstring text = ormid::platform::text::ansiToWide(ormid::fuzzing::text(data, size));
     ConfigValue value;
-    if (kem::windows::config::parseValueText(text, value) != platform::ERROR_SUCCESS)
+    if (kem::windows::config::parseValueText(text, value) != ormid::platform::ERROR_SUCCESS)
         return 0;
     const std::wstring written = kem::windows::config::formatValueText(value);
     ConfigValue again;
-    FUZZ_CHECK(kem::windows::config::parseValueText(written, again) == platform::ERROR_SUCCESS);
+    FUZZ_CHECK(kem::windows::config::parseValueText(written, again) == ormid::platform::ERROR_SUCCESS);
     FUZZ_CHECK(again.which() == value.which());
     if (const double* real = boost::get<double>(&value)) {
         FUZZ_CHECK(std::isfinite(*real));

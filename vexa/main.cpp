@@ -5,6 +5,6 @@
 
 int main(int argc, char** argv)
 {
-    kem::windows::ui::TDialogApp<vexa::ConfiguratorApp> app(argc, argv);
+    kem::windows::ui::TDialogApp<ormid::vexa::ConfiguratorApp> app(argc, argv);
     return app.Run();
 }

@@ -15,6 +15,8 @@
 #include <set>
 #include <stdexcept>
 
+namespace platform = ormid::platform;
+
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
 using kem::windows::system::formatString;
@@ -226,7 +228,7 @@ bool ZQHWConfig::isValidKey(int key)
 std::optional<int> ZQHWConfig::keyOf(const TransmitterConfig& config)
 {
     const int code = config.family;
-    const int chemistry = config_bits::chemistry(config.configBits);
+    const int chemistry = ormid::config_bits::chemistry(config.configBits);
     const int cells = config.getBatteryCount();
     if (code % 100 != 0 || !modelOfCode(code) || !BatteryChemistry::find(chemistry) || cells == 0)
         return std::nullopt;

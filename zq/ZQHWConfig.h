@@ -58,7 +58,7 @@ public:
     };
 
     // Turns the parser's problems into "Line %d, column %d, message " and the parser's message.
-    class ErrorHandler : public platform::xml::MessageCollector {};
+    class ErrorHandler : public ormid::platform::xml::MessageCollector {};
 
     // A hardware table. The program has one (table()); the static functions below work on it.
     class Table {

@@ -35,6 +35,8 @@
 #include <initializer_list>
 #include <unistd.h>
 
+namespace platform = ormid::platform;
+
 using kem::windows::logging::logMessage;
 using kem::windows::logging::logSystemError;
 using kem::windows::logging::LogVerbosity;
@@ -68,9 +70,9 @@ bool accessible(const std::string& native, int mode) { return ::access(native.c_
 
 std::wstring noEntryMessage(const TransmitterConfig& config)
 {
-    return formatString(L"No hardware configuration for model %d, chemistry %d and %d cell(s).",
-                        static_cast<int>(config.family), static_cast<int>(config_bits::chemistry(config.configBits)),
-                        static_cast<int>(config.getBatteryCount()));
+    return formatString(
+        L"No hardware configuration for model %d, chemistry %d and %d cell(s).", static_cast<int>(config.family),
+        static_cast<int>(ormid::config_bits::chemistry(config.configBits)), static_cast<int>(config.getBatteryCount()));
 }
 
 // Releases an object of the XML library.

@@ -42,7 +42,7 @@ public:
     ZQProfileMgr() = delete;
 
     // Collects the validating parser's problems; each place is also logged as an error.
-    class ErrorHandler : public platform::xml::MessageCollector {
+    class ErrorHandler : public ormid::platform::xml::MessageCollector {
     public:
         void handler(const xercesc::SAXParseException& problem) override;
     };
@@ -98,11 +98,11 @@ public:
         const ZQHWConfig::Table& _table;
         bool _initialized = false;
         // Taken with the parser and kept while the manager lives: the parser is made of the library.
-        std::optional<platform::xml::XmlLibraryUse> _xml;
+        std::optional<ormid::platform::xml::XmlLibraryUse> _xml;
         xercesc::SecurityManager _security;
         ErrorHandler _handler;
         std::unique_ptr<xercesc::XercesDOMParser> _parser;
-        platform::kernel::ThreadChecker _thread{platform::kernel::ThreadChecker::Binding::FirstCall};
+        ormid::platform::kernel::ThreadChecker _thread{ormid::platform::kernel::ThreadChecker::Binding::FirstCall};
     };
 
     // The program's manager, over the program's hardware table.

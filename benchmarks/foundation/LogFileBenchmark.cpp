@@ -72,7 +72,7 @@ void logThroughTheUiThread(benchmark::State& state, bool background)
         int delivered = 0;
         while (delivered < kLines) {
             const Clock::time_point before = Clock::now();
-            const int dispatched = platform::messaging::dispatchPendingMessages(window);
+            const int dispatched = ormid::platform::messaging::dispatchPendingMessages(window);
             if (dispatched > 0) {
                 uiSeconds += std::chrono::duration<double>(Clock::now() - before).count();
                 delivered += dispatched;

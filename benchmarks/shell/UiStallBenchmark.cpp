@@ -35,7 +35,7 @@
 
 namespace {
 
-namespace pu = platform::usbxpress;
+namespace pu = ormid::platform::usbxpress;
 using Clock = std::chrono::steady_clock;
 
 // The lateness of a 1 ms timer.
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     const std::filesystem::path data = std::filesystem::path(ORMID_SOURCE_DIR) / "data";
     std::wstring error;
     const auto hardware = pu::readEmulatedHardware(argc > 1 ? argv[1] : data / "emulated-hardware.xml", error);
-    const platform::xml::XmlLibraryUse xml;
+    const ormid::platform::xml::XmlLibraryUse xml;
     if (!hardware || ZQHWConfig::initialize((data / "config.xml").string(), "", true, nullptr) != 0) {
         std::fprintf(stderr, "the emulated hardware or the hardware table does not load\n");
         return 1;
@@ -112,9 +112,9 @@ int main(int argc, char** argv)
     settings.set(L"Vexa.PollingTime", 1);
     settings.set(L"Vexa.AutomaticPolling", true);
 
-    platform::qt::ScriptedUserInteraction user; // nothing may wait for an answer
-    platform::qt::ScopedUserInteraction installed(user);
-    platform::qt::UiThreadBridge bridge;
+    ormid::platform::qt::ScriptedUserInteraction user; // nothing may wait for an answer
+    ormid::platform::qt::ScopedUserInteraction installed(user);
+    ormid::platform::qt::UiThreadBridge bridge;
     auto bus = std::make_shared<pu::EmulatedBus>(*hardware, std::make_shared<usbx::emulation::EmulatedRadioFirmware>());
     pu::ScopedBackend backend(bus);
     usbx::USBXDeviceImpl usb;
@@ -153,7 +153,7 @@ int main(int argc, char** argv)
          [&] {
              runUntil([&] { return !frame->polling(); });
              pollsBefore = pollEnds;
-             (void)frame->router().execute(frame_commands::kRefreshDevices); // the poll's end is awaited
+             (void)frame->router().execute(ormid::frame_commands::kRefreshDevices); // the poll's end is awaited
          },
          [&] { return pollEnds > pollsBefore; }},
         {"save",
@@ -163,7 +163,7 @@ int main(int argc, char** argv)
                  (void)link.saveDTEConfig(known.begin()->first, known.begin()->second);
          },
          [&] { return saves > 0; }},
-        {"disconnect", [&] { (void)frame->router().execute(frame_commands::kDisconnect); }, // awaited below
+        {"disconnect", [&] { (void)frame->router().execute(ormid::frame_commands::kDisconnect); }, // awaited below
          [&] { return !link.isConnected(); }},
     };
     std::printf("Longest stall of the UI thread's event loop (a 1 ms timer's lateness), target below 50 ms\n");

@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QWidget>
 
-namespace configurator_choosers {
+namespace ormid::configurator_choosers {
 
 namespace qt = platform::qt;
 
@@ -70,4 +70,4 @@ std::uint32_t browseForFolder(QWidget* owner, std::wstring& out, const wchar_t* 
     return platform::ERROR_SUCCESS;
 }
 
-} // namespace configurator_choosers
+} // namespace ormid::configurator_choosers

@@ -20,7 +20,7 @@
 
 class QWidget;
 
-namespace configurator_choosers {
+namespace ormid::configurator_choosers {
 
 inline constexpr int kChemistryButtonBase = 100;
 
@@ -28,4 +28,4 @@ int selectBatteryChemistry(const BatteryChemistry*& out, QWidget* mainWindow = n
 
 [[nodiscard]] std::uint32_t browseForFolder(QWidget* owner, std::wstring& out, const wchar_t* initial);
 
-} // namespace configurator_choosers
+} // namespace ormid::configurator_choosers

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <optional>
 
-namespace configurator_keys {
+namespace ormid::configurator_keys {
 
 using kem::windows::config::ConfigDefault;
 using kem::windows::config::ConfigMgr;
@@ -114,4 +114,4 @@ AutomaticPollingPause::~AutomaticPollingPause()
         _settings.set(kVexaAutomaticPolling, true);
 }
 
-} // namespace configurator_keys
+} // namespace ormid::configurator_keys

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace configurator_keys {
+namespace ormid::configurator_keys {
 
 // Below HKEY_CURRENT_USER.
 inline constexpr wchar_t kSettingsRoot[] = L"Software\\Ormid\\Configurator\\Config";
@@ -82,4 +82,4 @@ private:
     bool _wasOn;
 };
 
-} // namespace configurator_keys
+} // namespace ormid::configurator_keys

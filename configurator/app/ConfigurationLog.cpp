@@ -3,7 +3,7 @@
 #include "foundation/logging/Log.h"
 #include "foundation/system/FormatString.h"
 
-namespace configuration_log {
+namespace ormid::configuration_log {
 
 using kem::windows::config::ConfigValue;
 using kem::windows::system::formatString;
@@ -107,4 +107,4 @@ void logLines(std::string_view context, const std::vector<std::wstring>& lines)
         kem::windows::logging::logMessage(context, LogVerbosity::Information, L"%s", line);
 }
 
-} // namespace configuration_log
+} // namespace ormid::configuration_log

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace configuration_log {
+namespace ormid::configuration_log {
 
 // 60 "=" characters.
 std::wstring rule();
@@ -53,4 +53,4 @@ std::vector<std::wstring> banner(const BannerFacts& facts);
 // Logs each line at Information under the context.
 void logLines(std::string_view context, const std::vector<std::wstring>& lines);
 
-} // namespace configuration_log
+} // namespace ormid::configuration_log

@@ -25,9 +25,11 @@
 
 #include <utility>
 
-namespace keys = configurator_keys;
-namespace msg = program_messages;
-namespace sw = configurator_switches;
+namespace platform = ormid::platform;
+
+namespace keys = ormid::configurator_keys;
+namespace msg = ormid::program_messages;
+namespace sw = ormid::configurator_switches;
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
 
@@ -57,9 +59,9 @@ ConfiguratorApp::ConfiguratorApp(int& argc, char** argv, ProgramDialogs& dialogs
     : TGDIPlusApp(argc, argv), _dialogs(dialogs), _settings(kem::windows::config::ConfigMgr::instance())
 {
     _fileLog.setFilter(0xFFFF);
-    _commands.on(frame_commands::kSystemInfo, [this] { OnSystemInfo(); });
-    _commands.on(frame_commands::kHelp, [this] { OnHelp(); });
-    _commands.on(frame_commands::kAppAbout, [this] { OnAppAbout(); });
+    _commands.on(ormid::frame_commands::kSystemInfo, [this] { OnSystemInfo(); });
+    _commands.on(ormid::frame_commands::kHelp, [this] { OnHelp(); });
+    _commands.on(ormid::frame_commands::kAppAbout, [this] { OnAppAbout(); });
 }
 
 ConfiguratorApp::~ConfiguratorApp() = default;
@@ -88,7 +90,7 @@ bool ConfiguratorApp::InitInstance()
         setTraceOutput();
     if (sw::isDebugMode() && !openStartupLog())
         return false;
-    configuration_log::logLines(kInitContext, configuration_log::settingsDump(_settings.entries()));
+    ormid::configuration_log::logLines(kInitContext, ormid::configuration_log::settingsDump(_settings.entries()));
     _configConnection =
         _settings.connect([this](const std::wstring& key, const kem::windows::config::ConfigValue& value) {
             onConfigChange(key, value);
@@ -112,10 +114,10 @@ void ConfiguratorApp::startXml()
 
 void ConfiguratorApp::startProductDataLoad()
 {
-    const std::wstring folder = startup_checks::dataFolder();
+    const std::wstring folder = ormid::startup_checks::dataFolder();
     const std::wstring digest = keys::readString(_settings, keys::kConfigHash, L"");
-    startup_checks::TableLoad table =
-        startup_checks::programTableLoad(platform::system::joinPath(folder, L"config.xml"), digest);
+    ormid::startup_checks::TableLoad table =
+        ormid::startup_checks::programTableLoad(platform::system::joinPath(folder, L"config.xml"), digest);
     // The XML library starts on the worker, before its first load; nothing else uses it until the
     // worker has ended (the UI thread waits for its results).
     auto firstStartsXml = [this, table, first = true](bool skipDigest, std::vector<std::wstring>& errors) mutable {
@@ -123,8 +125,8 @@ void ConfiguratorApp::startProductDataLoad()
             startXml();
         return table(skipDigest, errors);
     };
-    _productData = std::make_unique<startup_checks::EarlyProductData>(
-        firstStartsXml, startup_checks::programSchemaLoad(platform::system::joinPath(folder, L"zq.xsd")));
+    _productData = std::make_unique<ormid::startup_checks::EarlyProductData>(
+        firstStartsXml, ormid::startup_checks::programSchemaLoad(platform::system::joinPath(folder, L"zq.xsd")));
 }
 
 bool ConfiguratorApp::openStartupLog()
@@ -142,8 +144,8 @@ bool ConfiguratorApp::openStartupLog()
 bool ConfiguratorApp::loadProductData()
 {
     std::vector<std::wstring> errors;
-    const bool loaded = startup_checks::loadHardwareTable(_productData->tableLoad(), errors) &&
-                        startup_checks::loadProfileSchema(_productData->schemaLoad(), errors);
+    const bool loaded = ormid::startup_checks::loadHardwareTable(_productData->tableLoad(), errors) &&
+                        ormid::startup_checks::loadProfileSchema(_productData->schemaLoad(), errors);
     _productData.reset();
     return loaded;
 }
@@ -182,7 +184,7 @@ std::uint32_t ConfiguratorApp::openLog()
 {
     logMessage("ConfiguratorApp::openLog", LogVerbosity::Debug1, L" ");
     const std::uint32_t result =
-        debug_log::openDebugLog(_fileLog, _settings, sw::isDebugMode(), debug_log::systemEnvironment());
+        ormid::debug_log::openDebugLog(_fileLog, _settings, sw::isDebugMode(), ormid::debug_log::systemEnvironment());
     if (result != platform::ERROR_SUCCESS)
         return result;
     // The file is written by its own thread from here on.
@@ -197,7 +199,8 @@ std::uint32_t ConfiguratorApp::openLog()
 void ConfiguratorApp::onConfigChange(const std::wstring& key, const kem::windows::config::ConfigValue& value)
 {
     logMessage("ConfiguratorApp::onConfigChange", LogVerbosity::Debug1, L" ");
-    configuration_log::logLines("ConfiguratorApp::onConfigChange", configuration_log::changeBlock(key, value));
+    ormid::configuration_log::logLines("ConfiguratorApp::onConfigChange",
+                                       ormid::configuration_log::changeBlock(key, value));
     if (key == keys::kDebugLogging)
         setLogging();
 }

@@ -38,8 +38,8 @@
 #include <optional>
 #include <string>
 
-class ConfiguratorApp : public kem::windows::gdiplus::TGDIPlusApp<platform::qt::Application>,
-                        public platform::qt::CommandTarget {
+class ConfiguratorApp : public kem::windows::gdiplus::TGDIPlusApp<ormid::platform::qt::Application>,
+                        public ormid::platform::qt::CommandTarget {
 public:
     static constexpr wchar_t kAppId[] = L"Configurator.AppID.NoVersion";
     // The exit code when start-up ended early.
@@ -66,7 +66,7 @@ public:
     kem::windows::logging::LogFileListener& logFile() { return _fileLog; }
 
     bool onCommand(int id) override { return _commands.onCommand(id); }
-    bool onUpdateCommand(platform::qt::CommandUi& ui) override { return _commands.onUpdateCommand(ui); }
+    bool onUpdateCommand(ormid::platform::qt::CommandUi& ui) override { return _commands.onUpdateCommand(ui); }
     bool hasHandler(int id) const override { return _commands.hasHandler(id); }
 
 private:
@@ -82,12 +82,12 @@ private:
     kem::windows::logging::LogFileListener _fileLog;
     std::unique_ptr<kem::windows::logging::LogConsoleListener> _console;
     boost::signals2::scoped_connection _configConnection;
-    std::unique_ptr<startup_checks::EarlyProductData> _productData;
-    std::unique_ptr<platform::qt::UiThreadBridge> _bridge;
+    std::unique_ptr<ormid::startup_checks::EarlyProductData> _productData;
+    std::unique_ptr<ormid::platform::qt::UiThreadBridge> _bridge;
     std::unique_ptr<ConfiguratorFrame> _frame;
     std::unique_ptr<ReadyHooks> _readyHooks;
-    platform::qt::CommandMap _commands;
+    ormid::platform::qt::CommandMap _commands;
     // The program's use of the XML library, from the first load of the product data to the exit.
-    std::optional<platform::xml::XmlLibraryUse> _xml;
+    std::optional<ormid::platform::xml::XmlLibraryUse> _xml;
     bool _started = false;
 };

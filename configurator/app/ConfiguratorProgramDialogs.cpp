@@ -14,20 +14,20 @@
 namespace {
 
 // The device list's items in list order; every item stands in the "Transmitters" group.
-std::vector<configurator_dialogs::ListedDevice> listedDevices(const ConfiguratorApp& application)
+std::vector<ormid::configurator_dialogs::ListedDevice> listedDevices(const ConfiguratorApp& application)
 {
-    std::vector<configurator_dialogs::ListedDevice> listed;
+    std::vector<ormid::configurator_dialogs::ListedDevice> listed;
     const ConfiguratorFrame* frame = application.frame();
     if (!frame || !frame->deviceView())
         return listed;
     const auto& devices = frame->deviceView()->devices();
     for (int index = 0; index < devices.count(); ++index)
         if (const TransmitterConfig* config = devices.config(index))
-            listed.push_back({configurator_dialogs::kTransmittersGroup, *config});
+            listed.push_back({ormid::configurator_dialogs::kTransmittersGroup, *config});
     return listed;
 }
 
-configurator_dialogs::SystemInfoSources systemInfoSources(ConfiguratorApp& application, ConfiguratorFrame& frame)
+ormid::configurator_dialogs::SystemInfoSources systemInfoSources(ConfiguratorApp& application, ConfiguratorFrame& frame)
 {
     return {frame.link(), frame.switches(), [&application] { return listedDevices(application); }};
 }
@@ -39,13 +39,13 @@ ConfiguratorFrame* ConfiguratorProgramDialogs::frame() const { return _applicati
 void ConfiguratorProgramDialogs::showAbout(QWidget* owner)
 {
     if (ConfiguratorFrame* main = frame())
-        configurator_dialogs::showAboutDialog(owner, systemInfoSources(*_application, *main));
+        ormid::configurator_dialogs::showAboutDialog(owner, systemInfoSources(*_application, *main));
 }
 
 void ConfiguratorProgramDialogs::showSystemInfo(QWidget* owner)
 {
     if (ConfiguratorFrame* main = frame())
-        configurator_dialogs::showSystemInfoDialog(owner, systemInfoSources(*_application, *main));
+        ormid::configurator_dialogs::showSystemInfoDialog(owner, systemInfoSources(*_application, *main));
 }
 
 void ConfiguratorProgramDialogs::showPreferences(QWidget* owner)
@@ -53,22 +53,23 @@ void ConfiguratorProgramDialogs::showPreferences(QWidget* owner)
     ConfiguratorFrame* main = frame();
     if (!main)
         return;
-    configurator_dialogs::PreferencesContext context;
+    ormid::configurator_dialogs::PreferencesContext context;
     context.switches = main->switches();
     context.logFileOpen = [app = _application] { return app->logFile().isAttached(); };
-    (void)configurator_dialogs::showPreferences(owner, context);
+    (void)ormid::configurator_dialogs::showPreferences(owner, context);
 }
 
 int ConfiguratorProgramDialogs::runVexaConfig(QWidget* owner)
 {
     ConfiguratorFrame* main = frame();
-    return main ? configurator_dialogs::runVexaConfigDialog(owner, main->link()) : platform::qt::IDCANCEL;
+    return main ? ormid::configurator_dialogs::runVexaConfigDialog(owner, main->link()) : ormid::platform::qt::IDCANCEL;
 }
 
 int ConfiguratorProgramDialogs::runDeviceConfig(QWidget* owner, TransmitterConfig& config)
 {
     ConfiguratorFrame* main = frame();
-    return main ? configurator_dialogs::runDeviceConfigDialog(owner, main->link(), config) : platform::qt::IDCANCEL;
+    return main ? ormid::configurator_dialogs::runDeviceConfigDialog(owner, main->link(), config)
+                : ormid::platform::qt::IDCANCEL;
 }
 
 int ConfiguratorProgramDialogs::runVirtualConfig(QWidget* owner, TransmitterConfig& config)

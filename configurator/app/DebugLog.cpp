@@ -16,9 +16,9 @@
 
 #include <unistd.h>
 
-namespace debug_log {
+namespace ormid::debug_log {
 
-namespace keys = configurator_keys;
+namespace keys = ormid::configurator_keys;
 using kem::windows::config::ConfigMgr;
 using kem::windows::logging::LogVerbosity;
 
@@ -128,4 +128,4 @@ std::uint32_t openDebugLog(kem::windows::logging::LogFileListener& file, const C
     return platform::ERROR_SUCCESS;
 }
 
-} // namespace debug_log
+} // namespace ormid::debug_log

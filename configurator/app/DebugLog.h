@@ -22,7 +22,7 @@
 #include <functional>
 #include <string>
 
-namespace debug_log {
+namespace ormid::debug_log {
 
 inline constexpr wchar_t kNamePrefix[] = L"Ormid-Configurator_DEBUG-";
 
@@ -48,4 +48,4 @@ std::uint16_t fileMask(const kem::windows::config::ConfigMgr& settings, bool deb
                                          const kem::windows::config::ConfigMgr& settings, bool debugMode,
                                          const LogEnvironment& environment);
 
-} // namespace debug_log
+} // namespace ormid::debug_log

@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-namespace program_messages {
+namespace ormid::program_messages {
 
 namespace qt = platform::qt;
 
@@ -91,4 +91,4 @@ void errorBox(const std::wstring& text, QWidget* owner) { messageBox(text, qt::M
 
 void informationBox(const std::wstring& text, QWidget* owner) { messageBox(text, qt::MessageIcon::Information, owner); }
 
-} // namespace program_messages
+} // namespace ormid::program_messages

@@ -21,7 +21,7 @@
 
 class QWidget;
 
-namespace program_messages {
+namespace ormid::program_messages {
 
 inline constexpr wchar_t kProgramTitle[] = L"Configurator";
 
@@ -59,4 +59,4 @@ std::wstring joinLines(const std::wstring& prefix, const std::vector<std::wstrin
 void errorBox(const std::wstring& text, QWidget* owner = nullptr);
 void informationBox(const std::wstring& text, QWidget* owner = nullptr);
 
-} // namespace program_messages
+} // namespace ormid::program_messages

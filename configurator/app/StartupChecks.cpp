@@ -10,9 +10,9 @@
 
 #include <exception>
 
-namespace startup_checks {
+namespace ormid::startup_checks {
 
-namespace msg = program_messages;
+namespace msg = ormid::program_messages;
 
 namespace {
 
@@ -151,4 +151,4 @@ SchemaLoad EarlyProductData::schemaLoad()
     return [this](std::vector<std::wstring>& errors) { return replay(outcomes().schema, errors); };
 }
 
-} // namespace startup_checks
+} // namespace ormid::startup_checks

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace startup_checks {
+namespace ormid::startup_checks {
 
 // A load of the hardware table: skip the digest check or not; its error texts go to the list.
 using TableLoad = std::function<std::uint32_t(bool skipDigest, std::vector<std::wstring>& errors)>;
@@ -71,4 +71,4 @@ private:
     std::optional<Outcomes> _outcomes;
 };
 
-} // namespace startup_checks
+} // namespace ormid::startup_checks

@@ -2,7 +2,7 @@
 
 #include "platform/system/Workgroup.h"
 
-namespace configurator_switches {
+namespace ormid::configurator_switches {
 
 namespace {
 
@@ -118,4 +118,4 @@ ProgramSwitches programSwitches()
     return switches;
 }
 
-} // namespace configurator_switches
+} // namespace ormid::configurator_switches

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace configurator_switches {
+namespace ormid::configurator_switches {
 
 using kem::windows::system::CommandLineOptions;
 
@@ -49,4 +49,4 @@ bool isShowLog();
 bool isLayoutDebug();
 ProgramSwitches programSwitches();
 
-} // namespace configurator_switches
+} // namespace ormid::configurator_switches

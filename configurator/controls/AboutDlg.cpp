@@ -27,12 +27,12 @@ bool AboutDlg::OnInitDialog()
         version.read(_box.versionResource(), userDefaultLanguage());
     else
         (void)version.Create(); // an executable without a version resource shows zeros
-    platform::qt::setWindowText(
+    ormid::platform::qt::setWindowText(
         *control(_box.versionId),
         kem::windows::system::formatString(L"%s Version %u.%u.%u  Build %u %s", title, unsigned{version.fileVersion(0)},
                                            unsigned{version.fileVersion(1)}, unsigned{version.fileVersion(2)},
                                            unsigned{version.fileVersion(3)}, L""));
-    platform::qt::setWindowText(*control(_box.legalNoticeId), version.legalCopyright());
+    ormid::platform::qt::setWindowText(*control(_box.legalNoticeId), version.legalCopyright());
     showIcon();
 
     auto* label = controlAs<QLabel>(_box.webLinkId);
@@ -45,7 +45,7 @@ void AboutDlg::showIcon()
     if (_box.iconId == 0)
         return;
     auto* icon = controlAs<QLabel>(_box.iconId);
-    icon->setPixmap(platform::qt::loadIconResource(_box.iconResource).pixmap(icon->size()));
+    icon->setPixmap(ormid::platform::qt::loadIconResource(_box.iconResource).pixmap(icon->size()));
 }
 
 void AboutDlg::OnSystemInfo()

@@ -24,7 +24,7 @@ inline constexpr std::uint32_t kApplicationTitleId = 57344;
 struct AboutBox {
     // The dialog's table; it holds the statics named below, the link's address as the link
     // static's text, and an OK button.
-    const platform::qt::DialogTemplate* table = nullptr;
+    const ormid::platform::qt::DialogTemplate* table = nullptr;
     int versionId = 0;
     int legalNoticeId = 0;
     int webLinkId = 0;
@@ -38,7 +38,7 @@ struct AboutBox {
     std::function<VersionResource()> versionResource;
 };
 
-class AboutDlg : public platform::qt::Dialog {
+class AboutDlg : public ormid::platform::qt::Dialog {
     Q_OBJECT
 public:
     explicit AboutDlg(AboutBox box, QWidget* parent = nullptr);

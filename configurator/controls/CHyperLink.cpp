@@ -7,6 +7,8 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 
+namespace platform = ormid::platform;
+
 namespace {
 
 struct ErrorEntry {

@@ -18,12 +18,12 @@ void takePlaceOf(QWidget* original, QWidget* replacement)
     replacement->setToolTip(original->toolTip());
     replacement->setEnabled(original->isEnabled());
     replacement->stackUnder(original);
-    const int id = platform::qt::controlId(*original);
+    const int id = ormid::platform::qt::controlId(*original);
     const QString name = original->objectName();
     const bool visible = !original->isHidden();
     delete original;
-    if (id != platform::qt::kStaticId)
-        platform::qt::setControlId(*replacement, id);
+    if (id != ormid::platform::qt::kStaticId)
+        ormid::platform::qt::setControlId(*replacement, id);
     else
         replacement->setObjectName(name);
     replacement->setVisible(visible);

@@ -6,8 +6,8 @@
 
 namespace {
 
-using platform::qt::ControlStyle;
-using platform::qt::ControlTemplate;
+using ormid::platform::qt::ControlStyle;
+using ormid::platform::qt::ControlTemplate;
 
 std::unique_ptr<QWidget> makeSeparator(const ControlTemplate& control)
 {
@@ -27,8 +27,8 @@ std::unique_ptr<QWidget> makeSpinButton(const ControlTemplate&) { return std::ma
 
 void registerCustomControls()
 {
-    static const bool separator = platform::qt::registerControlClass(L"COXSeparator", makeSeparator);
-    static const bool spinButton = platform::qt::registerControlClass(L"msctls_updown32", makeSpinButton);
+    static const bool separator = ormid::platform::qt::registerControlClass(L"COXSeparator", makeSeparator);
+    static const bool spinButton = ormid::platform::qt::registerControlClass(L"msctls_updown32", makeSpinButton);
     (void)separator;
     (void)spinButton;
 }

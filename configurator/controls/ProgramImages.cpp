@@ -8,12 +8,12 @@
 // The compiled-in resource of the images lives in this library; naming it here links it in.
 static void initConfiguratorResource() { Q_INIT_RESOURCE(configurator); }
 
-using platform::qt::ResourceType;
+using ormid::platform::qt::ResourceType;
 
 void registerConfiguratorImages()
 {
     static const bool registered = [] {
-        using namespace configurator_images;
+        using namespace ormid::configurator_images;
         initConfiguratorResource();
         using kem::windows::ui::registerScaledImageFiles;
         registerScaledImageFiles(kLogoBase, QStringLiteral(":/configurator/logo-%1.png"));
@@ -24,7 +24,8 @@ void registerConfiguratorImages()
                                                      {kBatteryChemistryIcon, ":/configurator/battery.png"},
                                                      {kRadioChooserIcon, ":/configurator/radio.png"}};
         for (const auto& [id, path] : icons)
-            (void)platform::qt::registerResourceFile(ResourceType::Icon, id, QString::fromUtf8(path)); // first wins
+            (void)ormid::platform::qt::registerResourceFile(ResourceType::Icon, id,
+                                                            QString::fromUtf8(path)); // first wins
         return true;
     }();
     (void)registered;

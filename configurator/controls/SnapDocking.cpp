@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cwctype>
 
-using platform::messaging::MessageId;
-using platform::messaging::registerMessage;
+using ormid::platform::messaging::MessageId;
+using ormid::platform::messaging::registerMessage;
 
 const MessageId WM_SET_PARENTHWND = registerMessage(L"WM_SET_PARENTHWND-{72E6B91C-883A-40EC-BB7E-EF22D2D44644}");
 const MessageId WM_DOCK_STATUS = registerMessage(L"WM_DOCK_STATUS-{42A7A1C5-08E5-465B-9AFC-274B92820F39}");

@@ -38,12 +38,12 @@ enum DockSide : int {
 };
 
 // The registered messages of snap docking.
-extern const platform::messaging::MessageId WM_SET_PARENTHWND; // parent -> snapper, sent
-extern const platform::messaging::MessageId WM_DOCK_STATUS;    // snapper -> parent, posted
-extern const platform::messaging::MessageId WM_REMOVE_SNAPPER; // snapper -> parent, posted
-extern const platform::messaging::MessageId WM_PARENT_MOVING;  // parent -> docked snapper, sent
-extern const platform::messaging::MessageId WM_PARENT_MOVED;   // parent -> every snapper, posted
-extern const platform::messaging::MessageId WM_NOTIFY_DOCK;    // snapper -> itself, posted
+extern const ormid::platform::messaging::MessageId WM_SET_PARENTHWND; // parent -> snapper, sent
+extern const ormid::platform::messaging::MessageId WM_DOCK_STATUS;    // snapper -> parent, posted
+extern const ormid::platform::messaging::MessageId WM_REMOVE_SNAPPER; // snapper -> parent, posted
+extern const ormid::platform::messaging::MessageId WM_PARENT_MOVING;  // parent -> docked snapper, sent
+extern const ormid::platform::messaging::MessageId WM_PARENT_MOVED;   // parent -> every snapper, posted
+extern const ormid::platform::messaging::MessageId WM_NOTIFY_DOCK;    // snapper -> itself, posted
 
 // A window rectangle in screen co-ordinates; right and bottom are exclusive.
 struct WindowRect {
@@ -71,10 +71,10 @@ class SnapMessage : public QEvent {
 public:
     static QEvent::Type eventType();
 
-    SnapMessage(platform::messaging::MessageId id, QWidget* window = nullptr, std::intptr_t wParam = 0,
+    SnapMessage(ormid::platform::messaging::MessageId id, QWidget* window = nullptr, std::intptr_t wParam = 0,
                 std::intptr_t lParam = 0, WindowRect rect = {});
 
-    platform::messaging::MessageId id() const { return _id; }
+    ormid::platform::messaging::MessageId id() const { return _id; }
     // The window the message names, as an identity (it may be destroyed by the time the message
     // arrives); null when it names none.
     const QWidget* windowHandle() const { return _handle; }
@@ -85,7 +85,7 @@ public:
     const WindowRect& rect() const { return _rect; }
 
 private:
-    platform::messaging::MessageId _id;
+    ormid::platform::messaging::MessageId _id;
     const QWidget* _handle;
     QPointer<QWidget> _window;
     std::intptr_t _wParam;

@@ -38,7 +38,7 @@ bool SpinButtonCtrl::step(int delta)
     if (!_buddy)
         return false;
     int value = _low;
-    const bool isNumber = platform::qt::parseInt(_buddy->text().toStdWString(), value);
+    const bool isNumber = ormid::platform::qt::parseInt(_buddy->text().toStdWString(), value);
     const int next = nextValue(isNumber ? std::optional<int>(value) : std::nullopt, delta);
     if (isNumber && next == value)
         return false;

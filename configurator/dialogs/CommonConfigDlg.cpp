@@ -14,7 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 namespace {
 
 using namespace platform::qt;
@@ -253,4 +253,4 @@ void CommonConfigDlg::endWait()
         wait->endWait();
 }
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

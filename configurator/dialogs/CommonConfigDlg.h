@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 // The dialog's table, resource 105.
 const platform::qt::DialogTemplate& deviceConfigTemplate();
@@ -81,4 +81,4 @@ private:
     int _mervale = 0;
 };
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

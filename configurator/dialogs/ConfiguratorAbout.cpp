@@ -6,7 +6,7 @@
 #include "foundation/system/SystemHelpers.h"
 #include "platform/qt/Controls.h"
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 namespace {
 
 using namespace platform::qt;
@@ -57,4 +57,4 @@ AboutBox configuratorAboutBox(SystemInfoSources sources)
     return box;
 }
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

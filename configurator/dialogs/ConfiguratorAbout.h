@@ -7,7 +7,7 @@
 #include "configurator/controls/AboutDlg.h"
 #include "configurator/dialogs/SystemInfoFacts.h"
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 // The web site the About box links to.
 inline constexpr wchar_t kWebSite[] = L"www.ormid.example";
@@ -27,4 +27,4 @@ const platform::qt::DialogTemplate& aboutTemplate();
 // The box; its System Info button opens the report with the sources given.
 AboutBox configuratorAboutBox(SystemInfoSources sources);
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

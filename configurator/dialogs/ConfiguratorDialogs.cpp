@@ -8,7 +8,7 @@
 #include "configurator/dialogs/VexaConfigDlg.h"
 #include "foundation/ui/WaitCursor.h"
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 void showAboutDialog(QWidget* owner, const SystemInfoSources& sources)
 {
@@ -46,4 +46,4 @@ int runDeviceConfigDialog(QWidget* owner, VexaInterface& link, const Transmitter
     return dialog.DoModal();
 }
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

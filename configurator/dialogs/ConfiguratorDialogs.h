@@ -18,7 +18,7 @@ class QWidget;
 class TransmitterConfig;
 class VexaInterface;
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 // The About box; its System Info button opens the report with the same sources.
 void showAboutDialog(QWidget* owner, const SystemInfoSources& sources);
@@ -46,4 +46,4 @@ int runVexaConfigDialog(QWidget* owner, VexaInterface& link);
 // after a save that succeeded.
 int runDeviceConfigDialog(QWidget* owner, VexaInterface& link, const TransmitterConfig& config);
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

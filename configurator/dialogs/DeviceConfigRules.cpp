@@ -2,7 +2,7 @@
 
 #include "foundation/system/FormatString.h"
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 namespace {
 
 using kem::windows::system::formatString;
@@ -116,4 +116,4 @@ std::vector<std::wstring> deviceConfigLogLines(unsigned serialNumber, const Tran
     };
 }
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

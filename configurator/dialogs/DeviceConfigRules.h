@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 // Serial numbers a transmitter or a dongle can be given.
 inline constexpr unsigned kMinSerialNumber = 1;
@@ -76,4 +76,4 @@ DeviceRecord buildDeviceRecord(const TransmitterConfig& original, const DeviceCo
 // The lines logged before the save, each without a line end.
 std::vector<std::wstring> deviceConfigLogLines(unsigned serialNumber, const TransmitterConfig& record);
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

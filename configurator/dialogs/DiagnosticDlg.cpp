@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 namespace {
 
 using namespace platform::qt;
@@ -77,4 +77,4 @@ bool DiagnosticDlg::eventFilter(QObject* watched, QEvent* event)
     return Dialog::eventFilter(watched, event);
 }
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

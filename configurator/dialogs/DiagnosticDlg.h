@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 class KeyPreview;
 
@@ -43,4 +43,4 @@ private:
     std::unique_ptr<KeyPreview> _keys;
 };
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

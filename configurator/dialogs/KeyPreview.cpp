@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 KeyPreview::KeyPreview(QWidget& window, Handler handler) : _window(&window), _handler(std::move(handler))
 {
@@ -26,4 +26,4 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
     return _handler(static_cast<const QKeyEvent&>(*event));
 }
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

@@ -12,7 +12,7 @@
 
 class QKeyEvent;
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 class KeyPreview : public QObject {
 public:
@@ -28,4 +28,4 @@ private:
     Handler _handler;
 };
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 namespace {
 
 using namespace platform::qt;
@@ -146,4 +146,4 @@ bool OptDebugDlg::OnApply()
     return CPropertyPage::OnApply();
 }
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

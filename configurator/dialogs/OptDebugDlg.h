@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 // The page's table, resource 102.
 const platform::qt::DialogTemplate& debugPageTemplate();
@@ -66,4 +66,4 @@ private:
     unsigned _remotePort = 1;
 };
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

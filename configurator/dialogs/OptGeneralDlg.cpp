@@ -7,7 +7,7 @@
 
 #include <QLineEdit>
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 namespace {
 
 using namespace platform::qt;
@@ -74,4 +74,4 @@ bool OptGeneralDlg::OnApply()
     return CPropertyPage::OnApply();
 }
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

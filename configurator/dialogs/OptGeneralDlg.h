@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 // The page's table, resource 101.
 const platform::qt::DialogTemplate& generalPageTemplate();
@@ -41,4 +41,4 @@ private:
     bool _clean = true;
 };
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

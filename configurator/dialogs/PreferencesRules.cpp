@@ -1,6 +1,6 @@
 #include "configurator/dialogs/PreferencesRules.h"
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 bool logSettingsModified(const LogSettings& chosen, bool logFileOpen, const LogSettings& stored)
 {
@@ -26,4 +26,4 @@ std::vector<SettingChange> logSettingChanges(const LogSettings& stored, const Lo
     return changes;
 }
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

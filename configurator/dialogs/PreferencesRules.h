@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 inline constexpr wchar_t kLoggingKey[] = L"Debug.Logging";
 inline constexpr wchar_t kLogLocationKey[] = L"Debug.LogLocation";
@@ -38,4 +38,4 @@ bool logSettingsModified(const LogSettings& chosen, bool logFileOpen, const LogS
 // closes the old file before the change and opens one in the new folder after it.
 std::vector<SettingChange> logSettingChanges(const LogSettings& stored, const LogSettings& chosen);
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

@@ -7,7 +7,7 @@
 
 #include <QLineEdit>
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 std::optional<std::uint16_t> takeSerialNumber(QWidget& dialog, int editId)
 {
@@ -23,4 +23,4 @@ std::optional<std::uint16_t> takeSerialNumber(QWidget& dialog, int editId)
     return std::nullopt;
 }
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

@@ -9,8 +9,8 @@
 
 class QWidget;
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 std::optional<std::uint16_t> takeSerialNumber(QWidget& dialog, int editId);
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

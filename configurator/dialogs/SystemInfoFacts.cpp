@@ -13,7 +13,7 @@
 
 #include <dlfcn.h>
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 namespace {
 
 namespace usb = platform::usbxpress;
@@ -113,4 +113,4 @@ SystemInfoFacts gatherSystemInfoFacts(const SystemInfoSources& sources)
     return facts;
 }
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

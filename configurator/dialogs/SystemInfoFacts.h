@@ -16,7 +16,7 @@
 
 class VexaInterface;
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 // The device list's items in list order, asked for when the report is built.
 using DeviceListSource = std::function<std::vector<ListedDevice>()>;
@@ -37,4 +37,4 @@ SystemInfoFacts gatherSystemInfoFacts(const SystemInfoSources& sources);
 // library is built in); nothing when it cannot be told.
 std::optional<std::wstring> usbLibraryPath();
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

@@ -6,7 +6,7 @@
 #include "foundation/system/FormatString.h"
 #include "platform/text/CodePage.h"
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 namespace {
 
 using kem::windows::system::formatString;
@@ -138,4 +138,4 @@ std::wstring systemInfoReport(const SystemInfoFacts& facts)
     return out;
 }
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 // The group of the device list that holds the transmitters (the other one holds pingers).
 inline constexpr int kTransmittersGroup = 0;
@@ -74,4 +74,4 @@ double batteryVolts(const TransmitterConfig& config);
 // to report one.
 std::wstring firmwareText(const TransmitterConfig& config, const DCEInfo& dongle);
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

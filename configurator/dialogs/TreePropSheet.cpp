@@ -17,7 +17,7 @@
 namespace TreePropSheet {
 namespace {
 
-using namespace platform::qt;
+using namespace ormid::platform::qt;
 
 // Margins and buttons of the sheet, in dialog units.
 constexpr int kMargin = 7;
@@ -328,7 +328,7 @@ void CTreePropSheet::build()
         page->setParent(_frame);
     layoutSheet();
     fillTree();
-    _keys = std::make_unique<configurator_dialogs::KeyPreview>(*this, [this](const QKeyEvent& key) {
+    _keys = std::make_unique<ormid::configurator_dialogs::KeyPreview>(*this, [this](const QKeyEvent& key) {
         const bool control = key.modifiers().testFlag(Qt::ControlModifier);
         if (!control || (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab))
             return false;

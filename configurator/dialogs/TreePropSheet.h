@@ -34,7 +34,7 @@ class QTabBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 class KeyPreview;
 }
 
@@ -47,11 +47,11 @@ std::vector<std::wstring> splitPagePath(std::wstring_view caption);
 class CPropertyPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CPropertyPage(const platform::qt::DialogTemplate& page);
+    explicit CPropertyPage(const ormid::platform::qt::DialogTemplate& page);
     ~CPropertyPage() override;
 
     const std::wstring& caption() const { return _template.caption; }
-    const platform::qt::DialogTemplate& pageTemplate() const { return _template; }
+    const ormid::platform::qt::DialogTemplate& pageTemplate() const { return _template; }
     QSize pageSize() const;
 
     // Builds the controls and runs OnInitDialog, the first time only.
@@ -86,10 +86,10 @@ signals:
     void modifiedChanged(bool modified);
 
 protected:
-    virtual void DoDataExchange(platform::qt::DataExchange& dx) {}
+    virtual void DoDataExchange(ormid::platform::qt::DataExchange& dx) {}
 
 private:
-    platform::qt::DialogTemplate _template;
+    ormid::platform::qt::DialogTemplate _template;
     bool _created = false;
     bool _modified = false;
 };
@@ -208,7 +208,7 @@ private:
     QPushButton* _ok = nullptr;
     QPushButton* _cancel = nullptr;
     QPushButton* _apply = nullptr;
-    std::unique_ptr<configurator_dialogs::KeyPreview> _keys;
+    std::unique_ptr<ormid::configurator_dialogs::KeyPreview> _keys;
 };
 
 } // namespace TreePropSheet

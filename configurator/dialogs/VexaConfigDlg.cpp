@@ -9,7 +9,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/text/CodePage.h"
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 namespace {
 
 using namespace platform::qt;
@@ -107,4 +107,4 @@ void VexaConfigDlg::OnCancel()
 
 void VexaConfigDlg::DestroyWindow() { _connection.disconnect(); }
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

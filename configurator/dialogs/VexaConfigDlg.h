@@ -18,7 +18,7 @@
 
 #include <string>
 
-namespace configurator_dialogs {
+namespace ormid::configurator_dialogs {
 
 // The dialog's table, resource 104.
 const platform::qt::DialogTemplate& vexaConfigTemplate();
@@ -51,4 +51,4 @@ private:
     bool _waiting = false;
 };
 
-} // namespace configurator_dialogs
+} // namespace ormid::configurator_dialogs

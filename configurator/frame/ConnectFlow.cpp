@@ -7,7 +7,7 @@
 #include "foundation/system/SystemHelpers.h"
 #include "platform/text/CodePage.h"
 
-namespace connect_flow {
+namespace ormid::connect_flow {
 
 using kem::windows::system::formatString;
 namespace qt = platform::qt;
@@ -81,4 +81,4 @@ int administratorMenuPosition(int helpPosition, int itemCount)
     return helpPosition >= 0 ? helpPosition : itemCount - 2;
 }
 
-} // namespace connect_flow
+} // namespace ormid::connect_flow

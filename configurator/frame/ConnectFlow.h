@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace connect_flow {
+namespace ormid::connect_flow {
 
 enum class Purpose { Connect, Reset };
 
@@ -55,4 +55,4 @@ std::wstring dongleRefusalDetails(float revision, float roundedMinimum);
 // The Administrator popup goes before "&Help", or before the last two items without it.
 int administratorMenuPosition(int helpPosition, int itemCount);
 
-} // namespace connect_flow
+} // namespace ormid::connect_flow

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace frame_commands {
+namespace ormid::frame_commands {
 
 using platform::qt::CommandUi;
 using platform::qt::MenuItem;
@@ -101,4 +101,4 @@ bool applyRule(const FrameState& state, CommandUi& ui)
     }
 }
 
-} // namespace frame_commands
+} // namespace ormid::frame_commands

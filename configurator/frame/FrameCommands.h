@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace frame_commands {
+namespace ormid::frame_commands {
 
 inline constexpr int kTraceOutput = 32771;
 inline constexpr int kSettings = 32772;
@@ -86,4 +86,4 @@ bool isResetOnly(const std::string& serialNumber);
 // Applies the frame's rule for the command; false when the frame has none.
 bool applyRule(const FrameState& state, platform::qt::CommandUi& ui);
 
-} // namespace frame_commands
+} // namespace ormid::frame_commands

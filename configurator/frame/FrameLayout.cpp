@@ -2,7 +2,7 @@
 
 #include "foundation/ui/DpiScaling.h"
 
-namespace frame_layout {
+namespace ormid::frame_layout {
 
 namespace {
 
@@ -29,4 +29,4 @@ QSize clientSize(const FrameMetrics& m)
     return QSize(width, height);
 }
 
-} // namespace frame_layout
+} // namespace ormid::frame_layout

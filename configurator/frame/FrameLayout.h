@@ -11,7 +11,7 @@
 
 #include <QSize>
 
-namespace frame_layout {
+namespace ormid::frame_layout {
 
 struct FrameMetrics {
     QSize border{1, 1};
@@ -31,4 +31,4 @@ QSize clientSize(const FrameMetrics& metrics);
 // The width of the left pane: the device list and its scroll bar.
 int leftPaneWidth(const FrameMetrics& metrics);
 
-} // namespace frame_layout
+} // namespace ormid::frame_layout

@@ -29,13 +29,15 @@
 #include <typeindex>
 #include <utility>
 
-namespace cmd = frame_commands;
-namespace keys = configurator_keys;
-namespace msg = program_messages;
-namespace qt = platform::qt;
+namespace connect_flow = ormid::connect_flow;
+
+namespace cmd = ormid::frame_commands;
+namespace keys = ormid::configurator_keys;
+namespace msg = ormid::program_messages;
+namespace qt = ormid::platform::qt;
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
-using pane_choice::PaneKind;
+using ormid::pane_choice::PaneKind;
 
 namespace {
 
@@ -55,7 +57,7 @@ int displayScale()
 int toolbarImageHeight()
 {
     QPixmap probe;
-    if (!loadScaledPng(configurator_images::kToolbarBase, probe))
+    if (!loadScaledPng(ormid::configurator_images::kToolbarBase, probe))
         return -1;
     return qRound(probe.deviceIndependentSize().height());
 }
@@ -137,12 +139,12 @@ bool MainFrame::LoadFrame()
         return false;
     _linkInitialised = true;
 
-    setWindowIcon(qt::loadIconResource(switches().adminMode ? configurator_images::kAdministratorIcon
-                                                            : configurator_images::kUserIcon));
+    setWindowIcon(qt::loadIconResource(switches().adminMode ? ormid::configurator_images::kAdministratorIcon
+                                                            : ormid::configurator_images::kUserIcon));
     adjustMenus();
     computeSize();
     _deviceView->initialUpdate();
-    for (const int id : property_fields::kFieldIds)
+    for (const int id : ormid::property_fields::kFieldIds)
         _router.bindControl(id, _propertyView->field(id));
     updateCommandStates();
     return true;
@@ -179,7 +181,7 @@ bool MainFrame::createClient()
 
     _propertyView = new CommonPropertyView(*this);
     (void)_rightSplitter->setPane(0, 0, _propertyView); // the pane exists: the splitter was made with it
-    _lowerPaneSize = qt::dialogSizeInPixels(view_templates::defaultForm());
+    _lowerPaneSize = qt::dialogSizeInPixels(ormid::view_templates::defaultForm());
     auto* first = new DefaultView(switches().layoutDebug);
     (void)_rightSplitter->setPane(1, 0, first); // the pane exists: the splitter was made with it
     _lowerPane = first;
@@ -206,16 +208,16 @@ bool MainFrame::createBars()
     const int scale = scaleIndex(displayScale());
     const int imageHeight = toolbarImageHeight();
     const int height = imageHeight > 0 ? imageHeight : 24;
-    if (_toolBar->loadImages(configurator_images::kToolbarBase + scale, height, ToolbarImageList::Normal))
+    if (_toolBar->loadImages(ormid::configurator_images::kToolbarBase + scale, height, ToolbarImageList::Normal))
         // Without disabled images the bar greys the normal ones.
-        (void)_toolBar->loadImages(configurator_images::kToolbarDisabledBase + scale, height,
+        (void)_toolBar->loadImages(ormid::configurator_images::kToolbarDisabledBase + scale, height,
                                    ToolbarImageList::Disabled);
     const std::vector<int> buttons = cmd::toolbarButtons();
     _toolBar->setButtons(buttons);
     if (_toolBar->logo().empty())
         // The bar goes without a logo when it has none.
-        (void)_toolBar->logo().Load(configurator_images::kLogoBase + scale);
-    _toolBar->setFixedHeight(frame_layout::toolbarHeight(imageHeight));
+        (void)_toolBar->logo().Load(ormid::configurator_images::kLogoBase + scale);
+    _toolBar->setFixedHeight(ormid::frame_layout::toolbarHeight(imageHeight));
 
     _statusPane = new QLabel(this);
     _statusPane->setObjectName(QStringLiteral("StatusPane"));
@@ -224,7 +226,7 @@ bool MainFrame::createBars()
     const kem::windows::ui::DpiInfo* dpi = kem::windows::ui::dpiInfo();
     int scaleX = 100, scaleY = 100;
     kem::windows::ui::getDpiScale(scaleX, scaleY);
-    statusBar()->setFixedHeight(frame_layout::statusBarHeight(dpi && dpi->awareness != 0, scaleY));
+    statusBar()->setFixedHeight(ormid::frame_layout::statusBarHeight(dpi && dpi->awareness != 0, scaleY));
     showIdleStatus();
     return true;
 }
@@ -232,12 +234,12 @@ bool MainFrame::createBars()
 void MainFrame::computeSize()
 {
     trace("MainFrame::PreCreateWindow");
-    frame_layout::FrameMetrics metrics;
+    ormid::frame_layout::FrameMetrics metrics;
     logMessage("MainFrame::PreCreateWindow", LogVerbosity::Debug4, L"Border (cx, cy) %d, %d", metrics.border.width(),
                metrics.border.height());
     metrics.toolbarImageHeight = toolbarImageHeight();
     logMessage("MainFrame::PreCreateWindow", LogVerbosity::Debug4, L"Toolbar (cy) %d",
-               frame_layout::toolbarHeight(metrics.toolbarImageHeight));
+               ormid::frame_layout::toolbarHeight(metrics.toolbarImageHeight));
     metrics.statusBarHeight = statusBar()->height();
     logMessage("MainFrame::PreCreateWindow", LogVerbosity::Debug4, L"Status bar (cy) %d", metrics.statusBarHeight);
     metrics.splitterBar = QSize(_splitter->handleWidth(), _rightSplitter->handleWidth());
@@ -247,17 +249,17 @@ void MainFrame::computeSize()
     metrics.scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     logMessage("MainFrame::PreCreateWindow", LogVerbosity::Debug4, L"DeviceView (cx) %d", metrics.deviceListWidth);
     logMessage("MainFrame::PreCreateWindow", LogVerbosity::Debug4, L"Scroll bar (cx) %d", metrics.scrollBarWidth);
-    metrics.propertyForm = qt::dialogSizeInPixels(view_templates::commonPropertyForm());
+    metrics.propertyForm = qt::dialogSizeInPixels(ormid::view_templates::commonPropertyForm());
     metrics.defaultForm = _lowerPaneSize;
     logMessage("MainFrame::PreCreateWindow", LogVerbosity::Debug4, L"Common Property View (cx, cy) %d, %d",
                metrics.propertyForm.width(), metrics.propertyForm.height());
     logMessage("MainFrame::PreCreateWindow", LogVerbosity::Debug4, L"Default View (cx, cy) %d, %d",
                metrics.defaultForm.width(), metrics.defaultForm.height());
-    _clientSize = frame_layout::clientSize(metrics);
+    _clientSize = ormid::frame_layout::clientSize(metrics);
     logMessage("MainFrame::PreCreateWindow", LogVerbosity::Debug4, L"Calculated client size(cx, cy) %d, %d",
                _clientSize.width(), _clientSize.height());
 
-    const int left = frame_layout::leftPaneWidth(metrics);
+    const int left = ormid::frame_layout::leftPaneWidth(metrics);
     _deviceView->setMinimumWidth(left);
     _propertyView->setMinimumSize(metrics.propertyForm);
     _splitter->setSizes({left, metrics.propertyForm.width()});
@@ -269,7 +271,7 @@ void MainFrame::fitRightRows()
 {
     // The rows keep their heights whatever view fills the lower one: the properties form's height
     // above, the lower pane's below, which also takes any height to spare.
-    const int upper = qt::dialogSizeInPixels(view_templates::commonPropertyForm()).height();
+    const int upper = qt::dialogSizeInPixels(ormid::view_templates::commonPropertyForm()).height();
     _rightSplitter->widget(1)->setMinimumHeight(_lowerPaneSize.height());
     _rightSplitter->setStretchFactor(0, 0);
     _rightSplitter->setStretchFactor(1, 1);
@@ -407,7 +409,7 @@ std::uint32_t MainFrame::Connect(const std::string& serialNumber)
 {
     trace("MainFrame::Connect");
     const std::uint32_t result = link().connect(serialNumber);
-    if (result != platform::ERROR_SUCCESS) {
+    if (result != ormid::platform::ERROR_SUCCESS) {
         logMessage("MainFrame::Connect", LogVerbosity::Error, L"Failed to connect! Reason [%d].", result);
         kem::windows::logging::logSystemError(result, "MainFrame::Connect");
         const qt::TaskDialogRequest request =
@@ -421,7 +423,7 @@ std::uint32_t MainFrame::Connect(const std::string& serialNumber)
 void MainFrame::refreshDevices()
 {
     const std::uint32_t result = link().queryDTEList();
-    if (result == platform::ERROR_SUCCESS)
+    if (result == ormid::platform::ERROR_SUCCESS)
         return;
     runModal([&] {
         msg::errorBox(msg::encounteredError(L"Unable to refresh configuration information.\n", result), this);
@@ -445,7 +447,7 @@ void MainFrame::updateDongleFirmware()
     if (!link().isConnected())
         return;
     const std::uint32_t result = link().enableDCEBootloader();
-    if (result == platform::ERROR_SUCCESS)
+    if (result == ormid::platform::ERROR_SUCCESS)
         return;
     logMessage("MainFrame::OnVexaUpdateDCEFirmware", LogVerbosity::Error, L"Failed to connect! Reason [%d].\n", result);
     kem::windows::logging::logSystemError(result, "MainFrame::OnVexaUpdateDCEFirmware");
@@ -475,7 +477,8 @@ void MainFrame::onDCENotification(const usbx::USBXNotification* notification, co
             return;
         const std::vector<std::wstring> block{
             kRule, L"                        Auto-Connect", kRule,
-            kem::windows::system::formatString(L"Serial Number             : %s", platform::text::ansiToWide(serial)),
+            kem::windows::system::formatString(L"Serial Number             : %s",
+                                               ormid::platform::text::ansiToWide(serial)),
             kRule};
         for (const std::wstring& line : block)
             logMessage("MainFrame::onDCENotification", LogVerbosity::Information, L"%s", line);
@@ -503,7 +506,7 @@ void MainFrame::onVexaNotification(const tagVEXANMHDR* header)
         onDongleQueried(*header);
     else if (header->code == &VexaNotification::NotifyDTEPolling)
         onPolling(*header);
-    else if (header->code == &VexaNotification::NotifyDCESave && header->result == platform::ERROR_SUCCESS)
+    else if (header->code == &VexaNotification::NotifyDCESave && header->result == ormid::platform::ERROR_SUCCESS)
         showNotice([this] {
             msg::informationBox(L"Serial number has been set.\nPlease unplug device for changes to take effect", this);
         });
@@ -512,7 +515,7 @@ void MainFrame::onVexaNotification(const tagVEXANMHDR* header)
 
 void MainFrame::onDongleQueried(const tagVEXANMHDR& header)
 {
-    if (header.result != platform::ERROR_SUCCESS) {
+    if (header.result != ormid::platform::ERROR_SUCCESS) {
         const int result = header.result;
         showNotice([this, result] {
             msg::errorBox(L"Unable to connect to Vexa device.", this);

@@ -56,7 +56,7 @@ struct FrameServices {
     kem::windows::config::ConfigMgr* settings = nullptr;
     ProgramSwitches switches;
     // Last on the command route (System Info, Help, About).
-    platform::qt::CommandTarget* application = nullptr;
+    ormid::platform::qt::CommandTarget* application = nullptr;
     std::function<void()> toggleTraceOutput;
     std::function<bool()> traceOutputOpen;
 };
@@ -95,7 +95,7 @@ public:
     bool modalDialogOpen() const override { return _modal.open(); }
 
     // ---- DeviceListHost ----
-    void replaceRightPane(pane_choice::PaneKind kind) override;
+    void replaceRightPane(ormid::pane_choice::PaneKind kind) override;
     void updateAllViews(QWidget* sender, long hint) override;
 
     // ---- the connection paths and the link's notices ----
@@ -105,18 +105,18 @@ public:
     void onVexaNotification(const tagVEXANMHDR* header);
 
     // ---- what the frame holds ----
-    platform::qt::CommandRouter& router() { return _router; }
+    ormid::platform::qt::CommandRouter& router() { return _router; }
     DeviceView* deviceView() const { return _deviceView; }
     CommonPropertyView* propertyView() const { return _propertyView; }
     PaneView* lowerPane() const { return _lowerPane; }
-    pane_choice::PaneKind lowerPaneKind() const { return _lowerPaneKind; }
+    ormid::pane_choice::PaneKind lowerPaneKind() const { return _lowerPaneKind; }
     FrameToolBar* toolBar() const { return _toolBar; }
     std::wstring statusText() const;
     bool polling() const { return _polling; }
-    frame_commands::FrameState state() const;
+    ormid::frame_commands::FrameState state() const;
     // The state for the frame's rules: taken once for a whole pass of updateCommandStates, anew
     // for every rule outside one.
-    const frame_commands::FrameState& cachedState();
+    const ormid::frame_commands::FrameState& cachedState();
     // Applies every command's update rule now, asking the link once for the frame's rules.
     void updateCommandStates();
     // Asks for updateCommandStates once the event loop is next idle.
@@ -152,8 +152,8 @@ private:
     void endAnyWait();
 
     FrameServices _services;
-    platform::qt::CommandRouter _router;
-    platform::qt::CommandMap _commands;
+    ormid::platform::qt::CommandRouter _router;
+    ormid::platform::qt::CommandMap _commands;
     ModalGate _modal;
 
     FrameToolBar* _toolBar = nullptr;
@@ -163,15 +163,15 @@ private:
     DeviceView* _deviceView = nullptr;
     CommonPropertyView* _propertyView = nullptr;
     PaneView* _lowerPane = nullptr;
-    pane_choice::PaneKind _lowerPaneKind = pane_choice::PaneKind::Default;
+    ormid::pane_choice::PaneKind _lowerPaneKind = ormid::pane_choice::PaneKind::Default;
     QSize _clientSize;
     QSize _lowerPaneSize;
 
     boost::signals2::signal<UpdateAllViewsSlot> _updateAllViewsSignal;
     boost::signals2::scoped_connection _deviceConnection;
     boost::signals2::scoped_connection _linkConnection;
-    std::optional<frame_commands::FrameState> _stateCache;
-    frame_commands::FrameState _freshState;
+    std::optional<ormid::frame_commands::FrameState> _stateCache;
+    ormid::frame_commands::FrameState _freshState;
     bool _updateRequested = false;
     bool _polling = false;
     // A poll the user asked for holds the busy state until a poll ends.

@@ -14,7 +14,7 @@ class ViewHost;
 
 // A view of the lower right pane: a widget that also takes commands on the frame's route (after the
 // device list and the property form, before the frame).
-class PaneView : public platform::qt::CommandTarget {
+class PaneView : public ormid::platform::qt::CommandTarget {
 public:
     virtual QWidget* widget() = 0;
     // Once, after the view has been placed in the pane.

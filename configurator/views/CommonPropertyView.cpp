@@ -35,17 +35,17 @@ QImage loadLogo(int id)
 } // namespace
 
 CommonPropertyView::CommonPropertyView(ViewHost& host, QWidget* parent)
-    : FormView(view_templates::commonPropertyForm(), host.switches().layoutDebug, parent), _host(host)
+    : FormView(ormid::view_templates::commonPropertyForm(), host.switches().layoutDebug, parent), _host(host)
 {
     registerViewImages();
-    _korrinLogo = loadLogo(view_images::kKorrinLogo);
-    _mervaleLogo = loadLogo(view_images::kMervaleLogo);
+    _korrinLogo = loadLogo(ormid::view_images::kKorrinLogo);
+    _mervaleLogo = loadLogo(ormid::view_images::kMervaleLogo);
     _updateConnection = host.connectUpdateAllViews([](QWidget*, long) {});
     _selectionConnection =
         host.connectSelectionChanged([this](TransmitterConfig* config) { onDeviceSelChange(config); });
 }
 
-QWidget* CommonPropertyView::field(int id) const { return platform::qt::findControl(*this, id); }
+QWidget* CommonPropertyView::field(int id) const { return ormid::platform::qt::findControl(*this, id); }
 
 void CommonPropertyView::onDeviceSelChange(TransmitterConfig* config)
 {
@@ -55,9 +55,9 @@ void CommonPropertyView::onDeviceSelChange(TransmitterConfig* config)
     update(formRect());
 }
 
-property_fields::LinkFacts CommonPropertyView::linkFacts() const
+ormid::property_fields::LinkFacts CommonPropertyView::linkFacts() const
 {
-    property_fields::LinkFacts facts;
+    ormid::property_fields::LinkFacts facts;
     VexaInterface& link = _host.link();
     facts.connected = link.isConnected();
     if (facts.connected) {
@@ -70,21 +70,21 @@ property_fields::LinkFacts CommonPropertyView::linkFacts() const
 
 void CommonPropertyView::refreshFields()
 {
-    const property_fields::LinkFacts facts = linkFacts();
-    for (const int id : property_fields::kFieldIds)
+    const ormid::property_fields::LinkFacts facts = linkFacts();
+    for (const int id : ormid::property_fields::kFieldIds)
         if (QWidget* control = field(id))
-            platform::qt::setWindowText(*control, property_fields::fieldText(id, _config, facts));
+            ormid::platform::qt::setWindowText(*control, ormid::property_fields::fieldText(id, _config, facts));
 }
 
-bool CommonPropertyView::onUpdateCommand(platform::qt::CommandUi& ui)
+bool CommonPropertyView::onUpdateCommand(ormid::platform::qt::CommandUi& ui)
 {
-    const auto& ids = property_fields::kFieldIds;
+    const auto& ids = ormid::property_fields::kFieldIds;
     if (std::find(ids.begin(), ids.end(), ui.id()) == ids.end())
         return false;
     // The link is asked only for the field that shows its state.
-    const property_fields::LinkFacts facts =
-        ui.id() == property_fields::kRevision ? linkFacts() : property_fields::LinkFacts{};
-    ui.setText(property_fields::fieldText(ui.id(), _config, facts));
+    const ormid::property_fields::LinkFacts facts =
+        ui.id() == ormid::property_fields::kRevision ? linkFacts() : ormid::property_fields::LinkFacts{};
+    ui.setText(ormid::property_fields::fieldText(ui.id(), _config, facts));
     return true;
 }
 
@@ -101,14 +101,14 @@ int CommonPropertyView::logoStripHeight() const
 
 QRect CommonPropertyView::korrinLogoRect() const
 {
-    if (!_config || !(_config->configBits & config_bits::kKorrinRadio) || _korrinLogo.isNull())
+    if (!_config || !(_config->configBits & ormid::config_bits::kKorrinRadio) || _korrinLogo.isNull())
         return {};
     return QRect(QPoint(6, 6), logoSize(_korrinLogo));
 }
 
 QRect CommonPropertyView::mervaleLogoRect() const
 {
-    if (!_config || !(_config->configBits & config_bits::kMervaleRadio) || _mervaleLogo.isNull())
+    if (!_config || !(_config->configBits & ormid::config_bits::kMervaleRadio) || _mervaleLogo.isNull())
         return {};
     const QSize size = logoSize(_mervaleLogo);
     return QRect(QPoint(width() - 6 - size.width(), 6), size);

@@ -21,7 +21,7 @@
 
 #include <boost/signals2.hpp>
 
-class CommonPropertyView : public FormView, public platform::qt::CommandTarget {
+class CommonPropertyView : public FormView, public ormid::platform::qt::CommandTarget {
 public:
     CommonPropertyView(ViewHost& host, QWidget* parent = nullptr);
 
@@ -33,14 +33,14 @@ public:
     QWidget* field(int id) const;
     // Sets every field's text from the selected record and the link's state.
     void refreshFields();
-    property_fields::LinkFacts linkFacts() const;
+    ormid::property_fields::LinkFacts linkFacts() const;
 
     // Where each logo is drawn for the selected record (empty when it is not drawn).
     QRect korrinLogoRect() const;
     QRect mervaleLogoRect() const;
 
     bool onCommand(int) override { return false; }
-    bool onUpdateCommand(platform::qt::CommandUi& ui) override;
+    bool onUpdateCommand(ormid::platform::qt::CommandUi& ui) override;
     bool hasHandler(int) const override { return false; }
 
 protected:

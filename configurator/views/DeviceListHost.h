@@ -11,7 +11,7 @@
 class DeviceListHost : public ViewHost {
 public:
     // Puts a view of the kind into the lower right pane unless it holds one already.
-    virtual void replaceRightPane(pane_choice::PaneKind kind) = 0;
+    virtual void replaceRightPane(ormid::pane_choice::PaneKind kind) = 0;
     // Fires the view-update signal with the sender and the hint.
     virtual void updateAllViews(QWidget* sender, long hint) = 0;
 };

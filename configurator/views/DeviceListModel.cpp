@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace device_list {
+namespace ormid::device_list {
 
 using kem::windows::system::formatString;
 
@@ -167,4 +167,4 @@ void DeviceListModel::remove(int index)
         _items.erase(_items.begin() + index);
 }
 
-} // namespace device_list
+} // namespace ormid::device_list

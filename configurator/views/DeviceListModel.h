@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace device_list {
+namespace ormid::device_list {
 
 enum DeviceImage : int {
     ImageInRange = 0,
@@ -98,4 +98,4 @@ private:
     std::vector<DeviceItem> _items;
 };
 
-} // namespace device_list
+} // namespace ormid::device_list

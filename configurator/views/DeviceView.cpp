@@ -19,12 +19,14 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-namespace keys = configurator_keys;
-namespace qt = platform::qt;
+namespace device_list = ormid::device_list;
+
+namespace keys = ormid::configurator_keys;
+namespace qt = ormid::platform::qt;
 using device_list::DeviceListModel;
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
-using pane_choice::PaneKind;
+using ormid::pane_choice::PaneKind;
 
 namespace {
 
@@ -166,7 +168,7 @@ DeviceView::~DeviceView()
 QSize DeviceView::preferredSize()
 {
     registerViewImages();
-    const QPixmap image = scaledImage(view_images::kDeviceImageBases[0]);
+    const QPixmap image = scaledImage(ormid::view_images::kDeviceImageBases[0]);
     const QSize imageSize = image.isNull() ? kFallbackImage : image.deviceIndependentSize().toSize();
     return QSize(imageSize.width() + sampleTextWidth() + kTileMargin, -1);
 }
@@ -202,7 +204,7 @@ bool DeviceView::create()
 bool DeviceView::loadImages()
 {
     std::vector<QPixmap> images;
-    for (const int base : view_images::kDeviceImageBases) {
+    for (const int base : ormid::view_images::kDeviceImageBases) {
         QPixmap image = scaledImage(base, this);
         if (image.isNull())
             return false;
@@ -229,7 +231,7 @@ void DeviceView::initialUpdate()
     _updatingRows = false;
     _selected = 0;
     TransmitterConfig* config = _model.config(0);
-    _host.replaceRightPane(config ? pane_choice::firstPane(*config) : PaneKind::Default);
+    _host.replaceRightPane(config ? ormid::pane_choice::firstPane(*config) : PaneKind::Default);
     _selectionChanged(config);
 }
 
@@ -270,7 +272,7 @@ void DeviceView::addVirtualTransmitter()
 {
     trace("DeviceView::addVirtualTransmitter");
     const int key = keys::readInt(_settings, keys::kZQVirtualZQ, keys::kDefaultVirtualZQ);
-    addDevice(pane_choice::virtualTransmitter(key, pane_choice::programHardware));
+    addDevice(ormid::pane_choice::virtualTransmitter(key, ormid::pane_choice::programHardware));
 }
 
 bool DeviceView::addDevice(const TransmitterConfig& config)
@@ -427,19 +429,19 @@ void DeviceView::onSelectionChanged()
 
 PaneKind DeviceView::paneFor(TransmitterConfig& config)
 {
-    const pane_choice::PaneDecision decision =
-        pane_choice::choosePane(config, keys::firmwareMinimum(_settings, keys::kZQMinFWRev), factsOf(config));
+    const ormid::pane_choice::PaneDecision decision =
+        ormid::pane_choice::choosePane(config, keys::firmwareMinimum(_settings, keys::kZQMinFWRev), factsOf(config));
     if (decision.firmwareRefused) {
-        auto request = program_messages::startupErrorDialog(
+        auto request = ormid::program_messages::startupErrorDialog(
             L"Unsupported device firmware revision.",
             L"The firmware revision of the selected device is not supported with this version of Configurator.",
-            pane_choice::firmwareRefusalDetails(config.firmwareRevision,
-                                                keys::firmwareMinimum(_settings, keys::kZQMinFWRev)));
+            ormid::pane_choice::firmwareRefusalDetails(config.firmwareRevision,
+                                                       keys::firmwareMinimum(_settings, keys::kZQMinFWRev)));
         QWidget* main = _host.mainWindow();
         _host.showNotice([request, main] {
             if (main)
                 main->activateWindow();
-            program_messages::showTaskDialog(request);
+            ormid::program_messages::showTaskDialog(request);
         });
     }
     if (!decision.chooseChemistry)
@@ -448,7 +450,8 @@ PaneKind DeviceView::paneFor(TransmitterConfig& config)
     // chosen for the user and the editor stays closed.
     const BatteryChemistry* chosen = nullptr;
     if (!_host.modalDialogOpen())
-        _host.runModal([&] { return configurator_choosers::selectBatteryChemistry(chosen, _host.mainWindow()); });
+        _host.runModal(
+            [&] { return ormid::configurator_choosers::selectBatteryChemistry(chosen, _host.mainWindow()); });
     if (!chosen)
         return PaneKind::Default;
     config.setBatteryChemistry(static_cast<std::uint16_t>(chosen->id));
@@ -472,7 +475,7 @@ bool DeviceView::askDiscard()
 {
     const TransmitterConfig* selected = getSelectedConfig();
     qt::TaskDialogRequest request;
-    request.title = program_messages::kProgramTitle;
+    request.title = ormid::program_messages::kProgramTitle;
     request.mainInstruction =
         kem::windows::system::formatString(L"'%d' has changed.", selected ? selected->serialNumber : -1);
     request.mainIcon = qt::TaskIcon::Information;
@@ -481,7 +484,7 @@ bool DeviceView::askDiscard()
     request.buttons = {{kDiscardCancel, L"Cancel"}, {kDiscard, L"Discard\nYour changes will be lost."}};
     if (QWidget* main = _host.mainWindow())
         main->activateWindow();
-    return _host.runModal([&] { return program_messages::showTaskDialog(request); }) == kDiscard;
+    return _host.runModal([&] { return ormid::program_messages::showTaskDialog(request); }) == kDiscard;
 }
 
 bool DeviceView::allowSelectionChange(int index)

@@ -33,7 +33,7 @@
 #include <optional>
 #include <vector>
 
-class DeviceView : public QListWidget, public platform::qt::CommandTarget {
+class DeviceView : public QListWidget, public ormid::platform::qt::CommandTarget {
 public:
     static constexpr int kSetTransmitterConfig = 32779;
 
@@ -59,7 +59,7 @@ public:
     TransmitterConfig* getSelectedConfig() const;
     int selectedIndex() const { return _selected; }
 
-    const device_list::DeviceListModel& devices() const { return _model; }
+    const ormid::device_list::DeviceListModel& devices() const { return _model; }
     int findDevice(const TransmitterConfig& config) const { return _model.findDevice(config); }
     void addVirtualTransmitter();
     bool addDevice(const TransmitterConfig& config);
@@ -79,7 +79,7 @@ public:
     void onVexaNotification(const tagVEXANMHDR* header);
 
     bool onCommand(int id) override;
-    bool onUpdateCommand(platform::qt::CommandUi& ui) override;
+    bool onUpdateCommand(ormid::platform::qt::CommandUi& ui) override;
     bool hasHandler(int id) const override { return id == kSetTransmitterConfig; }
 
 protected:
@@ -97,11 +97,11 @@ private:
     // Whether the selection may move to the item; asks once per user action while edits are open.
     bool allowSelectionChange(int index);
     bool askDiscard();
-    pane_choice::PaneKind paneFor(TransmitterConfig& config);
+    ormid::pane_choice::PaneKind paneFor(TransmitterConfig& config);
     void setTransmitterConfig();
     void editVirtualTransmitter();
     bool bootloaderConnected() const;
-    device_list::ImageFacts factsOf(const TransmitterConfig& config) const;
+    ormid::device_list::ImageFacts factsOf(const TransmitterConfig& config) const;
     void showItem(int index);
     // The six tile images as drawn for the screen the list is on; false, keeping the old ones, when
     // one is missing.
@@ -112,7 +112,7 @@ private:
     DeviceListHost& _host;
     ProgramDialogs& _dialogs;
     kem::windows::config::ConfigMgr& _settings;
-    device_list::DeviceListModel _model;
+    ormid::device_list::DeviceListModel _model;
     std::vector<QPixmap> _images;
     QListWidgetItem* _transmittersHeader = nullptr;
     boost::signals2::signal<void(TransmitterConfig*)> _selectionChanged;

@@ -7,10 +7,10 @@
 
 using kem::windows::logging::LogVerbosity;
 
-FormView::FormView(const platform::qt::DialogTemplate& form, bool layoutOutline, QWidget* parent)
-    : QWidget(parent), _formSize(platform::qt::dialogSizeInPixels(form)), _outline(layoutOutline)
+FormView::FormView(const ormid::platform::qt::DialogTemplate& form, bool layoutOutline, QWidget* parent)
+    : QWidget(parent), _formSize(ormid::platform::qt::dialogSizeInPixels(form)), _outline(layoutOutline)
 {
-    platform::qt::buildControls(*this, form);
+    ormid::platform::qt::buildControls(*this, form);
     setObjectName(QString::fromStdWString(form.name));
     setAutoFillBackground(false);
 }
@@ -26,8 +26,8 @@ void FormView::paintEvent(QPaintEvent*)
     }
 }
 
-PlaceholderView::PlaceholderView(const platform::qt::DialogTemplate& form, bool layoutOutline, const char* logContext,
-                                 QWidget* parent)
+PlaceholderView::PlaceholderView(const ormid::platform::qt::DialogTemplate& form, bool layoutOutline,
+                                 const char* logContext, QWidget* parent)
     : FormView(form, layoutOutline, parent), _logContext(logContext)
 {}
 
@@ -37,9 +37,10 @@ void PlaceholderView::initialUpdate()
 }
 
 DefaultView::DefaultView(bool layoutOutline, QWidget* parent)
-    : PlaceholderView(view_templates::defaultForm(), layoutOutline, "DefaultView::OnInitialUpdate", parent)
+    : PlaceholderView(ormid::view_templates::defaultForm(), layoutOutline, "DefaultView::OnInitialUpdate", parent)
 {}
 
 InvalidDeviceView::InvalidDeviceView(bool layoutOutline, QWidget* parent)
-    : PlaceholderView(view_templates::invalidDeviceForm(), layoutOutline, "InvalidDeviceView::OnInitialUpdate", parent)
+    : PlaceholderView(ormid::view_templates::invalidDeviceForm(), layoutOutline, "InvalidDeviceView::OnInitialUpdate",
+                      parent)
 {}

@@ -20,7 +20,7 @@ inline const QColor kFrameOutline(0, 255, 0); // the main frame
 
 class FormView : public QWidget {
 public:
-    FormView(const platform::qt::DialogTemplate& form, bool layoutOutline, QWidget* parent = nullptr);
+    FormView(const ormid::platform::qt::DialogTemplate& form, bool layoutOutline, QWidget* parent = nullptr);
 
     // The template's area in pixels, at the top-left corner.
     QRect formRect() const { return QRect(QPoint(0, 0), _formSize); }
@@ -39,14 +39,14 @@ private:
 // A form view in the lower pane that takes no commands.
 class PlaceholderView : public FormView, public PaneView {
 public:
-    PlaceholderView(const platform::qt::DialogTemplate& form, bool layoutOutline, const char* logContext,
+    PlaceholderView(const ormid::platform::qt::DialogTemplate& form, bool layoutOutline, const char* logContext,
                     QWidget* parent);
 
     QWidget* widget() override { return this; }
     void initialUpdate() override;
 
     bool onCommand(int) override { return false; }
-    bool onUpdateCommand(platform::qt::CommandUi&) override { return false; }
+    bool onUpdateCommand(ormid::platform::qt::CommandUi&) override { return false; }
     bool hasHandler(int) const override { return false; }
 
 private:

@@ -5,7 +5,7 @@
 
 #include <exception>
 
-namespace pane_choice {
+namespace ormid::pane_choice {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::optional<VirtualHardware> programHardware(int key)
     return VirtualHardware{entry->series().code, entry->chemistry().id, entry->cells};
 }
 
-} // namespace pane_choice
+} // namespace ormid::pane_choice

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-namespace pane_choice {
+namespace ormid::pane_choice {
 
 enum class PaneKind { Default, InvalidDevice, ZQDevice };
 
@@ -52,4 +52,4 @@ TransmitterConfig virtualTransmitter(int key, const std::function<std::optional<
 // The program's hardware table as entryOf.
 std::optional<VirtualHardware> programHardware(int key);
 
-} // namespace pane_choice
+} // namespace ormid::pane_choice

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace property_fields {
+namespace ormid::property_fields {
 
 using kem::windows::system::formatString;
 
@@ -88,4 +88,4 @@ std::wstring fieldText(int id, const TransmitterConfig* selected, const LinkFact
     }
 }
 
-} // namespace property_fields
+} // namespace ormid::property_fields

@@ -19,7 +19,7 @@
 #include <array>
 #include <string>
 
-namespace property_fields {
+namespace ormid::property_fields {
 
 inline constexpr int kSerialNumber = 1703;
 inline constexpr int kRadioSignal = 1704;
@@ -50,4 +50,4 @@ double batteryVolts(const TransmitterConfig& config);
 // The text of a field for the selected record (null: nothing selected); "---" for an unknown id.
 std::wstring fieldText(int id, const TransmitterConfig* selected, const LinkFacts& link);
 
-} // namespace property_fields
+} // namespace ormid::property_fields

@@ -10,7 +10,7 @@ static void initViewResource() { Q_INIT_RESOURCE(views); }
 
 namespace {
 
-using platform::qt::ResourceType;
+using ormid::platform::qt::ResourceType;
 
 const char* const kDeviceImageNames[] = {"transmitter-ok", "transmitter-off", "transmitter-warning",
                                          "pinger-ok",      "pinger-off",      "pinger-warning"};
@@ -23,15 +23,15 @@ void registerViewImages()
         initViewResource();
         // Each tile image is a set drawn at every scale, chosen for the screen the list is on. A name
         // registered before keeps its first file: the registrations' answers are not needed.
-        for (std::size_t image = 0; image < std::size(view_images::kDeviceImageBases); ++image)
+        for (std::size_t image = 0; image < std::size(ormid::view_images::kDeviceImageBases); ++image)
             kem::windows::ui::registerScaledImageFiles(
-                view_images::kDeviceImageBases[image],
+                ormid::view_images::kDeviceImageBases[image],
                 QStringLiteral(":/configurator/views/%1-").arg(QLatin1String(kDeviceImageNames[image])) +
                     QStringLiteral("%1.png"));
-        (void)platform::qt::registerResourceFile(ResourceType::Png, view_images::kKorrinLogo,
-                                                 QStringLiteral(":/configurator/views/korrin-logo.png"));
-        (void)platform::qt::registerResourceFile(ResourceType::Png, view_images::kMervaleLogo,
-                                                 QStringLiteral(":/configurator/views/mervale-logo.png"));
+        (void)ormid::platform::qt::registerResourceFile(ResourceType::Png, ormid::view_images::kKorrinLogo,
+                                                        QStringLiteral(":/configurator/views/korrin-logo.png"));
+        (void)ormid::platform::qt::registerResourceFile(ResourceType::Png, ormid::view_images::kMervaleLogo,
+                                                        QStringLiteral(":/configurator/views/mervale-logo.png"));
         return true;
     }();
     (void)registered;

@@ -2,7 +2,7 @@
 
 #include "configurator/views/PropertyFields.h"
 
-namespace view_templates {
+namespace ormid::view_templates {
 
 namespace qt = platform::qt;
 using qt::ControlClass;
@@ -66,4 +66,4 @@ const qt::DialogTemplate& invalidDeviceForm()
     return kForm;
 }
 
-} // namespace view_templates
+} // namespace ormid::view_templates

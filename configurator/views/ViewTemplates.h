@@ -6,10 +6,10 @@
 
 #include "platform/qt/DialogTemplate.h"
 
-namespace view_templates {
+namespace ormid::view_templates {
 
 const platform::qt::DialogTemplate& commonPropertyForm(); // 310
 const platform::qt::DialogTemplate& defaultForm();        // 311
 const platform::qt::DialogTemplate& invalidDeviceForm();  // 312
 
-} // namespace view_templates
+} // namespace ormid::view_templates

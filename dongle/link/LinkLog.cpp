@@ -5,7 +5,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Time.h"
 
-namespace link_log {
+namespace ormid::link_log {
 
 using kem::windows::logging::findVerbosity;
 using kem::windows::logging::logMessage;
@@ -81,4 +81,4 @@ void logInvalidState(std::string_view context)
     logSystemError(platform::ERROR_INVALID_THREAD_ID, context);
 }
 
-} // namespace link_log
+} // namespace ormid::link_log

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace link_log {
+namespace ormid::link_log {
 
 using kem::windows::logging::LogVerbosity;
 
@@ -46,4 +46,4 @@ void logWindowPostFailure(std::string_view context, std::uint32_t error);
 // "Invalid state to complete this operation." and the system's text of 1444.
 void logInvalidState(std::string_view context);
 
-} // namespace link_log
+} // namespace ormid::link_log

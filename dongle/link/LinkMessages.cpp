@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace msg = platform::messaging;
+namespace msg = ormid::platform::messaging;
 
 namespace {
 

@@ -10,21 +10,21 @@
 
 struct LinkMessageIds {
     // Window messages to the broadcast window.
-    platform::messaging::MessageId onDCEQuery = 0;
-    platform::messaging::MessageId dceSave = 0; // 0 where the program has none
-    platform::messaging::MessageId dtePolling = 0;
-    platform::messaging::MessageId dteAdd = 0;
-    platform::messaging::MessageId dteDrop = 0;
-    platform::messaging::MessageId dteUpdate = 0;
-    platform::messaging::MessageId dteSave = 0;
+    ormid::platform::messaging::MessageId onDCEQuery = 0;
+    ormid::platform::messaging::MessageId dceSave = 0; // 0 where the program has none
+    ormid::platform::messaging::MessageId dtePolling = 0;
+    ormid::platform::messaging::MessageId dteAdd = 0;
+    ormid::platform::messaging::MessageId dteDrop = 0;
+    ormid::platform::messaging::MessageId dteUpdate = 0;
+    ormid::platform::messaging::MessageId dteSave = 0;
     // Thread messages to the messaging thread.
-    platform::messaging::MessageId queryDCE = 0;
-    platform::messaging::MessageId saveDCEConfig = 0;
-    platform::messaging::MessageId enableDCEBootloader = 0;
-    platform::messaging::MessageId resetDCE = 0;
-    platform::messaging::MessageId queryDTEList = 0;
-    platform::messaging::MessageId resetDTEList = 0;
-    platform::messaging::MessageId saveDTEConfig = 0;
+    ormid::platform::messaging::MessageId queryDCE = 0;
+    ormid::platform::messaging::MessageId saveDCEConfig = 0;
+    ormid::platform::messaging::MessageId enableDCEBootloader = 0;
+    ormid::platform::messaging::MessageId resetDCE = 0;
+    ormid::platform::messaging::MessageId queryDTEList = 0;
+    ormid::platform::messaging::MessageId resetDTEList = 0;
+    ormid::platform::messaging::MessageId saveDTEConfig = 0;
 };
 
 // Registered on first use (and at static initialisation); ConfiguratorLink or VexaLink.
@@ -32,8 +32,8 @@ template <typename Link>
 const LinkMessageIds& linkMessages();
 
 // TM_VEXA_ENABLE_POLLING and TM_VEXA_DISABLE_POLLING.
-platform::messaging::MessageId enablePollingMessage();
-platform::messaging::MessageId disablePollingMessage();
+ormid::platform::messaging::MessageId enablePollingMessage();
+ormid::platform::messaging::MessageId disablePollingMessage();
 
 // The name of a registered message without its GUID: "TM_DCE_QUERY" for
 // "TM_DCE_QUERY-{2EB13FF1-...}".

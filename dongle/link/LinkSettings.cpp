@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace link_settings {
+namespace ormid::link_settings {
 
 using kem::windows::config::ConfigMgr;
 using kem::windows::logging::logMessage;
@@ -79,4 +79,4 @@ boost::signals2::connection subscribe(const std::function<ChangeSlot>& slot)
     return ConfigMgr::instance().connect(slot);
 }
 
-} // namespace link_settings
+} // namespace ormid::link_settings

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace link_settings {
+namespace ormid::link_settings {
 
 using ConfigValue = kem::windows::config::ConfigValue;
 
@@ -38,4 +38,4 @@ int clampPollingTime(int seconds);
 using ChangeSlot = void(const std::wstring&, const ConfigValue&);
 boost::signals2::connection subscribe(const std::function<ChangeSlot>& slot);
 
-} // namespace link_settings
+} // namespace ormid::link_settings

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace link_thread {
+namespace ormid::link_thread {
 
 using kem::windows::logging::logMessage;
 using kem::windows::logging::logSystemError;
@@ -75,4 +75,4 @@ std::uint32_t waitForWork(const char* context, IThread* owner, k::Handle termina
     }
 }
 
-} // namespace link_thread
+} // namespace ormid::link_thread

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-namespace link_thread {
+namespace ormid::link_thread {
 
 using kem::windows::system::threading::IThread;
 
@@ -37,4 +37,4 @@ inline constexpr std::uint32_t kWaitFailed = platform::WAIT_FAILED;
 [[nodiscard]] std::uint32_t waitForWork(const char* context, IThread* owner, platform::kernel::Handle terminate,
                                         platform::kernel::Handle mwi, platform::kernel::Handle timer = {});
 
-} // namespace link_thread
+} // namespace ormid::link_thread

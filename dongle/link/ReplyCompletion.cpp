@@ -2,7 +2,7 @@
 
 #include "dongle/WireProtocol.h"
 
-namespace wire {
+namespace ormid::wire {
 
 namespace {
 
@@ -35,4 +35,4 @@ bool isReplyComplete(ReplyKind kind, std::span<const std::uint8_t> bytes, std::s
     return true;
 }
 
-} // namespace wire
+} // namespace ormid::wire

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace wire {
+namespace ormid::wire {
 
 enum class ReplyKind {
     DCEQuery, // 6 bytes
@@ -21,4 +21,4 @@ enum class ReplyKind {
 bool isReplyComplete(ReplyKind kind, std::span<const std::uint8_t> bytes, std::string_view dongleSerial,
                      float dongleFirmware);
 
-} // namespace wire
+} // namespace ormid::wire

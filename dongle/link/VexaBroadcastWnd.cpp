@@ -4,7 +4,7 @@
 #include "dongle/link/LinkMessages.h"
 #include "platform/kernel/Errors.h"
 
-namespace msg = platform::messaging;
+namespace msg = ormid::platform::messaging;
 
 namespace {
 
@@ -36,11 +36,11 @@ struct PollingReport<VexaLink> {
     template <typename Signal>
     static void emit(Signal& signal, std::uintptr_t wParam, std::intptr_t lParam)
     {
-        vexa::tagVEXANMHDR record;
+        ormid::vexa::tagVEXANMHDR record;
         if (wParam == 1) {
-            record.code = &vexa::VexaNotification::NotifyDevicePollingBegin;
+            record.code = &ormid::vexa::VexaNotification::NotifyDevicePollingBegin;
         } else if (wParam == 0) {
-            record.code = &vexa::VexaNotification::NotifyDevicePollingEnd;
+            record.code = &ormid::vexa::VexaNotification::NotifyDevicePollingEnd;
             record.result = static_cast<int>(lParam);
         } else {
             return;
@@ -91,7 +91,8 @@ std::intptr_t BasicVexaBroadcastWnd<Link>::onDCESave(msg::Message& message)
     // Every failure of the save is a failed write.
     Header record;
     record.code = Program::kDceSaveCode;
-    record.result = static_cast<int>(message.lParam != 0 ? platform::ERROR_WRITE_FAULT : platform::ERROR_SUCCESS);
+    record.result =
+        static_cast<int>(message.lParam != 0 ? ormid::platform::ERROR_WRITE_FAULT : ormid::platform::ERROR_SUCCESS);
     _signal(&record);
     return 0;
 }

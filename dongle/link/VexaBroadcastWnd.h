@@ -24,17 +24,17 @@ public:
     BasicVexaBroadcastWnd(const BasicVexaBroadcastWnd&) = delete;
     BasicVexaBroadcastWnd& operator=(const BasicVexaBroadcastWnd&) = delete;
 
-    platform::messaging::WindowHandle handle() const { return _window.handle(); }
+    ormid::platform::messaging::WindowHandle handle() const { return _window.handle(); }
     boost::signals2::connection subscribe(const typename Signal::slot_type& slot) { return _signal.connect(slot); }
 
 private:
-    std::intptr_t onDCEQuery(platform::messaging::Message& message);
-    std::intptr_t onDCESave(platform::messaging::Message& message);
-    std::intptr_t onDTEPolling(platform::messaging::Message& message);
-    std::intptr_t onDTEChange(const typename Program::Notification* code, platform::messaging::Message& message);
-    std::intptr_t onDTESave(platform::messaging::Message& message);
+    std::intptr_t onDCEQuery(ormid::platform::messaging::Message& message);
+    std::intptr_t onDCESave(ormid::platform::messaging::Message& message);
+    std::intptr_t onDTEPolling(ormid::platform::messaging::Message& message);
+    std::intptr_t onDTEChange(const typename Program::Notification* code, ormid::platform::messaging::Message& message);
+    std::intptr_t onDTESave(ormid::platform::messaging::Message& message);
 
-    platform::messaging::MessageWindow _window;
+    ormid::platform::messaging::MessageWindow _window;
     Signal _signal;
 };
 
@@ -43,6 +43,6 @@ extern template class BasicVexaBroadcastWnd<VexaLink>;
 
 using VexaBroadcastWnd = BasicVexaBroadcastWnd<ConfiguratorLink>;
 
-namespace vexa {
+namespace ormid::vexa {
 using VexaBroadcastWnd = BasicVexaBroadcastWnd<VexaLink>;
-} // namespace vexa
+} // namespace ormid::vexa

@@ -10,26 +10,26 @@ std::uint32_t BasicVexaExecutive<Impl, Interface>::queryInterface(const Interfac
 {
     static BasicVexaExecutive executive;
     if (!out)
-        return platform::ERROR_BAD_ARGUMENTS;
+        return ormid::platform::ERROR_BAD_ARGUMENTS;
     if (id.id == InterfaceId::VexaInterface.id) {
         *out = static_cast<Interface*>(&executive);
-        return platform::ERROR_SUCCESS;
+        return ormid::platform::ERROR_SUCCESS;
     }
     if (id.id == InterfaceId::USBXDeviceInterface.id) {
         *out = static_cast<usbx::USBXDeviceInterface*>(&executive);
-        return platform::ERROR_SUCCESS;
+        return ormid::platform::ERROR_SUCCESS;
     }
     *out = nullptr;
-    return platform::ERROR_NOINTERFACE;
+    return ormid::platform::ERROR_NOINTERFACE;
 }
 
 template class BasicVexaExecutive<VexaImpl, VexaInterface>;
-template class BasicVexaExecutive<vexa::VexaImpl, vexa::VexaInterface>;
+template class BasicVexaExecutive<ormid::vexa::VexaImpl, ormid::vexa::VexaInterface>;
 
 bool isBootloaderConnected()
 {
     void* link = nullptr;
-    if (VexaExecutive::queryInterface(InterfaceId::VexaInterface, &link) != platform::ERROR_SUCCESS)
+    if (VexaExecutive::queryInterface(InterfaceId::VexaInterface, &link) != ormid::platform::ERROR_SUCCESS)
         return false;
     auto* vexaLink = static_cast<VexaInterface*>(link);
     return vexaLink->isConnected() && isBootloaderDongle(vexaLink->getDCEInfo());

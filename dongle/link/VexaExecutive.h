@@ -25,13 +25,13 @@ private:
 };
 
 extern template class BasicVexaExecutive<VexaImpl, VexaInterface>;
-extern template class BasicVexaExecutive<vexa::VexaImpl, vexa::VexaInterface>;
+extern template class BasicVexaExecutive<ormid::vexa::VexaImpl, ormid::vexa::VexaInterface>;
 
 using VexaExecutive = BasicVexaExecutive<VexaImpl, VexaInterface>;
 
-namespace vexa {
+namespace ormid::vexa {
 using VexaExecutive = BasicVexaExecutive<vexa::VexaImpl, vexa::VexaInterface>;
-} // namespace vexa
+} // namespace ormid::vexa
 
 // Configurator's link is connected to a dongle in its bootloader.
 bool isBootloaderConnected();

@@ -74,7 +74,7 @@ public:
     DTEMap getDTEList() override { return _link.getDTEList(); }
 };
 
-namespace vexa {
+namespace ormid::vexa {
 
 class VexaImpl : public BasicVexaImpl<VexaInterface, VexaLink> {
 public:
@@ -108,4 +108,4 @@ public:
     bool queryCapability(int, int) override { return false; }
 };
 
-} // namespace vexa
+} // namespace ormid::vexa

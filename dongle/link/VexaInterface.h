@@ -85,7 +85,7 @@ protected:
     ~VexaInterface() = default;
 };
 
-namespace vexa {
+namespace ormid::vexa {
 
 class VexaInterface : public VexaLinkInterface<tagVEXANMHDR> {
 public:
@@ -117,4 +117,4 @@ protected:
     ~VexaInterface() = default;
 };
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace platform = ormid::platform;
+
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
 using kem::windows::system::formatString;
@@ -37,16 +39,16 @@ VexaLinkCore<Link>::VexaLinkCore(usbx::USBXDeviceInterface& usb, DongleConnector
         _connectDongle = [this](const std::string& serial, usbx::USBXDongleInterface*& dongle) {
             return _usb.connect(serial, dongle);
         };
-    const std::wstring key = link_settings::key<Link>(L"Vexa.AutomaticPolling");
+    const std::wstring key = ormid::link_settings::key<Link>(L"Vexa.AutomaticPolling");
     auto& settings = kem::windows::config::ConfigMgr::instance();
     if (settings.contains(key)) {
-        if (const auto value = link_settings::readBool("VexaImpl::VexaImpl", key))
+        if (const auto value = ormid::link_settings::readBool("VexaImpl::VexaImpl", key))
             _automaticPolling = *value;
     } else {
         settings.set(key, true);
     }
-    _configConnection =
-        link_settings::subscribe([this](const std::wstring& changed, const link_settings::ConfigValue& value) {
+    _configConnection = ormid::link_settings::subscribe(
+        [this](const std::wstring& changed, const ormid::link_settings::ConfigValue& value) {
             onConfigChange(changed, value);
         });
 }
@@ -74,7 +76,8 @@ bool VexaLinkCore<Link>::isMessagingRunning() const
 template <typename Link>
 bool VexaLinkCore<Link>::readAutomaticPolling(const char* context)
 {
-    if (const auto value = link_settings::readBool(context, link_settings::key<Link>(L"Vexa.AutomaticPolling")))
+    if (const auto value =
+            ormid::link_settings::readBool(context, ormid::link_settings::key<Link>(L"Vexa.AutomaticPolling")))
         return *value;
     return _automaticPolling;
 }
@@ -93,8 +96,9 @@ std::uint32_t VexaLinkCore<Link>::initialize()
         return static_cast<std::uint32_t>(result);
     }
     _automaticPolling = readAutomaticPolling(context);
-    link_log::logBlock(context, LogVerbosity::Information, L'=', L"             VEXA INTERFACE CONFIGURATION",
-                       {formatString(L"Automatic Polling         : %s", link_log::upperBool(_automaticPolling))});
+    ormid::link_log::logBlock(
+        context, LogVerbosity::Information, L'=', L"             VEXA INTERFACE CONFIGURATION",
+        {formatString(L"Automatic Polling         : %s", ormid::link_log::upperBool(_automaticPolling))});
     return platform::ERROR_SUCCESS;
 }
 
@@ -151,7 +155,7 @@ std::uint32_t VexaLinkCore<Link>::connect(const std::string& serialNumber)
                _message_thread.getThreadId(), priority);
 
     logMessage(context, LogVerbosity::Debug4, L"Vexa.AutomaticPolling [%s]",
-               link_log::upperBool(readAutomaticPolling(context)));
+               ormid::link_log::upperBool(readAutomaticPolling(context)));
 
     typename PollingThread::StartParameter polling{&_message_thread};
     if (const std::uint32_t result = _polling_thread.create("Vexa Polling", &polling);
@@ -337,16 +341,17 @@ typename VexaLinkCore<Link>::DTEMap VexaLinkCore<Link>::getDTEList()
 // ---- Slots ------------------------------------------------------------------------------------
 
 template <typename Link>
-void VexaLinkCore<Link>::onConfigChange(const std::wstring& key, const link_settings::ConfigValue& value)
+void VexaLinkCore<Link>::onConfigChange(const std::wstring& key, const ormid::link_settings::ConfigValue& value)
 {
     constexpr const char* context = "VexaImpl::onConfigChange";
-    if (key != link_settings::key<Link>(L"Vexa.AutomaticPolling"))
+    if (key != ormid::link_settings::key<Link>(L"Vexa.AutomaticPolling"))
         return;
-    const auto automatic = link_settings::boolOf(context, key, value);
+    const auto automatic = ormid::link_settings::boolOf(context, key, value);
     if (!automatic)
         return;
-    link_log::logBlock(context, LogVerbosity::Information, L'=', L"          VEXA INTERFACE CONFIGURATION CHANGE",
-                       {formatString(L"Automatic Polling         : %s", link_log::upperBool(*automatic))});
+    ormid::link_log::logBlock(
+        context, LogVerbosity::Information, L'=', L"          VEXA INTERFACE CONFIGURATION CHANGE",
+        {formatString(L"Automatic Polling         : %s", ormid::link_log::upperBool(*automatic))});
     if (*automatic) {
         if (_dongle)
             _polling_thread.getAdapter()->enable();
@@ -381,14 +386,15 @@ void VexaLinkCore<Link>::onVexaNotification(const Header* header)
             return;
         }
         _dceInfo = static_cast<const BasicDCEQueryRecord<Header>*>(header)->dceInfo;
-        link_log::logBlock(
+        ormid::link_log::logBlock(
             context, LogVerbosity::Information, L'=', L"                 VEXA DCE INFORMATION",
             {formatString(L"Serial Number             : %hs", _dceInfo.serialNumber),
              formatString(L"Firmware Revision         : %1.4f", static_cast<double>(_dceInfo.firmwareRevision))});
         const bool automatic = readAutomaticPolling(context);
-        link_log::logBlock(context, LogVerbosity::Information, L'=', L"                  VEXA POLLING STATE",
-                           {formatString(L"Automatic Polling         : %s", link_log::upperBool(automatic)),
-                            formatString(L"Is Polling                : %s", link_log::upperBool(isPolling()))});
+        ormid::link_log::logBlock(
+            context, LogVerbosity::Information, L'=', L"                  VEXA POLLING STATE",
+            {formatString(L"Automatic Polling         : %s", ormid::link_log::upperBool(automatic)),
+             formatString(L"Is Polling                : %s", ormid::link_log::upperBool(isPolling()))});
         if (automatic)
             _polling_thread.getAdapter()->enable();
         else

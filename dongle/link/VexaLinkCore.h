@@ -77,7 +77,7 @@ public:
     bool hasDongle() const { return _dongle != nullptr; }
 
     // Slots, on the UI thread.
-    void onConfigChange(const std::wstring& key, const link_settings::ConfigValue& value);
+    void onConfigChange(const std::wstring& key, const ormid::link_settings::ConfigValue& value);
     void onDeviceChange(const usbx::USBXNotification* code, const char* serialNumber);
     void onVexaNotification(const Header* header);
 

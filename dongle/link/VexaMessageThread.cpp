@@ -12,6 +12,11 @@
 #include "platform/messaging/Queue.h"
 #include "platform/messaging/Window.h"
 
+namespace link_log = ormid::link_log;
+namespace link_settings = ormid::link_settings;
+namespace platform = ormid::platform;
+namespace wire = ormid::wire;
+
 using kem::windows::logging::logMessage;
 using kem::windows::logging::logSystemError;
 using kem::windows::logging::LogVerbosity;
@@ -125,7 +130,7 @@ template <typename Link>
 std::uint32_t BasicVexaMessageThread<Link>::post(const char* context, msg::MessageId id, std::uintptr_t wParam,
                                                  msg::Payload payload)
 {
-    return link_thread::postRequest(context, _owner.load(), _mwi.get(), id, wParam, std::move(payload));
+    return ormid::link_thread::postRequest(context, _owner.load(), _mwi.get(), id, wParam, std::move(payload));
 }
 
 template <typename Link>
@@ -239,8 +244,9 @@ bool BasicVexaMessageThread<Link>::initThread(ThreadStartRecord& start)
     if (!msg::isWindow(_hwnd) || !_dongle)
         return false;
 
-    if (!link_thread::createEvent(context, _terminate, true) || !link_thread::createEvent(context, _abort, true) ||
-        !link_thread::createEvent(context, _mwi, false))
+    if (!ormid::link_thread::createEvent(context, _terminate, true) ||
+        !ormid::link_thread::createEvent(context, _abort, true) ||
+        !ormid::link_thread::createEvent(context, _mwi, false))
         return false;
     _timer.reset(k::createWaitableTimer(false));
     if (!_timer) {
@@ -295,12 +301,12 @@ std::uint32_t BasicVexaMessageThread<Link>::run()
         if (IThread* owner = _owner.load())
             owner->setState(ThreadState::Run);
         const std::uint32_t waited =
-            link_thread::waitForWork("VexaMessageThread::wait", _owner.load(), _terminate.get(), _mwi.get());
-        if (waited == link_thread::kMessageWaiting)
+            ormid::link_thread::waitForWork("VexaMessageThread::wait", _owner.load(), _terminate.get(), _mwi.get());
+        if (waited == ormid::link_thread::kMessageWaiting)
             pumpMessage();
-        else if (waited == link_thread::kTerminated)
+        else if (waited == ormid::link_thread::kTerminated)
             return platform::ERROR_SUCCESS;
-        else if (waited == link_thread::kWaitFailed)
+        else if (waited == ormid::link_thread::kWaitFailed)
             return waited;
     }
 }

@@ -35,7 +35,7 @@ public:
 
     // What the thread's creator passes: the broadcast window to report to and the open dongle.
     struct StartParameter {
-        platform::messaging::WindowHandle window;
+        ormid::platform::messaging::WindowHandle window;
         usbx::USBXDongleInterface* dongle = nullptr;
     };
 
@@ -89,19 +89,19 @@ public:
     [[nodiscard]] std::uint32_t run() override;
 
     // Slot of the settings' change notice, on the UI thread.
-    void onConfigChange(const std::wstring& key, const link_settings::ConfigValue& value);
+    void onConfigChange(const std::wstring& key, const ormid::link_settings::ConfigValue& value);
 
 private:
     struct Reply {
-        std::uint32_t result = platform::ERROR_SUCCESS;
-        wire::Bytes bytes;
+        std::uint32_t result = ormid::platform::ERROR_SUCCESS;
+        ormid::wire::Bytes bytes;
     };
 
-    [[nodiscard]] std::uint32_t post(const char* context, platform::messaging::MessageId id, std::uintptr_t wParam,
-                                     platform::messaging::Payload payload = {});
-    void report(const char* context, platform::messaging::MessageId id, std::uintptr_t wParam, std::intptr_t lParam,
-                platform::messaging::Payload payload = {});
-    void reportChange(const char* context, platform::messaging::MessageId id, std::uint16_t serialNumber,
+    [[nodiscard]] std::uint32_t post(const char* context, ormid::platform::messaging::MessageId id,
+                                     std::uintptr_t wParam, ormid::platform::messaging::Payload payload = {});
+    void report(const char* context, ormid::platform::messaging::MessageId id, std::uintptr_t wParam,
+                std::intptr_t lParam, ormid::platform::messaging::Payload payload = {});
+    void reportChange(const char* context, ormid::platform::messaging::MessageId id, std::uint16_t serialNumber,
                       const Record& config);
 
     void pumpMessage();
@@ -121,10 +121,10 @@ private:
     void logTimeouts(const char* context);
 
     void flush(const char* context);
-    [[nodiscard]] std::uint32_t writeRequest(const char* context, const wire::Bytes& request);
+    [[nodiscard]] std::uint32_t writeRequest(const char* context, const ormid::wire::Bytes& request);
     // Reads the reply that `waitForResponse` has seen arrive, piece by piece until it is whole or
     // the line stays quiet for the read delay.
-    Reply readReply(const char* context, wire::ReplyKind kind, int timeout, wire::Transfer transfer);
+    Reply readReply(const char* context, ormid::wire::ReplyKind kind, int timeout, ormid::wire::Transfer transfer);
 
     void onDCEQuery(bool retry);
     [[nodiscard]] std::uint32_t queryDongle(DCEInfo& info);
@@ -137,14 +137,14 @@ private:
     [[nodiscard]] std::uint32_t saveTransmitter(const SaveRequest& request);
 
     std::atomic<kem::windows::system::threading::IThread*> _owner{nullptr};
-    platform::kernel::AtomicUniqueHandle _terminate;
-    platform::kernel::AtomicUniqueHandle _mwi;
-    platform::kernel::AtomicUniqueHandle _abort;
-    platform::messaging::WindowHandle _hwnd;
+    ormid::platform::kernel::AtomicUniqueHandle _terminate;
+    ormid::platform::kernel::AtomicUniqueHandle _mwi;
+    ormid::platform::kernel::AtomicUniqueHandle _abort;
+    ormid::platform::messaging::WindowHandle _hwnd;
     usbx::USBXDongleInterface* _dongle = nullptr;
     boost::signals2::scoped_connection _configConnection;
     mutable std::mutex _lock; // the time-outs' changes, the dongle identity and the known transmitters
-    platform::kernel::UniqueHandle _timer;
+    ormid::platform::kernel::UniqueHandle _timer;
     std::atomic<int> _writeTimeout{kDefaultWriteTimeout};
     std::atomic<int> _pollingTimeout{kDefaultPollingTimeout};
     std::atomic<int> _saveTimeout{kDefaultSaveTimeout};
@@ -159,9 +159,9 @@ extern template class BasicVexaMessageThread<VexaLink>;
 
 using VexaMessageThread = BasicVexaMessageThread<ConfiguratorLink>;
 
-namespace vexa {
+namespace ormid::vexa {
 using VexaMessageThread = BasicVexaMessageThread<VexaLink>;
-} // namespace vexa
+} // namespace ormid::vexa
 
 // A new dongle serial number fits a USB string descriptor (at most 126 characters) and is plain
 // ASCII (no NUL, nothing above 127).

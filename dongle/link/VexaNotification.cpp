@@ -8,7 +8,7 @@ const VexaNotification VexaNotification::NotifyDTEDrop{5, L"NotifyDTEDrop"};
 const VexaNotification VexaNotification::NotifyDTEUpdate{6, L"NotifyDTEUpdate"};
 const VexaNotification VexaNotification::NotifyDTESave{7, L"NotifyDTESave"};
 
-namespace vexa {
+namespace ormid::vexa {
 
 const VexaNotification VexaNotification::NotifyUSBInfo{1, L"NotifyUSBInfo"};
 const VexaNotification VexaNotification::NotifyDevicePollingBegin{2, L"NotifyDevicePollingBegin"};
@@ -19,4 +19,4 @@ const VexaNotification VexaNotification::NotifyDeviceUpdate{6, L"NotifyDeviceUpd
 const VexaNotification VexaNotification::NotifyDeviceSaved{7, L"NotifyDeviceSaved"};
 const VexaNotification VexaNotification::NotifyUSBSaved{8, L"NotifyUSBSaved"};
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -51,7 +51,7 @@ struct VexaNotification : BasicVexaNotification<VexaNotification> {
 template <typename Notification>
 struct BasicVexaNMHDR {
     const Notification* code = nullptr;
-    int result = platform::ERROR_SUCCESS; // else a result code of the exchange
+    int result = ormid::platform::ERROR_SUCCESS; // else a result code of the exchange
 };
 
 // The payloads that follow the header, by code.
@@ -83,7 +83,7 @@ using VexaPollingRecord = BasicPollingRecord<tagVEXANMHDR>;            // Notify
 using VexaDTERecord = BasicDTERecord<tagVEXANMHDR, TransmitterConfig>; // NotifyDTEAdd, NotifyDTEDrop, NotifyDTEUpdate
 using VexaDTESaveRecord = BasicDTESaveRecord<tagVEXANMHDR>;            // NotifyDTESave; NotifyDCESave has no payload
 
-namespace vexa {
+namespace ormid::vexa {
 
 struct VexaNotification : BasicVexaNotification<VexaNotification> {
     using BasicVexaNotification::BasicVexaNotification;
@@ -103,7 +103,7 @@ using VexaDCEQueryRecord = BasicDCEQueryRecord<tagVEXANMHDR>;
 using VexaDTERecord = BasicDTERecord<tagVEXANMHDR, KorrinConfig>;
 using VexaDTESaveRecord = BasicDTESaveRecord<tagVEXANMHDR>;
 
-} // namespace vexa
+} // namespace ormid::vexa
 
 // The types and codes of one program's radio link, by its description (ConfiguratorLink or VexaLink).
 template <typename Link>
@@ -132,8 +132,8 @@ struct LinkProgram<ConfiguratorLink> {
 template <>
 struct LinkProgram<VexaLink> {
     using Record = KorrinConfig;
-    using Notification = vexa::VexaNotification;
-    using Header = vexa::tagVEXANMHDR;
+    using Notification = ormid::vexa::VexaNotification;
+    using Header = ormid::vexa::tagVEXANMHDR;
 
     static constexpr const Notification* kDceQueryCode = &Notification::NotifyUSBInfo;
     static constexpr const Notification* kDceSaveCode = &Notification::NotifyUSBSaved;

@@ -11,6 +11,8 @@
 #include "platform/kernel/Time.h"
 #include "platform/messaging/Queue.h"
 
+namespace link_settings = ormid::link_settings;
+
 using kem::windows::logging::logMessage;
 using kem::windows::logging::logSystemError;
 using kem::windows::logging::LogVerbosity;
@@ -18,8 +20,8 @@ using kem::windows::system::formatString;
 using kem::windows::system::threading::IThread;
 using kem::windows::system::threading::ThreadStartRecord;
 using kem::windows::system::threading::ThreadState;
-namespace k = platform::kernel;
-namespace msg = platform::messaging;
+namespace k = ormid::platform::kernel;
+namespace msg = ormid::platform::messaging;
 
 namespace {
 
@@ -59,8 +61,8 @@ void BasicVexaPollingThread<Link>::request(const char* context, bool enable)
 {
     logMessage(context, LogVerbosity::Debug1, L" ");
     // A failed post is logged by postRequest.
-    (void)link_thread::postRequest(context, _owner.load(), _mwi.get(),
-                                   enable ? enablePollingMessage() : disablePollingMessage(), 0);
+    (void)ormid::link_thread::postRequest(context, _owner.load(), _mwi.get(),
+                                          enable ? enablePollingMessage() : disablePollingMessage(), 0);
 }
 
 template <typename Link>
@@ -87,7 +89,8 @@ bool BasicVexaPollingThread<Link>::initThread(ThreadStartRecord& start)
     if (!_messageThread)
         return false;
 
-    if (!link_thread::createEvent(context, _terminate, true) || !link_thread::createEvent(context, _mwi, false))
+    if (!ormid::link_thread::createEvent(context, _terminate, true) ||
+        !ormid::link_thread::createEvent(context, _mwi, false))
         return false;
     {
         std::lock_guard guard(_lock);
@@ -106,12 +109,14 @@ bool BasicVexaPollingThread<Link>::initThread(ThreadStartRecord& start)
         bool automatic = true;
         if (const auto value = link_settings::readBool(context, link_settings::key<Link>(L"Vexa.AutomaticPolling")))
             automatic = *value;
-        link_log::logBlock(context, LogVerbosity::Information, L'=', L"           VEXA POLLING THREAD CONFIGURATION",
-                           {formatString(L"Automatic Polling             : %s", link_log::upperBool(automatic)),
-                            formatString(L"Polling Time                  : %d", _pollingTime.load())});
+        ormid::link_log::logBlock(
+            context, LogVerbosity::Information, L'=', L"           VEXA POLLING THREAD CONFIGURATION",
+            {formatString(L"Automatic Polling             : %s", ormid::link_log::upperBool(automatic)),
+             formatString(L"Polling Time                  : %d", _pollingTime.load())});
     } else {
-        link_log::logBlock(context, LogVerbosity::Information, L'=', L"           VEXA POLLING THREAD CONFIGURATION",
-                           {formatString(L"Polling Time                  : %d", _pollingTime.load())});
+        ormid::link_log::logBlock(context, LogVerbosity::Information, L'=',
+                                  L"           VEXA POLLING THREAD CONFIGURATION",
+                                  {formatString(L"Polling Time                  : %d", _pollingTime.load())});
     }
     // Requests may be posted from here on; the timer waits for the first enable.
     _owner = start.owner;
@@ -149,11 +154,11 @@ std::uint32_t BasicVexaPollingThread<Link>::run()
             std::lock_guard guard(_lock);
             timer = _timer.get();
         }
-        switch (const std::uint32_t waited = link_thread::waitForWork("VexaPollingThread::wait", _owner.load(),
-                                                                      _terminate.get(), _mwi.get(), timer)) {
-        case link_thread::kMessageWaiting: pumpMessage(); break;
-        case link_thread::kTerminated: return platform::ERROR_SUCCESS;
-        case link_thread::kTimerFired:
+        switch (const std::uint32_t waited = ormid::link_thread::waitForWork("VexaPollingThread::wait", _owner.load(),
+                                                                             _terminate.get(), _mwi.get(), timer)) {
+        case ormid::link_thread::kMessageWaiting: pumpMessage(); break;
+        case ormid::link_thread::kTerminated: return ormid::platform::ERROR_SUCCESS;
+        case ormid::link_thread::kTimerFired:
             // A query already pending is skipped; a failed post is logged.
             (void)static_cast<BasicVexaMessageThread<Link>*>(_messageThread->getAdapter())->queryDTEList(0);
             break;
@@ -206,11 +211,11 @@ void BasicVexaPollingThread<Link>::arm()
         bool automatic = true;
         if (const auto value = link_settings::readBool(context, link_settings::key<Link>(L"Vexa.AutomaticPolling")))
             automatic = *value;
-        logMessage(context, LogVerbosity::Debug4, L"Vexa.AutomaticPolling [%s]", link_log::upperBool(automatic));
+        logMessage(context, LogVerbosity::Debug4, L"Vexa.AutomaticPolling [%s]", ormid::link_log::upperBool(automatic));
         if (!automatic)
             logMessage(context, LogVerbosity::Error,
                        L"Automatic Polling is disabled, but VexaPollingThread is running.");
-        logMessage(context, LogVerbosity::Warning, L"Next Poll Time: %s", link_log::utcTimeOfDay(due));
+        logMessage(context, LogVerbosity::Warning, L"Next Poll Time: %s", ormid::link_log::utcTimeOfDay(due));
     } else {
         logMessage(context, LogVerbosity::Debug4, L"Automatic polling enabled.");
     }
@@ -242,15 +247,15 @@ void BasicVexaPollingThread<Link>::onConfigChange(const std::wstring& key, const
     _pollingTime = link_settings::clampPollingTime(*seconds);
     const wchar_t* format = Link::kPollingThreadWatchesAutomaticPolling ? L"Polling Time                  : %d sec"
                                                                         : L"Polling Time                  : %d";
-    link_log::logBlock(context, LogVerbosity::Information, L'=', L"           VEXA POLLING THREAD CONFIGURATION",
-                       {formatString(format, _pollingTime.load())});
+    ormid::link_log::logBlock(context, LogVerbosity::Information, L'=', L"           VEXA POLLING THREAD CONFIGURATION",
+                              {formatString(format, _pollingTime.load())});
     // An armed timer restarts with the new period; a disarmed one keeps it for its next arming.
     if (_polling.load() == 0)
         return;
     (void)k::cancelWaitableTimer(_timer.get()); // re-armed below; cancelling an armed timer cannot fail
     std::int64_t due = 0;
     if (armTimer(context, due) && Link::kPollingThreadWatchesAutomaticPolling) {
-        logMessage(context, LogVerbosity::Warning, L"Next Poll Time: %s", link_log::utcTimeOfDay(due));
+        logMessage(context, LogVerbosity::Warning, L"Next Poll Time: %s", ormid::link_log::utcTimeOfDay(due));
         logMessage(context, LogVerbosity::Debug4, L"Automatic polling enabled.");
     }
 }

@@ -47,7 +47,7 @@ public:
     [[nodiscard]] std::uint32_t run() override;
 
     // Slot of the settings' change notice, on the UI thread.
-    void onConfigChange(const std::wstring& key, const link_settings::ConfigValue& value);
+    void onConfigChange(const std::wstring& key, const ormid::link_settings::ConfigValue& value);
 
 private:
     void request(const char* context, bool enable);
@@ -59,9 +59,9 @@ private:
     void readPollingTime(const char* context);
 
     std::atomic<kem::windows::system::threading::IThread*> _owner{nullptr};
-    platform::kernel::AtomicUniqueHandle _terminate;
-    platform::kernel::AtomicUniqueHandle _mwi;
-    platform::kernel::UniqueHandle _timer;
+    ormid::platform::kernel::AtomicUniqueHandle _terminate;
+    ormid::platform::kernel::AtomicUniqueHandle _mwi;
+    ormid::platform::kernel::UniqueHandle _timer;
     std::atomic<std::int32_t> _polling{0};
     boost::signals2::scoped_connection _configConnection;
     std::mutex _lock; // the timer's arming and cancelling with _polling, and changes of _pollingTime
@@ -74,6 +74,6 @@ extern template class BasicVexaPollingThread<VexaLink>;
 
 using VexaPollingThread = BasicVexaPollingThread<ConfiguratorLink>;
 
-namespace vexa {
+namespace ormid::vexa {
 using VexaPollingThread = BasicVexaPollingThread<VexaLink>;
-} // namespace vexa
+} // namespace ormid::vexa

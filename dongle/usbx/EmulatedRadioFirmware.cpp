@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <string>
 
+namespace wire = ormid::wire;
+
 namespace usbx::emulation {
 
-namespace pu = platform::usbxpress;
+namespace pu = ormid::platform::usbxpress;
 
 namespace {
 

@@ -28,9 +28,9 @@
 
 namespace usbx::emulation {
 
-class EmulatedRadioFirmware final : public platform::usbxpress::DongleFirmware {
+class EmulatedRadioFirmware final : public ormid::platform::usbxpress::DongleFirmware {
 public:
-    void handleRequest(platform::usbxpress::FirmwareContext& dongle,
+    void handleRequest(ormid::platform::usbxpress::FirmwareContext& dongle,
                        std::span<const std::uint8_t> request) const override;
 };
 
@@ -38,8 +38,9 @@ public:
 inline constexpr std::uint16_t kEmulatedHardwareRevision = 1;
 
 // The transmitter-list reply for these transmitters, with 32-byte records when `longRecords`.
-wire::Bytes transmitterListReply(const std::vector<platform::usbxpress::EmulatedTransmitter>& transmitters,
-                                 bool longRecords);
+ormid::wire::Bytes
+transmitterListReply(const std::vector<ormid::platform::usbxpress::EmulatedTransmitter>& transmitters,
+                     bool longRecords);
 
 // Makes the radio firmware the one of every emulated dongle whose bus was given none.
 void installEmulatedRadioFirmware();

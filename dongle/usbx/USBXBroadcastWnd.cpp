@@ -4,7 +4,7 @@
 
 namespace usbx {
 
-namespace msg = platform::messaging;
+namespace msg = ormid::platform::messaging;
 
 USBXBroadcastWnd::USBXBroadcastWnd() : _window(L"USBXBroadcastWnd")
 {

@@ -23,15 +23,15 @@ public:
     USBXBroadcastWnd(const USBXBroadcastWnd&) = delete;
     USBXBroadcastWnd& operator=(const USBXBroadcastWnd&) = delete;
 
-    platform::messaging::WindowHandle handle() const { return _window.handle(); }
+    ormid::platform::messaging::WindowHandle handle() const { return _window.handle(); }
     boost::signals2::connection subscribe(const Signal::slot_type& slot) { return _signal.connect(slot); }
     void destroyWindow() { _window.destroy(); }
 
     // With a serial copy and a notification: raises the signal; the copy is freed in every case.
-    std::intptr_t onDeviceChange(platform::messaging::Message& message);
+    std::intptr_t onDeviceChange(ormid::platform::messaging::Message& message);
 
 private:
-    platform::messaging::MessageWindow _window;
+    ormid::platform::messaging::MessageWindow _window;
     Signal _signal;
 };
 

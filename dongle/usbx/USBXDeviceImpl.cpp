@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace platform = ormid::platform;
+
 namespace usbx {
 
 namespace k = platform::kernel;

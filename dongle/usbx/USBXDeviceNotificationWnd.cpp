@@ -2,8 +2,8 @@
 
 namespace usbx {
 
-namespace msg = platform::messaging;
-namespace pu = platform::usbxpress;
+namespace msg = ormid::platform::messaging;
+namespace pu = ormid::platform::usbxpress;
 
 USBXDeviceNotificationWnd::USBXDeviceNotificationWnd() : _window(L"USBXDeviceNotificationWnd")
 {

@@ -24,7 +24,7 @@ public:
     USBXDeviceNotificationWnd(const USBXDeviceNotificationWnd&) = delete;
     USBXDeviceNotificationWnd& operator=(const USBXDeviceNotificationWnd&) = delete;
 
-    platform::messaging::WindowHandle handle() const { return _window.handle(); }
+    ormid::platform::messaging::WindowHandle handle() const { return _window.handle(); }
     Signal& signal() { return _signal; }
 
     // Registers the window for the arrivals and removals of the library's devices; false with the
@@ -35,12 +35,12 @@ public:
 
     // Raises the signal for DBT_DEVICEARRIVAL and DBT_DEVICEREMOVECOMPLETE of a device interface of
     // the library's class; always TRUE.
-    std::intptr_t onDeviceChange(platform::messaging::Message& message);
+    std::intptr_t onDeviceChange(ormid::platform::messaging::Message& message);
 
 private:
-    platform::messaging::MessageWindow _window;
+    ormid::platform::messaging::MessageWindow _window;
     Signal _signal;
-    std::atomic<platform::usbxpress::DeviceNotificationHandle> _notification{0};
+    std::atomic<ormid::platform::usbxpress::DeviceNotificationHandle> _notification{0};
 };
 
 } // namespace usbx

@@ -17,9 +17,9 @@
 
 namespace usbx {
 
-namespace k = platform::kernel;
-namespace msg = platform::messaging;
-namespace pu = platform::usbxpress;
+namespace k = ormid::platform::kernel;
+namespace msg = ormid::platform::messaging;
+namespace pu = ormid::platform::usbxpress;
 using kem::windows::logging::logMessage;
 using kem::windows::logging::logSystemError;
 using kem::windows::logging::LogVerbosity;
@@ -42,7 +42,7 @@ bool hasSerialNumber(const std::vector<USBXDeviceInfo>& devices, const USBXStrin
 
 std::wstring line(const wchar_t* format, const USBXString& value)
 {
-    return formatString(format, platform::text::ansiToWide(toText(value)));
+    return formatString(format, ormid::platform::text::ansiToWide(toText(value)));
 }
 
 } // namespace
@@ -68,7 +68,7 @@ bool USBXDeviceThread::prepare(ThreadStartRecord& start)
     _owner = start.owner;
     const auto* window = static_cast<const msg::WindowHandle*>(start.parameter);
     if (!window || !msg::isWindow(*window)) {
-        k::setLastError(platform::ERROR_INVALID_WINDOW_HANDLE);
+        k::setLastError(ormid::platform::ERROR_INVALID_WINDOW_HANDLE);
         return false;
     }
     _notifyWindow = *window;
@@ -140,7 +140,7 @@ void USBXDeviceThread::onDeviceChange(unsigned eventCode)
     logMessage(context, LogVerbosity::Debug1, L" ");
     auto* owner = _owner.load();
     if (!owner) {
-        link_log::logInvalidState(context);
+        ormid::link_log::logInvalidState(context);
         return;
     }
     msg::MessageId id = 0;
@@ -152,7 +152,7 @@ void USBXDeviceThread::onDeviceChange(unsigned eventCode)
         return;
     const std::uint32_t threadId = owner->getThreadId();
     if (!msg::postThreadMessage(threadId, id, 0, 0)) {
-        link_log::logThreadPostFailure(context, threadId, k::getLastError());
+        ormid::link_log::logThreadPostFailure(context, threadId, k::getLastError());
         return;
     }
     (void)k::setEvent(_mwi.get()); // the event is open while the thread runs
@@ -209,12 +209,12 @@ void USBXDeviceThread::announceNew(const std::vector<USBXDeviceInfo>& devices,
     for (const USBXDeviceInfo& device : devices) {
         if (hasSerialNumber(others, device.serialNumber))
             continue;
-        link_log::logBlock(context, LogVerbosity::Information, L'=', title,
-                           {line(L"Vendor ID                 : %s", device.vendorId),
-                            line(L"Product ID                : %s", device.productId),
-                            line(L"Serial Number             : %s", device.serialNumber),
-                            line(L"Description               : %s", device.description),
-                            line(L"Link Name                 : %s", device.linkName)});
+        ormid::link_log::logBlock(context, LogVerbosity::Information, L'=', title,
+                                  {line(L"Vendor ID                 : %s", device.vendorId),
+                                   line(L"Product ID                : %s", device.productId),
+                                   line(L"Serial Number             : %s", device.serialNumber),
+                                   line(L"Description               : %s", device.description),
+                                   line(L"Link Name                 : %s", device.linkName)});
         // A failed post is logged by postDeviceChange.
         (void)postDeviceChange(_notifyWindow, notification, toText(device.serialNumber), context);
     }

@@ -59,10 +59,10 @@ private:
                      const USBXNotification& notification, const wchar_t* title, const char* context);
 
     std::atomic<kem::windows::system::threading::IThread*> _owner{nullptr};
-    platform::kernel::AtomicUniqueHandle _terminate;
-    platform::kernel::AtomicUniqueHandle _mwi;
+    ormid::platform::kernel::AtomicUniqueHandle _terminate;
+    ormid::platform::kernel::AtomicUniqueHandle _mwi;
     USBXDeviceNotificationWnd _notificationWnd;
-    platform::messaging::WindowHandle _notifyWindow;
+    ormid::platform::messaging::WindowHandle _notifyWindow;
     boost::signals2::connection _connection;
     mutable std::mutex _lock;
     std::vector<USBXDeviceInfo> _device_list;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 
+namespace platform = ormid::platform;
+
 namespace usbx {
 
 namespace k = platform::kernel;
@@ -197,7 +199,7 @@ USBXResult USBXDongle::read(std::vector<std::uint8_t>& destination, std::uint32_
     std::uint32_t bytesInQueue = 0;
     std::uint32_t queueStatus = 0;
     USBXResult result = static_cast<USBXDongleInterface*>(this)->checkRXQueue(bytesInQueue, queueStatus);
-    link_log::logRxQueue(context, bytesInQueue, queueStatus);
+    ormid::link_log::logRxQueue(context, bytesInQueue, queueStatus);
 
     // Never more than the buffer holds; what waits beyond is left for the next read.
     const std::uint32_t request = std::min(bytesInQueue, kReadBufferSize);

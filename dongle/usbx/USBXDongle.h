@@ -30,7 +30,7 @@ public:
     static constexpr std::uint32_t kReadBufferSize = 65536;
 
     // Throws the integer ERROR_NO_SYSTEM_RESOURCES when its events cannot be made.
-    explicit USBXDongle(platform::messaging::WindowHandle notifyWindow);
+    explicit USBXDongle(ormid::platform::messaging::WindowHandle notifyWindow);
     virtual ~USBXDongle();
 
     // Opens the device at `index` and keeps its strings; status kInvalidHandle when a device is open
@@ -45,10 +45,10 @@ public:
     [[nodiscard]] USBXResult flushBuffers() override;
     [[nodiscard]] USBXResult checkRXQueue(std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) override;
     [[nodiscard]] USBXResult read(std::vector<std::uint8_t>& destination, std::uint32_t& bytesRead,
-                                  std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) override;
+                                  std::uint32_t timeoutMs, ormid::platform::kernel::Handle abortEvent = {}) override;
     [[nodiscard]] USBXResult write(const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
-                                   std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) override;
-    bool isOpen() const override { return _handle != platform::usbxpress::kInvalidDeviceHandle; }
+                                   std::uint32_t timeoutMs, ormid::platform::kernel::Handle abortEvent = {}) override;
+    bool isOpen() const override { return _handle != ormid::platform::usbxpress::kInvalidDeviceHandle; }
     USBXDeviceStrings& getDeviceInfo(USBXDeviceStrings& buffer) const override;
     std::string getVendorId() const override { return std::string(toText(_strings.vendorId)); }
     std::string getProductId() const override { return std::string(toText(_strings.productId)); }
@@ -61,18 +61,18 @@ private:
     // Waits for a pending transfer: success when it ended well (its bytes in `moved`), else a system-error
     // result; a transfer not ended is cancelled and waited for first (one that ended well before the
     // cancellation reached it still counts as done).
-    [[nodiscard]] USBXResult awaitTransfer(platform::usbxpress::Overlapped& overlapped, std::uint32_t timeoutMs,
-                                           platform::kernel::Handle abortEvent, std::uint32_t& moved,
+    [[nodiscard]] USBXResult awaitTransfer(ormid::platform::usbxpress::Overlapped& overlapped, std::uint32_t timeoutMs,
+                                           ormid::platform::kernel::Handle abortEvent, std::uint32_t& moved,
                                            std::string_view context);
 
-    platform::messaging::WindowHandle _notifyWindow;
-    platform::usbxpress::DeviceHandle _handle = platform::usbxpress::kInvalidDeviceHandle;
+    ormid::platform::messaging::WindowHandle _notifyWindow;
+    ormid::platform::usbxpress::DeviceHandle _handle = ormid::platform::usbxpress::kInvalidDeviceHandle;
     USBXDeviceStrings _strings;
     // The transfer records, each with its own manual-reset event that the dongle owns.
-    platform::kernel::UniqueHandle _readEvent;
-    platform::kernel::UniqueHandle _writeEvent;
-    platform::usbxpress::Overlapped _readOverlapped;
-    platform::usbxpress::Overlapped _writeOverlapped;
+    ormid::platform::kernel::UniqueHandle _readEvent;
+    ormid::platform::kernel::UniqueHandle _writeEvent;
+    ormid::platform::usbxpress::Overlapped _readOverlapped;
+    ormid::platform::usbxpress::Overlapped _writeOverlapped;
 };
 
 // The library's and the driver's versions; each half holds two 16-bit numbers.

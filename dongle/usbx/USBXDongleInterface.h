@@ -25,11 +25,12 @@ public:
     // A transfer still pending after `timeoutMs`, or when `abortEvent` is set, ends with status
     // kSystemErrorCode and system error WAIT_TIMEOUT or ERROR_CANCELLED.
     [[nodiscard]] virtual USBXResult read(std::vector<std::uint8_t>& destination, std::uint32_t& bytesRead,
-                                          std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) = 0;
+                                          std::uint32_t timeoutMs, ormid::platform::kernel::Handle abortEvent = {}) = 0;
     // Writes `length` bytes; the same time-out and abort rules as read. A write that moves fewer
     // bytes than asked fails.
     [[nodiscard]] virtual USBXResult write(const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
-                                           std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) = 0;
+                                           std::uint32_t timeoutMs,
+                                           ormid::platform::kernel::Handle abortEvent = {}) = 0;
     virtual bool isOpen() const = 0;
     // Fills and returns the buffer with the five device strings (all empty while closed).
     virtual USBXDeviceStrings& getDeviceInfo(USBXDeviceStrings& buffer) const = 0;

@@ -11,8 +11,8 @@
 
 namespace usbx {
 
-namespace k = platform::kernel;
-namespace msg = platform::messaging;
+namespace k = ormid::platform::kernel;
+namespace msg = ormid::platform::messaging;
 using kem::windows::logging::logMessage;
 using kem::windows::logging::logSystemError;
 using kem::windows::logging::LogVerbosity;
@@ -109,7 +109,7 @@ bool USBXDongleThread::initThread(ThreadStartRecord& start)
     _owner = start.owner;
     const auto* window = static_cast<const msg::WindowHandle*>(start.parameter);
     if (!window || !msg::isWindow(*window)) {
-        k::setLastError(platform::ERROR_INVALID_WINDOW_HANDLE);
+        k::setLastError(ormid::platform::ERROR_INVALID_WINDOW_HANDLE);
         return false;
     }
     try {
@@ -222,16 +222,16 @@ USBXResult USBXDongleThread::call(const char* context, const std::shared_ptr<Req
     (void)k::setEvent(_mwi.get()); // the event is open while the thread runs
     logMessage(context, LogVerbosity::Debug4, L"::WaitForMultipleObjects() waiting for abort or completion signal.");
     const std::array<k::Handle, 2> events{_terminate.get(), request->completion.get()};
-    switch (k::waitForMultipleObjects(events, platform::INFINITE)) {
-    case platform::WAIT_OBJECT_0 + 1:
+    switch (k::waitForMultipleObjects(events, ormid::platform::INFINITE)) {
+    case ormid::platform::WAIT_OBJECT_0 + 1:
         logMessage(context, LogVerbosity::Debug2,
                    L"::WaitForMultipleObjects() became signaled via [completion_event].");
         completed = true;
         return request->result;
-    case platform::WAIT_OBJECT_0:
+    case ormid::platform::WAIT_OBJECT_0:
         logMessage(context, LogVerbosity::Debug2,
                    L"::WaitForMultipleObjects() became signaled via [_terminate]. Abandoning operation.");
-        return systemErrorResult(platform::ERROR_CANCELLED);
+        return systemErrorResult(ormid::platform::ERROR_CANCELLED);
     default:
         logMessage(context, LogVerbosity::Debug2,
                    L"::WaitForMultipleObjects() return WAIT_FAILED. Abandoning operation.");

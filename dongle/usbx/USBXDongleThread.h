@@ -31,7 +31,7 @@ public:
 
     // Makes the dongle object for the window to notify (it may throw the integer
     // ERROR_NO_SYSTEM_RESOURCES).
-    using DongleFactory = std::function<std::unique_ptr<USBXDongle>(platform::messaging::WindowHandle)>;
+    using DongleFactory = std::function<std::unique_ptr<USBXDongle>(ormid::platform::messaging::WindowHandle)>;
     // Replaces the maker of the dongle object (tests); null brings back the usual one.
     static void setDongleFactory(DongleFactory factory);
 
@@ -52,9 +52,9 @@ public:
     [[nodiscard]] USBXResult flushBuffers() override;
     [[nodiscard]] USBXResult checkRXQueue(std::uint32_t& bytesInQueue, std::uint32_t& queueStatus) override;
     [[nodiscard]] USBXResult read(std::vector<std::uint8_t>& destination, std::uint32_t& bytesRead,
-                                  std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) override;
+                                  std::uint32_t timeoutMs, ormid::platform::kernel::Handle abortEvent = {}) override;
     [[nodiscard]] USBXResult write(const std::uint8_t* data, std::uint32_t length, std::uint32_t& bytesWritten,
-                                   std::uint32_t timeoutMs, platform::kernel::Handle abortEvent = {}) override;
+                                   std::uint32_t timeoutMs, ormid::platform::kernel::Handle abortEvent = {}) override;
 
     // Run on the caller's thread: false and empty strings while there is no dongle object.
     bool isOpen() const override;
@@ -76,8 +76,8 @@ private:
     auto fromDongle(Getter getter, decltype(getter(std::declval<const USBXDongle&>())) none) const;
 
     std::atomic<kem::windows::system::threading::IThread*> _owner{nullptr};
-    platform::kernel::AtomicUniqueHandle _terminate;
-    platform::kernel::AtomicUniqueHandle _mwi;
+    ormid::platform::kernel::AtomicUniqueHandle _terminate;
+    ormid::platform::kernel::AtomicUniqueHandle _mwi;
     mutable std::mutex _dongleLock; // the dongle object's life, and its open state and strings
     std::unique_ptr<USBXDongle> _dongle;
 };

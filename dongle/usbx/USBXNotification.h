@@ -29,11 +29,12 @@ struct USBXNotification : kem::RegisteredConstant<USBXNotification> {
 // Posted to the broadcast window: wParam is the address of a heap copy of the device's serial number
 // (a NUL-terminated 256-byte buffer, carried as the message's payload), lParam the address of one of
 // the four notifications.
-extern const platform::messaging::MessageId WM_USBX_ON_DEVICE_CHANGE;
+extern const ormid::platform::messaging::MessageId WM_USBX_ON_DEVICE_CHANGE;
 
 // Posts WM_USBX_ON_DEVICE_CHANGE with a heap copy of `serialNumber`. A failed post frees the copy
 // and logs "::PostMessage() failed! Reason [%d].\n" and the system error under `context`.
-[[nodiscard]] bool postDeviceChange(platform::messaging::WindowHandle window, const USBXNotification& notification,
-                                    std::string_view serialNumber, std::string_view context);
+[[nodiscard]] bool postDeviceChange(ormid::platform::messaging::WindowHandle window,
+                                    const USBXNotification& notification, std::string_view serialNumber,
+                                    std::string_view context);
 
 } // namespace usbx

@@ -9,8 +9,8 @@
 
 namespace usbx::worker {
 
-namespace k = platform::kernel;
-namespace msg = platform::messaging;
+namespace k = ormid::platform::kernel;
+namespace msg = ormid::platform::messaging;
 using kem::windows::logging::logMessage;
 using kem::windows::logging::logSystemError;
 using kem::windows::logging::LogVerbosity;
@@ -41,23 +41,23 @@ std::uint32_t wait(std::string_view context, IThread* owner, k::Handle terminate
         owner->setState(ThreadState::Wait);
     logMessage(context, LogVerbosity::Debug4, L"::WaitForMultipleObjects() waiting for a message to quit or enable.");
     const std::array<k::Handle, 2> events{terminate, mwi};
-    const std::uint32_t waited = k::waitForMultipleObjects(events, platform::INFINITE);
-    std::uint32_t result = platform::ERROR_SUCCESS;
-    if (waited == platform::WAIT_OBJECT_0) {
+    const std::uint32_t waited = k::waitForMultipleObjects(events, ormid::platform::INFINITE);
+    std::uint32_t result = ormid::platform::ERROR_SUCCESS;
+    if (waited == ormid::platform::WAIT_OBJECT_0) {
         logMessage(context, LogVerbosity::Debug2,
                    L"::WaitForMultipleObjects() became signaled via [_terminate]. Abandoning operation.");
         result = kTerminated;
-    } else if (waited == platform::WAIT_OBJECT_0 + 1) {
+    } else if (waited == ormid::platform::WAIT_OBJECT_0 + 1) {
         logMessage(context, LogVerbosity::Debug2, L"::WaitForMultipleObjects() became signaled via [_mwi].");
         result = kMessageWaiting;
-    } else if (waited == platform::WAIT_FAILED) {
+    } else if (waited == ormid::platform::WAIT_FAILED) {
         const std::uint32_t error = k::getLastError();
         logMessage(context, LogVerbosity::Error,
                    L"::WaitForMultipleObjects() failed (WAIT_FAILED) [%d].  Abandoning operation.", error);
         logSystemError(error, context);
         result = kWaitFailed;
     }
-    if (result == platform::ERROR_SUCCESS)
+    if (result == ormid::platform::ERROR_SUCCESS)
         logMessage(context, LogVerbosity::Debug3, L"SUCCESS - ERROR_SUCCESS");
     else if (result == kTerminated)
         logMessage(context, LogVerbosity::Debug3, L"SUCCESS - ERROR_CANCELLED");
@@ -72,8 +72,8 @@ std::uint32_t run(std::string_view waitContext, IThread* owner, k::Handle termin
             owner->setState(ThreadState::Run);
         switch (const std::uint32_t result = wait(waitContext, owner, terminate, mwi)) {
         case kMessageWaiting: pump(); break;
-        case kTerminated: return platform::ERROR_SUCCESS;
-        case platform::ERROR_SUCCESS: break;
+        case kTerminated: return ormid::platform::ERROR_SUCCESS;
+        case ormid::platform::ERROR_SUCCESS: break;
         default: return result;
         }
     }
@@ -88,7 +88,7 @@ void pumpQueued(k::Handle terminate, const std::function<bool(msg::Message&)>& h
         if (message.id != msg::WM_NULL && !handle(message))
             msg::dispatchMessage(message);
         message = msg::Message(); // frees a payload nobody took
-        if (k::waitForSingleObject(terminate, 0) == platform::WAIT_OBJECT_0)
+        if (k::waitForSingleObject(terminate, 0) == ormid::platform::WAIT_OBJECT_0)
             return;
     }
 }

@@ -16,7 +16,7 @@ USBXDongleInterface* USBXDeviceImpl::connect(const std::string& serialNumber)
     if (!device)
         return nullptr;
     USBXResult result;
-    if (openOnDongleThread(*device, context, result) != platform::ERROR_SUCCESS)
+    if (openOnDongleThread(*device, context, result) != ormid::platform::ERROR_SUCCESS)
         return nullptr;
     if (result.succeeded())
         return _dongle_thread.getAdapter();

@@ -12,7 +12,7 @@
 
 namespace kem::windows::config {
 
-namespace msg = platform::messaging;
+namespace msg = ormid::platform::messaging;
 using logging::logMessage;
 using logging::LogVerbosity;
 using system::RegAccessRights;
@@ -32,10 +32,10 @@ using Change = std::pair<std::wstring, ConfigValue>;
 
 // Keeps the first failure of a sequence of steps.
 struct FirstError {
-    std::uint32_t error = platform::ERROR_SUCCESS;
+    std::uint32_t error = ormid::platform::ERROR_SUCCESS;
     void keep(std::uint32_t result)
     {
-        if (error == platform::ERROR_SUCCESS)
+        if (error == ormid::platform::ERROR_SUCCESS)
             error = result;
     }
 };
@@ -95,7 +95,7 @@ private:
         std::uint32_t error = key.queryValue(name, value);
         std::wstring text;
         if (!error && !value.getString(text))
-            error = platform::ERROR_INVALID_DATA;
+            error = ormid::platform::ERROR_INVALID_DATA;
         if (!error)
             error = _store.parseValue(storeKey, text, false);
         if (error) {
@@ -103,7 +103,7 @@ private:
             return error;
         }
         keepDeclaredType(storeKey);
-        return platform::ERROR_SUCCESS;
+        return ormid::platform::ERROR_SUCCESS;
     }
 
     // A stored value of another type than its declared default would break every reader of the key.
@@ -214,7 +214,7 @@ std::uint32_t ConfigMgr::parseValue(const std::wstring& key, const std::wstring&
         return error;
     std::lock_guard guard(_lock);
     _entries[key] = ConfigEntry{temporary, std::move(value)};
-    return platform::ERROR_SUCCESS;
+    return ormid::platform::ERROR_SUCCESS;
 }
 
 std::uint32_t ConfigMgr::load(const std::wstring& rootPath)
@@ -257,7 +257,7 @@ std::uint32_t ConfigMgr::save(const std::wstring& rootPath) const
             }
         } catch (const std::invalid_argument&) {
             logMessage(kSaveContext, LogVerbosity::Error, L"Not saved: [%s] names a key with a backslash.", key);
-            result.keep(platform::ERROR_INVALID_NAME);
+            result.keep(ormid::platform::ERROR_INVALID_NAME);
             continue;
         }
         if (node->value(name))

@@ -37,7 +37,7 @@ struct ConfigEntry {
 using ConfigChangeSignal = boost::signals2::signal<void(const std::wstring&, const ConfigValue&)>;
 
 // The registered message that carries a change: a heap key and value, owned by the receiver.
-platform::messaging::MessageId notifyConfigChangeMessage();
+ormid::platform::messaging::MessageId notifyConfigChangeMessage();
 
 // The hidden window that turns posted changes into the change signal on its thread.
 class ConfigNotificationWnd {
@@ -47,15 +47,15 @@ public:
     ConfigNotificationWnd(const ConfigNotificationWnd&) = delete;
     ConfigNotificationWnd& operator=(const ConfigNotificationWnd&) = delete;
 
-    platform::messaging::WindowHandle handle() const { return _window.handle(); }
+    ormid::platform::messaging::WindowHandle handle() const { return _window.handle(); }
     ConfigChangeSignal& signal() { return _signal; }
     void destroyWindow() { _window.destroy(); }
 
     // Emits the signal with the posted key and value; always 0.
-    std::intptr_t onNotifyConfigChange(platform::messaging::Message& message);
+    std::intptr_t onNotifyConfigChange(ormid::platform::messaging::Message& message);
 
 private:
-    platform::messaging::MessageWindow _window;
+    ormid::platform::messaging::MessageWindow _window;
     ConfigChangeSignal _signal;
 };
 

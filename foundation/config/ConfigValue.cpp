@@ -75,32 +75,32 @@ std::uint32_t parseValueText(const std::wstring& text, ConfigValue& value)
 {
     const std::size_t bar = text.find(L'|');
     if (text.empty() || bar == std::wstring::npos || bar == 0)
-        return platform::ERROR_INVALID_DATA;
+        return ormid::platform::ERROR_INVALID_DATA;
     int type = -1;
     if (!strictNumber(std::wstring_view(text).substr(0, bar), type) || !findConfigValueType(type))
-        return platform::ERROR_INVALID_DATA;
+        return ormid::platform::ERROR_INVALID_DATA;
     const std::wstring_view rest = std::wstring_view(text).substr(bar + 1);
     int number = 0;
     double real = 0;
     switch (type) {
     case 0:
         if (!strictNumber(rest, number))
-            return platform::ERROR_INVALID_DATA;
+            return ormid::platform::ERROR_INVALID_DATA;
         value = number != 0;
-        return platform::ERROR_SUCCESS;
+        return ormid::platform::ERROR_SUCCESS;
     case 1:
         if (!strictNumber(rest, number))
-            return platform::ERROR_INVALID_DATA;
+            return ormid::platform::ERROR_INVALID_DATA;
         value = number;
-        return platform::ERROR_SUCCESS;
+        return ormid::platform::ERROR_SUCCESS;
     case 2:
         // "nan" and "inf" read as numbers, but no setting can use them, and the hardware table
         // refuses them too.
         if (!strictNumber(rest, real) || !std::isfinite(real))
-            return platform::ERROR_INVALID_DATA;
+            return ormid::platform::ERROR_INVALID_DATA;
         value = real;
-        return platform::ERROR_SUCCESS;
-    default: value = std::wstring(rest); return platform::ERROR_SUCCESS;
+        return ormid::platform::ERROR_SUCCESS;
+    default: value = std::wstring(rest); return ormid::platform::ERROR_SUCCESS;
     }
 }
 

@@ -10,13 +10,13 @@
 
 namespace kem::windows::logging {
 
-void logMessageV(std::wstring_view format, std::span<const platform::text::FormatArg> args,
+void logMessageV(std::wstring_view format, std::span<const ormid::platform::text::FormatArg> args,
                  const LogVerbosity& verbosity, std::string_view context)
 {
     LogBeacon* beacon = activeLogBeacon.load();
     if (!beacon)
         return;
-    const auto text = platform::text::formatWide(format, args);
+    const auto text = ormid::platform::text::formatWide(format, args);
     if (!text)
         return;
     beacon->post(verbosity, *text, context);
@@ -27,7 +27,7 @@ void logSystemError(const std::uint32_t& error, std::string_view context)
     LogBeacon* beacon = activeLogBeacon.load();
     if (!beacon)
         return;
-    std::wstring text = platform::text::errorText(error);
+    std::wstring text = ormid::platform::text::errorText(error);
     if (text.empty())
         return;
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
@@ -38,13 +38,13 @@ void logSystemError(const std::uint32_t& error, std::string_view context)
 void logFailedChecks()
 {
     // The reporter before is the default one, which this one takes over.
-    (void)platform::kernel::setCheckReporter([](const std::string& line) {
+    (void)ormid::platform::kernel::setCheckReporter([](const std::string& line) {
         LogBeacon* beacon = activeLogBeacon.load();
         if (!beacon) {
             std::cerr << line << std::endl;
             return;
         }
-        beacon->post(LogVerbosity::Error, platform::text::ansiToWide(line), "platform::kernel::softCheck");
+        beacon->post(LogVerbosity::Error, ormid::platform::text::ansiToWide(line), "platform::kernel::softCheck");
     });
 }
 

@@ -22,7 +22,7 @@ extern std::atomic<LogBeacon*> activeLogBeacon;
 
 // Formats and posts one line; nothing at all when logging is off. A format that does not fit its
 // arguments drops the line.
-void logMessageV(std::wstring_view format, std::span<const platform::text::FormatArg> args,
+void logMessageV(std::wstring_view format, std::span<const ormid::platform::text::FormatArg> args,
                  const LogVerbosity& verbosity, std::string_view context);
 
 template <typename... Args>
@@ -30,7 +30,8 @@ void logMessage(std::string_view context, const LogVerbosity& verbosity, const w
 {
     if (!activeLogBeacon.load(std::memory_order_relaxed))
         return;
-    const std::array<platform::text::FormatArg, sizeof...(Args)> packed{platform::text::FormatArg(args)...};
+    const std::array<ormid::platform::text::FormatArg, sizeof...(Args)> packed{
+        ormid::platform::text::FormatArg(args)...};
     logMessageV(format ? std::wstring_view(format) : std::wstring_view(), packed, verbosity, context);
 }
 

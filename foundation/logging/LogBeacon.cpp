@@ -5,7 +5,7 @@
 
 namespace kem::windows::logging {
 
-namespace msg = platform::messaging;
+namespace msg = ormid::platform::messaging;
 
 std::atomic<LogBeacon*> activeLogBeacon{nullptr};
 
@@ -50,9 +50,9 @@ void LogBeacon::post(const LogVerbosity& verbosity, std::wstring_view message, s
     if (_window.signal().num_slots() == 0)
         return;
     auto record = std::make_unique<LogRecord>();
-    record->time = platform::kernel::getLocalTime();
+    record->time = ormid::platform::kernel::getLocalTime();
     record->verbosity = findVerbosity(verbosity.value);
-    record->context = platform::text::ansiToWide(context);
+    record->context = ormid::platform::text::ansiToWide(context);
     if (!message.empty())
         record->message = std::wstring(message);
     const auto lParam = reinterpret_cast<std::intptr_t>(record.get());

@@ -18,7 +18,7 @@
 
 namespace kem::windows::logging {
 
-using SYSTEMTIME = platform::kernel::SystemTime;
+using SYSTEMTIME = ormid::platform::kernel::SystemTime;
 
 // One posted log line. Owned by the message that carries it.
 struct LogRecord {
@@ -32,7 +32,7 @@ struct LogRecord {
 using LogSignal = boost::signals2::signal<void(const LogVerbosity&, SYSTEMTIME, const wchar_t*, const wchar_t*)>;
 
 // The registered message that carries a LogRecord: wParam is the verbosity value.
-platform::messaging::MessageId logWriteMessage();
+ormid::platform::messaging::MessageId logWriteMessage();
 
 class LogNotificationWnd {
 public:
@@ -41,15 +41,15 @@ public:
     LogNotificationWnd(const LogNotificationWnd&) = delete;
     LogNotificationWnd& operator=(const LogNotificationWnd&) = delete;
 
-    platform::messaging::WindowHandle handle() const { return _window.handle(); }
+    ormid::platform::messaging::WindowHandle handle() const { return _window.handle(); }
     LogSignal& signal() { return _signal; }
     void destroyWindow() { _window.destroy(); }
 
     // Handler of the log message: raises the signal for a known verbosity; always 0.
-    std::intptr_t onWriteMessage(platform::messaging::Message& message);
+    std::intptr_t onWriteMessage(ormid::platform::messaging::Message& message);
 
 private:
-    platform::messaging::MessageWindow _window;
+    ormid::platform::messaging::MessageWindow _window;
     LogSignal _signal;
 };
 

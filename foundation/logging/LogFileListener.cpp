@@ -13,6 +13,8 @@
 #include <ctime>
 #include <string_view>
 
+namespace platform = ormid::platform;
+
 namespace kem::windows::logging {
 
 namespace sys = platform::system;

@@ -74,7 +74,7 @@ private:
 
     bool _background = false;
     std::wstring _filePath;
-    platform::system::NewFileStream _stream;
+    ormid::platform::system::NewFileStream _stream;
     system::threading::ThreadImpl<LogFileWriteThread> _writer;
     SYSTEMTIME _cachedTime{};
     std::string _cachedText;

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace platform = ormid::platform;
+
 namespace kem::windows::logging {
 
 namespace k = platform::kernel;

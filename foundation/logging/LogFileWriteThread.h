@@ -52,7 +52,7 @@ public:
     [[nodiscard]] std::uint32_t drain();
     // Writes to `stream` the lines a writer thread left queued, once none runs; returns how many.
     // Nothing is written while an abandoned writer is still writing.
-    std::size_t writeRemaining(platform::system::NewFileStream& stream);
+    std::size_t writeRemaining(ormid::platform::system::NewFileStream& stream);
 
 protected:
     // Waits for the stop event or for lines; a wait result.
@@ -63,12 +63,12 @@ private:
 
     // Takes every queued line under the queue's lock and writes them (the write lock held).
     [[nodiscard]] std::uint32_t writeQueued(std::size_t* left);
-    static void writeText(platform::system::NewFileStream* stream, const std::string& text);
+    static void writeText(ormid::platform::system::NewFileStream* stream, const std::string& text);
 
     system::threading::IThread* _owner = nullptr;
-    std::atomic<platform::system::NewFileStream*> _stream{nullptr};
-    platform::kernel::AtomicUniqueHandle _stop;
-    platform::kernel::AtomicUniqueHandle _dataReady;
+    std::atomic<ormid::platform::system::NewFileStream*> _stream{nullptr};
+    ormid::platform::kernel::AtomicUniqueHandle _stop;
+    ormid::platform::kernel::AtomicUniqueHandle _dataReady;
     // Guarded by _queueLock: the queued lines one after the other and their number, whether the
     // events exist, whether the stop event is set.
     std::mutex _queueLock;

@@ -2,7 +2,7 @@
 
 namespace kem::windows::logging {
 
-std::tm recordLocalTime(const platform::kernel::SystemTime& time)
+std::tm recordLocalTime(const ormid::platform::kernel::SystemTime& time)
 {
     std::time_t value = 0;
     if (time.year >= 1900) {

@@ -10,6 +10,6 @@
 
 namespace kem::windows::logging {
 
-std::tm recordLocalTime(const platform::kernel::SystemTime& time);
+std::tm recordLocalTime(const ormid::platform::kernel::SystemTime& time);
 
 } // namespace kem::windows::logging

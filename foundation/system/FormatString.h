@@ -12,13 +12,13 @@ namespace kem::windows::system {
 template <typename... Args>
 std::string formatString(const char* format, const Args&... args)
 {
-    return platform::text::format(std::string_view(format ? format : ""), args...).value_or(std::string());
+    return ormid::platform::text::format(std::string_view(format ? format : ""), args...).value_or(std::string());
 }
 
 template <typename... Args>
 std::wstring formatString(const wchar_t* format, const Args&... args)
 {
-    return platform::text::format(std::wstring_view(format ? format : L""), args...).value_or(std::wstring());
+    return ormid::platform::text::format(std::wstring_view(format ? format : L""), args...).value_or(std::wstring());
 }
 
 } // namespace kem::windows::system

@@ -230,8 +230,8 @@ bool applyRegistryVersion(OSVersionRecord& record, const RegistryVersionValues& 
 {
     if (!values.currentVersion || !values.currentBuildNumber)
         return false;
-    const auto version = leadingDecimal(platform::text::wideToAnsi(*values.currentVersion));
-    const auto build = leadingNumber(platform::text::wideToAnsi(*values.currentBuildNumber));
+    const auto version = leadingDecimal(ormid::platform::text::wideToAnsi(*values.currentVersion));
+    const auto build = leadingNumber(ormid::platform::text::wideToAnsi(*values.currentBuildNumber));
     if (!version || !build)
         return false;
     // Tenths of the version ("6.3" is 63); the small allowance keeps a decimal such as 6.3 from
@@ -305,11 +305,11 @@ std::uint16_t architectureOfMachine(std::wstring_view machine)
     return PROCESSOR_ARCHITECTURE_UNKNOWN;
 }
 
-OSVersionRecord recordForSystem(const platform::system::OsFacts& facts)
+OSVersionRecord recordForSystem(const ormid::platform::system::OsFacts& facts)
 {
     OSVersionRecord record;
     record.platformId = kPlatformNonWindows;
-    const auto kernel = platform::system::parseKernelRelease(facts.kernelRelease);
+    const auto kernel = ormid::platform::system::parseKernelRelease(facts.kernelRelease);
     record.majorVersion = kernel.major;
     record.minorVersion = kernel.minor;
     record.buildNumber = kernel.patch;
@@ -332,7 +332,7 @@ bool initOSVersion()
     const std::lock_guard lock(state.mutex);
     if (state.valid)
         return true;
-    const auto facts = platform::system::readOsFacts();
+    const auto facts = ormid::platform::system::readOsFacts();
     if (!facts)
         return false;
     state.record = recordForSystem(*facts);

@@ -148,7 +148,7 @@ std::optional<VersionNumbers> parseVerOutput(std::string_view output);
 // --- This platform ---
 
 // The OS record of the system the facts describe.
-OSVersionRecord recordForSystem(const platform::system::OsFacts& facts);
+OSVersionRecord recordForSystem(const ormid::platform::system::OsFacts& facts);
 // The architecture number of a machine name: 9 for x86_64 and aarch64, 0 for the 32-bit x86
 // names, else PROCESSOR_ARCHITECTURE_UNKNOWN.
 std::uint16_t architectureOfMachine(std::wstring_view machine);

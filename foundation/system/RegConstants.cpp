@@ -4,7 +4,7 @@
 
 namespace kem::windows::system {
 
-namespace reg = platform::registry;
+namespace reg = ormid::platform::registry;
 
 const RegRootKey RegRootKeys::HKEY_CLASSES_ROOT{reg::HKEY_CLASSES_ROOT.value(), L"HKEY_CLASSES_ROOT"};
 const RegRootKey RegRootKeys::HKEY_CURRENT_USER{reg::HKEY_CURRENT_USER.value(), L"HKEY_CURRENT_USER"};

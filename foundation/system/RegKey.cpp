@@ -5,8 +5,8 @@
 
 namespace kem::windows::system {
 
-namespace reg = platform::registry;
-using platform::text::equalsIgnoreCase;
+namespace reg = ormid::platform::registry;
+using ormid::platform::text::equalsIgnoreCase;
 
 void RegValue::setString(std::wstring_view text)
 {

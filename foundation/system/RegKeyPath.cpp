@@ -13,7 +13,7 @@ namespace {
 bool startsWithElements(std::wstring_view path, std::wstring_view head)
 {
     return path.size() > head.size() && path[head.size()] == L'\\' &&
-           platform::text::equalsIgnoreCase(path.substr(0, head.size()), head);
+           ormid::platform::text::equalsIgnoreCase(path.substr(0, head.size()), head);
 }
 
 } // namespace
@@ -52,13 +52,14 @@ std::wstring RegKeyPath::fullPath() const
 
 bool RegKeyPath::sameAs(const RegKeyPath& other) const
 {
-    return platform::text::equalsIgnoreCase(fullPath(), other.fullPath());
+    return ormid::platform::text::equalsIgnoreCase(fullPath(), other.fullPath());
 }
 
 bool RegKeyPath::isPrefixOf(const RegKeyPath& other) const
 {
     const std::wstring own = fullPath();
-    return own.empty() || platform::text::equalsIgnoreCase(other.parent, own) || startsWithElements(other.parent, own);
+    return own.empty() || ormid::platform::text::equalsIgnoreCase(other.parent, own) ||
+           startsWithElements(other.parent, own);
 }
 
 std::wstring RegKeyPath::relativePath(const RegKeyPath& root, const RegKeyPath& descendant)

@@ -4,6 +4,8 @@
 #include "platform/kernel/Errors.h"
 #include "platform/system/ComputerName.h"
 
+namespace platform = ormid::platform;
+
 namespace kem::windows::system {
 
 namespace reg = platform::registry;

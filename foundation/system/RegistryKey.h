@@ -57,10 +57,10 @@ private:
     // and moves there.
     template <typename OpenFn>
     [[nodiscard]] std::uint32_t moveTo(const RegKeyPath& target, OpenFn openAt);
-    void replaceHandle(platform::registry::KeyHandle handle);
+    void replaceHandle(ormid::platform::registry::KeyHandle handle);
 
     const RegRootKey* _root = nullptr;
-    std::shared_ptr<const platform::registry::UniqueKey> _handle; // shared by the copies of the object
+    std::shared_ptr<const ormid::platform::registry::UniqueKey> _handle; // shared by the copies of the object
     std::wstring _machine;
     RegKeyPath _path;
 };

@@ -10,6 +10,6 @@ std::wstring loadResourceString(std::uint32_t id)
     return entry ? entry->text : std::wstring();
 }
 
-std::wstring systemErrorText(std::uint32_t error) { return platform::text::errorText(error); }
+std::wstring systemErrorText(std::uint32_t error) { return ormid::platform::text::errorText(error); }
 
 } // namespace kem::windows::system

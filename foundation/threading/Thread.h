@@ -18,7 +18,7 @@ inline constexpr std::uint32_t CREATE_SUSPENDED = 0x4;
 class IThread {
 public:
     virtual IBasicThreadAdapter* getAdapter() = 0;
-    virtual platform::kernel::Handle getHandle() const = 0;
+    virtual ormid::platform::kernel::Handle getHandle() const = 0;
     virtual std::uint32_t getThreadId() const = 0;
     virtual const ThreadState& getState() const = 0;
     [[nodiscard]] virtual std::uint32_t getPriority(int& priority) const = 0;

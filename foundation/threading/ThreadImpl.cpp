@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace platform = ormid::platform;
+
 namespace kem::windows::system::threading {
 
 namespace k = platform::kernel;

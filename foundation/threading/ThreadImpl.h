@@ -24,7 +24,7 @@ namespace kem::windows::system::threading {
 // The part of ThreadImpl that does not depend on the adapter's type.
 class ThreadCore : public IThread, private kem::memory::NonCopyable {
 public:
-    platform::kernel::Handle getHandle() const override;
+    ormid::platform::kernel::Handle getHandle() const override;
     std::uint32_t getThreadId() const override { return _id.load(); }
     const ThreadState& getState() const override { return *_state.load(); }
     [[nodiscard]] std::uint32_t getPriority(int& priority) const override;
@@ -62,8 +62,8 @@ private:
     IBasicThreadAdapter& _adapterRef;
     std::string _adapterClassName;
 
-    mutable std::mutex _lock;               // guards the handle, the name and the shut-down flag
-    platform::kernel::UniqueHandle _handle; // the running thread's; closed when the object is left empty
+    mutable std::mutex _lock;                      // guards the handle, the name and the shut-down flag
+    ormid::platform::kernel::UniqueHandle _handle; // the running thread's; closed when the object is left empty
     std::atomic<std::uint32_t> _id{0};
     std::array<char, 260> _name{};
     std::atomic<const ThreadState*> _state;

@@ -27,8 +27,8 @@ class QWidget;
 
 namespace kem::windows::ui::ddx {
 
-using platform::qt::DataExchange;
-using platform::qt::DataExchangeFailure;
+using ormid::platform::qt::DataExchange;
+using ormid::platform::qt::DataExchangeFailure;
 
 // One field of a record: a getter of GetObj returning V and a setter of SetObj taking a V. Member
 // functions by default; any callables with those arguments do as well.

@@ -4,7 +4,7 @@
 
 namespace kem::windows::gdiplus {
 
-bool GdiPlusBitmapEx::load(const platform::qt::ResourceName& name, const QWidget* widget)
+bool GdiPlusBitmapEx::load(const ormid::platform::qt::ResourceName& name, const QWidget* widget)
 {
     _bitmap.reset();
     ui::ScreenImage loaded = ui::loadScreenImage(name, widget);

@@ -60,7 +60,7 @@ public:
     // screen (the primary screen without a widget; see ScreenImages.h); false, holding nothing,
     // when there is no such PNG resource or it does not decode. The bitmap owns its pixels; draw
     // it at its device-independent size.
-    [[nodiscard]] bool load(const platform::qt::ResourceName& name, const QWidget* widget = nullptr);
+    [[nodiscard]] bool load(const ormid::platform::qt::ResourceName& name, const QWidget* widget = nullptr);
 
     // The bitmap; null when none is loaded.
     const QImage* bitmap() const { return _bitmap.get(); }

@@ -60,25 +60,25 @@ LogConsoleListener::LogConsoleListener(std::wstring title) : _title(std::move(ti
 LogConsoleListener::~LogConsoleListener()
 {
     if (_allocated)
-        (void)platform::qt::console::release(); // the console goes either way
-    (void)detach();                             // not attached is as good as detached here
+        (void)ormid::platform::qt::console::release(); // the console goes either way
+    (void)detach();                                    // not attached is as good as detached here
 }
 
 bool LogConsoleListener::open()
 {
-    _allocated = platform::qt::console::allocate();
+    _allocated = ormid::platform::qt::console::allocate();
     if (_allocated) {
         _window = findConsoleWindow();
-        (void)platform::qt::console::setTitle(_title); // a console without its title still shows the lines
+        (void)ormid::platform::qt::console::setTitle(_title); // a console without its title still shows the lines
         // The user cannot close the console; the program does.
         if (_window)
             _window->removeCloseButton();
         const std::uint32_t attached = attach();
-        if (attached == 0 || attached == platform::ERROR_ALREADY_INITIALIZED)
+        if (attached == 0 || attached == ormid::platform::ERROR_ALREADY_INITIALIZED)
             return true;
     }
     if (_allocated) {
-        (void)platform::qt::console::release(); // the console goes either way
+        (void)ormid::platform::qt::console::release(); // the console goes either way
         _allocated = false;
         _window = nullptr;
     }
@@ -86,9 +86,9 @@ bool LogConsoleListener::open()
     return false;
 }
 
-platform::qt::TraceConsoleWindow* LogConsoleListener::findConsoleWindow() const
+ormid::platform::qt::TraceConsoleWindow* LogConsoleListener::findConsoleWindow() const
 {
-    return platform::qt::console::window();
+    return ormid::platform::qt::console::window();
 }
 
 std::wstring LogConsoleListener::lineText(SYSTEMTIME time, const wchar_t* context, const wchar_t* message) const
@@ -107,18 +107,18 @@ std::wstring LogConsoleListener::lineText(SYSTEMTIME time, const wchar_t* contex
 std::string LogConsoleListener::formatLine(const LogVerbosity&, SYSTEMTIME time, const wchar_t* context,
                                            const wchar_t* message) const
 {
-    return platform::text::wideToAnsi(lineText(time, context, message));
+    return ormid::platform::text::wideToAnsi(lineText(time, context, message));
 }
 
 void LogConsoleListener::onLog(const LogVerbosity& verbosity, SYSTEMTIME time, const wchar_t* context,
                                const wchar_t* message)
 {
-    if (!_allocated || !platform::qt::console::exists() || !passes(verbosity))
+    if (!_allocated || !ormid::platform::qt::console::exists() || !passes(verbosity))
         return;
     _attribute = consoleAttribute(verbosity);
-    (void)platform::qt::console::setTextAttribute(_attribute); // a line in the default colours is still shown
+    (void)ormid::platform::qt::console::setTextAttribute(_attribute); // a line in the default colours is still shown
     // A line the console cannot take is lost; logging it would loop.
-    (void)platform::qt::console::write(lineText(time, context, message));
+    (void)ormid::platform::qt::console::write(lineText(time, context, message));
 }
 
 } // namespace kem::windows::logging

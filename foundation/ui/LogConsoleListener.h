@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 class TraceConsoleWindow;
 }
 
@@ -50,7 +50,7 @@ public:
     // console nor a connection, when the process has a console already or the attach fails.
     [[nodiscard]] bool open();
     // The window of this process's console; null when there is none.
-    platform::qt::TraceConsoleWindow* findConsoleWindow() const;
+    ormid::platform::qt::TraceConsoleWindow* findConsoleWindow() const;
 
     void onLog(const LogVerbosity& verbosity, SYSTEMTIME time, const wchar_t* context, const wchar_t* message) override;
     // The line as onLog writes it, as narrow text.
@@ -65,7 +65,7 @@ private:
 
     std::wstring _title;
     bool _allocated = false;
-    platform::qt::TraceConsoleWindow* _window = nullptr;
+    ormid::platform::qt::TraceConsoleWindow* _window = nullptr;
     std::uint16_t _attribute = 0;
 };
 

@@ -8,24 +8,24 @@
 namespace kem::windows::logging {
 namespace {
 
-using platform::qt::ControlClass;
-using platform::qt::ControlStyle;
-using platform::qt::DialogStyle;
+using ormid::platform::qt::ControlClass;
+using ormid::platform::qt::ControlStyle;
+using ormid::platform::qt::DialogStyle;
 
 constexpr wchar_t kPositionSection[] = L"Log Filter Dialog";
 
 } // namespace
 
-const platform::qt::DialogTemplate& logFilterOptionsTemplate()
+const ormid::platform::qt::DialogTemplate& logFilterOptionsTemplate()
 {
-    static const platform::qt::DialogTemplate kTable{
+    static const ormid::platform::qt::DialogTemplate kTable{
         L"IDD_LOG_FILTER_OPTIONS_DIALOG",
         L"Log Filter Options",
         {151, 126},
         L"MS Shell Dlg",
         8,
         DialogStyle::ModalFrame | DialogStyle::Caption | DialogStyle::SystemMenu,
-        {{platform::qt::kStaticId, ControlClass::Static, L"Log Verbosity:", {7, 7, 68, 8}},
+        {{ormid::platform::qt::kStaticId, ControlClass::Static, L"Log Verbosity:", {7, 7, 68, 8}},
          {LogFilterOptionsDlg::kCheckListId,
           ControlClass::ListBox,
           L"",
@@ -36,7 +36,7 @@ const platform::qt::DialogTemplate& logFilterOptionsTemplate()
           L"Update Verbosity",
           {7, 105, 137, 14},
           ControlStyle::Hidden},
-         {platform::qt::IDOK, ControlClass::Button, L"OK", {94, 105, 50, 14}, ControlStyle::DefaultButton}}};
+         {ormid::platform::qt::IDOK, ControlClass::Button, L"OK", {94, 105, 50, 14}, ControlStyle::DefaultButton}}};
     return kTable;
 }
 
@@ -46,10 +46,10 @@ LogFilterOptionsDlg::LogFilterOptionsDlg(const std::uint16_t& mask, QWidget* par
 
 LogFilterOptionsDlg::~LogFilterOptionsDlg() = default;
 
-void LogFilterOptionsDlg::DoDataExchange(platform::qt::DataExchange& dx)
+void LogFilterOptionsDlg::DoDataExchange(ormid::platform::qt::DataExchange& dx)
 {
     _checkList = qobject_cast<QListWidget*>(&dx.prepareControl(kCheckListId));
-    _ok = qobject_cast<QPushButton*>(&dx.prepareControl(platform::qt::IDOK));
+    _ok = qobject_cast<QPushButton*>(&dx.prepareControl(ormid::platform::qt::IDOK));
     _updateVerbosity = qobject_cast<QPushButton*>(&dx.prepareControl(kUpdateVerbosityId));
 }
 

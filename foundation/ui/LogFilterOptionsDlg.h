@@ -20,9 +20,9 @@ class QPushButton;
 namespace kem::windows::logging {
 
 // The dialog's table "IDD_LOG_FILTER_OPTIONS_DIALOG".
-const platform::qt::DialogTemplate& logFilterOptionsTemplate();
+const ormid::platform::qt::DialogTemplate& logFilterOptionsTemplate();
 
-class LogFilterOptionsDlg : public platform::qt::Dialog {
+class LogFilterOptionsDlg : public ormid::platform::qt::Dialog {
     Q_OBJECT
 public:
     // The mask is copied; the caller's variable is not touched.
@@ -38,7 +38,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
-    void DoDataExchange(platform::qt::DataExchange& dx) override;
+    void DoDataExchange(ormid::platform::qt::DataExchange& dx) override;
     void DestroyWindow() override;
 
 private:

@@ -43,7 +43,7 @@ std::optional<QRect> parseRectangle(const std::wstring& text)
     std::array<int, 4> edges{};
     std::wstring word;
     for (int& edge : edges)
-        if (!(words >> word) || !platform::qt::parseInt(word, edge))
+        if (!(words >> word) || !ormid::platform::qt::parseInt(word, edge))
             return std::nullopt;
     if (words >> word)
         return std::nullopt;
@@ -77,8 +77,8 @@ void PersistWindowPos::save()
     const bool maximised = state.testFlag(Qt::WindowMaximized);
     const QRect normal = _window->normalGeometry().isValid() ? _window->normalGeometry() : _window->geometry();
     const std::wstring rectangle =
-        platform::text::format(std::wstring_view(L"%04d %04d %04d %04d"), normal.left(), normal.top(),
-                               normal.left() + normal.width(), normal.top() + normal.height())
+        ormid::platform::text::format(std::wstring_view(L"%04d %04d %04d %04d"), normal.left(), normal.top(),
+                                      normal.left() + normal.width(), normal.top() + normal.height())
             .value_or(std::wstring());
 
     if (_useConfigMgr) {
@@ -89,9 +89,9 @@ void PersistWindowPos::save()
         return;
     }
     // A position that is not kept only loses the place for the next start.
-    (void)platform::registry::writeProfileString(_section, kRectangle, rectangle);
-    (void)platform::registry::writeProfileInt(_section, kIconized, minimised ? 1 : 0);
-    (void)platform::registry::writeProfileInt(_section, kMaximized, maximised ? 1 : 0);
+    (void)ormid::platform::registry::writeProfileString(_section, kRectangle, rectangle);
+    (void)ormid::platform::registry::writeProfileInt(_section, kIconized, minimised ? 1 : 0);
+    (void)ormid::platform::registry::writeProfileInt(_section, kMaximized, maximised ? 1 : 0);
 }
 
 bool PersistWindowPos::load()
@@ -100,7 +100,7 @@ bool PersistWindowPos::load()
         return false;
     const std::wstring text = _useConfigMgr
                                   ? storedValue<std::wstring>(storeKey(_section, kRectangle)).value_or(std::wstring())
-                                  : platform::registry::getProfileString(_section, kRectangle, L"");
+                                  : ormid::platform::registry::getProfileString(_section, kRectangle, L"");
     if (text.empty())
         return false;
     const std::optional<QRect> normal = parseRectangle(text);
@@ -113,8 +113,8 @@ bool PersistWindowPos::load()
         minimised = storedValue<bool>(storeKey(_section, kIconized)).value_or(false);
         maximised = storedValue<bool>(storeKey(_section, kMaximized)).value_or(false);
     } else {
-        minimised = platform::registry::getProfileInt(_section, kIconized, 0) != 0;
-        maximised = platform::registry::getProfileInt(_section, kMaximized, 0) != 0;
+        minimised = ormid::platform::registry::getProfileInt(_section, kIconized, 0) != 0;
+        maximised = ormid::platform::registry::getProfileInt(_section, kMaximized, 0) != 0;
     }
 
     _window->setGeometry(*normal);

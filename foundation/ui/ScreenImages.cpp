@@ -96,15 +96,15 @@ std::optional<QByteArray> makeImage(int resourceId)
     if (bytes.isEmpty())
         return std::nullopt;
     // Another thread may have drawn it meanwhile: the first picture stays, and is the one returned.
-    (void)platform::qt::registerResourceData(platform::qt::ResourceType::Png, resourceId, bytes);
-    return platform::qt::resourceData(platform::qt::ResourceType::Png, resourceId);
+    (void)ormid::platform::qt::registerResourceData(ormid::platform::qt::ResourceType::Png, resourceId, bytes);
+    return ormid::platform::qt::resourceData(ormid::platform::qt::ResourceType::Png, resourceId);
 }
 
 // The resource decoded with the ratio given; a null image when it is missing or not a PNG.
-ScreenImage decodeResource(const platform::qt::ResourceName& name, qreal ratio)
+ScreenImage decodeResource(const ormid::platform::qt::ResourceName& name, qreal ratio)
 {
     ScreenImage loaded;
-    std::optional<QByteArray> bytes = platform::qt::resourceData(platform::qt::ResourceType::Png, name);
+    std::optional<QByteArray> bytes = ormid::platform::qt::resourceData(ormid::platform::qt::ResourceType::Png, name);
     if (!bytes && name.isNumber())
         bytes = makeImage(name.number());
     if (!bytes)
@@ -133,8 +133,8 @@ void registerScaledImageSet(int baseId)
 void registerScaledImageFiles(int baseId, const QString& pathPattern)
 {
     for (int i = 0; i < kScaleCount; ++i)
-        (void)platform::qt::registerResourceFile(
-            platform::qt::ResourceType::Png, baseId + i,
+        (void)ormid::platform::qt::registerResourceFile(
+            ormid::platform::qt::ResourceType::Png, baseId + i,
             pathPattern.arg(kScales[i])); // a name registered before keeps its file
     registerScaledImageSet(baseId);
 }
@@ -180,7 +180,8 @@ ImageChoice chooseImage(int resourceId, std::optional<int> setBase, qreal device
     return {*setBase + chosen, static_cast<qreal>(kScales[chosen]) / named};
 }
 
-ScreenImage loadScreenImage(const platform::qt::ResourceName& name, const QWidget* widget, std::optional<int> setBase)
+ScreenImage loadScreenImage(const ormid::platform::qt::ResourceName& name, const QWidget* widget,
+                            std::optional<int> setBase)
 {
     const qreal screenRatio = devicePixelRatioOf(widget);
     ScreenImage loaded;

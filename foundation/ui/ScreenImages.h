@@ -95,7 +95,7 @@ struct ScreenImage {
 // else the declared set that holds the id, or the set the id names. When the chosen resource is
 // missing or does not decode, the named one is loaded at ratio 1; when that fails too, the image
 // is null.
-ScreenImage loadScreenImage(const platform::qt::ResourceName& name, const QWidget* widget = nullptr,
+ScreenImage loadScreenImage(const ormid::platform::qt::ResourceName& name, const QWidget* widget = nullptr,
                             std::optional<int> setBase = std::nullopt);
 
 // Loads a set's image by its base, named for the display's layout scale (getDpiScale, horizontal),

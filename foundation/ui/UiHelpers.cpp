@@ -206,16 +206,16 @@ void exchangeFormatted(DataExchange& dx, int id, const wchar_t* format, T& value
         throw std::invalid_argument("the format's conversion does not suit the value");
     QWidget& control = dx.prepareEditControl(id);
     if (dx.saving()) {
-        const std::optional<T> scanned = scan<T>(platform::qt::windowText(control), conversion);
+        const std::optional<T> scanned = scan<T>(ormid::platform::qt::windowText(control), conversion);
         if (!scanned)
             dx.fail();
         value = *scanned;
         return;
     }
-    std::wstring text = platform::text::format(std::wstring_view(format), value).value_or(std::wstring());
+    std::wstring text = ormid::platform::text::format(std::wstring_view(format), value).value_or(std::wstring());
     if (text.size() > kMaxText)
         text.resize(kMaxText);
-    platform::qt::setWindowText(control, text);
+    ormid::platform::qt::setWindowText(control, text);
 }
 
 } // namespace
@@ -255,15 +255,15 @@ void DDX_TextFormat(DataExchange& dx, int id, unsigned short& value)
     DDX_TextFormat(dx, id, kPromptUnsignedShort, L"%hu", value);
 }
 
-void DDX_TextWString(DataExchange& dx, int id, std::wstring& value) { platform::qt::DDX_Text(dx, id, value); }
+void DDX_TextWString(DataExchange& dx, int id, std::wstring& value) { ormid::platform::qt::DDX_Text(dx, id, value); }
 
 void DDX_CheckBox(DataExchange& dx, int id, bool& value)
 {
     QWidget& control = dx.prepareControl(id);
     if (dx.saving())
-        value = platform::qt::checkState(control) == 1;
+        value = ormid::platform::qt::checkState(control) == 1;
     else
-        platform::qt::setCheckState(control, value ? 1 : 0);
+        ormid::platform::qt::setCheckState(control, value ? 1 : 0);
 }
 
 void DDX_TrackbarPos(DataExchange& dx, int id, unsigned short& value)
@@ -281,9 +281,9 @@ int findMenuItem(const QWidget* menu, std::wstring_view text)
 {
     if (!menu)
         return -1;
-    const int count = platform::qt::menuItemCount(*menu);
+    const int count = ormid::platform::qt::menuItemCount(*menu);
     for (int position = 0; position < count; ++position)
-        if (platform::qt::menuItemText(*menu, position) == text)
+        if (ormid::platform::qt::menuItemText(*menu, position) == text)
             return position;
     return -1;
 }

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace kem::windows::ui {
 
-using platform::qt::DataExchange;
+using ormid::platform::qt::DataExchange;
 
 // The prompt id of the unsigned-short form (accepted and not used, like every prompt id).
 constexpr unsigned kPromptUnsignedShort = 61719;

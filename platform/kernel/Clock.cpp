@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-namespace platform::kernel {
+namespace ormid::platform::kernel {
 
 namespace {
 
@@ -91,4 +91,4 @@ void setClock(std::shared_ptr<Clock> next)
     detail::notifyClockChanged();
 }
 
-} // namespace platform::kernel
+} // namespace ormid::platform::kernel

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace platform::kernel {
+namespace ormid::platform::kernel {
 
 class Clock {
 public:
@@ -92,4 +92,4 @@ public:
     ScopedClock& operator=(const ScopedClock&) = delete;
 };
 
-} // namespace platform::kernel
+} // namespace ormid::platform::kernel

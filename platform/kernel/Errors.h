@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace ormid::platform {
 
 #define ORMID_ERROR_CODE(name, number, text) inline constexpr std::uint32_t name = number;
 #include "platform/kernel/ErrorCodes.def"
@@ -24,4 +24,4 @@ inline constexpr std::uint32_t INFINITE = 0xFFFFFFFF;
 // The exit code of a thread that has not ended.
 inline constexpr std::uint32_t STILL_ACTIVE = 259;
 
-} // namespace platform
+} // namespace ormid::platform

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace platform::kernel {
+namespace ormid::platform::kernel {
 
 class Handle {
 public:
@@ -83,4 +83,4 @@ private:
     std::atomic<Handle> _handle;
 };
 
-} // namespace platform::kernel
+} // namespace ormid::platform::kernel

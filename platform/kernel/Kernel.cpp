@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <thread>
 
-namespace platform::kernel {
+namespace ormid::platform::kernel {
 
 namespace detail {
 
@@ -254,4 +254,4 @@ void sleep(std::uint32_t milliseconds)
     k.waitWhileSuspended(guard, self);
 }
 
-} // namespace platform::kernel
+} // namespace ormid::platform::kernel

@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace platform::kernel::detail {
+namespace ormid::platform::kernel::detail {
 
 // One kernel object. Every member is used under the kernel lock.
 class Object : public std::enable_shared_from_this<Object> {
@@ -141,4 +141,4 @@ void addThreadExitHook(std::function<void()> hook);
 // Wakes every wait so it re-reads the clock.
 void notifyClockChanged();
 
-} // namespace platform::kernel::detail
+} // namespace ormid::platform::kernel::detail

@@ -1,6 +1,6 @@
 #include "platform/kernel/Sync.h"
 
-namespace platform::kernel {
+namespace ormid::platform::kernel {
 
 namespace {
 thread_local std::uint32_t t_lastError = 0;
@@ -9,4 +9,4 @@ thread_local std::uint32_t t_lastError = 0;
 std::uint32_t getLastError() { return t_lastError; }
 void setLastError(std::uint32_t error) { t_lastError = error; }
 
-} // namespace platform::kernel
+} // namespace ormid::platform::kernel

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <mutex>
 
-namespace platform::kernel {
+namespace ormid::platform::kernel {
 
 namespace {
 
@@ -48,4 +48,4 @@ bool softCheck(bool condition, std::string_view what, std::source_location where
     return false;
 }
 
-} // namespace platform::kernel
+} // namespace ormid::platform::kernel

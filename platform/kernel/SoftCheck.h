@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::kernel {
+namespace ormid::platform::kernel {
 
 // Receives one line per failed check.
 using CheckReporter = std::function<void(const std::string& line)>;
@@ -30,4 +30,4 @@ CheckReporter setCheckReporter(CheckReporter reporter);
 [[nodiscard]] bool softCheck(bool condition, std::string_view what,
                              std::source_location where = std::source_location::current());
 
-} // namespace platform::kernel
+} // namespace ormid::platform::kernel

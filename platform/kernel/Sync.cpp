@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace platform::kernel {
+namespace ormid::platform::kernel {
 
 using detail::kernel;
 
@@ -163,4 +163,4 @@ bool releaseMutex(Handle mutex)
     });
 }
 
-} // namespace platform::kernel
+} // namespace ormid::platform::kernel

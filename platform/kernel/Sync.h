@@ -17,7 +17,7 @@
 #include <span>
 #include <string_view>
 
-namespace platform::kernel {
+namespace ormid::platform::kernel {
 
 // The calling thread's last error.
 std::uint32_t getLastError();
@@ -65,4 +65,4 @@ struct WaitStatistics {
 };
 WaitStatistics waitStatistics(std::uint32_t threadId);
 
-} // namespace platform::kernel
+} // namespace ormid::platform::kernel

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-namespace platform::kernel {
+namespace ormid::platform::kernel {
 
 using detail::kernel;
 
@@ -205,4 +205,4 @@ bool setThreadPriority(Handle thread, int priority)
     return true;
 }
 
-} // namespace platform::kernel
+} // namespace ormid::platform::kernel

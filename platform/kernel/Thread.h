@@ -14,7 +14,7 @@
 #include <functional>
 #include <string_view>
 
-namespace platform::kernel {
+namespace ormid::platform::kernel {
 
 using ThreadRoutine = std::function<std::uint32_t()>;
 
@@ -45,4 +45,4 @@ inline constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 int getThreadPriority(Handle thread);
 [[nodiscard]] bool setThreadPriority(Handle thread, int priority);
 
-} // namespace platform::kernel
+} // namespace ormid::platform::kernel

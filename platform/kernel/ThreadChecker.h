@@ -22,7 +22,7 @@
 #include <string_view>
 #include <thread>
 
-namespace platform::kernel {
+namespace ormid::platform::kernel {
 
 class ThreadChecker {
 public:
@@ -57,4 +57,4 @@ private:
     mutable std::atomic<std::thread::id> _thread;
 };
 
-} // namespace platform::kernel
+} // namespace ormid::platform::kernel

@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-namespace platform::kernel {
+namespace ormid::platform::kernel {
 
 namespace {
 
@@ -62,4 +62,4 @@ SystemTime getLocalTime()
     return fromTm(tm, milliseconds);
 }
 
-} // namespace platform::kernel
+} // namespace ormid::platform::kernel

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace platform::kernel {
+namespace ormid::platform::kernel {
 
 struct SystemTime {
     std::uint16_t year = 0;
@@ -28,4 +28,4 @@ SystemTime fileTimeToSystemTime(std::int64_t fileTime);
 // FILETIME of the Unix epoch.
 inline constexpr std::int64_t kUnixEpochFileTime = 116444736000000000LL;
 
-} // namespace platform::kernel
+} // namespace ormid::platform::kernel

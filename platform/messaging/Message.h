@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-namespace platform::messaging {
+namespace ormid::platform::messaging {
 
 using MessageId = std::uint32_t;
 
@@ -70,4 +70,4 @@ struct Message {
     Payload payload;
 };
 
-} // namespace platform::messaging
+} // namespace ormid::platform::messaging

@@ -14,7 +14,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace platform::messaging::detail {
+namespace ormid::platform::messaging::detail {
 
 struct ThreadQueue {
     std::mutex lock;
@@ -48,4 +48,4 @@ std::shared_ptr<WindowEntry> windowOf(WindowHandle window);
 // Drops the messages queued for a window (their payloads are freed).
 void purgeWindowMessages(std::uint32_t threadId, WindowHandle window);
 
-} // namespace platform::messaging::detail
+} // namespace ormid::platform::messaging::detail

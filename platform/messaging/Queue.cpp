@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace platform::messaging {
+namespace ormid::platform::messaging {
 
 namespace detail {
 
@@ -262,4 +262,4 @@ void setPostHook(std::uint32_t threadId, std::function<void()> hook)
         s.postHooks.erase(threadId);
 }
 
-} // namespace platform::messaging
+} // namespace ormid::platform::messaging

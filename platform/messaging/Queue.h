@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace platform::messaging {
+namespace ormid::platform::messaging {
 
 [[nodiscard]] bool postMessage(WindowHandle window, MessageId id, std::uintptr_t wParam, std::intptr_t lParam,
                                Payload payload = {});
@@ -43,4 +43,4 @@ int dispatchPendingMessages(WindowHandle window = {});
 // to wake the event loop of the UI thread. An empty function removes the hook.
 void setPostHook(std::uint32_t threadId, std::function<void()> hook);
 
-} // namespace platform::messaging
+} // namespace ormid::platform::messaging

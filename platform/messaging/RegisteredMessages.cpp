@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-namespace platform::messaging {
+namespace ormid::platform::messaging {
 
 namespace {
 
@@ -37,4 +37,4 @@ MessageId registerMessage(std::wstring_view name)
     return it->second;
 }
 
-} // namespace platform::messaging
+} // namespace ormid::platform::messaging

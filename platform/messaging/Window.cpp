@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace platform::messaging {
+namespace ormid::platform::messaging {
 
 using detail::state;
 
@@ -130,4 +130,4 @@ void MessageWindow::destroy()
     }
 }
 
-} // namespace platform::messaging
+} // namespace ormid::platform::messaging

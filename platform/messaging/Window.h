@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::messaging {
+namespace ormid::platform::messaging {
 
 using MessageHandler = std::function<std::intptr_t(Message&)>;
 
@@ -56,4 +56,4 @@ private:
     WindowHandle _handle;
 };
 
-} // namespace platform::messaging
+} // namespace ormid::platform::messaging

@@ -5,7 +5,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 namespace {
 
 // Idle calls in one quiet spell at the most, so that a handler that always asks for more does not
@@ -46,4 +46,4 @@ int Application::Run()
     return ExitInstance();
 }
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

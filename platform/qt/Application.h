@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 
 class Application {
 public:
@@ -55,4 +55,4 @@ private:
     QPointer<QWidget> _mainWindow;
 };
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

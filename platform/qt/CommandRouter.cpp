@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 namespace {
 
 const char* const kCommandProperty = "commandId";
@@ -320,4 +320,4 @@ void installAccelerators(QWidget& window, const std::vector<Accelerator>& accele
     }
 }
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

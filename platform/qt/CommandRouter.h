@@ -40,7 +40,7 @@ class QMenu;
 class QTimer;
 class QWidget;
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 
 class UiThreadBridge;
 
@@ -199,4 +199,4 @@ struct Accelerator {
 // Keys of the window that execute their command while it is enabled.
 void installAccelerators(QWidget& window, const std::vector<Accelerator>& accelerators, CommandRouter& router);
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 namespace {
 
 const char* const kSortedProperty = "sortedList";
@@ -225,4 +225,4 @@ void setCheckState(QWidget& button, int state)
     }
 }
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 
 // The text a control shows: a label's or button's text, an edit's contents, a combo box's edit
 // text or selected text, a group box's title, a window's title; a custom widget's "text" property.
@@ -44,4 +44,4 @@ void setCurrentSelection(QWidget& list, int index);
 int checkState(const QWidget& button);
 void setCheckState(QWidget& button, int state);
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

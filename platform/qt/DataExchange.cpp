@@ -15,7 +15,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 namespace {
 
 std::wstring_view trimBlanks(std::wstring_view text)
@@ -232,4 +232,4 @@ void DDX_Slider(DataExchange& dx, int id, int& value)
         slider->setValue(value);
 }
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

@@ -19,7 +19,7 @@
 
 class QWidget;
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 
 // The failure of an exchange: thrown by DataExchange::fail, caught by whoever ran the exchange.
 class DataExchangeFailure : public std::exception {
@@ -90,4 +90,4 @@ void DDV_MinMaxInt(DataExchange& dx, int value, int minimum, int maximum);
 [[nodiscard]] bool parseUnsigned(std::wstring_view text, unsigned& value);
 [[nodiscard]] bool parseDouble(std::wstring_view text, double& value);
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

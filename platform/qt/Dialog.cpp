@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 
 Dialog::Dialog(const DialogTemplate& dialogTemplate, QWidget* parent) : QDialog(parent), _template(dialogTemplate)
 {
@@ -108,4 +108,4 @@ void Dialog::replaceControlWidget(int id, std::unique_ptr<QWidget> widget)
     wireButtons();
 }
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

@@ -21,7 +21,7 @@
 
 #include <memory>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 
 class Dialog : public QDialog {
     Q_OBJECT
@@ -75,4 +75,4 @@ private:
     bool _destroyed = false;
 };
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

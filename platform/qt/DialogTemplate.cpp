@@ -25,7 +25,7 @@
 #include <map>
 #include <mutex>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 namespace {
 
 const char* const kIdProperty = "controlId";
@@ -287,4 +287,4 @@ void setControlId(QWidget& control, int id)
     control.setObjectName(id == kStaticId ? QString() : QString::number(id));
 }
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

@@ -25,7 +25,7 @@
 
 class QWidget;
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 
 // A rectangle or a size in dialog units.
 struct DialogUnitRect {
@@ -193,4 +193,4 @@ int controlId(const QWidget& control);
 // Gives a widget the id of a control (its object name and id property).
 void setControlId(QWidget& control, int id);
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

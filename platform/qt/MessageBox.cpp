@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 namespace {
 
 using Button = std::pair<QMessageBox::StandardButton, int>;
@@ -79,4 +79,4 @@ int messageBoxResult(const QMessageBox& box)
     return IDCANCEL;
 }
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

@@ -10,11 +10,11 @@
 
 #include <memory>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 
 std::unique_ptr<QMessageBox> buildMessageBox(QWidget* owner, const MessageBoxRequest& request);
 // The DialogResult of the button the user chose; without a choice (Escape, the close box)
 // IDCANCEL, or IDOK when the box's only button is OK.
 int messageBoxResult(const QMessageBox& box);
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

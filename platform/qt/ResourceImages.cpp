@@ -8,7 +8,7 @@
 #include <mutex>
 #include <utility>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 namespace {
 
 struct Entry {
@@ -107,4 +107,4 @@ QIcon loadIconResource(const ResourceName& name)
     return icon;
 }
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <variant>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 
 enum class ResourceType { Png, Icon, Bitmap };
 
@@ -64,4 +64,4 @@ struct ImageResource {
     }
 };
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

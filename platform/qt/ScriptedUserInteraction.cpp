@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 namespace {
 
 // The next scripted answer, taken from the script.
@@ -107,4 +107,4 @@ bool ScriptedUserInteraction::playSound(std::wstring_view alias)
     return std::find(_soundAliases.begin(), _soundAliases.end(), alias) != _soundAliases.end();
 }
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

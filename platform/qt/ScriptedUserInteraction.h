@@ -19,7 +19,7 @@
 #include <deque>
 #include <functional>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 
 class ScriptedUserInteraction : public UserInteraction {
 public:
@@ -97,4 +97,4 @@ private:
     std::vector<std::wstring> _sounds;
 };
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

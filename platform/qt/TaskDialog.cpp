@@ -14,7 +14,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 namespace {
 
 struct CommonButton {
@@ -261,4 +261,4 @@ TaskDialogResult TaskDialog::taskResult() const
     return result;
 }
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

@@ -16,7 +16,7 @@ class QButtonGroup;
 class QLabel;
 class QPushButton;
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 
 class TaskDialog : public QDialog {
     Q_OBJECT
@@ -45,4 +45,4 @@ private:
     QLabel* _details = nullptr;
 };
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

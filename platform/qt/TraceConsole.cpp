@@ -15,7 +15,7 @@
 #include <memory>
 #include <mutex>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 namespace {
 
 constexpr std::array<QRgb, 16> kPalette{
@@ -207,4 +207,4 @@ bool cursorVisible()
 }
 
 } // namespace console
-} // namespace platform::qt
+} // namespace ormid::platform::qt

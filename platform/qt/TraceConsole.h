@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 
 class TraceConsoleWindow : public QPlainTextEdit {
     Q_OBJECT
@@ -62,4 +62,4 @@ std::uint16_t textAttribute();
 bool cursorVisible();
 
 } // namespace console
-} // namespace platform::qt
+} // namespace ormid::platform::qt

@@ -7,7 +7,7 @@
 
 #include <mutex>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 
 // Shared with the post hook, which may run on another thread while the bridge is destroyed.
 struct UiThreadBridge::Link {
@@ -50,4 +50,4 @@ void UiThreadBridge::drain()
         emit dispatched();
 }
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

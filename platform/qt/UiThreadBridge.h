@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 
 class UiThreadBridge : public QObject {
     Q_OBJECT
@@ -35,4 +35,4 @@ private:
     std::atomic<bool> _scheduled{false};
 };
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

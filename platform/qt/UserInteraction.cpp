@@ -16,7 +16,7 @@
 
 #include <atomic>
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 namespace {
 
 // "XML Files" with "*.XML" becomes "XML Files (*.XML *.xml)": patterns match in either case, as
@@ -171,4 +171,4 @@ ScopedUserInteraction::ScopedUserInteraction(UserInteraction& service) : _previo
 
 ScopedUserInteraction::~ScopedUserInteraction() { installed.store(_previous); }
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

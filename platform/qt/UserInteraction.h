@@ -4,7 +4,7 @@
 // file and folder choosers, the programs' own modal dialogs) and every shell action (opening a
 // document or an address, the clipboard, beeps, sounds) goes through the service in use:
 //
-//     using namespace platform::qt;
+//     using namespace ormid::platform::qt;
 //     if (userInteraction().messageBox(window, {L"Failed to connect!", L"Configurator",
 //                                               MessageIcon::Error}) == IDOK) ...
 //
@@ -22,7 +22,7 @@
 class QDialog;
 class QWidget;
 
-namespace platform::qt {
+namespace ormid::platform::qt {
 
 // Results of modal dialogs, with the numbers callers compare against.
 enum DialogResult : int {
@@ -208,4 +208,4 @@ private:
     UserInteraction* _previous;
 };
 
-} // namespace platform::qt
+} // namespace ormid::platform::qt

@@ -9,7 +9,7 @@
 #include <optional>
 #include <system_error>
 
-namespace platform::registry {
+namespace ormid::platform::registry {
 
 namespace {
 
@@ -118,4 +118,4 @@ bool writeProfileInt(std::wstring_view section, std::wstring_view entry, int val
     return writeEntry(section, entry, REG_DWORD, dwordData(static_cast<std::uint32_t>(value)));
 }
 
-} // namespace platform::registry
+} // namespace ormid::platform::registry

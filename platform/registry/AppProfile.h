@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::registry {
+namespace ormid::platform::registry {
 
 // The key below HKEY_CURRENT_USER\Software under which the profile lives, and the application name below it.
 void setProfileRegistryKey(std::wstring_view company); // e.g. L"Local AppWizard-Generated Applications"
@@ -20,4 +20,4 @@ std::wstring getProfileString(std::wstring_view section, std::wstring_view entry
 unsigned getProfileInt(std::wstring_view section, std::wstring_view entry, int defaultValue);
 [[nodiscard]] bool writeProfileInt(std::wstring_view section, std::wstring_view entry, int value);
 
-} // namespace platform::registry
+} // namespace ormid::platform::registry

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace platform::registry {
+namespace ormid::platform::registry {
 
 namespace {
 
@@ -309,4 +309,4 @@ bool dwordFromData(std::span<const std::uint8_t> data, std::uint32_t& value)
     return true;
 }
 
-} // namespace platform::registry
+} // namespace ormid::platform::registry

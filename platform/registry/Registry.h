@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::registry {
+namespace ormid::platform::registry {
 
 // An open key: a value naming an entry of the process's key table, or a predefined root.
 class KeyHandle {
@@ -177,4 +177,4 @@ std::vector<std::uint8_t> dwordData(std::uint32_t value);
 // The number in REG_DWORD bytes; false unless there are exactly four.
 [[nodiscard]] bool dwordFromData(std::span<const std::uint8_t> data, std::uint32_t& value);
 
-} // namespace platform::registry
+} // namespace ormid::platform::registry

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace platform::registry {
+namespace ormid::platform::registry {
 
 namespace {
 
@@ -444,4 +444,4 @@ std::uint32_t RegistryStore::writeValue(KeyId key, std::wstring_view name, std::
     return transaction.commit();
 }
 
-} // namespace platform::registry
+} // namespace ormid::platform::registry

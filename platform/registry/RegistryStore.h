@@ -21,7 +21,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace platform::registry {
+namespace ormid::platform::registry {
 
 class RegistryStore {
 public:
@@ -76,4 +76,4 @@ private:
 // The Windows error number for an SQLite result code.
 [[nodiscard]] std::uint32_t errorFromSqlite(int result);
 
-} // namespace platform::registry
+} // namespace ormid::platform::registry

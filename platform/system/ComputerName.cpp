@@ -8,7 +8,7 @@
 #include <climits>
 #include <unistd.h>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 std::wstring netBiosName(std::wstring_view hostName)
 {
@@ -25,4 +25,4 @@ std::uint32_t getComputerName(std::wstring& name)
     return ERROR_SUCCESS;
 }
 
-} // namespace platform::system
+} // namespace ormid::platform::system

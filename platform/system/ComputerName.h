@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 // The longest NetBIOS computer name.
 inline constexpr std::size_t kMaxComputerNameLength = 15;
@@ -18,4 +18,4 @@ std::wstring netBiosName(std::wstring_view hostName);
 // Reads the local computer's name into `name`; returns ERROR_SUCCESS or the Windows error number.
 [[nodiscard]] std::uint32_t getComputerName(std::wstring& name);
 
-} // namespace platform::system
+} // namespace ormid::platform::system

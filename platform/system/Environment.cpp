@@ -7,7 +7,7 @@
 
 extern char** environ;
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::wstring expandEnvironmentStrings(std::wstring_view text)
     return result;
 }
 
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 // The value of the first environment entry whose name equals `name` without regard to case, or
 // nothing when there is none. TEMP and TMP always have a value: when they are not set (or empty)
@@ -19,4 +19,4 @@ std::optional<std::wstring> getEnvironmentVariable(std::wstring_view name);
 // reference; a lone "%" and "%%" stay as they are.
 std::wstring expandEnvironmentStrings(std::wstring_view text);
 
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 std::uint32_t getFileAttributes(std::wstring_view path, std::uint32_t& attributes)
 {
@@ -28,4 +28,4 @@ std::uint32_t getFileAttributes(std::wstring_view path, std::uint32_t& attribute
     return ERROR_SUCCESS;
 }
 
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 inline constexpr std::uint32_t FILE_ATTRIBUTE_READONLY = 0x1;
 inline constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
@@ -20,4 +20,4 @@ inline constexpr std::uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 // ERROR_PATH_NOT_FOUND for a missing folder on the way or an empty path.
 [[nodiscard]] std::uint32_t getFileAttributes(std::wstring_view path, std::uint32_t& attributes);
 
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 namespace {
 
@@ -153,4 +153,4 @@ std::uint32_t replaceFileContents(const std::filesystem::path& file, std::string
     return ERROR_SUCCESS;
 }
 
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 // The bytes of the file, or nothing when it cannot be opened or read.
 std::optional<std::string> readFileContents(const std::filesystem::path& file);
@@ -45,4 +45,4 @@ struct FileData {
 // the data. A lone CR stays.
 std::string translateTextMode(std::string_view bytes);
 
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::uint32_t fileErrorFromErrno(int error, std::string_view path)
     return errorFromErrno(error);
 }
 
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 // The Windows error number for an errno value: ERROR_SUCCESS for 0; ENOENT is ERROR_FILE_NOT_FOUND,
 // ENOTDIR ERROR_PATH_NOT_FOUND, EACCES/EPERM/EISDIR ERROR_ACCESS_DENIED, EEXIST
@@ -21,4 +21,4 @@ namespace platform::system {
 // the way to it is missing, as the system's platform tells the two apart.
 [[nodiscard]] std::uint32_t fileErrorFromErrno(int error, std::string_view path);
 
-} // namespace platform::system
+} // namespace ormid::platform::system

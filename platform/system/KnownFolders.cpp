@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::wstring userAppDataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/sha
 
 std::wstring userConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
 
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 // The variable that overrides the machine-wide application-data folder.
 inline constexpr char kDataDirVariable[] = "ORMID_DATA_DIR";
@@ -21,4 +21,4 @@ std::wstring commonAppDataFolder();
 std::wstring userAppDataFolder();
 std::wstring userConfigFolder();
 
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 NewFileStream::NewFileStream() : std::ostream(nullptr) { setstate(std::ios::badbit); }
 
@@ -40,4 +40,4 @@ void NewFileStream::close()
     clear(std::ios::badbit);
 }
 
-} // namespace platform::system
+} // namespace ormid::platform::system

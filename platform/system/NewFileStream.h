@@ -13,7 +13,7 @@
 #include <ostream>
 #include <string>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 class NewFileStream : public std::ostream {
 public:
@@ -35,4 +35,4 @@ private:
     std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> _buffer;
 };
 
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -6,7 +6,7 @@
 
 #include <sys/utsname.h>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::optional<OsFacts> readOsFacts()
     return facts;
 }
 
-} // namespace platform::system
+} // namespace ormid::platform::system

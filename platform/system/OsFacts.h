@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 // The fields of an os-release description that the system shows; empty when absent.
 struct OsRelease {
@@ -40,4 +40,4 @@ struct OsFacts {
 // The facts of the running system; nothing when uname fails.
 std::optional<OsFacts> readOsFacts();
 
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 std::wstring toSlashes(std::wstring_view path)
 {
@@ -30,4 +30,4 @@ std::wstring joinPath(std::wstring_view folder, std::wstring_view name)
 
 std::string toNativePath(std::wstring_view path) { return text::wideToAnsi(toSlashes(path)); }
 
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 // `folder` and `name` joined by one "/": separators at the end of the folder and at the start of
 // the name are not doubled, and "\" becomes "/". An empty folder gives the name alone, an empty
@@ -20,4 +20,4 @@ std::wstring toSlashes(std::wstring_view path);
 // The native form of a path: "/" separators, UTF-8.
 std::string toNativePath(std::wstring_view path);
 
-} // namespace platform::system
+} // namespace ormid::platform::system

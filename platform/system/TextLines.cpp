@@ -1,6 +1,6 @@
 #include "platform/system/TextLines.h"
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 std::wstring_view takeLine(std::wstring_view& text)
 {
@@ -21,4 +21,4 @@ std::wstring_view trimBlanks(std::wstring_view text)
     return text.substr(first, last - first + 1);
 }
 
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 // Takes the first line off `text` and returns it without its line break (LF or CR LF).
 std::wstring_view takeLine(std::wstring_view& text);
@@ -12,4 +12,4 @@ std::wstring_view takeLine(std::wstring_view& text);
 // The text without leading and trailing blanks (spaces, tabs, carriage returns).
 std::wstring_view trimBlanks(std::wstring_view text);
 
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -4,7 +4,7 @@
 #include "platform/system/TextLines.h"
 #include "platform/text/CodePage.h"
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::wstring readSambaWorkgroup(const std::filesystem::path& smbConf)
 
 std::wstring lanGroup() { return readSambaWorkgroup(kSambaConfigFile); }
 
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::system {
+namespace ormid::platform::system {
 
 // Where Samba keeps its configuration.
 inline constexpr char kSambaConfigFile[] = "/etc/samba/smb.conf";
@@ -23,4 +23,4 @@ std::wstring readSambaWorkgroup(const std::filesystem::path& smbConf);
 // The workstation's LAN group: the workgroup of kSambaConfigFile, or empty.
 std::wstring lanGroup();
 
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace platform::text {
+namespace ormid::platform::text {
 
 namespace {
 
@@ -299,4 +299,4 @@ int compareIgnoreCase(std::wstring_view a, std::wstring_view b)
     return a.size() < b.size() ? -1 : 1;
 }
 
-} // namespace platform::text
+} // namespace ormid::platform::text

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::text {
+namespace ormid::platform::text {
 
 std::wstring ansiToWide(std::string_view text);
 std::string wideToAnsi(std::wstring_view text);
@@ -24,4 +24,4 @@ std::wstring toUpper(std::wstring_view text);
 bool equalsIgnoreCase(std::wstring_view a, std::wstring_view b);
 int compareIgnoreCase(std::wstring_view a, std::wstring_view b);
 
-} // namespace platform::text
+} // namespace ormid::platform::text

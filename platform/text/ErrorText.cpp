@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-namespace platform::text {
+namespace ormid::platform::text {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::wstring errorText(std::uint32_t code)
     return text;
 }
 
-} // namespace platform::text
+} // namespace ormid::platform::text

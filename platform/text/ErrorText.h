@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-namespace platform::text {
+namespace ormid::platform::text {
 
 // The text for an error number, or an empty string when the number has none. A result of the Win32
 // facility (0x8007xxxx) has the text of the error number in its low word, as on the system.
 std::wstring errorText(std::uint32_t code);
 
-} // namespace platform::text
+} // namespace ormid::platform::text

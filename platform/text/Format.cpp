@@ -10,7 +10,7 @@
 #include <new>
 #include <stdexcept>
 
-namespace platform::text {
+namespace ormid::platform::text {
 
 std::int64_t FormatArg::asSigned() const
 {
@@ -548,4 +548,4 @@ std::optional<std::string> formatNarrow(std::string_view format, std::span<const
     return formatAny(format, args);
 }
 
-} // namespace platform::text
+} // namespace ormid::platform::text

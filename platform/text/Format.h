@@ -22,7 +22,7 @@
 #include <type_traits>
 #include <variant>
 
-namespace platform::text {
+namespace ormid::platform::text {
 
 class FormatArg {
 public:
@@ -81,4 +81,4 @@ std::optional<std::string> format(std::string_view fmt, const Args&... args)
     return formatNarrow(fmt, packed);
 }
 
-} // namespace platform::text
+} // namespace ormid::platform::text

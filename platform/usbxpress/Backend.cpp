@@ -7,7 +7,7 @@
 #include <iostream>
 #include <mutex>
 
-namespace platform::usbxpress {
+namespace ormid::platform::usbxpress {
 
 namespace {
 
@@ -69,4 +69,4 @@ ScopedBackend::~ScopedBackend()
     s.installed = std::move(_previous);
 }
 
-} // namespace platform::usbxpress
+} // namespace ormid::platform::usbxpress

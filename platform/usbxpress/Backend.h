@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-namespace platform::usbxpress {
+namespace ormid::platform::usbxpress {
 
 class Backend {
 public:
@@ -58,4 +58,4 @@ private:
     std::shared_ptr<Backend> _previous;
 };
 
-} // namespace platform::usbxpress
+} // namespace ormid::platform::usbxpress

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-namespace platform::usbxpress {
+namespace ormid::platform::usbxpress {
 
 namespace {
 
@@ -83,4 +83,4 @@ void broadcastDeviceChange(std::uint32_t eventCode, const Guid& interfaceClass, 
     }
 }
 
-} // namespace platform::usbxpress
+} // namespace ormid::platform::usbxpress

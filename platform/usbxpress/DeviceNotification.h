@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::usbxpress {
+namespace ormid::platform::usbxpress {
 
 struct Guid {
     std::uint32_t data1 = 0;
@@ -57,4 +57,4 @@ DeviceNotificationHandle registerDeviceNotification(messaging::WindowHandle wind
 // `interfaceClass`.
 void broadcastDeviceChange(std::uint32_t eventCode, const Guid& interfaceClass, std::wstring_view name);
 
-} // namespace platform::usbxpress
+} // namespace ormid::platform::usbxpress

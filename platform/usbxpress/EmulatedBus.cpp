@@ -15,7 +15,7 @@
 #include <mutex>
 #include <thread>
 
-namespace platform::usbxpress {
+namespace ormid::platform::usbxpress {
 
 namespace k = platform::kernel;
 
@@ -457,4 +457,4 @@ void EmulatedBus::setTiming(const EmulatedTiming& timing)
     _state->timing = timing;
 }
 
-} // namespace platform::usbxpress
+} // namespace ormid::platform::usbxpress

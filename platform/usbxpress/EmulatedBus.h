@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::usbxpress {
+namespace ormid::platform::usbxpress {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -182,4 +182,4 @@ private:
     std::shared_ptr<detail::BusState> _state;
 };
 
-} // namespace platform::usbxpress
+} // namespace ormid::platform::usbxpress

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::usbxpress {
+namespace ormid::platform::usbxpress {
 
 namespace detail {
 
@@ -201,4 +201,4 @@ using detail::now;
 using detail::Session;
 using detail::Transfer;
 
-} // namespace platform::usbxpress
+} // namespace ormid::platform::usbxpress

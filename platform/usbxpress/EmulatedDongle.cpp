@@ -8,7 +8,7 @@
 #include <mutex>
 #include <utility>
 
-namespace platform::usbxpress {
+namespace ormid::platform::usbxpress {
 
 bool EmulatedDongle::isAttached() const
 {
@@ -120,4 +120,4 @@ void EmulatedDongle::clearFaults()
     _dongle->shapes.clear();
     _dongle->saveAnswer.reset();
 }
-} // namespace platform::usbxpress
+} // namespace ormid::platform::usbxpress

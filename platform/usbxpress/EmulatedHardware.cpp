@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace platform::usbxpress {
+namespace ormid::platform::usbxpress {
 
 namespace x = xercesc;
 
@@ -314,4 +314,4 @@ std::filesystem::path emulatedHardwareFile()
     return beside;
 }
 
-} // namespace platform::usbxpress
+} // namespace ormid::platform::usbxpress

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::usbxpress {
+namespace ormid::platform::usbxpress {
 
 // The over-the-air fields of one transmitter, as its dongle reports them.
 struct EmulatedTransmitter {
@@ -107,4 +107,4 @@ inline constexpr char kEmulatedHardwareFileName[] = "emulated-hardware.xml";
 // one (the first of its two places that exists; the first place when neither does).
 std::filesystem::path emulatedHardwareFile();
 
-} // namespace platform::usbxpress
+} // namespace ormid::platform::usbxpress

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <utility>
 
-namespace platform::usbxpress {
+namespace ormid::platform::usbxpress {
 
 namespace k = platform::kernel;
 
@@ -312,4 +312,4 @@ std::optional<bool> EmulatedBus::isDriverLoaded()
     return _state->driverLoaded;
 }
 
-} // namespace platform::usbxpress
+} // namespace ormid::platform::usbxpress

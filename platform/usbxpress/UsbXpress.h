@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform::usbxpress {
+namespace ormid::platform::usbxpress {
 
 // Status codes: status::kSuccess, status::kInvalidHandle, ... (StatusCodes.def).
 namespace status {
@@ -95,4 +95,4 @@ struct Overlapped {
 // drivers cannot be read.
 std::optional<bool> isDriverLoaded();
 
-} // namespace platform::usbxpress
+} // namespace ormid::platform::usbxpress

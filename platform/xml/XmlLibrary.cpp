@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string_view>
 
-namespace platform::xml {
+namespace ormid::platform::xml {
 
 namespace {
 
@@ -52,4 +52,4 @@ XmlLibraryUse::~XmlLibraryUse()
         xercesc::XMLPlatformUtils::Terminate();
 }
 
-} // namespace platform::xml
+} // namespace ormid::platform::xml

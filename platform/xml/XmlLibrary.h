@@ -10,7 +10,7 @@
 
 #include <stdexcept>
 
-namespace platform::xml {
+namespace ormid::platform::xml {
 
 // The library could not be initialised; what() holds its reason.
 class XmlLibraryError : public std::runtime_error {
@@ -28,4 +28,4 @@ public:
     XmlLibraryUse& operator=(const XmlLibraryUse&) = delete;
 };
 
-} // namespace platform::xml
+} // namespace ormid::platform::xml

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <string>
 
-namespace platform::xml {
+namespace ormid::platform::xml {
 
 namespace {
 
@@ -166,4 +166,4 @@ std::optional<double> readDecimal(std::wstring_view text) { return readNumber<do
 
 std::optional<float> readDecimalFloat(std::wstring_view text) { return readNumber<float>(text); }
 
-} // namespace platform::xml
+} // namespace ormid::platform::xml

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::xml {
+namespace ormid::platform::xml {
 
 // XML text to wide text and back; a null pointer is the empty text.
 std::wstring toWide(const XMLCh* text);
@@ -95,4 +95,4 @@ std::optional<int> readWholeNumber(std::wstring_view text);
 std::optional<double> readDecimal(std::wstring_view text);
 std::optional<float> readDecimalFloat(std::wstring_view text);
 
-} // namespace platform::xml
+} // namespace ormid::platform::xml

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace shell_testing {
+namespace ormid::shell_testing {
 
 // The shipped data folder of the source tree.
 inline std::filesystem::path dataFile(const char* name)
@@ -242,4 +242,4 @@ protected:
     DeviceView _view{_host, _dialogs, _settings};
 };
 
-} // namespace shell_testing
+} // namespace ormid::shell_testing

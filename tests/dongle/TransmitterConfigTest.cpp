@@ -221,10 +221,10 @@ TEST(TransmitterConfig, SerializeAppendsTheBody)
     config.setOnWidth(300);
     config.setOffWidth(4);
     config.normalize();
-    wire::Bytes bytes{0xAA};
+    ormid::wire::Bytes bytes{0xAA};
     EXPECT_EQ(&config.serialize(bytes), &bytes);
-    EXPECT_EQ(bytes, (wire::Bytes{0xAA, 0x01, 0x2C, 0x5C, 0x01, 0x01, 0x41, 0x8C, 0x9F, 0xBE, 0x42, 0x48,
-                                  0x00, 0x00, 0x00, 0x02, 0x00, 0x03, 0x01, 0x2C, 0x00, 0x04, 0x00}));
+    EXPECT_EQ(bytes, (ormid::wire::Bytes{0xAA, 0x01, 0x2C, 0x5C, 0x01, 0x01, 0x41, 0x8C, 0x9F, 0xBE, 0x42, 0x48,
+                                         0x00, 0x00, 0x00, 0x02, 0x00, 0x03, 0x01, 0x2C, 0x00, 0x04, 0x00}));
 }
 
 TEST(TransmitterConfig, SerializeOfConstantRecordSendsConstantCounts)
@@ -234,10 +234,10 @@ TEST(TransmitterConfig, SerializeOfConstantRecordSendsConstantCounts)
     config.setOffRepeats(4);
     config.setOnWidth(5);
     config.setOffWidth(6); // after the last normalisation: still "Constant"
-    wire::Bytes bytes;
+    ormid::wire::Bytes bytes;
     config.serialize(bytes);
     ASSERT_EQ(bytes.size(), 22u);
-    EXPECT_EQ(wire::Bytes(bytes.begin() + 13, bytes.end()), (wire::Bytes{0, 1, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(ormid::wire::Bytes(bytes.begin() + 13, bytes.end()), (ormid::wire::Bytes{0, 1, 0, 0, 0, 1, 0, 0, 0}));
 }
 
 WireRecord30 sampleBody()
@@ -297,10 +297,10 @@ TEST(TransmitterConfig, FromWireReplacesNaNsFromTheAir)
     EXPECT_EQ(config.onRepeats, 1);
 
     // So the body sent back carries no NaN.
-    wire::Bytes bytes;
+    ormid::wire::Bytes bytes;
     config.serialize(bytes);
-    EXPECT_EQ(wire::Bytes(bytes.begin() + 5, bytes.begin() + 13),
-              (wire::Bytes{0x41, 0x8C, 0x9F, 0xBE, 0x42, 0x48, 0x00, 0x00}));
+    EXPECT_EQ(ormid::wire::Bytes(bytes.begin() + 5, bytes.begin() + 13),
+              (ormid::wire::Bytes{0x41, 0x8C, 0x9F, 0xBE, 0x42, 0x48, 0x00, 0x00}));
 }
 
 } // namespace

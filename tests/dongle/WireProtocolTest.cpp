@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <string>
 
+namespace wire = ormid::wire;
+
 namespace {
 
 using wire::Bytes;

@@ -6,8 +6,8 @@
 
 namespace {
 
-using wire::Bytes;
-using wire::WireReader;
+using ormid::wire::Bytes;
+using ormid::wire::WireReader;
 
 TEST(WireStream, ReadsBigEndianAndConsumes)
 {
@@ -59,9 +59,9 @@ TEST(WireStream, ShortReadLeavesTargetAndConsumesNothing)
 TEST(WireStream, AppendsBigEndian)
 {
     Bytes bytes{0xEE};
-    wire::appendU16(bytes, 0x012C);
-    wire::appendU32(bytes, 0x01020304);
-    wire::appendFloat(bytes, 50.0f);
+    ormid::wire::appendU16(bytes, 0x012C);
+    ormid::wire::appendU32(bytes, 0x01020304);
+    ormid::wire::appendFloat(bytes, 50.0f);
     EXPECT_EQ(bytes, (Bytes{0xEE, 0x01, 0x2C, 0x01, 0x02, 0x03, 0x04, 0x42, 0x48, 0x00, 0x00}));
 }
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <unistd.h>
 
-using platform::registry::RegistryStore;
+using ormid::platform::registry::RegistryStore;
 namespace crash = ormid::testing::crash;
 
 int main(int argc, char** argv)
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
         return 1;
     for (std::uint64_t round = 1;; ++round) {
         for (int value = 0; value < crash::kValues; ++value) {
-            if (store->writeValue(key, crash::valueName(value), platform::registry::REG_BINARY,
+            if (store->writeValue(key, crash::valueName(value), ormid::platform::registry::REG_BINARY,
                                   crash::valueData(round, value)) != 0)
                 return 1;
         }

@@ -24,9 +24,9 @@ using namespace std::chrono_literals;
 namespace {
 
 // A transmitter of the emulated dongle whose chemistry is known, so no question is asked.
-platform::usbxpress::EmulatedTransmitter transmitter(std::uint16_t serial, float frequency)
+ormid::platform::usbxpress::EmulatedTransmitter transmitter(std::uint16_t serial, float frequency)
 {
-    auto emulated = link_testing::transmitter(serial, frequency);
+    auto emulated = ormid::link_testing::transmitter(serial, frequency);
     emulated.configBits = 0x2401;
     return emulated;
 }
@@ -34,12 +34,12 @@ platform::usbxpress::EmulatedTransmitter transmitter(std::uint16_t serial, float
 // The main dialog on the Vexa program's radio link over an emulated bus and the manual clock.
 class VexaEndToEnd : public ::testing::Test {
 protected:
-    VexaEndToEnd() { vexa_testing::registerProgram(); }
+    VexaEndToEnd() { ormid::vexa_testing::registerProgram(); }
 
     // Creates and shows the main dialog, which starts the link.
-    void start(vexa::ConfiguratorDlg::Modes modes = {})
+    void start(ormid::vexa::ConfiguratorDlg::Modes modes = {})
     {
-        _dialog = new vexa_testing::MainDialog(_link, modes);
+        _dialog = new ormid::vexa_testing::MainDialog(_link, modes);
         _dialog->setQuitHandler([this](int code) { _quits.push_back(code); });
         EXPECT_TRUE(_dialog->Create());
         _dialog->show();
@@ -71,28 +71,31 @@ protected:
 
     bool await(const std::function<bool()>& condition)
     {
-        return link_testing::advanceUntil(*_usb.clock, condition, 100ms);
+        return ormid::link_testing::advanceUntil(*_usb.clock, condition, 100ms);
     }
 
     // Plugs the dongle with two transmitters in and waits until the page lists them.
     void plugInAndList()
     {
         _emulated = _usb.bus->attach(
-            link_testing::dongle("10001", 0.0025f, {transmitter(4101, 17.578f), transmitter(4202, 23.437f)}));
+            ormid::link_testing::dongle("10001", 0.0025f, {transmitter(4101, 17.578f), transmitter(4202, 23.437f)}));
         ASSERT_TRUE(await([&] { return page().hasTransmitter() == 2; })) << "the emulated transmitters are listed";
     }
 
-    vexa::KorrinDlg& page() { return *_dialog->korrinPage(); }
-    QComboBox& list() { return *page().findChild<QComboBox*>(QString::number(vexa::KorrinDlg::kTransmitterList)); }
+    ormid::vexa::KorrinDlg& page() { return *_dialog->korrinPage(); }
+    QComboBox& list()
+    {
+        return *page().findChild<QComboBox*>(QString::number(ormid::vexa::KorrinDlg::kTransmitterList));
+    }
 
-    link_testing::SettingsReset _settings;
+    ormid::link_testing::SettingsReset _settings;
     usbx::testing::EmulatedUsb _usb;
     usbx::vexa::USBXDeviceImpl _usbHalf;
-    vexa::VexaImpl _link{_usbHalf};
-    platform::qt::ScriptedUserInteraction _user;
-    platform::qt::ScopedUserInteraction _installed{_user};
-    platform::usbxpress::EmulatedDongle _emulated;
-    vexa_testing::MainDialog* _dialog = nullptr;
+    ormid::vexa::VexaImpl _link{_usbHalf};
+    ormid::platform::qt::ScriptedUserInteraction _user;
+    ormid::platform::qt::ScopedUserInteraction _installed{_user};
+    ormid::platform::usbxpress::EmulatedDongle _emulated;
+    ormid::vexa_testing::MainDialog* _dialog = nullptr;
     std::vector<int> _quits;
 };
 
@@ -109,8 +112,9 @@ TEST_F(VexaEndToEnd, MainDialogConnectsToTheEmulatedDongleAndListsItsTransmitter
     EXPECT_EQ(QStringLiteral("4101"), list().itemText(0));
     EXPECT_EQ(QStringLiteral("4202"), list().itemText(1));
     _dialog->kickIdle(0);
-    EXPECT_EQ(L"ZQ100", platform::qt::windowText(*page().control(vexa::KorrinDlg::kModel)));
-    EXPECT_EQ(L"Alkaline", platform::qt::windowText(*_dialog->control(vexa::ConfiguratorDlg::kBatteryType)));
+    EXPECT_EQ(L"ZQ100", ormid::platform::qt::windowText(*page().control(ormid::vexa::KorrinDlg::kModel)));
+    EXPECT_EQ(L"Alkaline",
+              ormid::platform::qt::windowText(*_dialog->control(ormid::vexa::ConfiguratorDlg::kBatteryType)));
     EXPECT_TRUE(_user.messageBoxes().empty());
 }
 
@@ -118,11 +122,11 @@ TEST_F(VexaEndToEnd, AnEditSavedToTheTransmitterIsReadBackByARefresh)
 {
     start();
     plugInAndList();
-    page().controlAs<QSlider>(vexa::KorrinDlg::kPower)->setValue(75);
+    page().controlAs<QSlider>(ormid::vexa::KorrinDlg::kPower)->setValue(75);
     _dialog->kickIdle(0);
     ASSERT_EQ(QStringLiteral("4101*"), list().currentText());
 
-    page().controlAs<QAbstractButton>(vexa::KorrinDlg::kSave)->click();
+    page().controlAs<QAbstractButton>(ormid::vexa::KorrinDlg::kSave)->click();
     ASSERT_TRUE(page().isWaiting());
     ASSERT_TRUE(await([&] { return !page().isWaiting(); })) << "the save is reported";
     EXPECT_TRUE(_user.messageBoxes().empty());
@@ -135,7 +139,7 @@ TEST_F(VexaEndToEnd, AnEditSavedToTheTransmitterIsReadBackByARefresh)
     EXPECT_TRUE(_dialog->isEnabled());
     _dialog->kickIdle(0);
     EXPECT_EQ(QStringLiteral("4101"), list().currentText()) << "the list agrees with the transmitter";
-    EXPECT_EQ(75, page().controlAs<QSlider>(vexa::KorrinDlg::kPower)->value());
+    EXPECT_EQ(75, page().controlAs<QSlider>(ormid::vexa::KorrinDlg::kPower)->value());
 }
 
 TEST_F(VexaEndToEnd, TheDongleIsLetGoOnlyOnceItsNewSerialNumberIsWritten)
@@ -144,17 +148,17 @@ TEST_F(VexaEndToEnd, TheDongleIsLetGoOnlyOnceItsNewSerialNumberIsWritten)
     plugInAndList();
     int result = 0;
     _user.answerDialog([&](QDialog& shown) {
-        shown.findChild<QLineEdit*>(QString::number(vexa::USBConfigDlg::kSerialNumber))
+        shown.findChild<QLineEdit*>(QString::number(ormid::vexa::USBConfigDlg::kSerialNumber))
             ->setText(QStringLiteral("10002"));
-        shown.findChild<QAbstractButton*>(QString::number(platform::qt::IDOK))->click();
+        shown.findChild<QAbstractButton*>(QString::number(ormid::platform::qt::IDOK))->click();
         EXPECT_TRUE(_link.isConnected()) << "held until the save is reported";
         EXPECT_TRUE(await([&] { return !shown.isVisible(); }));
         result = shown.result();
     });
-    (void)_dialog->router().execute(vexa::ConfiguratorDlg::kSetUSBConfig); // its effect is checked below
-    EXPECT_EQ(platform::qt::IDOK, result);
+    (void)_dialog->router().execute(ormid::vexa::ConfiguratorDlg::kSetUSBConfig); // its effect is checked below
+    EXPECT_EQ(ormid::platform::qt::IDOK, result);
     EXPECT_FALSE(_link.isConnected());
     const auto requests = _emulated.requests();
-    EXPECT_EQ(1, std::count(requests.begin(), requests.end(), wire::dceSerialNumberSaveRequest("10002")));
+    EXPECT_EQ(1, std::count(requests.begin(), requests.end(), ormid::wire::dceSerialNumberSaveRequest("10002")));
     EXPECT_TRUE(_user.messageBoxes().empty());
 }

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace vexa_testing {
+namespace ormid::vexa_testing {
 
 using MainDialog = kem::windows::ui::TWaitCursor<vexa::ConfiguratorDlg>;
 
@@ -118,4 +118,4 @@ private:
     QPointer<MainDialog> _dialog;
 };
 
-} // namespace vexa_testing
+} // namespace ormid::vexa_testing

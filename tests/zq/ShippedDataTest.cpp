@@ -14,25 +14,25 @@ namespace {
 
 using ormid::testing::ScopedEnvironment;
 using ormid::testing::TemporaryFolder;
-using zq::testing::readBytes;
-using zq::testing::shippedFile;
+using ormid::zq::testing::readBytes;
+using ormid::zq::testing::shippedFile;
 
 const std::string kProfileName = "Standard Ormid Transmitter.xml";
 
 std::string textModeDigest(const std::filesystem::path& file)
 {
-    const platform::system::FileData data =
-        platform::system::readWholeFile(file, platform::system::ReadMode::Text, 1u << 24);
+    const ormid::platform::system::FileData data =
+        ormid::platform::system::readWholeFile(file, ormid::platform::system::ReadMode::Text, 1u << 24);
     EXPECT_EQ(data.error, 0u) << file;
     return kem::windows::system::sha256Hex(data.bytes.data(), static_cast<int>(data.bytes.size()));
 }
 
-class ShippedDataTest : public zq::testing::XmlTest {
+class ShippedDataTest : public ormid::zq::testing::XmlTest {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(_table.initialize(shippedFile("config.xml").string(), kShippedConfigDigest, false, &_messages), 0u)
-            << (_messages.empty() ? std::string() : platform::text::wideToAnsi(_messages[0]));
+            << (_messages.empty() ? std::string() : ormid::platform::text::wideToAnsi(_messages[0]));
     }
 
     ZQHWConfig::Table _table;
@@ -124,7 +124,7 @@ TEST_F(ShippedDataTest, CarriageReturnCopyHasTheCompiledDigest)
 {
     TemporaryFolder folder;
     const std::filesystem::path copy = folder.path() / "config.xml";
-    zq::testing::writeBytes(copy, zq::testing::withCarriageReturns(readBytes(shippedFile("config.xml"))));
+    ormid::zq::testing::writeBytes(copy, ormid::zq::testing::withCarriageReturns(readBytes(shippedFile("config.xml"))));
     ZQHWConfig::Table table;
     EXPECT_EQ(table.initialize(copy.string(), kShippedConfigDigest, false, nullptr), 0u);
 }
@@ -151,10 +151,10 @@ TEST_F(ShippedDataTest, PredefinedProfileLoadsAgainstTheShippedSchemaOntoAnyTran
 TEST_F(ShippedDataTest, BuildTreeHoldsTheDataWhereProgramsLookForIt)
 {
     ScopedEnvironment environment;
-    environment.unset(platform::system::kDataDirVariable);
+    environment.unset(ormid::platform::system::kDataDirVariable);
     const std::filesystem::path folder =
-        std::filesystem::path(platform::text::wideToAnsi(platform::system::commonAppDataFolder())) / "Ormid" /
-        "Configurator";
+        std::filesystem::path(ormid::platform::text::wideToAnsi(ormid::platform::system::commonAppDataFolder())) /
+        "Ormid" / "Configurator";
     for (const char* name : {"config.xml", "zq.xsd", "Standard Ormid Transmitter.xml"})
         EXPECT_EQ(readBytes(folder / name), readBytes(shippedFile(name))) << folder / name;
 }

@@ -195,7 +195,7 @@ TEST(ZQEstimatesTest, LabelsUseTheWholePercentOfThePower)
 
 TEST(ZQEstimatesTest, RangeIsWrittenWithAPointWhateverTheLocale)
 {
-    zq::testing::CommaLocale comma;
+    ormid::zq::testing::CommaLocale comma;
     if (!comma.active())
         GTEST_SKIP() << "no locale with a decimal comma";
     const ZQHWConfig::Entry entry = entryWith({0, 0, 0, 0, 1}, {0, 0, 0, 0, 1000});

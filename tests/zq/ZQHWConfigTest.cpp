@@ -12,11 +12,11 @@
 namespace {
 
 using ormid::testing::TemporaryFolder;
-using zq::testing::fixtureFile;
-using zq::testing::readBytes;
-using zq::testing::replaced;
-using zq::testing::replacedOnce;
-using zq::testing::writeBytes;
+using ormid::zq::testing::fixtureFile;
+using ormid::zq::testing::readBytes;
+using ormid::zq::testing::replaced;
+using ormid::zq::testing::replacedOnce;
+using ormid::zq::testing::writeBytes;
 
 struct KeyCase {
     int key;
@@ -88,7 +88,7 @@ TEST(ZQHWConfigKeyTest, KeyOfAConfigurationOnlyForAModelOfTheTable)
     }
 }
 
-class ZQHWConfigTableTest : public zq::testing::XmlTest {
+class ZQHWConfigTableTest : public ormid::zq::testing::XmlTest {
 protected:
     std::string write(const std::string& name, const std::string& bytes)
     {
@@ -219,7 +219,7 @@ TEST_F(ZQHWConfigTableTest, DigestIsThatOfTheTextAsReadInTextMode)
     };
     const Case cases[] = {
         {"lf.xml", original, 0},
-        {"crlf.xml", zq::testing::withCarriageReturns(original), 0},
+        {"crlf.xml", ormid::zq::testing::withCarriageReturns(original), 0},
         {"ctrlz.xml", original + "\x1A" + "anything after the end of the text", 0},
         {"changed.xml", replacedOnce(original, "version=\"2.5\"", "version=\"2.6\""), 23},
     };
@@ -290,7 +290,7 @@ TEST_F(ZQHWConfigTableTest, DoubledSeparatorsAreSkipped)
 
 TEST_F(ZQHWConfigTableTest, NumbersAreReadWithAPointWhateverTheLocale)
 {
-    zq::testing::CommaLocale comma;
+    ormid::zq::testing::CommaLocale comma;
     if (!comma.active())
         GTEST_SKIP() << "no locale with a decimal comma";
     ASSERT_EQ(_table.initialize(fixtureFile("table.xml").string(), "", false, &_messages), 0u);

@@ -18,11 +18,11 @@ namespace {
 
 using kem::windows::system::formatString;
 using ormid::testing::TemporaryFolder;
-using zq::testing::fixtureFile;
-using zq::testing::readBytes;
-using zq::testing::replacedOnce;
-using zq::testing::shippedFile;
-using zq::testing::writeBytes;
+using ormid::zq::testing::fixtureFile;
+using ormid::zq::testing::readBytes;
+using ormid::zq::testing::replacedOnce;
+using ormid::zq::testing::shippedFile;
+using ormid::zq::testing::writeBytes;
 
 const std::string kPredefinedName = "Standard Ormid Transmitter.xml";
 
@@ -52,7 +52,7 @@ std::string profileText(int series, int chemistry, int channel, const char* powe
 const std::string kConstant = "<mode enum=\"0\"/>";
 const std::string kPulse = "<mode enum=\"1\"><pulse off=\"40\" on=\"30\"/><repeats off=\"5\" on=\"3\"/></mode>";
 
-class ZQProfileMgrTest : public zq::testing::XmlTest {
+class ZQProfileMgrTest : public ormid::zq::testing::XmlTest {
 protected:
     void SetUp() override { ASSERT_EQ(_table.initialize(fixtureFile("table.xml").string(), "", false, nullptr), 0u); }
 
@@ -109,7 +109,7 @@ TEST_F(ZQProfileMgrTest, TheSchemaLoadsOnAWorkerAndProfilesStayOnTheirFirstThrea
     std::thread([&] { initialize(); }).join();
     const std::string profile = write("p.xml", profileText(300, 1, 2, "50.0", kConstant));
     TransmitterConfig out = sentinel();
-    EXPECT_EQ(_manager.load(profile, transmitter(300, 1, 3), &out, false, nullptr), platform::ERROR_SUCCESS);
+    EXPECT_EQ(_manager.load(profile, transmitter(300, 1, 3), &out, false, nullptr), ormid::platform::ERROR_SUCCESS);
 
     TransmitterConfig elsewhere = sentinel();
     std::vector<std::wstring> saveMessages;
@@ -119,14 +119,14 @@ TEST_F(ZQProfileMgrTest, TheSchemaLoadsOnAWorkerAndProfilesStayOnTheirFirstThrea
         loaded = _manager.load(profile, transmitter(300, 1, 3), &elsewhere, false, nullptr);
         saved = _manager.save(&saveMessages, path("q.xml"), transmitter(300, 1, 3));
     }).join();
-    EXPECT_EQ(loaded, platform::ERROR_INVALID_THREAD_ID);
-    EXPECT_EQ(saved, platform::ERROR_INVALID_THREAD_ID);
+    EXPECT_EQ(loaded, ormid::platform::ERROR_INVALID_THREAD_ID);
+    EXPECT_EQ(saved, ormid::platform::ERROR_INVALID_THREAD_ID);
     expectUntouched(elsewhere);
     EXPECT_FALSE(std::filesystem::exists(path("q.xml")));
     EXPECT_EQ(failed.lines().size(), 2u);
 
     // The first thread goes on as before.
-    EXPECT_EQ(_manager.save(&saveMessages, path("q.xml"), transmitter(300, 1, 3)), platform::ERROR_SUCCESS);
+    EXPECT_EQ(_manager.save(&saveMessages, path("q.xml"), transmitter(300, 1, 3)), ormid::platform::ERROR_SUCCESS);
     EXPECT_EQ(failed.lines().size(), 2u);
 }
 
@@ -312,7 +312,7 @@ TEST_F(ZQProfileMgrTest, ConstantProfileResetsThePulseCounts)
 TEST_F(ZQProfileMgrTest, NumbersTravelWithAPointWhateverTheLocale)
 {
     initialize();
-    zq::testing::CommaLocale comma;
+    ormid::zq::testing::CommaLocale comma;
     if (!comma.active())
         GTEST_SKIP() << "no locale with a decimal comma";
     TransmitterConfig config = transmitter(300, 1, 3);
@@ -468,7 +468,7 @@ TEST_F(ZQProfileMgrTest, HardwareWithoutAnEntryIsReportedNotUsed)
 
 TEST_F(ZQProfileMgrTest, PredefinedNameIsNeverWrittenWhateverItsCase)
 {
-    zq::testing::CommaLocale otherLocale; // the user's locale does not matter
+    ormid::zq::testing::CommaLocale otherLocale; // the user's locale does not matter
     const TransmitterConfig config = transmitter(300, 1, 3);
     for (const char* name : {"Standard Ormid Transmitter.xml", "standard ormid transmitter.xml",
                              "STANDARD ORMID TRANSMITTER.XML", "Standard Ormid Transmitter.profile"}) {
@@ -489,8 +489,8 @@ TEST_F(ZQProfileMgrTest, PredefinedProfileLoadsOnlyUnaltered)
 
     // A CR LF copy is the same text.
     out = sentinel();
-    EXPECT_EQ(_manager.load(write(kPredefinedName, zq::testing::withCarriageReturns(shipped)), transmitter(200, 1, 1),
-                            &out, false, nullptr),
+    EXPECT_EQ(_manager.load(write(kPredefinedName, ormid::zq::testing::withCarriageReturns(shipped)),
+                            transmitter(200, 1, 1), &out, false, nullptr),
               0u);
     EXPECT_EQ(out.family, 200);
 

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zq::testing {
+namespace ormid::zq::testing {
 
 // A test suite whose tests use the XML library, kept up for the whole suite as a program keeps it.
 class XmlTest : public ::testing::Test {
@@ -117,4 +117,4 @@ private:
     bool _active = false;
 };
 
-} // namespace zq::testing
+} // namespace ormid::zq::testing

@@ -24,7 +24,7 @@
 #include <ctime>
 #include <iostream>
 
-namespace vexa {
+namespace ormid::vexa {
 
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
@@ -59,12 +59,12 @@ SystemFacts systemFacts()
 
 } // namespace
 
-::vexa::VexaInterface* processLink()
+::ormid::vexa::VexaInterface* processLink()
 {
     void* link = nullptr;
-    if (::vexa::VexaExecutive::queryInterface(InterfaceId::VexaInterface, &link) != 0)
+    if (::ormid::vexa::VexaExecutive::queryInterface(InterfaceId::VexaInterface, &link) != 0)
         return nullptr;
-    return static_cast<::vexa::VexaInterface*>(link);
+    return static_cast<::ormid::vexa::VexaInterface*>(link);
 }
 
 ConfiguratorApp::ConfiguratorApp(int& argc, char** argv)
@@ -110,7 +110,7 @@ bool ConfiguratorApp::InitInstance()
     registerVexaResources();
     registerVexaControls();
     registerConfiguratorVersion();
-    ::vexa::VexaInterface* link = _linkSource ? _linkSource() : nullptr;
+    ::ormid::vexa::VexaInterface* link = _linkSource ? _linkSource() : nullptr;
     if (!link)
         return false;
     auto* dialog =
@@ -173,4 +173,4 @@ bool ConfiguratorApp::OnIdle(long count)
 
 ConfiguratorDlg* ConfiguratorApp::mainDialog() const { return dynamic_cast<ConfiguratorDlg*>(mainWindow()); }
 
-} // namespace vexa
+} // namespace ormid::vexa

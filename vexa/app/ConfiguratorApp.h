@@ -24,7 +24,7 @@
 #include <memory>
 #include <string>
 
-namespace vexa {
+namespace ormid::vexa {
 
 class ConfiguratorDlg;
 class ScreenshotWatch;
@@ -56,7 +56,7 @@ public:
     // Where the LAN group comes from (the workstation's by default).
     void setLanGroupSource(std::function<std::wstring()> source) { _lanGroup = std::move(source); }
     // Where the radio link comes from (the process's radio link by default).
-    void setLinkSource(std::function<::vexa::VexaInterface*()> source) { _linkSource = std::move(source); }
+    void setLinkSource(std::function<::ormid::vexa::VexaInterface*()> source) { _linkSource = std::move(source); }
 
     kem::windows::logging::LogFileListener& logFile() { return _logFile; }
     [[nodiscard]] std::uint32_t logOpenResult() const { return _logOpenResult; }
@@ -73,11 +73,11 @@ private:
     std::uint32_t _logOpenResult = 0;
     std::unique_ptr<platform::qt::UiThreadBridge> _bridge;
     std::function<std::wstring()> _lanGroup;
-    std::function<::vexa::VexaInterface*()> _linkSource;
+    std::function<::ormid::vexa::VexaInterface*()> _linkSource;
     std::unique_ptr<ScreenshotWatch> _screenshot;
 };
 
 // The process's radio link for the Vexa program; null when it cannot be had.
-::vexa::VexaInterface* processLink();
+::ormid::vexa::VexaInterface* processLink();
 
-} // namespace vexa
+} // namespace ormid::vexa

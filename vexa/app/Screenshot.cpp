@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 
-namespace vexa {
+namespace ormid::vexa {
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr int kSettleMs = 300;
 
 } // namespace
 
-ScreenshotWatch::ScreenshotWatch(::vexa::VexaInterface& link, ConfiguratorDlg& dialog, std::string path,
+ScreenshotWatch::ScreenshotWatch(::ormid::vexa::VexaInterface& link, ConfiguratorDlg& dialog, std::string path,
                                  int timeoutSeconds)
     : _dialog(&dialog), _path(std::move(path))
 {
@@ -31,7 +31,8 @@ ScreenshotWatch::ScreenshotWatch(::vexa::VexaInterface& link, ConfiguratorDlg& d
     _limit.start(timeoutSeconds * 1000);
 }
 
-std::unique_ptr<ScreenshotWatch> ScreenshotWatch::fromEnvironment(::vexa::VexaInterface& link, ConfiguratorDlg& dialog)
+std::unique_ptr<ScreenshotWatch> ScreenshotWatch::fromEnvironment(::ormid::vexa::VexaInterface& link,
+                                                                  ConfiguratorDlg& dialog)
 {
     const char* path = std::getenv(kScreenshotVariable);
     if (!path || !*path)
@@ -69,4 +70,4 @@ bool ScreenshotWatch::save()
     return saved;
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -16,7 +16,7 @@
 
 #include <string>
 
-namespace vexa {
+namespace ormid::vexa {
 
 class ConfiguratorDlg;
 
@@ -26,10 +26,11 @@ inline constexpr int kScreenshotTimedOut = 3;
 
 class ScreenshotWatch : public QObject {
 public:
-    ScreenshotWatch(::vexa::VexaInterface& link, ConfiguratorDlg& dialog, std::string path, int timeoutSeconds);
+    ScreenshotWatch(::ormid::vexa::VexaInterface& link, ConfiguratorDlg& dialog, std::string path, int timeoutSeconds);
 
     // The watch the environment asks for; null without ORMID_SCREENSHOT.
-    static std::unique_ptr<ScreenshotWatch> fromEnvironment(::vexa::VexaInterface& link, ConfiguratorDlg& dialog);
+    static std::unique_ptr<ScreenshotWatch> fromEnvironment(::ormid::vexa::VexaInterface& link,
+                                                            ConfiguratorDlg& dialog);
 
     // Saves the main window's picture; false when it cannot be written.
     [[nodiscard]] bool save();
@@ -44,4 +45,4 @@ private:
     boost::signals2::scoped_connection _connection;
 };
 
-} // namespace vexa
+} // namespace ormid::vexa

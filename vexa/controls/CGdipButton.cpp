@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace vexa {
+namespace ormid::vexa {
 
 namespace {
 
@@ -167,4 +167,4 @@ void CGdipButton::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

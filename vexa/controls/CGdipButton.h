@@ -20,7 +20,7 @@
 
 #include <array>
 
-namespace vexa {
+namespace ormid::vexa {
 
 // A colour matrix applied to every pixel: each of red, green and blue (0 to 1) becomes its row
 // times (r, g, b) plus its offset; alpha is kept.
@@ -85,4 +85,4 @@ private:
     kem::windows::ui::PixelRatioWatcher _ratioWatcher{this, [this](qreal ratio) { followPixelRatio(ratio); }};
 };
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -3,7 +3,7 @@
 // A window that refreshes its controls while the program is idle (the idle kick a frame sends to
 // its children). UI thread only.
 
-namespace vexa {
+namespace ormid::vexa {
 
 class IdleTarget {
 public:
@@ -12,4 +12,4 @@ public:
     virtual void kickIdle(long count) = 0;
 };
 
-} // namespace vexa
+} // namespace ormid::vexa

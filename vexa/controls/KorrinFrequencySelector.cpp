@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace vexa {
+namespace ormid::vexa {
 
 KorrinFrequencySelector::KorrinFrequencySelector(QWidget* parent) : FrequencySelector(QPalette::WindowText, parent)
 {
@@ -71,4 +71,4 @@ void DDX_Frequency(platform::qt::DataExchange& dx, int id, float& frequency)
         selector->setCurrentIndex(index);
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -11,7 +11,7 @@
 #include "configurator/controls/FrequencySelector.h"
 #include "platform/qt/DataExchange.h"
 
-namespace vexa {
+namespace ormid::vexa {
 
 class KorrinFrequencySelector : public FrequencySelector {
 public:
@@ -44,4 +44,4 @@ private:
 // frequency; a frequency without a channel leaves the selection.
 void DDX_Frequency(platform::qt::DataExchange& dx, int id, float& frequency);
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -12,7 +12,7 @@
 #include <QStylePainter>
 #include <QTabBar>
 
-namespace vexa {
+namespace ormid::vexa {
 
 namespace {
 
@@ -294,4 +294,4 @@ void TabCtrlEx::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -23,7 +23,7 @@
 
 class QTabBar;
 
-namespace vexa {
+namespace ormid::vexa {
 
 class TabCtrlEx : public QWidget, public IdleTarget {
 public:
@@ -105,4 +105,4 @@ private:
     kem::windows::ui::PixelRatioWatcher _ratioWatcher{this, [this](qreal ratio) { followPixelRatio(ratio); }};
 };
 
-} // namespace vexa
+} // namespace ormid::vexa

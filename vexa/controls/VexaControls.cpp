@@ -11,14 +11,14 @@
 
 namespace {
 
-using platform::qt::ControlStyle;
-using platform::qt::ControlTemplate;
+using ormid::platform::qt::ControlStyle;
+using ormid::platform::qt::ControlTemplate;
 
 std::unique_ptr<QWidget> makeDropDownCombo(const ControlTemplate& control)
 {
     auto combo = std::make_unique<DropDownCombo>();
     combo->setEditable(!hasStyle(control.style, ControlStyle::DropDownList));
-    platform::qt::setSortedList(*combo, hasStyle(control.style, ControlStyle::Sort));
+    ormid::platform::qt::setSortedList(*combo, hasStyle(control.style, ControlStyle::Sort));
     return combo;
 }
 
@@ -26,20 +26,20 @@ bool registerAll()
 {
     registerCustomControls();
     // A class registered before keeps its first factory: the registrations' answers are not needed.
-    (void)platform::qt::registerControlClass(
-        L"TabCtrlEx", [](const ControlTemplate&) { return std::make_unique<vexa::TabCtrlEx>(); });
-    (void)platform::qt::registerControlClass(
-        L"CGdipButton", [](const ControlTemplate&) { return std::make_unique<vexa::CGdipButton>(); });
-    (void)platform::qt::registerControlClass(L"KorrinFrequencySelector", [](const ControlTemplate&) {
-        return std::make_unique<vexa::KorrinFrequencySelector>();
+    (void)ormid::platform::qt::registerControlClass(
+        L"TabCtrlEx", [](const ControlTemplate&) { return std::make_unique<ormid::vexa::TabCtrlEx>(); });
+    (void)ormid::platform::qt::registerControlClass(
+        L"CGdipButton", [](const ControlTemplate&) { return std::make_unique<ormid::vexa::CGdipButton>(); });
+    (void)ormid::platform::qt::registerControlClass(L"KorrinFrequencySelector", [](const ControlTemplate&) {
+        return std::make_unique<ormid::vexa::KorrinFrequencySelector>();
     });
-    (void)platform::qt::registerControlClass(L"DropDownCombo", makeDropDownCombo);
+    (void)ormid::platform::qt::registerControlClass(L"DropDownCombo", makeDropDownCombo);
     return true;
 }
 
 } // namespace
 
-void vexa::registerVexaControls()
+void ormid::vexa::registerVexaControls()
 {
     static const bool registered = registerAll();
     (void)registered;

@@ -5,8 +5,8 @@
 // sorted when the table says so) and the shared ones (configurator/controls/CustomControls.h), whose
 // "msctls_updown32" is the up-down control of Vexa's tables too. The program registers them once at
 // start-up, before building a dialog; later calls change nothing.
-namespace vexa {
+namespace ormid::vexa {
 
 void registerVexaControls();
 
-} // namespace vexa
+} // namespace ormid::vexa

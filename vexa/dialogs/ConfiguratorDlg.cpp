@@ -34,7 +34,7 @@
 #include <chrono>
 #include <filesystem>
 
-namespace vexa {
+namespace ormid::vexa {
 
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
@@ -140,7 +140,7 @@ const MenuTemplate& debugMenu()
     return kMenu;
 }
 
-ConfiguratorDlg::ConfiguratorDlg(::vexa::VexaInterface& link, Modes modes) : _link(link), _modes(modes)
+ConfiguratorDlg::ConfiguratorDlg(::ormid::vexa::VexaInterface& link, Modes modes) : _link(link), _modes(modes)
 {
     setProperty("mainWindow", true);
 }
@@ -571,4 +571,4 @@ void ConfiguratorDlg::DestroyWindow()
     _clockTimer.stop();
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -30,7 +30,7 @@ namespace kem::windows::logging {
 class LogConsoleListener;
 }
 
-namespace vexa {
+namespace ormid::vexa {
 
 class KorrinDlg;
 class MervaleDlg;
@@ -79,7 +79,7 @@ public:
         bool debug = false;
     };
 
-    ConfiguratorDlg(::vexa::VexaInterface& link, Modes modes);
+    ConfiguratorDlg(::ormid::vexa::VexaInterface& link, Modes modes);
     ~ConfiguratorDlg() override;
 
     // Creates the window from its table (the frame's Create) and shows nothing yet.
@@ -132,7 +132,7 @@ private:
     PageFacts pageFacts();
     void closeConsole();
 
-    ::vexa::VexaInterface& _link;
+    ::ormid::vexa::VexaInterface& _link;
     Modes _modes;
     QIcon _adminIcon;
     VexaToolBar* _toolBar = nullptr;
@@ -146,4 +146,4 @@ private:
     std::unique_ptr<kem::windows::logging::LogConsoleListener> _console;
 };
 
-} // namespace vexa
+} // namespace ormid::vexa

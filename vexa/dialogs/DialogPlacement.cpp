@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QWidget>
 
-namespace vexa {
+namespace ormid::vexa {
 
 namespace {
 
@@ -30,4 +30,4 @@ void centerOverMainWindow(QWidget& dialog)
         kem::windows::ui::centerOverWindow(dialog, main);
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -8,7 +8,7 @@
 
 #include "dongle/VocabularyTables.h"
 
-namespace vexa {
+namespace ormid::vexa {
 
 class IVexaDlg {
 public:
@@ -30,4 +30,4 @@ public:
     virtual int getPowerEstimate() = 0;
 };
 
-} // namespace vexa
+} // namespace ormid::vexa

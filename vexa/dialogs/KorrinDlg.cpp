@@ -25,7 +25,7 @@
 #include <QLineEdit>
 #include <QSlider>
 
-namespace vexa {
+namespace ormid::vexa {
 
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
@@ -171,7 +171,7 @@ const platform::qt::DialogTemplate& korrinPageTemplate()
     return kTable;
 }
 
-KorrinDlg::KorrinDlg(::vexa::VexaInterface& link, bool adminMode, QWidget* parent)
+KorrinDlg::KorrinDlg(::ormid::vexa::VexaInterface& link, bool adminMode, QWidget* parent)
     : Dialog(korrinPageTemplate(), parent), _link(link), _adminMode(adminMode)
 {
     setWindowFlags(Qt::Widget);
@@ -741,4 +741,4 @@ void KorrinDlg::updatePulseControls()
                                 pulseWidthText(controlAs<QSlider>(kOffWidth)->value(), frequency));
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

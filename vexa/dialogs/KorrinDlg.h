@@ -32,7 +32,7 @@ class COXSeparator;
 class DropDownCombo;
 class QSlider;
 
-namespace vexa {
+namespace ormid::vexa {
 
 class CGdipButton;
 class KorrinFrequencySelector;
@@ -79,7 +79,7 @@ public:
         KorrinConfig record;
     };
 
-    KorrinDlg(::vexa::VexaInterface& link, bool adminMode, QWidget* parent = nullptr);
+    KorrinDlg(::ormid::vexa::VexaInterface& link, bool adminMode, QWidget* parent = nullptr);
     ~KorrinDlg() override;
 
     // ---- IVexaDlg ----
@@ -150,7 +150,7 @@ private:
     void updatePowerLevel();
     void updatePulseControls();
 
-    ::vexa::VexaInterface& _link;
+    ::ormid::vexa::VexaInterface& _link;
     bool _adminMode;
     CGdipButton* _refreshButton = nullptr;
     COXSeparator* _separator = nullptr;
@@ -172,4 +172,4 @@ private:
     boost::signals2::scoped_connection _notificationConnection;
 };
 
-} // namespace vexa
+} // namespace ormid::vexa

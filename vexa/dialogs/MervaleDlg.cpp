@@ -1,6 +1,6 @@
 #include "vexa/dialogs/MervaleDlg.h"
 
-namespace vexa {
+namespace ormid::vexa {
 
 const platform::qt::DialogTemplate& mervalePageTemplate()
 {
@@ -25,4 +25,4 @@ BatteryConfig MervaleDlg::getBatteryConfig()
     return config;
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

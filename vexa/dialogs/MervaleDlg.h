@@ -7,7 +7,7 @@
 
 #include "platform/qt/Dialog.h"
 
-namespace vexa {
+namespace ormid::vexa {
 
 // The page's table (140): an empty child dialog.
 const platform::qt::DialogTemplate& mervalePageTemplate();
@@ -27,4 +27,4 @@ public:
     int getPowerEstimate() override { return 0; }
 };
 
-} // namespace vexa
+} // namespace ormid::vexa

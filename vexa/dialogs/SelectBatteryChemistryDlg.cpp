@@ -4,7 +4,7 @@
 
 #include <QAbstractButton>
 
-namespace vexa {
+namespace ormid::vexa {
 
 using platform::qt::ControlClass;
 using platform::qt::ControlStyle;
@@ -66,4 +66,4 @@ void SelectBatteryChemistryDlg::onChoice()
     control(platform::qt::IDOK)->setEnabled(_chemistry.id != BatteryChemistry::Unknown.id);
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -7,7 +7,7 @@
 #include "dongle/VocabularyTables.h"
 #include "platform/qt/Dialog.h"
 
-namespace vexa {
+namespace ormid::vexa {
 
 const platform::qt::DialogTemplate& selectBatteryChemistryTemplate();
 
@@ -31,4 +31,4 @@ private:
     BatteryChemistry _chemistry;
 };
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -5,7 +5,7 @@
 
 #include <QComboBox>
 
-namespace vexa {
+namespace ormid::vexa {
 
 using platform::qt::ControlClass;
 using platform::qt::ControlStyle;
@@ -73,4 +73,4 @@ void SelectRadioDlg::OnOK()
     EndDialog(platform::qt::IDOK);
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

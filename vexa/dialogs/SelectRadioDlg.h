@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace vexa {
+namespace ormid::vexa {
 
 const platform::qt::DialogTemplate& selectRadioTemplate();
 
@@ -39,4 +39,4 @@ private:
     int _answer = -1;
 };
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -16,7 +16,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 
-namespace vexa {
+namespace ormid::vexa {
 
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
@@ -63,7 +63,7 @@ const platform::qt::DialogTemplate& transmitterConfigTemplate()
     return kTable;
 }
 
-TransmitterConfigDlg::TransmitterConfigDlg(::vexa::VexaInterface& link, QWidget* parent)
+TransmitterConfigDlg::TransmitterConfigDlg(::ormid::vexa::VexaInterface& link, QWidget* parent)
     : Dialog(transmitterConfigTemplate(), parent), _link(link)
 {}
 
@@ -131,7 +131,7 @@ void TransmitterConfigDlg::wait(bool on)
 
 bool TransmitterConfigDlg::singleTransmitter(std::uint16_t& serial, KorrinConfig& record)
 {
-    const ::vexa::VexaInterface::DTEMap map = _link.getTransmitterMap();
+    const ::ormid::vexa::VexaInterface::DTEMap map = _link.getTransmitterMap();
     if (const std::wstring error = transmitterCountError(map.size()); !error.empty()) {
         errorBox(this, error);
         EndDialog(platform::qt::IDCANCEL);
@@ -205,4 +205,4 @@ void TransmitterConfigDlg::onSaved(int result)
 
 void TransmitterConfigDlg::DestroyWindow() { _notificationConnection.disconnect(); }
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-namespace vexa {
+namespace ormid::vexa {
 
 const platform::qt::DialogTemplate& transmitterConfigTemplate();
 
@@ -28,7 +28,7 @@ public:
     static constexpr int kFirstCount = 1502; // "One" .. 1506 "Five"
     static constexpr int kIcon = 143;
 
-    explicit TransmitterConfigDlg(::vexa::VexaInterface& link, QWidget* parent = nullptr);
+    explicit TransmitterConfigDlg(::ormid::vexa::VexaInterface& link, QWidget* parent = nullptr);
     ~TransmitterConfigDlg() override;
 
     unsigned serialNumber() const { return _serialNumber; }
@@ -54,7 +54,7 @@ private:
     void exchangeSeries(platform::qt::DataExchange& dx);
     void wait(bool on);
 
-    ::vexa::VexaInterface& _link;
+    ::ormid::vexa::VexaInterface& _link;
     unsigned _serialNumber = 0;
     int _countIndex = 2;
     std::uint16_t _family = 0;
@@ -62,4 +62,4 @@ private:
     boost::signals2::scoped_connection _notificationConnection;
 };
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -11,7 +11,7 @@
 #include "platform/qt/ResourceImages.h"
 #include "platform/text/CodePage.h"
 
-namespace vexa {
+namespace ormid::vexa {
 
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
@@ -36,7 +36,7 @@ const platform::qt::DialogTemplate& usbConfigTemplate()
     return kTable;
 }
 
-USBConfigDlg::USBConfigDlg(::vexa::VexaInterface& link, QWidget* parent)
+USBConfigDlg::USBConfigDlg(::ormid::vexa::VexaInterface& link, QWidget* parent)
     : Dialog(usbConfigTemplate(), parent), _link(link)
 {}
 
@@ -92,4 +92,4 @@ void USBConfigDlg::onVexaNotification(const tagVEXANMHDR* header)
 
 void USBConfigDlg::DestroyWindow() { _notificationConnection.disconnect(); }
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace vexa {
+namespace ormid::vexa {
 
 const platform::qt::DialogTemplate& usbConfigTemplate();
 
@@ -22,7 +22,7 @@ public:
     static constexpr int kSerialNumber = 1400;
     static constexpr int kIcon = 143;
 
-    explicit USBConfigDlg(::vexa::VexaInterface& link, QWidget* parent = nullptr);
+    explicit USBConfigDlg(::ormid::vexa::VexaInterface& link, QWidget* parent = nullptr);
     ~USBConfigDlg() override;
 
     const std::wstring& serialNumber() const { return _serialNumber; }
@@ -38,10 +38,10 @@ protected:
 private:
     void onVexaNotification(const tagVEXANMHDR* header);
 
-    ::vexa::VexaInterface& _link;
+    ::ormid::vexa::VexaInterface& _link;
     std::wstring _serialNumber;
     bool _saving = false;
     boost::signals2::scoped_connection _notificationConnection;
 };
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -4,7 +4,7 @@
 
 #include "platform/qt/ResourceImages.h"
 
-namespace vexa {
+namespace ormid::vexa {
 
 using platform::qt::ControlClass;
 using platform::qt::kStaticId;
@@ -31,7 +31,7 @@ const platform::qt::DialogTemplate& usbDeviceAvailabilityTemplate()
     return kTable;
 }
 
-USBDeviceAvailabilityDlg::USBDeviceAvailabilityDlg(::vexa::VexaInterface& link, QWidget* parent)
+USBDeviceAvailabilityDlg::USBDeviceAvailabilityDlg(::ormid::vexa::VexaInterface& link, QWidget* parent)
     : Dialog(usbDeviceAvailabilityTemplate(), parent), _link(link)
 {}
 
@@ -62,4 +62,4 @@ void USBDeviceAvailabilityDlg::DoDataExchange(platform::qt::DataExchange& dx)
 
 void USBDeviceAvailabilityDlg::DestroyWindow() { _deviceConnection.disconnect(); }
 
-} // namespace vexa
+} // namespace ormid::vexa

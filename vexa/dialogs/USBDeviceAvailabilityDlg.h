@@ -9,7 +9,7 @@
 
 #include <boost/signals2.hpp>
 
-namespace vexa {
+namespace ormid::vexa {
 
 const platform::qt::DialogTemplate& usbDeviceAvailabilityTemplate();
 
@@ -20,7 +20,7 @@ public:
     static constexpr int kBootload = 3009;
     static constexpr int kIcon = 100;
 
-    explicit USBDeviceAvailabilityDlg(::vexa::VexaInterface& link, QWidget* parent = nullptr);
+    explicit USBDeviceAvailabilityDlg(::ormid::vexa::VexaInterface& link, QWidget* parent = nullptr);
     ~USBDeviceAvailabilityDlg() override;
 
     int available() const { return _available; }
@@ -34,10 +34,10 @@ protected:
 private:
     void count();
 
-    ::vexa::VexaInterface& _link;
+    ::ormid::vexa::VexaInterface& _link;
     int _available = 0;
     int _bootloading = 0;
     boost::signals2::scoped_connection _deviceConnection;
 };
 
-} // namespace vexa
+} // namespace ormid::vexa

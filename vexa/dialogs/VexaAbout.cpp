@@ -2,7 +2,7 @@
 
 #include "configurator/controls/ProgramVersion.h"
 
-namespace vexa {
+namespace ormid::vexa {
 
 using platform::qt::ControlClass;
 
@@ -39,4 +39,4 @@ AboutBox vexaAboutBox()
     return box;
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

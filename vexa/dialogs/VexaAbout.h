@@ -7,7 +7,7 @@
 
 #include "configurator/controls/AboutDlg.h"
 
-namespace vexa {
+namespace ormid::vexa {
 
 // The controls of the box.
 struct VexaAbout {
@@ -20,4 +20,4 @@ const platform::qt::DialogTemplate& aboutTemplate();
 
 AboutBox vexaAboutBox();
 
-} // namespace vexa
+} // namespace ormid::vexa

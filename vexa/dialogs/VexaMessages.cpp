@@ -4,7 +4,7 @@
 
 #include "foundation/system/SystemHelpers.h"
 
-namespace vexa {
+namespace ormid::vexa {
 
 using platform::qt::MessageBoxRequest;
 using platform::qt::MessageButtons;
@@ -24,4 +24,4 @@ int questionBox(QWidget* owner, const std::wstring& text)
         owner, MessageBoxRequest{text, applicationTitle(), MessageIcon::Question, MessageButtons::YesNo});
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace vexa {
+namespace ormid::vexa {
 
 // The application's title (string kApplicationTitleId, configurator/controls/AboutDlg.h).
 std::wstring applicationTitle();
@@ -21,4 +21,4 @@ int errorBox(QWidget* owner, const std::wstring& text);
 // A question box with Yes and No; IDYES or IDNO.
 int questionBox(QWidget* owner, const std::wstring& text);
 
-} // namespace vexa
+} // namespace ormid::vexa

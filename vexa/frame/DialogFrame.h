@@ -66,18 +66,18 @@ public:
 class DialogControlBar {
 public:
     virtual ~DialogControlBar() = default;
-    virtual void OnUpdateCmdUI(platform::qt::CommandRouter& router, bool disableIfNoHandler) = 0;
+    virtual void OnUpdateCmdUI(ormid::platform::qt::CommandRouter& router, bool disableIfNoHandler) = 0;
 };
 
 // Applies an update rule's decisions to a control.
-inline void applyCommandUi(QWidget& control, const platform::qt::CommandUi& ui)
+inline void applyCommandUi(QWidget& control, const ormid::platform::qt::CommandUi& ui)
 {
     if (ui.enabled())
         control.setEnabled(*ui.enabled());
     if (ui.checked())
-        platform::qt::setCheckState(control, *ui.checked());
+        ormid::platform::qt::setCheckState(control, *ui.checked());
     if (ui.text())
-        platform::qt::setWindowText(control, *ui.text());
+        ormid::platform::qt::setWindowText(control, *ui.text());
 }
 
 template <class T>
@@ -85,7 +85,7 @@ class TDialogControlBar : public T, public DialogControlBar {
 public:
     using T::T;
 
-    void OnUpdateCmdUI(platform::qt::CommandRouter& router, bool disableIfNoHandler) override
+    void OnUpdateCmdUI(ormid::platform::qt::CommandRouter& router, bool disableIfNoHandler) override
     {
         if (!this->isVisible() || !this->parentWidget())
             return;
@@ -94,7 +94,7 @@ public:
 
 protected:
     // Toolbars: every button's command.
-    virtual void updateItems(platform::qt::CommandRouter& router, bool disableIfNoHandler)
+    virtual void updateItems(ormid::platform::qt::CommandRouter& router, bool disableIfNoHandler)
     {
         if constexpr (requires(T & bar) { bar.buttonCount(); }) {
             for (int i = 0; i < this->buttonCount(); ++i) {
@@ -102,7 +102,7 @@ protected:
                 QAction* action = id != 0 ? this->buttonAction(id) : nullptr;
                 if (!action)
                     continue;
-                platform::qt::CommandUi ui(id);
+                ormid::platform::qt::CommandUi ui(id);
                 router.update(ui, disableIfNoHandler);
                 if (ui.enabled())
                     action->setEnabled(*ui.enabled());
@@ -128,18 +128,18 @@ public:
         if (!parent)
             return false;
         this->setParent(parent);
-        platform::qt::setControlId(*this, id);
+        ormid::platform::qt::setControlId(*this, id);
         return true;
     }
 
 protected:
-    void updateItems(platform::qt::CommandRouter& router, bool) override
+    void updateItems(ormid::platform::qt::CommandRouter& router, bool) override
     {
         for (int i = 0; i < this->paneCount(); ++i) {
             const int id = this->paneId(i);
             if (id == 0)
                 continue;
-            platform::qt::CommandUi ui(id);
+            ormid::platform::qt::CommandUi ui(id);
             router.update(ui, false);
             if (ui.text())
                 this->setPaneText(i, QString::fromStdWString(*ui.text()));
@@ -164,11 +164,11 @@ public:
     }
 
     // Builds the modeless dialog from its table with its icon, then initialises it (OnInitDialog).
-    [[nodiscard]] bool Create(const platform::qt::DialogTemplate& dialog, QWidget* parent,
-                              const platform::qt::ResourceName& icon)
+    [[nodiscard]] bool Create(const ormid::platform::qt::DialogTemplate& dialog, QWidget* parent,
+                              const ormid::platform::qt::ResourceName& icon)
     {
         _modeless = true;
-        _icon = platform::qt::loadIconResource(icon);
+        _icon = ormid::platform::qt::loadIconResource(icon);
         if (parent)
             this->setParent(parent, this->windowFlags());
         this->setWindowTitle(QString::fromStdWString(dialog.caption));
@@ -179,7 +179,7 @@ public:
         _menuBar = new QMenuBar(this);
         layout->setMenuBar(_menuBar);
         _client = new QWidget(this);
-        platform::qt::buildControls(*_client, dialog);
+        ormid::platform::qt::buildControls(*_client, dialog);
         _client->setFixedSize(_client->size());
         layout->addWidget(_client);
         qApp->installEventFilter(this);
@@ -190,7 +190,7 @@ public:
     bool isModeless() const { return _modeless; }
     QWidget& client() const { return *_client; }
     QMenuBar* menuBar() const { return _menuBar; }
-    platform::qt::CommandRouter& router() { return _router; }
+    ormid::platform::qt::CommandRouter& router() { return _router; }
     const QIcon& frameIcon() const { return _icon; }
     QRect initialClientRect() const { return _clientRect; }
     QRect initialWindowRect() const { return _windowRect; }
@@ -198,23 +198,23 @@ public:
     int lastMessageId() const { return _lastMessageId; }
 
     // A control of the client area by id; null when there is none.
-    QWidget* control(int id) const { return platform::qt::findControl(*_client, id); }
-    QWidget* toolBar() const { return control(vexa::frame::kToolBarId); }
-    QWidget* statusBar() const { return control(vexa::frame::kStatusBarId); }
+    QWidget* control(int id) const { return ormid::platform::qt::findControl(*_client, id); }
+    QWidget* toolBar() const { return control(ormid::vexa::frame::kToolBarId); }
+    QWidget* statusBar() const { return control(ormid::vexa::frame::kStatusBarId); }
 
     // The commands of the frame: tried after the targets placed before it.
-    platform::qt::CommandMap& commands() { return _commands; }
+    ormid::platform::qt::CommandMap& commands() { return _commands; }
     // A dialog control refreshed by the update rule of its id at every idle update.
     void bindUpdate(int id, QWidget* control) { _updated.emplace_back(id, control); }
 
     // The accelerator table: keys in Qt's portable text form with their commands.
-    void setAccelerators(std::vector<platform::qt::Accelerator> table) { _accelerators = std::move(table); }
+    void setAccelerators(std::vector<ormid::platform::qt::Accelerator> table) { _accelerators = std::move(table); }
     bool hasAccelerators() const { return !_accelerators.empty(); }
 
     bool ProcessMessageFilter(int, const QKeyEvent& key) override
     {
         const QKeySequence pressed(key.keyCombination());
-        for (const platform::qt::Accelerator& accelerator : _accelerators)
+        for (const ormid::platform::qt::Accelerator& accelerator : _accelerators)
             if (QKeySequence(QString::fromStdWString(accelerator.keys)) == pressed) {
                 (void)_router.executeIfEnabled(accelerator.command); // a disabled key does nothing
                 return true;
@@ -224,13 +224,13 @@ public:
 
     int setMessageString(int id) override
     {
-        auto* bar = dynamic_cast<vexa::StatusBarCtrl*>(statusBar());
+        auto* bar = dynamic_cast<ormid::vexa::StatusBarCtrl*>(statusBar());
         if (!bar)
             return 0;
         if (id != 0) {
             const std::wstring text = kem::windows::system::loadResourceString(static_cast<std::uint32_t>(id));
             if (!text.empty())
-                bar->setPaneText(0, QString::fromStdWString(vexa::frame::promptText(text)));
+                bar->setPaneText(0, QString::fromStdWString(ormid::vexa::frame::promptText(text)));
         }
         const int previous = std::exchange(_lastMessageId, id);
         _trackingId = id;
@@ -240,8 +240,8 @@ public:
     // A menu item selected (or the menu closed): the prompt it tracks.
     void menuSelect(int itemId, unsigned flags)
     {
-        _trackingId = vexa::frame::trackingIdForMenuSelect(itemId, flags);
-        if (flags == vexa::frame::kMenuClosed)
+        _trackingId = ormid::vexa::frame::trackingIdForMenuSelect(itemId, flags);
+        if (flags == ormid::vexa::frame::kMenuClosed)
             setMessageString(_trackingId);
     }
     // The menu waits for the user: shows the tracked prompt when it is not shown yet.
@@ -262,19 +262,20 @@ public:
                 continue;
             if (QMenu* sub = item->menu()) {
                 const QList<QAction*> subItems = sub->actions();
-                const int first = subItems.isEmpty() ? 0 : platform::qt::CommandRouter::commandId(subItems.first());
+                const int first =
+                    subItems.isEmpty() ? 0 : ormid::platform::qt::CommandRouter::commandId(subItems.first());
                 if (first == 0 || first == -1)
                     continue;
-                platform::qt::CommandUi ui(first);
+                ormid::platform::qt::CommandUi ui(first);
                 _router.update(ui, false);
                 item->setEnabled(ui.enabled().value_or(true));
                 continue;
             }
-            const int id = platform::qt::CommandRouter::commandId(item);
+            const int id = ormid::platform::qt::CommandRouter::commandId(item);
             if (id == 0)
                 continue;
-            platform::qt::CommandUi ui(id);
-            _router.update(ui, vexa::frame::disablesWithoutHandler(id));
+            ormid::platform::qt::CommandUi ui(id);
+            _router.update(ui, ormid::vexa::frame::disablesWithoutHandler(id));
             // An item the rule leaves alone is not disabled for want of a handler.
             item->setEnabled(ui.enabled().value_or(true));
             if (ui.checked()) {
@@ -297,14 +298,15 @@ public:
         QObject::connect(&menu, &QMenu::hovered, this, [this](QAction* item) {
             unsigned flags = 0;
             if (item->isSeparator())
-                flags |= vexa::frame::kMenuSeparator;
+                flags |= ormid::vexa::frame::kMenuSeparator;
             if (item->menu())
-                flags |= vexa::frame::kMenuPopup;
-            menuSelect(platform::qt::CommandRouter::commandId(item), flags);
+                flags |= ormid::vexa::frame::kMenuPopup;
+            menuSelect(ormid::platform::qt::CommandRouter::commandId(item), flags);
             enterMenuIdle();
         });
         if (topLevel)
-            QObject::connect(&menu, &QMenu::aboutToHide, this, [this] { menuSelect(0, vexa::frame::kMenuClosed); });
+            QObject::connect(&menu, &QMenu::aboutToHide, this,
+                             [this] { menuSelect(0, ormid::vexa::frame::kMenuClosed); });
         for (QAction* item : menu.actions())
             if (QMenu* sub = item->menu())
                 watchMenu(*sub, false);
@@ -315,7 +317,7 @@ public:
     virtual void kickIdle(long count)
     {
         for (QObject* child : _client->children()) {
-            if (auto* target = dynamic_cast<vexa::IdleTarget*>(child))
+            if (auto* target = dynamic_cast<ormid::vexa::IdleTarget*>(child))
                 target->kickIdle(count);
             if (auto* bar = dynamic_cast<DialogControlBar*>(child))
                 bar->OnUpdateCmdUI(_router, false);
@@ -339,7 +341,7 @@ public:
     {
         std::erase_if(_updated, [](const auto& entry) { return entry.second.isNull(); });
         for (const auto& [id, control] : _updated) {
-            platform::qt::CommandUi ui(id);
+            ormid::platform::qt::CommandUi ui(id);
             _router.update(ui, false);
             applyCommandUi(*control, ui);
         }
@@ -353,9 +355,9 @@ public:
         if (!bar)
             return;
         bar->setVisible(bar->isHidden());
-        const vexa::frame::Rect client = clientRect();
-        const vexa::frame::FrameShift shift =
-            vexa::frame::toolBarToggle(!bar->isHidden(), bar->height(), client, remainingRect());
+        const ormid::vexa::frame::Rect client = clientRect();
+        const ormid::vexa::frame::FrameShift shift =
+            ormid::vexa::frame::toolBarToggle(!bar->isHidden(), bar->height(), client, remainingRect());
         for (QObject* child : _client->children())
             if (auto* widget = qobject_cast<QWidget*>(child); widget && widget != bar && !isControlBar(widget))
                 widget->move(widget->pos() + QPoint(shift.dx, shift.dy));
@@ -370,8 +372,8 @@ public:
         if (!bar)
             return;
         bar->setVisible(bar->isHidden());
-        const vexa::frame::FrameShift shift =
-            vexa::frame::statusBarToggle(!bar->isHidden(), bar->height(), clientRect(), remainingRect());
+        const ormid::vexa::frame::FrameShift shift =
+            ormid::vexa::frame::statusBarToggle(!bar->isHidden(), bar->height(), clientRect(), remainingRect());
         resizeClient(shift);
         repositionBars();
     }
@@ -380,7 +382,7 @@ public:
     // what they take, and the bars are laid out.
     void layoutControlBars()
     {
-        const vexa::frame::FrameShift shift = vexa::frame::controlBarRoom(clientRect(), remainingRect());
+        const ormid::vexa::frame::FrameShift shift = ormid::vexa::frame::controlBarRoom(clientRect(), remainingRect());
         for (QObject* child : _client->children())
             if (auto* widget = qobject_cast<QWidget*>(child); widget && !isControlBar(widget))
                 widget->move(widget->pos() + QPoint(shift.dx, shift.dy));
@@ -391,7 +393,7 @@ public:
     // Lays the visible bars out along the client's top and bottom.
     void repositionBars()
     {
-        const vexa::frame::BarLayout layout = barLayout();
+        const ormid::vexa::frame::BarLayout layout = barLayout();
         if (layout.toolBar)
             toolBar()->setGeometry(toQRect(*layout.toolBar));
         if (layout.statusBar)
@@ -416,7 +418,7 @@ public:
         if (id <= 0)
             return {};
         return QString::fromStdWString(
-            vexa::frame::tipText(kem::windows::system::loadResourceString(static_cast<std::uint32_t>(id))));
+            ormid::vexa::frame::tipText(kem::windows::system::loadResourceString(static_cast<std::uint32_t>(id))));
     }
 
 protected:
@@ -454,7 +456,7 @@ protected:
     void reject() override { OnCancel(); }
 
     // The targets a command is offered to; the frame's own commands by default.
-    virtual std::vector<platform::qt::CommandTarget*> commandRoute() { return {&_commands}; }
+    virtual std::vector<ormid::platform::qt::CommandTarget*> commandRoute() { return {&_commands}; }
 
     void closeEvent(QCloseEvent* event) override
     {
@@ -479,7 +481,7 @@ protected:
         case QEvent::Leave:
             // Leaving the toolbar takes its button's prompt away.
             if (widget == toolBar())
-                setMessageString(vexa::frame::kIdlePrompt);
+                setMessageString(ormid::vexa::frame::kIdlePrompt);
             break;
         case QEvent::MouseButtonRelease:
         case QEvent::KeyRelease:
@@ -493,13 +495,13 @@ protected:
     }
 
 private:
-    static QRect toQRect(const vexa::frame::Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+    static QRect toQRect(const ormid::vexa::frame::Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
 
     static bool isControlBar(const QWidget* widget) { return dynamic_cast<const DialogControlBar*>(widget) != nullptr; }
 
-    vexa::frame::Rect clientRect() const { return {0, 0, _client->width(), _client->height()}; }
+    ormid::vexa::frame::Rect clientRect() const { return {0, 0, _client->width(), _client->height()}; }
 
-    vexa::frame::BarLayout barLayout() const
+    ormid::vexa::frame::BarLayout barLayout() const
     {
         const QWidget* tool = toolBar();
         const QWidget* status = statusBar();
@@ -508,12 +510,12 @@ private:
                 return std::nullopt;
             return bar->height() > 0 ? bar->height() : bar->sizeHint().height();
         };
-        return vexa::frame::layoutBars(clientRect(), height(tool), height(status));
+        return ormid::vexa::frame::layoutBars(clientRect(), height(tool), height(status));
     }
 
-    vexa::frame::Rect remainingRect() const { return barLayout().remaining; }
+    ormid::vexa::frame::Rect remainingRect() const { return barLayout().remaining; }
 
-    void resizeClient(const vexa::frame::FrameShift& shift)
+    void resizeClient(const ormid::vexa::frame::FrameShift& shift)
     {
         _client->setFixedSize(_client->width() + shift.grow, _client->height() + shift.growY);
         this->layout()->activate();
@@ -540,13 +542,13 @@ private:
     bool _destroyed = false;
     bool _idleWanted = false;
     QIcon _icon;
-    std::vector<platform::qt::Accelerator> _accelerators;
+    std::vector<ormid::platform::qt::Accelerator> _accelerators;
     int _trackingId = 0;
     int _lastMessageId = 0;
     QMenuBar* _menuBar = nullptr;
     QWidget* _client = nullptr;
-    platform::qt::CommandRouter _router;
-    platform::qt::CommandMap _commands;
+    ormid::platform::qt::CommandRouter _router;
+    ormid::platform::qt::CommandMap _commands;
     std::vector<std::pair<int, QPointer<QWidget>>> _updated;
     std::function<void(int)> _quit;
 };

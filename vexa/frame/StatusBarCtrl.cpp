@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-namespace vexa {
+namespace ormid::vexa {
 
 namespace {
 
@@ -82,4 +82,4 @@ void StatusBarCtrl::setMinimumHeight(int height)
     setFixedHeight(std::max(height, sizeHint().height()));
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

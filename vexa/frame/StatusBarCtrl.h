@@ -10,7 +10,7 @@
 
 class QLabel;
 
-namespace vexa {
+namespace ormid::vexa {
 
 class StatusBarCtrl : public QWidget {
 public:
@@ -33,4 +33,4 @@ private:
     std::vector<QLabel*> _panes;
 };
 
-} // namespace vexa
+} // namespace ormid::vexa

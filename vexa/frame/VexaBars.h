@@ -10,7 +10,7 @@
 #include "configurator/controls/CommandToolBar.h"
 #include "configurator/controls/LogoToolBar.h"
 
-namespace vexa {
+namespace ormid::vexa {
 
 class LogoToolBar : public TLogoToolBar<CommandToolBar> {
 public:
@@ -23,4 +23,4 @@ public:
 using VexaToolBar = kem::windows::ui::TDialogControlBar<TTrueColorToolBar<LogoToolBar>>;
 using VexaStatusBar = kem::windows::ui::TDialogStatusBar<StatusBarCtrl>;
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace vexa {
+namespace ormid::vexa {
 
 using kem::windows::system::formatString;
 
@@ -105,4 +105,4 @@ std::wstring transmitterCountError(std::size_t count)
     return count > 1 ? kSeveralTransmittersText : std::wstring();
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vexa {
+namespace ormid::vexa {
 
 // Firmware revisions are single-precision: a dongle needs a revision above 0.002 for its commands,
 // and 0.0021 or later to report its transmitters' revisions.
@@ -90,4 +90,4 @@ inline constexpr wchar_t kSeveralTransmittersText[] =
 // The text for a count other than one; empty for exactly one.
 std::wstring transmitterCountError(std::size_t count);
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -1,6 +1,6 @@
 #include "vexa/logic/FrameRules.h"
 
-namespace vexa::frame {
+namespace ormid::vexa::frame {
 
 namespace {
 
@@ -71,4 +71,4 @@ FrameShift statusBarToggle(bool nowVisible, int barHeight, const Rect& client, c
     return {0, 0, client.width() - remaining.width(), dy};
 }
 
-} // namespace vexa::frame
+} // namespace ormid::vexa::frame

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexa::frame {
+namespace ormid::vexa::frame {
 
 // The idle prompt ("Ready") and the status bar's and toolbar's ids.
 inline constexpr int kIdlePrompt = 57345;
@@ -76,4 +76,4 @@ FrameShift toolBarToggle(bool nowVisible, int barHeight, const Rect& client, con
 // The status bar shown (or hidden): nothing moves; the window grows (shrinks) by its height.
 FrameShift statusBarToggle(bool nowVisible, int barHeight, const Rect& client, const Rect& remaining);
 
-} // namespace vexa::frame
+} // namespace ormid::vexa::frame

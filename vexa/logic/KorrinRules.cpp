@@ -5,7 +5,7 @@
 
 #include <cwchar>
 
-namespace vexa {
+namespace ormid::vexa {
 
 using kem::windows::system::formatString;
 
@@ -144,4 +144,4 @@ bool needsChemistryQuestion(const KorrinConfig& record, bool bootloaderDongle)
     return config_bits::chemistry(record.configBits) == BatteryChemistry::Unknown.id && !bootloaderDongle;
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexa {
+namespace ormid::vexa {
 
 // The list's only item while no transmitter is known.
 inline constexpr wchar_t kNoneDetected[] = L"None Detected";
@@ -64,4 +64,4 @@ std::wstring pulseWidthText(int position, float frequency);
 // A record with chemistry Unknown asks the user for it, unless the dongle is in its bootloader.
 bool needsChemistryQuestion(const KorrinConfig& record, bool bootloaderDongle);
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -6,7 +6,7 @@
 #include <iomanip>
 #include <sstream>
 
-namespace vexa {
+namespace ormid::vexa {
 
 std::locale userLocale()
 {
@@ -49,4 +49,4 @@ std::int64_t clockSampleTime()
     return static_cast<std::int64_t>(std::mktime(&sample));
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -9,7 +9,7 @@
 #include <locale>
 #include <string>
 
-namespace vexa {
+namespace ormid::vexa {
 
 // The buffer the clock text must fit in, in characters.
 inline constexpr std::size_t kLocalTimeBufferSize = 260;
@@ -26,4 +26,4 @@ std::locale userLocale();
 // The widest clock text's time: 12:59:59 local time on 1 January 1970.
 std::int64_t clockSampleTime();
 
-} // namespace vexa
+} // namespace ormid::vexa

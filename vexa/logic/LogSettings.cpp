@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace vexa {
+namespace ormid::vexa {
 
 using kem::windows::logging::LogVerbosity;
 using kem::windows::system::formatString;
@@ -46,4 +46,4 @@ std::vector<std::wstring> configurationBlock(const SystemFacts& facts)
             rule};
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vexa {
+namespace ormid::vexa {
 
 // The folder of the log file; the listener expands the variable.
 inline constexpr wchar_t kLogFolder[] = L"%TEMP%";
@@ -34,4 +34,4 @@ struct SystemFacts {
 // The lines of the configuration block, rules included, in the order they are logged.
 std::vector<std::wstring> configurationBlock(const SystemFacts& facts);
 
-} // namespace vexa
+} // namespace ormid::vexa

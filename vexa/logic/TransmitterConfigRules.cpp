@@ -4,7 +4,7 @@
 #include "dongle/VocabularyTables.h"
 #include "foundation/system/FormatString.h"
 
-namespace vexa {
+namespace ormid::vexa {
 
 using kem::windows::system::formatString;
 
@@ -54,4 +54,4 @@ std::vector<std::wstring> transmitterConfigLines(unsigned serialNumber, const Ko
             rule};
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

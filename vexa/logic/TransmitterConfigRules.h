@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vexa {
+namespace ormid::vexa {
 
 // The dialog offers one to five cells, as radio buttons 0 to 4.
 inline constexpr int kMaxOfferedCells = 5;
@@ -27,4 +27,4 @@ KorrinConfig transmitterConfigRecord(const KorrinConfig& reported, std::uint16_t
 // The block logged before the save, rules included.
 std::vector<std::wstring> transmitterConfigLines(unsigned serialNumber, const KorrinConfig& record);
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -1,6 +1,6 @@
 #include "vexa/logic/VexaModes.h"
 
-namespace vexa {
+namespace ormid::vexa {
 
 bool decideAdminMode(const kem::windows::system::CommandLineOptions& options, std::wstring_view lanGroup)
 {
@@ -13,4 +13,4 @@ bool decideAdminMode(const kem::windows::system::CommandLineOptions& options, st
 
 bool decideDebugMode(const kem::windows::system::CommandLineOptions& options) { return options.count(L"-debug") != 0; }
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-namespace vexa {
+namespace ormid::vexa {
 
 // The LAN group whose workstations run in administrator mode: compared in full, case included.
 inline constexpr std::wstring_view kAdministratorLanGroup = L"QWN";
@@ -18,4 +18,4 @@ bool decideAdminMode(const kem::windows::system::CommandLineOptions& options, st
 // "-debug" alone makes debug mode; the Vexa program knows no other switch.
 bool decideDebugMode(const kem::windows::system::CommandLineOptions& options);
 
-} // namespace vexa
+} // namespace ormid::vexa

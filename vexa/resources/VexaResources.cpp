@@ -8,7 +8,7 @@
 #include <QBuffer>
 #include <QPainter>
 
-namespace vexa {
+namespace ormid::vexa {
 
 namespace {
 
@@ -143,4 +143,4 @@ void registerVexaResources()
     (void)kStrings;
 }
 
-} // namespace vexa
+} // namespace ormid::vexa

@@ -20,7 +20,7 @@
 
 #include <vector>
 
-namespace vexa {
+namespace ormid::vexa {
 
 inline constexpr int kLogoPng = 129;
 inline constexpr int kToolbarPng = 130;
@@ -46,4 +46,4 @@ void registerVexaResources();
 // that order; a position outside the strip gives a transparent image.
 QImage pickImages(const QImage& strip, int imageWidth, const std::vector<int>& positions);
 
-} // namespace vexa
+} // namespace ormid::vexa

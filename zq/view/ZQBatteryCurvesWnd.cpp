@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace zq = ormid::zq;
+
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
 using zq::view::ChartLayout;
@@ -67,7 +69,7 @@ QPen dottedPen(const QColor& colour)
 ZQBatteryCurvesWnd::ZQBatteryCurvesWnd(QWidget* parent)
     : QWidget(parent), _fonts(makeFonts()), _scalePercent(processScalePercent())
 {
-    platform::qt::setControlId(*this, kId);
+    ormid::platform::qt::setControlId(*this, kId);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -33,7 +33,7 @@ public:
     void refresh();
 
     // The geometry at the widget's current size and scale.
-    zq::view::ChartLayout layout() const;
+    ormid::zq::view::ChartLayout layout() const;
     // The power slider's range (0 to this) and the snap band's half width in slider steps.
     int sliderMaximum() const { return layout().sliderMaximum(); }
     int bandRadius() const;
@@ -66,11 +66,11 @@ private:
 
     void lookUpEntry();
     int channel() const;
-    void drawBackground(QPainter& painter, const zq::view::ChartLayout& layout) const;
-    void drawAxes(QPainter& painter, const zq::view::ChartLayout& layout) const;
-    void drawAxisLabels(QPainter& painter, const zq::view::ChartLayout& layout) const;
-    void drawCurves(QPainter& painter, const zq::view::ChartLayout& layout) const;
-    void drawForeground(QPainter& painter, const zq::view::ChartLayout& layout) const;
+    void drawBackground(QPainter& painter, const ormid::zq::view::ChartLayout& layout) const;
+    void drawAxes(QPainter& painter, const ormid::zq::view::ChartLayout& layout) const;
+    void drawAxisLabels(QPainter& painter, const ormid::zq::view::ChartLayout& layout) const;
+    void drawCurves(QPainter& painter, const ormid::zq::view::ChartLayout& layout) const;
+    void drawForeground(QPainter& painter, const ormid::zq::view::ChartLayout& layout) const;
     void drawValueText(QPainter& painter, const QRectF& box, const std::wstring& text) const;
     QColor axisColour() const;
     float scaled(float v) const;

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace zq::view {
+namespace ormid::zq::view {
 namespace {
 
 using kem::windows::ui::snapToPixelCenter;
@@ -172,4 +172,4 @@ const DistanceUnit& distanceUnitOf(int id)
     return unit ? *unit : DistanceUnit::Centimetres;
 }
 
-} // namespace zq::view
+} // namespace ormid::zq::view

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace zq::view {
+namespace ormid::zq::view {
 
 // The three rectangles of a chart of width x height at a display scale (percent): plot = the whole
 // chart inset by the pixel centre of 2.5 left and right and of 13.5 top and bottom (scaled); label =
@@ -107,4 +107,4 @@ std::wstring lifeValueText(double hours, const QLocale& locale);
 // The distance unit of a `UOM` setting (a DistanceUnit id); centimetres for an id without a unit.
 const DistanceUnit& distanceUnitOf(int id);
 
-} // namespace zq::view
+} // namespace ormid::zq::view

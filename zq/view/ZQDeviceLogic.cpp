@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace zq::view {
+namespace ormid::zq::view {
 namespace {
 
 constexpr std::uint16_t kMinOnRepeats = 1;
@@ -173,4 +173,4 @@ bool saveEnabled(const SaveRuleInput& input)
     return input.controlsDiffer || input.previewDiffers;
 }
 
-} // namespace zq::view
+} // namespace ormid::zq::view

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace zq::view {
+namespace ormid::zq::view {
 
 // The entry of a configuration's model, chemistry and battery count in the program's hardware
 // table; null when it has none or the table is not loaded.
@@ -140,4 +140,4 @@ struct SaveRuleInput {
 // list's modified flag.
 bool saveEnabled(const SaveRuleInput& input);
 
-} // namespace zq::view
+} // namespace ormid::zq::view

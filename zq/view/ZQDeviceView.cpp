@@ -35,6 +35,9 @@
 #include <cmath>
 #include <exception>
 
+namespace platform = ormid::platform;
+namespace zq = ormid::zq;
+
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
 using kem::windows::system::formatString;
@@ -342,7 +345,7 @@ void ZQDeviceView::onUpdateAllViews(QWidget* sender, long)
         return;
     if (_selected && _selected->serialNumber == -1) {
         bool changed = false;
-        const std::uint32_t battery = config_bits::kChemistryMask | config_bits::kBatteryCountMask;
+        const std::uint32_t battery = ormid::config_bits::kChemistryMask | ormid::config_bits::kBatteryCountMask;
         if ((_selected->configBits & battery) != (_working.configBits & battery)) {
             _working.configBits = _selected->configBits;
             changed = true;

@@ -51,7 +51,7 @@ class ZQBatteryCurvesWnd;
 class ZQFrequencySelector;
 
 // The form's table (resource 313).
-const platform::qt::DialogTemplate& zqDeviceViewTemplate();
+const ormid::platform::qt::DialogTemplate& zqDeviceViewTemplate();
 
 class ZQDeviceView : public QWidget, public PaneView {
 public:
@@ -75,7 +75,7 @@ public:
     QWidget* widget() override { return this; }
     void initialUpdate() override;
     bool onCommand(int id) override { return _commands.onCommand(id); }
-    bool onUpdateCommand(platform::qt::CommandUi& ui) override { return _commands.onUpdateCommand(ui); }
+    bool onUpdateCommand(ormid::platform::qt::CommandUi& ui) override { return _commands.onUpdateCommand(ui); }
     bool hasHandler(int id) const override { return _commands.hasHandler(id); }
 
     // The working configuration, announced when the pulse preview opens and when the channel
@@ -152,13 +152,13 @@ private:
     void refreshChart();
     void loadControls();
     [[nodiscard]] bool readControls(TransmitterConfig& config);
-    void powerRoutine(platform::qt::DataExchange& dx, int id, float& value);
+    void powerRoutine(ormid::platform::qt::DataExchange& dx, int id, float& value);
     void commitSimulatedEdits();
     void logConfiguration() const;
     void afterEdit();
 
     ViewHost& _host;
-    platform::qt::CommandMap _commands;
+    ormid::platform::qt::CommandMap _commands;
 
     QPushButton* _save = nullptr;
     ZQFrequencySelector* _frequency = nullptr;

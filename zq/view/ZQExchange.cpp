@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace zq::view {
+namespace ormid::zq::view {
 namespace {
 
 using platform::qt::currentSelection;
@@ -84,4 +84,4 @@ void DDX_ChemistryCombo(DataExchange& dx, int id, std::uint16_t& chemistry)
     }
 }
 
-} // namespace zq::view
+} // namespace ormid::zq::view

@@ -18,7 +18,7 @@ class QVariant;
 class QWidget;
 struct FrequencyChannel;
 
-namespace zq::view {
+namespace ormid::zq::view {
 
 using platform::qt::DataExchange;
 
@@ -38,4 +38,4 @@ int findItemData(const QWidget& list, const QVariant& data);
 // The channel of an item of the frequency list; null for an item without one.
 const FrequencyChannel* frequencyChannelAt(const QWidget& list, int index);
 
-} // namespace zq::view
+} // namespace ormid::zq::view

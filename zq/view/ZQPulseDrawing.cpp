@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zq::view {
+namespace ormid::zq::view {
 namespace {
 
 using kem::windows::system::formatString;
@@ -124,4 +124,4 @@ double offDuration(const ZQPulseTrain& train)
     return static_cast<float>(train.offRepeats) * period;
 }
 
-} // namespace zq::view
+} // namespace ormid::zq::view

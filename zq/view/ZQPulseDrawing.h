@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace zq::view {
+namespace ormid::zq::view {
 
 // The height of an on sample and of the silent baseline, in unscaled pixels.
 constexpr int kOnSample = 72;
@@ -75,4 +75,4 @@ std::wstring pulseDurationText(double seconds, DurationLabel label);
 double onDuration(const ZQPulseTrain& train);
 double offDuration(const ZQPulseTrain& train);
 
-} // namespace zq::view
+} // namespace ormid::zq::view

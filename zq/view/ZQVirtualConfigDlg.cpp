@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
+namespace platform = ormid::platform;
+
 using platform::qt::ControlClass;
 using platform::qt::ControlStyle;
 using platform::qt::DataExchange;
@@ -98,13 +100,13 @@ int ZQVirtualConfigDlg::runVirtualConfig(QWidget* owner, TransmitterConfig& conf
 void ZQVirtualConfigDlg::buildTable()
 {
     _exchange.addHandler(ddx::ExchangeHandler<FamilyField, Routine>(
-        kSeriesId, FamilyField{familyCode, &TransmitterConfig::setFamily}, Routine(zq::view::DDX_ModelCombo)));
+        kSeriesId, FamilyField{familyCode, &TransmitterConfig::setFamily}, Routine(ormid::zq::view::DDX_ModelCombo)));
     _exchange.addHandler(ddx::ExchangeHandler<Field, Routine>(
         kCellsId, Field{&TransmitterConfig::getBatteryCount, &TransmitterConfig::setBatteryCount},
         Routine(cellsRoutine)));
     _exchange.addHandler(ddx::ExchangeHandler<Field, Routine>(
         kChemistryId, Field{&TransmitterConfig::getBatteryChemistryId, &TransmitterConfig::setBatteryChemistry},
-        Routine(zq::view::DDX_ChemistryCombo)));
+        Routine(ormid::zq::view::DDX_ChemistryCombo)));
 }
 
 bool ZQVirtualConfigDlg::OnInitDialog()
@@ -141,7 +143,7 @@ bool ZQVirtualConfigDlg::OnInitDialog()
 void ZQVirtualConfigDlg::fillSeries()
 {
     for (const TransmitterModel* model : TransmitterModel::table()) {
-        const int index = platform::qt::addString(*_series, zq::view::seriesText(*model));
+        const int index = platform::qt::addString(*_series, ormid::zq::view::seriesText(*model));
         platform::qt::setItemData(*_series, index, static_cast<int>(model->code));
     }
 }
@@ -162,14 +164,16 @@ void ZQVirtualConfigDlg::fillDependents(Code series)
     else
         chemistry = _config.getBatteryChemistryId();
 
-    const zq::view::SeriesChoices choices = zq::view::seriesChoices(_table, series, chemistry, std::nullopt);
+    const ormid::zq::view::SeriesChoices choices =
+        ormid::zq::view::seriesChoices(_table, series, chemistry, std::nullopt);
     platform::qt::resetContent(*_chemistry);
     for (const BatteryChemistry& offered : choices.chemistries) {
         const int index = platform::qt::addString(*_chemistry, offered.name);
         if (BatteryChemistry::find(offered.id))
             platform::qt::setItemData(*_chemistry, index, offered.id);
     }
-    _chemistry->setCurrentIndex(choices.chemistry ? zq::view::findItemData(*_chemistry, choices.chemistry->id) : -1);
+    _chemistry->setCurrentIndex(choices.chemistry ? ormid::zq::view::findItemData(*_chemistry, choices.chemistry->id)
+                                                  : -1);
     fillCells(series);
 }
 
@@ -181,11 +185,11 @@ void ZQVirtualConfigDlg::fillCells(Code series)
 
     std::vector<int> offered;
     if (_chemistry->currentIndex() >= 0 && _chemistry->currentData().isValid())
-        offered = zq::view::cellsFor(_table, series, _chemistry->currentData().toInt());
+        offered = ormid::zq::view::cellsFor(_table, series, _chemistry->currentData().toInt());
     platform::qt::resetContent(*_cells);
     for (const int count : offered)
         platform::qt::addString(*_cells, kem::windows::system::formatString(L"%d", count));
-    const std::optional<int> kept = zq::view::keptCellCount(offered, remembered);
+    const std::optional<int> kept = ormid::zq::view::keptCellCount(offered, remembered);
     _cells->setCurrentIndex(kept ? _cells->findText(QString::number(*kept)) : -1);
 }
 

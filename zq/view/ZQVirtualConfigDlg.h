@@ -23,9 +23,9 @@ class QComboBox;
 class QPushButton;
 
 // The dialog's table (resource 107).
-const platform::qt::DialogTemplate& zqVirtualConfigTemplate();
+const ormid::platform::qt::DialogTemplate& zqVirtualConfigTemplate();
 
-class ZQVirtualConfigDlg : public platform::qt::Dialog {
+class ZQVirtualConfigDlg : public ormid::platform::qt::Dialog {
 public:
     static constexpr int kSeriesId = 1901;
     static constexpr int kSeparatorId = 1902;

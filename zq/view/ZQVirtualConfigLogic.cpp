@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace zq::view {
+namespace ormid::zq::view {
 
 std::vector<int> cellsFor(const ZQHWConfig::Table& table, std::uint16_t series, int chemistry)
 {
@@ -65,4 +65,4 @@ bool textOrderLess(const std::wstring& a, const std::wstring& b)
     return QString::compare(QString::fromStdWString(a), QString::fromStdWString(b), Qt::CaseInsensitive) < 0;
 }
 
-} // namespace zq::view
+} // namespace ormid::zq::view

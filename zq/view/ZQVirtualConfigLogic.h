@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace zq::view {
+namespace ormid::zq::view {
 
 struct SeriesChoices {
     // The chemistries of the series and the one chosen (none when the series has none).
@@ -45,4 +45,4 @@ std::wstring seriesText(const TransmitterModel& model);
 // a before b in the text order of a sorted list (without regard to case).
 bool textOrderLess(const std::wstring& a, const std::wstring& b);
 
-} // namespace zq::view
+} // namespace ormid::zq::view

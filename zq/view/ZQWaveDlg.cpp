@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace platform = ormid::platform;
+
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
 using platform::qt::ControlClass;
@@ -204,7 +206,7 @@ void ZQWaveDlg::setTrackbarRanges()
 {
     // A range that moves a thumb is no change of the user's.
     const bool loading = std::exchange(_loading, true);
-    const ZQHWConfig::Entry* entry = zq::view::hardwareEntry(_config);
+    const ZQHWConfig::Entry* entry = ormid::zq::view::hardwareEntry(_config);
     ZQPulseLimits limits{kNarrowestWidth, kWidestWidth, kNarrowestWidth, kWidestWidth};
     if (entry)
         limits = ZQHWConfig::pulseLimits(_config.getChannel());
@@ -249,7 +251,7 @@ std::optional<TransmitterConfig> ZQWaveDlg::readControls() const
     } catch (const platform::qt::DataExchangeFailure&) {
         return std::nullopt;
     }
-    zq::view::clampPulseForPreview(copy, nullptr);
+    ormid::zq::view::clampPulseForPreview(copy, nullptr);
     return copy;
 }
 
@@ -258,7 +260,7 @@ bool ZQWaveDlg::differsFrom(const TransmitterConfig& config) const
     const std::optional<TransmitterConfig> shown = readControls();
     if (!shown)
         return true;
-    return zq::view::pulseCounts(*shown) != zq::view::pulseCounts(config);
+    return ormid::zq::view::pulseCounts(*shown) != ormid::zq::view::pulseCounts(config);
 }
 
 void ZQWaveDlg::updatePreview()
@@ -288,7 +290,7 @@ void ZQWaveDlg::updateLabels()
     } widths[] = {{kOnTimeId, _onWidth}, {kOffTimeId, _offWidth}};
     for (const auto& w : widths)
         if (QWidget* label = platform::qt::findControl(*this, w.id))
-            platform::qt::setWindowText(*label, zq::view::pulseWidthText(w.slider->value(), _config.frequency));
+            platform::qt::setWindowText(*label, ormid::zq::view::pulseWidthText(w.slider->value(), _config.frequency));
 
     const std::optional<TransmitterConfig> shown = readControls();
     if (!shown)
@@ -297,12 +299,12 @@ void ZQWaveDlg::updateLabels()
     const struct {
         int id;
         double seconds;
-        zq::view::DurationLabel label;
-    } durations[] = {{kOnDurationId, zq::view::onDuration(train), zq::view::DurationLabel::On},
-                     {kOffDurationId, zq::view::offDuration(train), zq::view::DurationLabel::Off}};
+        ormid::zq::view::DurationLabel label;
+    } durations[] = {{kOnDurationId, ormid::zq::view::onDuration(train), ormid::zq::view::DurationLabel::On},
+                     {kOffDurationId, ormid::zq::view::offDuration(train), ormid::zq::view::DurationLabel::Off}};
     for (const auto& d : durations)
         if (QWidget* label = platform::qt::findControl(*this, d.id))
-            platform::qt::setWindowText(*label, zq::view::pulseDurationText(d.seconds, d.label));
+            platform::qt::setWindowText(*label, ormid::zq::view::pulseDurationText(d.seconds, d.label));
 }
 
 void ZQWaveDlg::onEditChanged(int id)

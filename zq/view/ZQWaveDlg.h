@@ -31,9 +31,9 @@ class SpinButtonCtrl;
 class ZQWaveWnd;
 
 // The dialog's table (resource 106).
-const platform::qt::DialogTemplate& zqWaveTemplate();
+const ormid::platform::qt::DialogTemplate& zqWaveTemplate();
 
-class ZQWaveDlg : public TSnapWnd<platform::qt::Dialog> {
+class ZQWaveDlg : public TSnapWnd<ormid::platform::qt::Dialog> {
 public:
     using PulseChangedSlot = void(unsigned short& onWidth, unsigned short& offWidth, unsigned short& onRepeats,
                                   unsigned short& offRepeats);

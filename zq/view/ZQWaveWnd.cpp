@@ -39,11 +39,11 @@ QColor channelColourOf(float frequency)
 
 ZQWaveWnd::ZQWaveWnd(QWidget* parent) : QAbstractScrollArea(parent), _scalePercent(processScalePercent())
 {
-    platform::qt::setControlId(*this, kId);
+    ormid::platform::qt::setControlId(*this, kId);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    horizontalScrollBar()->setSingleStep(zq::view::kScrollLine);
+    horizontalScrollBar()->setSingleStep(ormid::zq::view::kScrollLine);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     rebuild();
 }
@@ -70,19 +70,19 @@ void ZQWaveWnd::setScalePercent(int percent)
 void ZQWaveWnd::rebuild()
 {
     const ZQPulseTrain train(_config);
-    _samples = zq::view::pulseTrainSamples(train);
-    _trainWidth = zq::view::pulseTrainWidth(static_cast<int>(_samples.size()), _scalePercent);
+    _samples = ormid::zq::view::pulseTrainSamples(train);
+    _trainWidth = ormid::zq::view::pulseTrainWidth(static_cast<int>(_samples.size()), _scalePercent);
     _colour = channelColourOf(_config.frequency);
     _gridValid = false;
     updateScrollRange();
     viewport()->update();
 }
 
-int ZQWaveWnd::drawingWidth() const { return zq::view::pulseDrawingWidth(_trainWidth, viewport()->width()); }
+int ZQWaveWnd::drawingWidth() const { return ormid::zq::view::pulseDrawingWidth(_trainWidth, viewport()->width()); }
 
 void ZQWaveWnd::updateScrollRange()
 {
-    const zq::view::PulseScrollRange range = zq::view::pulseScrollRange(_trainWidth, viewport()->width());
+    const ormid::zq::view::PulseScrollRange range = ormid::zq::view::pulseScrollRange(_trainWidth, viewport()->width());
     QScrollBar* bar = horizontalScrollBar();
     bar->setPageStep(range.page);
     bar->setRange(0, range.maximum);
@@ -104,7 +104,7 @@ void ZQWaveWnd::drawGrid(QPainter& painter, int width, int height) const
 {
     logMessage("ZQWaveWnd::drawBackground", LogVerbosity::Debug1, L" ");
     painter.fillRect(0, 0, width, height, Qt::black);
-    for (const QPoint& dot : zq::view::gridDots(width, height, _scalePercent))
+    for (const QPoint& dot : ormid::zq::view::gridDots(width, height, _scalePercent))
         painter.fillRect(dot.x(), dot.y(), kDotSize, kDotSize, kGridColour);
 }
 
@@ -127,7 +127,7 @@ void ZQWaveWnd::paintEvent(QPaintEvent*)
     painter.drawPixmap(0, 0, _grid);
 
     logMessage("ZQWaveWnd::drawForeground", LogVerbosity::Debug1, L" ");
-    const std::vector<QPointF> outline = zq::view::waveformOutline(_samples, _trainWidth, height, _scalePercent);
+    const std::vector<QPointF> outline = ormid::zq::view::waveformOutline(_samples, _trainWidth, height, _scalePercent);
     QPainterPath wave;
     wave.setFillRule(Qt::WindingFill);
     wave.addPolygon(QPolygonF(QList<QPointF>(outline.begin(), outline.end())));

@@ -7,11 +7,11 @@
 
 namespace {
 
-using namespace configurator_choosers;
-using platform::qt::IDCANCEL;
-using platform::qt::IDOK;
-using platform::qt::ScopedUserInteraction;
-using platform::qt::ScriptedUserInteraction;
+using namespace ormid::configurator_choosers;
+using ormid::platform::qt::IDCANCEL;
+using ormid::platform::qt::IDOK;
+using ormid::platform::qt::ScopedUserInteraction;
+using ormid::platform::qt::ScriptedUserInteraction;
 
 class ChoosersTest : public ::testing::Test {
 protected:
@@ -32,7 +32,7 @@ TEST_F(ChoosersTest, ChemistryChooserOffersTheKnownChemistries)
     EXPECT_EQ(dialog.title, L"Configurator");
     EXPECT_EQ(dialog.mainInstruction, L"Unable to determine battery chemistry.");
     EXPECT_EQ(dialog.content, L"Select the appropriate battery type.");
-    EXPECT_EQ(dialog.commonButtons, platform::qt::TaskOk);
+    EXPECT_EQ(dialog.commonButtons, ormid::platform::qt::TaskOk);
     EXPECT_EQ(dialog.mainIconResource, 133);
     ASSERT_EQ(dialog.radioButtons.size(), 2u);
     EXPECT_EQ(dialog.radioButtons[0].id, 101);

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace configurator_keys;
+using namespace ormid::configurator_keys;
 using kem::windows::config::ConfigMgr;
 using kem::windows::config::ConfigValue;
 
@@ -69,7 +69,7 @@ protected:
         return entry ? entry->value : ConfigValue();
     }
 
-    shell_testing::ScopedRegistry _registry;
+    ormid::shell_testing::ScopedRegistry _registry;
 };
 
 TEST_F(ConfigKeysStoreTest, FirmwareMinimumOfAnotherTypeIsTheDefault)
@@ -122,7 +122,7 @@ TEST_F(ConfigKeysStoreTest, DebugModeWantsTheLogFileInAFolder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        shell_testing::ScopedRegistry registry;
+        ormid::shell_testing::ScopedRegistry registry;
         if (c.location) {
             ConfigMgr previous;
             previous.set(kDebugLogLocation, *c.location);

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace configuration_log;
+using namespace ormid::configuration_log;
 using kem::windows::config::ConfigEntry;
 using kem::windows::config::ConfigMgr;
 using kem::windows::config::ConfigValue;
@@ -123,33 +123,33 @@ TEST(ConfigurationLogTest, BannerTellsTheSystemDisplayApplicationAndDriver)
 
 TEST(ProgramMessagesTest, EncounteredErrorNamesTheCodeAndTheSystemsText)
 {
-    EXPECT_EQ(program_messages::encounteredError(L"Unable to refresh configuration information.\n", 1609),
+    EXPECT_EQ(ormid::program_messages::encounteredError(L"Unable to refresh configuration information.\n", 1609),
               L"Unable to refresh configuration information.\nEncountered error [1609]:\n\n\t"
               L"Handle is in an invalid state.");
-    EXPECT_EQ(program_messages::encounteredError(L"H\n", 0x7777),
+    EXPECT_EQ(ormid::program_messages::encounteredError(L"H\n", 0x7777),
               L"H\nEncountered error [30583]:\n\n\tUnable to format message from system.");
 }
 
 TEST(ProgramMessagesTest, StartupDialogsShareOneFrame)
 {
-    const auto close = program_messages::startupErrorDialog(L"Main", L"Content", L"Details");
-    const auto choice = program_messages::startupChoiceDialog(L"Main", L"", L"", {{201, L"Go\nOn"}});
+    const auto close = ormid::program_messages::startupErrorDialog(L"Main", L"Content", L"Details");
+    const auto choice = ormid::program_messages::startupChoiceDialog(L"Main", L"", L"", {{201, L"Go\nOn"}});
     for (const auto* dialog : {&close, &choice}) {
         EXPECT_EQ(dialog->title, L"Configurator");
-        EXPECT_EQ(dialog->mainIcon, platform::qt::TaskIcon::Error);
+        EXPECT_EQ(dialog->mainIcon, ormid::platform::qt::TaskIcon::Error);
         EXPECT_TRUE(dialog->positionRelativeToWindow);
         EXPECT_EQ(dialog->collapsedControlText, L"Show Details");
         EXPECT_EQ(dialog->expandedControlText, L"Hide Details");
-        EXPECT_EQ(dialog->footerIcon, platform::qt::TaskIcon::Information);
+        EXPECT_EQ(dialog->footerIcon, ormid::platform::qt::TaskIcon::Information);
         EXPECT_FALSE(dialog->footer.empty());
     }
-    EXPECT_EQ(close.commonButtons, platform::qt::TaskClose);
+    EXPECT_EQ(close.commonButtons, ormid::platform::qt::TaskClose);
     EXPECT_FALSE(close.useCommandLinks);
     EXPECT_EQ(choice.commonButtons, 0u);
     EXPECT_TRUE(choice.useCommandLinks);
-    EXPECT_TRUE(program_messages::isCancel(202));
-    EXPECT_TRUE(program_messages::isCancel(platform::qt::IDCANCEL));
-    EXPECT_FALSE(program_messages::isCancel(201));
+    EXPECT_TRUE(ormid::program_messages::isCancel(202));
+    EXPECT_TRUE(ormid::program_messages::isCancel(ormid::platform::qt::IDCANCEL));
+    EXPECT_FALSE(ormid::program_messages::isCancel(201));
 }
 
 } // namespace

@@ -14,10 +14,10 @@
 
 namespace {
 
-namespace keys = configurator_keys;
+namespace keys = ormid::configurator_keys;
 namespace fs = std::filesystem;
-using platform::qt::ScopedUserInteraction;
-using platform::qt::ScriptedUserInteraction;
+using ormid::platform::qt::ScopedUserInteraction;
+using ormid::platform::qt::ScriptedUserInteraction;
 
 // The application object outside its start-up: its log file, trace console and commands, on the
 // program's settings store in a registry of the test's own.
@@ -47,7 +47,7 @@ protected:
     void setLogging(bool on)
     {
         settings().set(keys::kDebugLogging, on);
-        platform::messaging::dispatchPendingMessages();
+        ormid::platform::messaging::dispatchPendingMessages();
     }
 
     std::size_t logFiles() const
@@ -57,11 +57,11 @@ protected:
 
     ScriptedUserInteraction _user;
     ScopedUserInteraction _installed;
-    shell_testing::ScopedRegistry _registry;
+    ormid::shell_testing::ScopedRegistry _registry;
     ormid::testing::TemporaryFolder _temp;
     ormid::testing::ScopedEnvironment _environment;
     kem::windows::logging::LogBeacon _beacon;
-    shell_testing::FakeProgramDialogs _dialogs;
+    ormid::shell_testing::FakeProgramDialogs _dialogs;
     int _argc = 1;
     char _name[13] = "configurator";
     char* _argv[2] = {_name, nullptr};
@@ -104,23 +104,23 @@ TEST_F(ConfiguratorAppTest, TraceOutputToggles)
     EXPECT_FALSE(_app.traceOutputOpen());
     _app.setTraceOutput();
     EXPECT_TRUE(_app.traceOutputOpen());
-    EXPECT_TRUE(platform::qt::console::exists());
-    EXPECT_FALSE(platform::qt::console::cursorVisible());
+    EXPECT_TRUE(ormid::platform::qt::console::exists());
+    EXPECT_FALSE(ormid::platform::qt::console::cursorVisible());
     _app.setTraceOutput();
     EXPECT_FALSE(_app.traceOutputOpen());
-    EXPECT_FALSE(platform::qt::console::exists());
+    EXPECT_FALSE(ormid::platform::qt::console::exists());
 }
 
 TEST_F(ConfiguratorAppTest, ApplicationCommands)
 {
-    EXPECT_TRUE(_app.onCommand(frame_commands::kHelp));
+    EXPECT_TRUE(_app.onCommand(ormid::frame_commands::kHelp));
     ASSERT_EQ(_user.openedDocuments().size(), 1u);
     EXPECT_TRUE(_user.openedDocuments()[0].ends_with(L"/UserGuide.pdf"));
     EXPECT_EQ(_user.openedDocuments()[0].find(L'\\'), std::wstring::npos);
-    EXPECT_TRUE(_app.onCommand(frame_commands::kAppAbout));
-    EXPECT_TRUE(_app.onCommand(frame_commands::kSystemInfo));
+    EXPECT_TRUE(_app.onCommand(ormid::frame_commands::kAppAbout));
+    EXPECT_TRUE(_app.onCommand(ormid::frame_commands::kSystemInfo));
     EXPECT_EQ(_dialogs.asked, (std::vector<std::wstring>{L"About", L"SystemInfo"}));
-    EXPECT_FALSE(_app.onCommand(frame_commands::kConnect));
+    EXPECT_FALSE(_app.onCommand(ormid::frame_commands::kConnect));
 }
 
 } // namespace

@@ -14,10 +14,10 @@
 
 namespace {
 
-using namespace debug_log;
+using namespace ormid::debug_log;
 namespace fs = std::filesystem;
 using kem::windows::config::ConfigMgr;
-namespace keys = configurator_keys;
+namespace keys = ormid::configurator_keys;
 
 std::tm noon()
 {
@@ -46,7 +46,7 @@ protected:
         _world = systemEnvironment();
         _world.localTime = noon;
         _world.bannerFacts = [] {
-            configuration_log::BannerFacts facts;
+            ormid::configuration_log::BannerFacts facts;
             facts.osName = L"Test OS";
             facts.adminMode = true;
             return facts;
@@ -129,9 +129,9 @@ TEST_F(DebugLogTest, FolderThatCannotBeUsedIsReportedAndNothingIsOpened)
         bool folderExists, folderWritable, fileExists, fileWritable;
         std::uint32_t result;
     } cases[] = {
-        {"no such folder", false, false, false, false, platform::ERROR_PATH_NOT_FOUND},
-        {"folder not writable", true, false, false, false, platform::ERROR_ACCESS_DENIED},
-        {"a read-only file of the whole name", true, true, true, false, platform::ERROR_ACCESS_DENIED},
+        {"no such folder", false, false, false, false, ormid::platform::ERROR_PATH_NOT_FOUND},
+        {"folder not writable", true, false, false, false, ormid::platform::ERROR_ACCESS_DENIED},
+        {"a read-only file of the whole name", true, true, true, false, ormid::platform::ERROR_ACCESS_DENIED},
     };
     _settings.set(keys::kDebugLogLocation, folder.wstring());
     for (const auto& c : cases) {
@@ -150,7 +150,7 @@ TEST_F(DebugLogTest, FolderThatCannotBeUsedIsReportedAndNothingIsOpened)
 TEST_F(DebugLogTest, MissingFolderOfTheRealFileSystemIsPathNotFound)
 {
     _settings.set(keys::kDebugLogLocation, std::wstring(L"%TEMP%/logs"));
-    EXPECT_EQ(openDebugLog(_file, _settings, true, _world), platform::ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(openDebugLog(_file, _settings, true, _world), ormid::platform::ERROR_PATH_NOT_FOUND);
 }
 
 TEST_F(DebugLogTest, UnwritableFolderOfTheRealFileSystemIsAccessDenied)
@@ -161,7 +161,7 @@ TEST_F(DebugLogTest, UnwritableFolderOfTheRealFileSystemIsAccessDenied)
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     _settings.set(keys::kDebugLogLocation, folder.wstring());
-    EXPECT_EQ(openDebugLog(_file, _settings, true, _world), platform::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(openDebugLog(_file, _settings, true, _world), ormid::platform::ERROR_ACCESS_DENIED);
     fs::permissions(folder, fs::perms::owner_all);
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-using shell_testing::transmitter;
+using ormid::shell_testing::transmitter;
 
 class ReadyHooksTest : public ::testing::Test {
 protected:
@@ -20,17 +20,17 @@ protected:
 
     void SetUp() override
     {
-        shell_testing::loadShippedHardwareTable();
-        _frame = shell_testing::shownFrame(shell_testing::frameServices(_link, _dialogs, _settings));
+        ormid::shell_testing::loadShippedHardwareTable();
+        _frame = ormid::shell_testing::shownFrame(ormid::shell_testing::frameServices(_link, _dialogs, _settings));
         ASSERT_NE(_frame, nullptr);
     }
 
-    platform::qt::ScriptedUserInteraction _user;
-    platform::qt::ScopedUserInteraction _installed;
-    shell_testing::ScopedRegistry _registry;
+    ormid::platform::qt::ScriptedUserInteraction _user;
+    ormid::platform::qt::ScopedUserInteraction _installed;
+    ormid::shell_testing::ScopedRegistry _registry;
     kem::windows::config::ConfigMgr _settings;
-    testing_support::FakeVexaLink _link;
-    shell_testing::FakeProgramDialogs _dialogs;
+    ormid::testing_support::FakeVexaLink _link;
+    ormid::shell_testing::FakeProgramDialogs _dialogs;
     std::unique_ptr<ConfiguratorFrame> _frame;
     ormid::testing::TemporaryFolder _folder;
 };

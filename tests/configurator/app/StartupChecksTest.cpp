@@ -11,11 +11,11 @@
 
 namespace {
 
-using namespace startup_checks;
-using platform::qt::IDCANCEL;
-using platform::qt::ScopedUserInteraction;
-using platform::qt::ScriptedUserInteraction;
-using platform::qt::TaskIcon;
+using namespace ormid::startup_checks;
+using ormid::platform::qt::IDCANCEL;
+using ormid::platform::qt::ScopedUserInteraction;
+using ormid::platform::qt::ScriptedUserInteraction;
+using ormid::platform::qt::TaskIcon;
 
 // A hardware table whose loads answer in turn and record whether the digest was checked.
 struct ScriptedTable {
@@ -59,7 +59,7 @@ TEST_F(StartupChecksTest, AGoodTableAsksNothing)
 
 TEST_F(StartupChecksTest, AlteredTableAsksAndUseAnywayLoadsItWithoutTheDigest)
 {
-    ScriptedTable table({platform::ERROR_CRC, 0}, {L"digest differs"});
+    ScriptedTable table({ormid::platform::ERROR_CRC, 0}, {L"digest differs"});
     _user.answerTaskDialog(201);
     EXPECT_TRUE(loadHardwareTable(table.load(), _errors));
     EXPECT_EQ(table.skips, (std::vector<bool>{false, true}));
@@ -83,7 +83,7 @@ TEST_F(StartupChecksTest, AlteredTableWithCancelOrClosedDialogEndsStartUp)
 {
     for (const int answer : {202, int(IDCANCEL)}) {
         SCOPED_TRACE(answer);
-        ScriptedTable table({platform::ERROR_CRC});
+        ScriptedTable table({ormid::platform::ERROR_CRC});
         _user.answerTaskDialog(answer);
         EXPECT_FALSE(loadHardwareTable(table.load(), _errors));
         EXPECT_EQ(table.skips, std::vector<bool>{false}) << "not loaded again";
@@ -102,7 +102,7 @@ TEST_F(StartupChecksTest, OtherFailuresEndStartUpWithTheErrors)
         {"file missing", {2}, {}, 1},
         {"not a hardware table", {13}, {}, 1},
         {"a parse error", {1006}, {}, 1},
-        {"the second load after Use anyway fails", {platform::ERROR_CRC, 1006}, {201}, 2},
+        {"the second load after Use anyway fails", {ormid::platform::ERROR_CRC, 1006}, {201}, 2},
         {"the loader throws", {0xFFFFFFFF}, {}, 1},
     };
     for (const auto& c : cases) {
@@ -118,7 +118,7 @@ TEST_F(StartupChecksTest, OtherFailuresEndStartUpWithTheErrors)
         const auto& dialog = user.taskDialogs().back();
         EXPECT_EQ(dialog.mainInstruction, L"The application failed to initialize properly.");
         EXPECT_EQ(dialog.content, L"Click close to exit the program.");
-        EXPECT_EQ(dialog.commonButtons, platform::qt::TaskClose);
+        EXPECT_EQ(dialog.commonButtons, ormid::platform::qt::TaskClose);
         EXPECT_TRUE(dialog.buttons.empty());
         EXPECT_EQ(dialog.expandedInformation.rfind(L"Invalid XML configuration file.\nearlier\n", 0), 0u);
         EXPECT_NE(dialog.expandedInformation.find(L"Line 3, column 7, message bad\n"), std::wstring::npos);
@@ -143,7 +143,7 @@ TEST_F(StartupChecksTest, SchemaFailureEndsStartUpWithEveryErrorSoFar)
 
 TEST_F(StartupChecksTest, TheShippedDataLoads)
 {
-    shell_testing::startXml();
+    ormid::shell_testing::startXml();
     const std::wstring folder = std::filesystem::path(ORMID_SOURCE_DIR).append("data").wstring();
     std::vector<std::wstring> errors;
     EXPECT_TRUE(loadHardwareTable(programTableLoad(folder + L"/config.xml", L""), errors));
@@ -164,7 +164,7 @@ TEST_F(StartupChecksTest, EarlyLoadsAreJudgedInTheirPlace)
             (skipDigest ? secondThread : tableThread) = std::this_thread::get_id();
             ++tableLoads;
             errors.push_back(skipDigest ? L"second" : L"first");
-            return skipDigest ? 0u : platform::ERROR_CRC;
+            return skipDigest ? 0u : ormid::platform::ERROR_CRC;
         },
         [&](std::vector<std::wstring>& errors) {
             schemaThread = std::this_thread::get_id();

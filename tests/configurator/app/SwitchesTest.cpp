@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace configurator_switches;
+using namespace ormid::configurator_switches;
 using kem::windows::system::CommandLineOptions;
 using kem::windows::system::parseCommandLine;
 

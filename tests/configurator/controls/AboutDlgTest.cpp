@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace platform::qt;
+using namespace ormid::platform::qt;
 
 const DialogTemplate& tableWithIconAndButton()
 {
@@ -83,7 +83,7 @@ TEST_F(AboutDlgTest, IconAndSystemInfoButtonAsDescribed)
     int systemInfoRuns = 0;
     AboutBox described = box();
     described.iconId = 10;
-    described.iconResource = configurator_images::kUserIcon;
+    described.iconResource = ormid::configurator_images::kUserIcon;
     described.systemInfoId = 14;
     described.systemInfo = [&systemInfoRuns](QWidget* owner) {
         EXPECT_NE(qobject_cast<AboutDlg*>(owner), nullptr) << "opened over the box";

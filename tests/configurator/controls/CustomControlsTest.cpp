@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace platform::qt;
+using namespace ormid::platform::qt;
 
 const DialogTemplate kForm{
     L"106",

@@ -11,10 +11,10 @@
 
 namespace {
 
-using platform::qt::BeepKind;
-using platform::qt::MessageIcon;
-using platform::qt::ScopedUserInteraction;
-using platform::qt::ScriptedUserInteraction;
+using ormid::platform::qt::BeepKind;
+using ormid::platform::qt::MessageIcon;
+using ormid::platform::qt::ScopedUserInteraction;
+using ormid::platform::qt::ScriptedUserInteraction;
 
 class HyperLinkTest : public ::testing::Test {
 protected:

@@ -120,19 +120,19 @@ TEST(SpinButtonCtrlTest, ArrowButtonsStepAndTheDialogClassMakesOne)
 
     registerCustomControls();
     QWidget form;
-    platform::qt::buildControls(form, {L"test",
-                                       L"",
-                                       {50, 20},
-                                       L"MS Shell Dlg",
-                                       8,
-                                       platform::qt::DialogStyle::Child,
-                                       {{7,
-                                         platform::qt::ControlClass::Custom,
-                                         L"",
-                                         {1, 1, 10, 12},
-                                         platform::qt::ControlStyle::None,
-                                         L"msctls_updown32"}}});
-    EXPECT_NE(dynamic_cast<SpinButtonCtrl*>(platform::qt::findControl(form, 7)), nullptr);
+    ormid::platform::qt::buildControls(form, {L"test",
+                                              L"",
+                                              {50, 20},
+                                              L"MS Shell Dlg",
+                                              8,
+                                              ormid::platform::qt::DialogStyle::Child,
+                                              {{7,
+                                                ormid::platform::qt::ControlClass::Custom,
+                                                L"",
+                                                {1, 1, 10, 12},
+                                                ormid::platform::qt::ControlStyle::None,
+                                                L"msctls_updown32"}}});
+    EXPECT_NE(dynamic_cast<SpinButtonCtrl*>(ormid::platform::qt::findControl(form, 7)), nullptr);
 }
 
 } // namespace

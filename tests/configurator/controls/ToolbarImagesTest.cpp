@@ -20,7 +20,7 @@
 namespace {
 
 using namespace ormid::testing;
-using platform::qt::ResourceType;
+using ormid::platform::qt::ResourceType;
 
 TEST(ToolbarImagesTest, ScaleIndexIsTheFirstScaleNotBelow)
 {
@@ -46,10 +46,10 @@ protected:
         small.setPixelColor(0, 0, Qt::transparent);
         small.setPixelColor(1, 0, QColor(255, 255, 255, 128));
         // The test's own id is free.
-        (void)platform::qt::registerResourceData(ResourceType::Png, kBase, pngBytes(small));
+        (void)ormid::platform::qt::registerResourceData(ResourceType::Png, kBase, pngBytes(small));
         // The test's own id is free.
-        (void)platform::qt::registerResourceData(ResourceType::Png, kBase + 1,
-                                                 pngBytes(QImage(5, 3, QImage::Format_ARGB32)));
+        (void)ormid::platform::qt::registerResourceData(ResourceType::Png, kBase + 1,
+                                                        pngBytes(QImage(5, 3, QImage::Format_ARGB32)));
 
         // Three images of 8 x 4 and 4 columns left over; image 1 holds a transparent, a silver and a
         // half-transparent pixel.
@@ -59,13 +59,13 @@ protected:
         strip.setPixelColor(9, 0, QColor(192, 192, 192));
         strip.setPixelColor(10, 0, QColor(0, 0, 0, 128));
         // The test's own id is free.
-        (void)platform::qt::registerResourceData(ResourceType::Png, kStrip, pngBytes(strip));
+        (void)ormid::platform::qt::registerResourceData(ResourceType::Png, kStrip, pngBytes(strip));
     }
 
     void TearDown() override
     {
         for (const int id : {kBase, kBase + 1, kStrip})
-            (void)platform::qt::unregisterResource(ResourceType::Png, id); // gone either way
+            (void)ormid::platform::qt::unregisterResource(ResourceType::Png, id); // gone either way
     }
 };
 
@@ -166,16 +166,17 @@ TEST(ProgramImagesTest, EveryScaleHasItsLogoAndToolbarImages)
     for (std::size_t i = 0; i < scales.size(); ++i) {
         const int offset = static_cast<int>(i);
         const int button = (24 * scales[i] + 50) / 100;
-        CGdiPlusBitmapResource normal(configurator_images::kToolbarBase + offset);
-        CGdiPlusBitmapResource disabled(configurator_images::kToolbarDisabledBase + offset);
-        CGdiPlusBitmapResource logo(configurator_images::kLogoBase + offset);
+        CGdiPlusBitmapResource normal(ormid::configurator_images::kToolbarBase + offset);
+        CGdiPlusBitmapResource disabled(ormid::configurator_images::kToolbarDisabledBase + offset);
+        CGdiPlusBitmapResource logo(ormid::configurator_images::kLogoBase + offset);
         EXPECT_EQ(normal.size(), QSize(6 * button, button)) << scales[i];
         EXPECT_EQ(disabled.size(), QSize(6 * button, button)) << scales[i];
         EXPECT_EQ(logo.size(), QSize((112 * scales[i] + 50) / 100, (26 * scales[i] + 50) / 100)) << scales[i];
     }
-    for (const int icon : {configurator_images::kUserIcon, configurator_images::kAdministratorIcon,
-                           configurator_images::kBatteryChemistryIcon, configurator_images::kRadioChooserIcon})
-        EXPECT_FALSE(platform::qt::loadIconResource(icon).isNull()) << icon;
+    for (const int icon :
+         {ormid::configurator_images::kUserIcon, ormid::configurator_images::kAdministratorIcon,
+          ormid::configurator_images::kBatteryChemistryIcon, ormid::configurator_images::kRadioChooserIcon})
+        EXPECT_FALSE(ormid::platform::qt::loadIconResource(icon).isNull()) << icon;
 }
 
 TEST(LogoToolBarTest, PaintsTheFillTheButtonsAndTheLogoAtTheRightEndCentredOnTheButtons)
@@ -269,8 +270,8 @@ TEST(LogoTest, NameOfEveryScaleReadsOnTheLogoBarAndOnButtonFace)
     const std::span<const int> scales = scaleTable();
     for (std::size_t i = 0; i < scales.size(); ++i) {
         SCOPED_TRACE(scales[i]);
-        const QImage logo =
-            platform::qt::loadImageResource(ResourceType::Png, configurator_images::kLogoBase + static_cast<int>(i));
+        const QImage logo = ormid::platform::qt::loadImageResource(
+            ResourceType::Png, ormid::configurator_images::kLogoBase + static_cast<int>(i));
         ASSERT_FALSE(logo.isNull());
         for (const QPalette::ColorRole fill : {QPalette::Shadow, QPalette::Button}) {
             SCOPED_TRACE(fill == QPalette::Shadow ? "grey logo bar" : "button face");

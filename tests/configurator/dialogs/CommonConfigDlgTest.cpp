@@ -13,11 +13,11 @@
 
 namespace {
 
-using namespace configurator_dialogs;
-using namespace dialogs_testing;
-using platform::qt::IDCANCEL;
-using platform::qt::IDOK;
-using platform::qt::MessageIcon;
+using namespace ormid::configurator_dialogs;
+using namespace ormid::dialogs_testing;
+using ormid::platform::qt::IDCANCEL;
+using ormid::platform::qt::IDOK;
+using ormid::platform::qt::MessageIcon;
 using Dlg = CommonConfigDlg;
 
 // A valid record: an Alkaline ZQ200 with three cells, KORRIN and Mervale.
@@ -52,7 +52,7 @@ protected:
         click(dialog, IDOK);
     }
 
-    testing_support::FakeVexaLink _link;
+    ormid::testing_support::FakeVexaLink _link;
     LogCapture _log;
 };
 
@@ -133,7 +133,7 @@ TEST_F(CommonConfigDlgTest, KorrinEnablesTheSeriesAndOkMervaleNeverDoes)
 TEST_F(CommonConfigDlgTest, OkSendsOneSaveAndWaitsForItsNotice)
 {
     TransmitterConfig original = validRecord();
-    original.configBits |= config_bits::kHighPressure;
+    original.configBits |= ormid::config_bits::kHighPressure;
     const int result = run(original, [this](QDialog& dialog) {
         auto& combo = control<QComboBox>(dialog, Dlg::kSeriesId);
         combo.setCurrentIndex(2);

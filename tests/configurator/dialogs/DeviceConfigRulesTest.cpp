@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace configurator_dialogs;
+using namespace ormid::configurator_dialogs;
 
 TEST(DeviceConfigRulesTest, OkNeedsDigitsACountOfOneToFifteenKorrinAndASeries)
 {
@@ -75,8 +75,9 @@ TransmitterConfig callersRecord()
     TransmitterConfig config;
     config.serialNumber = 4202;
     config.family = 200;
-    config.configBits = (4u << config_bits::kBatteryCountShift) | (1u << config_bits::kChemistryShift) |
-                        config_bits::kKorrinRadio | config_bits::kHighPressure | config_bits::kPressureSwitch;
+    config.configBits = (4u << ormid::config_bits::kBatteryCountShift) | (1u << ormid::config_bits::kChemistryShift) |
+                        ormid::config_bits::kKorrinRadio | ormid::config_bits::kHighPressure |
+                        ormid::config_bits::kPressureSwitch;
     config.frequency = DeviceChannel::Korrin3.frequency;
     config.setOnRepeats(3);
     config.setOffRepeats(2);
@@ -90,7 +91,7 @@ TransmitterConfig callersRecord()
 TEST(DeviceConfigRulesTest, Series300WithTwoCellsTakesTheEntryOfItsRealKey)
 {
     const DeviceRecord built =
-        buildDeviceRecord(callersRecord(), {2, true, false, 300}, dialogs_testing::shippedTable());
+        buildDeviceRecord(callersRecord(), {2, true, false, 300}, ormid::dialogs_testing::shippedTable());
     // The chemistry of the caller's record (Alkaline) names the entry; channel KORRIN 1.
     EXPECT_EQ(built.hardwareKey, 31021);
     EXPECT_EQ(built.record.configBits, 0x2001u);
@@ -119,7 +120,7 @@ TEST(DeviceConfigRulesTest, ConfigurationBitsAreExactlyCountMervaleAndKorrin)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bits);
-        const DeviceRecord built = buildDeviceRecord(callersRecord(), c.choice, dialogs_testing::shippedTable());
+        const DeviceRecord built = buildDeviceRecord(callersRecord(), c.choice, ormid::dialogs_testing::shippedTable());
         EXPECT_EQ(built.record.configBits, c.bits);
     }
 }
@@ -128,20 +129,23 @@ TEST(DeviceConfigRulesTest, AnUnknownChemistryFindsNoEntryAndGivesFifty)
 {
     TransmitterConfig unknown = callersRecord();
     unknown.setBatteryChemistry(0);
-    const DeviceRecord built = buildDeviceRecord(unknown, {2, true, false, 300}, dialogs_testing::shippedTable());
+    const DeviceRecord built =
+        buildDeviceRecord(unknown, {2, true, false, 300}, ormid::dialogs_testing::shippedTable());
     EXPECT_EQ(built.hardwareKey, 30021);
     EXPECT_EQ(built.record.dutyCycle, 50.0f);
 
     // Bits 10-11 holding 3 name no chemistry: taken as Unknown.
     TransmitterConfig invalid = callersRecord();
-    invalid.configBits |= config_bits::kChemistryMask;
-    EXPECT_EQ(buildDeviceRecord(invalid, {2, true, false, 300}, dialogs_testing::shippedTable()).hardwareKey, 30021);
+    invalid.configBits |= ormid::config_bits::kChemistryMask;
+    EXPECT_EQ(buildDeviceRecord(invalid, {2, true, false, 300}, ormid::dialogs_testing::shippedTable()).hardwareKey,
+              30021);
 }
 
 TEST(DeviceConfigRulesTest, WithoutKorrinSeriesChannelModeAndDutyStayAsTheCallersRecordHasThem)
 {
     const TransmitterConfig original = callersRecord();
-    const DeviceRecord built = buildDeviceRecord(original, {3, false, true, 400}, dialogs_testing::shippedTable());
+    const DeviceRecord built =
+        buildDeviceRecord(original, {3, false, true, 400}, ormid::dialogs_testing::shippedTable());
     EXPECT_EQ(built.hardwareKey, 0);
     EXPECT_EQ(built.record.family, 200);
     EXPECT_EQ(built.record.frequency, DeviceChannel::Korrin3.frequency);
@@ -154,7 +158,7 @@ protected:
     // A table whose only entry (ZQ300, Alkaline, 2 cells) has eight channels, none of them KORRIN 1.
     void SetUp() override
     {
-        dialogs_testing::shippedTable(); // starts the XML library
+        ormid::dialogs_testing::shippedTable(); // starts the XML library
         std::string channels;
         for (const int channel : {0, 2, 3, 4, 5, 6, 7, 9})
             channels += "    <frequency enum=\"" + std::to_string(channel) +
@@ -194,7 +198,7 @@ TEST(DeviceConfigRulesTest, LogLinesNameEveryBitAndTheFullSerialNumber)
 {
     TransmitterConfig record;
     record.family = 300;
-    record.configBits = 0x2003 | config_bits::kHighPressure;
+    record.configBits = 0x2003 | ormid::config_bits::kHighPressure;
     const std::vector<std::wstring> expected = {
         L"------------------------------------------------------------",
         L"                 TRANSMITTER CONFIGURATION",

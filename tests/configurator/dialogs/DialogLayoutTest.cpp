@@ -22,8 +22,8 @@
 
 namespace {
 
-using namespace configurator_dialogs;
-using namespace dialogs_testing;
+using namespace ormid::configurator_dialogs;
+using namespace ormid::dialogs_testing;
 using TreePropSheet::CTreePropSheet;
 
 // The controls built from a table (they carry an id) and the property pages, directly inside
@@ -40,9 +40,9 @@ std::vector<QWidget*> controlsOf(QWidget& parent)
 
 std::string nameOf(const QWidget& control)
 {
-    const QString text = platform::qt::windowText(control).empty()
+    const QString text = ormid::platform::qt::windowText(control).empty()
                              ? control.objectName()
-                             : QString::fromStdWString(platform::qt::windowText(control));
+                             : QString::fromStdWString(ormid::platform::qt::windowText(control));
     return text.toStdString() + " (" + control.metaObject()->className() + ")";
 }
 
@@ -120,7 +120,7 @@ protected:
         });
     }
 
-    testing_support::FakeVexaLink _link;
+    ormid::testing_support::FakeVexaLink _link;
     kem::windows::config::ConfigMgr _settings;
     TransmitterConfig _record = listedTransmitter();
 };

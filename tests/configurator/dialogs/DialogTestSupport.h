@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace dialogs_testing {
+namespace ormid::dialogs_testing {
 
 // Every log line of the test with its context and verbosity, recorded on the test thread.
 class LogCapture {
@@ -133,4 +133,4 @@ inline void setText(const QWidget& dialog, int id, const QString& text)
 
 inline void click(const QWidget& dialog, int id) { control<QAbstractButton>(dialog, id).click(); }
 
-} // namespace dialogs_testing
+} // namespace ormid::dialogs_testing

@@ -14,12 +14,12 @@
 
 namespace {
 
-using namespace configurator_dialogs;
-using namespace dialogs_testing;
+using namespace ormid::configurator_dialogs;
+using namespace ormid::dialogs_testing;
 using kem::windows::config::ConfigValue;
-using platform::qt::IDCANCEL;
-using platform::qt::IDOK;
-using platform::qt::MessageIcon;
+using ormid::platform::qt::IDCANCEL;
+using ormid::platform::qt::IDOK;
+using ormid::platform::qt::MessageIcon;
 using TreePropSheet::CTreePropSheet;
 
 // "key=type|value", the value text as the store writes it.
@@ -98,7 +98,7 @@ protected:
         _user.answerDialog([user = std::move(user)](QDialog& dialog) { user(static_cast<CTreePropSheet&>(dialog)); });
         const int result =
             showPreferences(nullptr, {{false, debugMode, false, false}, [this] { return _logOpen; }, &_settings});
-        platform::messaging::dispatchPendingMessages();
+        ormid::platform::messaging::dispatchPendingMessages();
         return result;
     }
 
@@ -114,7 +114,7 @@ protected:
     void given(const wchar_t* key, const T& value)
     {
         _settings.set(key, value);
-        platform::messaging::dispatchPendingMessages();
+        ormid::platform::messaging::dispatchPendingMessages();
         _notices.clear();
     }
 

@@ -13,13 +13,13 @@
 
 namespace {
 
-using namespace configurator_dialogs;
-using namespace dialogs_testing;
-using platform::qt::BeepKind;
-using platform::qt::IDOK;
+using namespace ormid::configurator_dialogs;
+using namespace ormid::dialogs_testing;
+using ormid::platform::qt::BeepKind;
+using ormid::platform::qt::IDOK;
 
 // A user whose clipboard cannot be opened.
-class ClipboardlessUser : public platform::qt::ScriptedUserInteraction {
+class ClipboardlessUser : public ormid::platform::qt::ScriptedUserInteraction {
 public:
     bool setClipboardText(std::wstring_view) override { return false; }
 };
@@ -42,7 +42,7 @@ protected:
         return control<QPlainTextEdit>(dialog, DiagnosticDlg::kReportId).toPlainText().toStdWString();
     }
 
-    testing_support::FakeVexaLink _link;
+    ormid::testing_support::FakeVexaLink _link;
     kem::windows::config::ConfigMgr _settings;
 };
 
@@ -97,7 +97,7 @@ TEST_F(SystemInfoDialogsTest, CtrlCCopiesTheWholeReport)
 TEST_F(SystemInfoDialogsTest, AClipboardThatCannotBeOpenedBeeps)
 {
     ClipboardlessUser user;
-    platform::qt::ScopedUserInteraction installed(user);
+    ormid::platform::qt::ScopedUserInteraction installed(user);
     user.answerDialog([](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_C, Qt::ControlModifier); });
     showSystemInfoDialog(nullptr, sources());
     EXPECT_EQ(user.beeps(), std::vector<BeepKind>{BeepKind::Error});

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace configurator_dialogs;
+using namespace ormid::configurator_dialogs;
 
 TransmitterConfig transmitter(std::int32_t serial, std::uint16_t model, std::uint32_t bits, std::uint8_t voltage,
                               std::uint8_t rssi, float firmware)

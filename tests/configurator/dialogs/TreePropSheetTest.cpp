@@ -9,13 +9,13 @@
 
 namespace {
 
-using namespace dialogs_testing;
-using platform::qt::ControlClass;
-using platform::qt::ControlStyle;
-using platform::qt::DialogStyle;
-using platform::qt::DialogTemplate;
-using platform::qt::IDCANCEL;
-using platform::qt::IDOK;
+using namespace ormid::dialogs_testing;
+using ormid::platform::qt::ControlClass;
+using ormid::platform::qt::ControlStyle;
+using ormid::platform::qt::DialogStyle;
+using ormid::platform::qt::DialogTemplate;
+using ormid::platform::qt::IDCANCEL;
+using ormid::platform::qt::IDOK;
 using TreePropSheet::CPropertyPage;
 using TreePropSheet::CTreePropSheet;
 using TreePropSheet::splitPagePath;

@@ -9,11 +9,11 @@
 
 namespace {
 
-using namespace configurator_dialogs;
-using namespace dialogs_testing;
-using platform::qt::IDCANCEL;
-using platform::qt::IDOK;
-using platform::qt::MessageIcon;
+using namespace ormid::configurator_dialogs;
+using namespace ormid::dialogs_testing;
+using ormid::platform::qt::IDCANCEL;
+using ormid::platform::qt::IDOK;
+using ormid::platform::qt::MessageIcon;
 
 class VexaConfigDlgTest : public DialogTest {
 protected:
@@ -36,7 +36,7 @@ protected:
         click(dialog, IDOK);
     }
 
-    testing_support::FakeVexaLink _link;
+    ormid::testing_support::FakeVexaLink _link;
     LogCapture _log;
 };
 

@@ -7,9 +7,9 @@
 
 namespace {
 
-using namespace connect_flow;
+using namespace ormid::connect_flow;
 using Step = ConnectPlan::Step;
-using shell_testing::attachedDongle;
+using ormid::shell_testing::attachedDongle;
 
 std::vector<std::string> serials(const std::vector<usbx::USBXDeviceInfo>& list)
 {
@@ -87,7 +87,7 @@ TEST(ConnectFlowTest, ChooserOffersOneLinkPerCandidate)
     EXPECT_EQ(request.mainInstruction,
               L"Multiple Vexa radios detected on the system.  Please select which radio to use:");
     EXPECT_EQ(request.content, L"");
-    EXPECT_EQ(request.commonButtons, platform::qt::TaskCancel);
+    EXPECT_EQ(request.commonButtons, ormid::platform::qt::TaskCancel);
     EXPECT_TRUE(request.useCommandLinks);
     EXPECT_TRUE(request.enableHyperlinks);
     EXPECT_EQ(request.mainIconResource, 134);
@@ -95,12 +95,13 @@ TEST(ConnectFlowTest, ChooserOffersOneLinkPerCandidate)
     EXPECT_EQ(request.buttons[1].id, 1003);
     EXPECT_EQ(request.buttons[1].text, L"Vexa USB Radio Dongle\n(SN: 10004)");
     EXPECT_EQ(chosenIndex(1003), 3);
-    EXPECT_EQ(chosenIndex(platform::qt::IDCANCEL), -1001);
+    EXPECT_EQ(chosenIndex(ormid::platform::qt::IDCANCEL), -1001);
 }
 
 TEST(ConnectFlowTest, DongleFirmwareCheck)
 {
-    const float minimum = configurator_keys::roundFirmwareMinimum(configurator_keys::floatFromBits(990486567));
+    const float minimum =
+        ormid::configurator_keys::roundFirmwareMinimum(ormid::configurator_keys::floatFromBits(990486567));
     const struct {
         const char* name;
         DCEInfo info;

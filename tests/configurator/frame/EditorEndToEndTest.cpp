@@ -21,16 +21,16 @@
 
 namespace {
 
-namespace pu = platform::usbxpress;
-using platform::qt::ScopedUserInteraction;
-using platform::qt::ScriptedUserInteraction;
+namespace pu = ormid::platform::usbxpress;
+using ormid::platform::qt::ScopedUserInteraction;
+using ormid::platform::qt::ScriptedUserInteraction;
 
 constexpr int kPatienceMs = 20000;
 constexpr std::uint16_t kEdited = 4303;
 constexpr float kNewFrequency = 25.391f; // KORRIN 4; the transmitter starts on KORRIN 5
 
 // The program's dialogs with the real ZQ editor in the lower pane.
-class DialogsWithEditor : public shell_testing::FakeProgramDialogs {
+class DialogsWithEditor : public ormid::shell_testing::FakeProgramDialogs {
 public:
     PaneView* createZQDeviceView(ViewHost& host, QWidget* parent) override { return new ZQDeviceView(host, parent); }
 };
@@ -48,7 +48,7 @@ private:
 pu::EmulatedHardware shippedHardware()
 {
     std::wstring error;
-    auto hardware = pu::readEmulatedHardware(shell_testing::dataFile("emulated-hardware.xml"), error);
+    auto hardware = pu::readEmulatedHardware(ormid::shell_testing::dataFile("emulated-hardware.xml"), error);
     EXPECT_TRUE(hardware.has_value());
     return hardware.value_or(pu::EmulatedHardware{});
 }
@@ -59,9 +59,9 @@ protected:
 
     void SetUp() override
     {
-        shell_testing::loadShippedHardwareTable();
-        _frame = shell_testing::shownFrame(
-            shell_testing::frameServices(_link, _dialogs, kem::windows::config::ConfigMgr::instance()));
+        ormid::shell_testing::loadShippedHardwareTable();
+        _frame = ormid::shell_testing::shownFrame(
+            ormid::shell_testing::frameServices(_link, _dialogs, kem::windows::config::ConfigMgr::instance()));
         ASSERT_NE(_frame, nullptr);
     }
 
@@ -92,8 +92,8 @@ protected:
 
     ScriptedUserInteraction _user;
     ScopedUserInteraction _installed;
-    shell_testing::ScopedRegistry _registry;
-    platform::qt::UiThreadBridge _bridge;
+    ormid::shell_testing::ScopedRegistry _registry;
+    ormid::platform::qt::UiThreadBridge _bridge;
     std::shared_ptr<pu::EmulatedBus> _bus = std::make_shared<pu::EmulatedBus>(
         shippedHardware(), std::make_shared<usbx::emulation::EmulatedRadioFirmware>());
     pu::ScopedBackend _backend{_bus};

@@ -6,8 +6,8 @@
 
 namespace {
 
-using namespace frame_commands;
-using platform::qt::CommandUi;
+using namespace ormid::frame_commands;
+using ormid::platform::qt::CommandUi;
 
 // The commands of the dongle, in the order of the expected states below.
 const int kDongleCommands[] = {kConnect,     kDisconnect,    kRefreshDevices,   kUpdateFirmware,

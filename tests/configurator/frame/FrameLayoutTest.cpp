@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace frame_layout;
+using namespace ormid::frame_layout;
 
 TEST(FrameLayoutTest, ClientSizeAddsThePartsOfTheFrame)
 {

@@ -19,9 +19,9 @@
 
 namespace {
 
-namespace pu = platform::usbxpress;
-using platform::qt::ScopedUserInteraction;
-using platform::qt::ScriptedUserInteraction;
+namespace pu = ormid::platform::usbxpress;
+using ormid::platform::qt::ScopedUserInteraction;
+using ormid::platform::qt::ScriptedUserInteraction;
 
 // Generous: the emulated hardware answers within milliseconds.
 constexpr int kPatienceMs = 20000;
@@ -40,7 +40,7 @@ private:
 pu::EmulatedHardware shippedHardware()
 {
     std::wstring error;
-    auto hardware = pu::readEmulatedHardware(shell_testing::dataFile("emulated-hardware.xml"), error);
+    auto hardware = pu::readEmulatedHardware(ormid::shell_testing::dataFile("emulated-hardware.xml"), error);
     EXPECT_TRUE(hardware.has_value());
     return hardware.value_or(pu::EmulatedHardware{});
 }
@@ -51,9 +51,9 @@ protected:
 
     void SetUp() override
     {
-        shell_testing::loadShippedHardwareTable();
-        _frame = shell_testing::shownFrame(
-            shell_testing::frameServices(_link, _dialogs, kem::windows::config::ConfigMgr::instance()));
+        ormid::shell_testing::loadShippedHardwareTable();
+        _frame = ormid::shell_testing::shownFrame(
+            ormid::shell_testing::frameServices(_link, _dialogs, kem::windows::config::ConfigMgr::instance()));
         ASSERT_NE(_frame, nullptr);
     }
 
@@ -76,15 +76,15 @@ protected:
 
     ScriptedUserInteraction _user;
     ScopedUserInteraction _installed;
-    shell_testing::ScopedRegistry _registry;
-    platform::qt::UiThreadBridge _bridge;
+    ormid::shell_testing::ScopedRegistry _registry;
+    ormid::platform::qt::UiThreadBridge _bridge;
     std::shared_ptr<pu::EmulatedBus> _bus = std::make_shared<pu::EmulatedBus>(
         shippedHardware(), std::make_shared<usbx::emulation::EmulatedRadioFirmware>());
     pu::ScopedBackend _backend{_bus};
     ShortPollingTime _pollingTime;
     usbx::USBXDeviceImpl _usb;
     VexaImpl _link{_usb};
-    shell_testing::FakeProgramDialogs _dialogs;
+    ormid::shell_testing::FakeProgramDialogs _dialogs;
     std::unique_ptr<ConfiguratorFrame> _frame;
 };
 
@@ -97,7 +97,7 @@ TEST_F(MainFrameEndToEndTest, TheEmulatedTransmittersAppearAsTiles)
                                     QStringLiteral("4303"), QStringLiteral("4404")}));
     EXPECT_TRUE(_link.isConnectedTo("10001")) << "connected on its own";
     for (int i = 1; i < 5; ++i)
-        EXPECT_EQ(_frame->deviceView()->devices().image(i), device_list::ImageInRange) << i;
+        EXPECT_EQ(_frame->deviceView()->devices().image(i), ormid::device_list::ImageInRange) << i;
     EXPECT_EQ(_frame->statusText(), L"Ready");
     EXPECT_TRUE(_frame->isEnabled());
     EXPECT_TRUE(_user.messageBoxes().empty());
@@ -110,7 +110,7 @@ TEST_F(MainFrameEndToEndTest, ADongleUnpluggedDuringAUserPollLeavesTheFrameUsabl
     pu::EmulatedDongle dongle = _bus->find("10001");
     ASSERT_TRUE(dongle);
     dongle.shapeNextReply(pu::ReplyShape{.drop = true});
-    EXPECT_TRUE(_frame->router().execute(frame_commands::kRefreshDevices));
+    EXPECT_TRUE(_frame->router().execute(ormid::frame_commands::kRefreshDevices));
     ASSERT_TRUE(waitFor([this] { return _frame->polling() && !_frame->isEnabled(); })) << "the user's poll waits";
 
     _bus->detach(dongle);

@@ -19,11 +19,14 @@
 #include <functional>
 #include <memory>
 
+namespace platform = ormid::platform;
+namespace shell_testing = ormid::shell_testing;
+
 namespace {
 
-namespace cmd = frame_commands;
-namespace keys = configurator_keys;
-using pane_choice::PaneKind;
+namespace cmd = ormid::frame_commands;
+namespace keys = ormid::configurator_keys;
+using ormid::pane_choice::PaneKind;
 using platform::qt::IDCANCEL;
 using platform::qt::ScopedUserInteraction;
 using platform::qt::ScriptedUserInteraction;
@@ -85,7 +88,7 @@ protected:
     ScopedUserInteraction _installed;
     shell_testing::ScopedRegistry _registry;
     kem::windows::config::ConfigMgr _settings;
-    testing_support::FakeVexaLink _link;
+    ormid::testing_support::FakeVexaLink _link;
     shell_testing::FakeProgramDialogs _dialogs;
     platform::qt::CommandMap _application;
     int _abouts = 0;
@@ -465,7 +468,7 @@ TEST(MainFrameEndTest, ViewsGoWhileTheFrameIsStillWhole)
     ScopedUserInteraction installed(user);
     shell_testing::ScopedRegistry registry;
     kem::windows::config::ConfigMgr settings;
-    testing_support::FakeVexaLink link;
+    ormid::testing_support::FakeVexaLink link;
     DialogsWithATalkingPane dialogs;
     // The frame's own copy of its services stands for the rest of it: a view that goes after it
     // would call a host that is partly torn down.

@@ -11,13 +11,13 @@
 
 namespace {
 
-using namespace property_fields;
-using shell_testing::transmitter;
+using namespace ormid::property_fields;
+using ormid::shell_testing::transmitter;
 
 std::wstring textOf(const CommonPropertyView& view, int id)
 {
     const QWidget* field = view.field(id);
-    return field ? platform::qt::windowText(*field) : L"(none)";
+    return field ? ormid::platform::qt::windowText(*field) : L"(none)";
 }
 
 QColor pixel(QWidget& widget, QPoint at) { return widget.grab().toImage().pixelColor(at); }
@@ -38,7 +38,7 @@ class CommonPropertyViewTest : public ::testing::Test {
 protected:
     void SetUp() override { _view.resize(500, 160); }
 
-    shell_testing::FakeHost _host;
+    ormid::shell_testing::FakeHost _host;
     CommonPropertyView _view{_host};
 };
 
@@ -68,10 +68,10 @@ TEST_F(CommonPropertyViewTest, FollowsTheSelectionAndTheLink)
 
     _host.fakeLink.connected = true;
     _host.fakeLink.dceInfo = DCEInfo{"10001", 0.0025f};
-    platform::qt::CommandUi ui(kRevision);
+    ormid::platform::qt::CommandUi ui(kRevision);
     EXPECT_TRUE(_view.onUpdateCommand(ui));
     EXPECT_EQ(ui.text().value_or(L""), L"0.0030");
-    platform::qt::CommandUi other(32775);
+    ormid::platform::qt::CommandUi other(32775);
     EXPECT_FALSE(_view.onUpdateCommand(other));
 
     _host.selection(nullptr);
@@ -87,7 +87,7 @@ TEST_F(CommonPropertyViewTest, DrawsTheLogosOfTheRadiosCarried)
     EXPECT_EQ(korrin.size(), QSize(80, 22)) << "a fifth of the image at 100 %";
     EXPECT_TRUE(_view.mervaleLogoRect().isEmpty());
 
-    selected.configBits = config_bits::kMervaleRadio | (1u << 10) | (3u << 12);
+    selected.configBits = ormid::config_bits::kMervaleRadio | (1u << 10) | (3u << 12);
     _host.selection(&selected);
     EXPECT_TRUE(_view.korrinLogoRect().isEmpty());
     const QRect mervale = _view.mervaleLogoRect();
@@ -119,13 +119,13 @@ TEST(FormViewsTest, LayoutOutlinesMarkTheTemplatesArea)
     for (DefaultView* view : {&outlined, &plain})
         view->resize(view->formRect().width() + 40, view->formRect().height() + 40);
     const QRect area = outlined.formRect();
-    EXPECT_EQ(area.size(), platform::qt::dialogSizeInPixels(view_templates::defaultForm()));
+    EXPECT_EQ(area.size(), ormid::platform::qt::dialogSizeInPixels(ormid::view_templates::defaultForm()));
     EXPECT_EQ(pixel(outlined, area.topLeft()), blue);
     EXPECT_EQ(pixel(outlined, area.bottomRight()), blue);
     EXPECT_NE(pixel(outlined, area.bottomRight() + QPoint(1, 1)), blue);
     EXPECT_NE(pixel(plain, area.topLeft()), blue);
 
-    shell_testing::FakeHost host;
+    ormid::shell_testing::FakeHost host;
     host.programSwitches.layoutDebug = true;
     CommonPropertyView properties(host);
     properties.resize(500, 200);

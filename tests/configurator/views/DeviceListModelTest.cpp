@@ -6,15 +6,15 @@
 
 namespace {
 
-using namespace device_list;
-using shell_testing::transmitter;
+using namespace ormid::device_list;
+using ormid::shell_testing::transmitter;
 
 TEST(DeviceListModelTest, ItemAndModelTexts)
 {
     TransmitterConfig simulated = transmitter(-1);
     TransmitterConfig invalid = transmitter(17, 50);
     TransmitterConfig mervale = transmitter(18, 200);
-    mervale.configBits = config_bits::kMervaleRadio | (1u << 10) | (2u << 12);
+    mervale.configBits = ormid::config_bits::kMervaleRadio | (1u << 10) | (2u << 12);
     const struct {
         const char* name;
         TransmitterConfig config;
@@ -93,7 +93,7 @@ TEST(DeviceListModelTest, ImagesOfNewAndChangedRecords)
 
 TEST(DeviceListModelTest, HardwareFactsOfTheShippedTableNeverThrow)
 {
-    shell_testing::loadShippedHardwareTable();
+    ormid::shell_testing::loadShippedHardwareTable();
     const struct {
         const char* name;
         TransmitterConfig config;

@@ -10,25 +10,25 @@
 
 namespace {
 
-using device_list::ImageInRange;
-using device_list::ImageOutOfRange;
-using device_list::ImageWarning;
-using pane_choice::PaneKind;
-using platform::qt::IDCANCEL;
-using platform::qt::IDOK;
-using platform::qt::ScopedUserInteraction;
-using platform::qt::ScriptedUserInteraction;
-using shell_testing::transmitter;
-namespace keys = configurator_keys;
+using ormid::device_list::ImageInRange;
+using ormid::device_list::ImageOutOfRange;
+using ormid::device_list::ImageWarning;
+using ormid::pane_choice::PaneKind;
+using ormid::platform::qt::IDCANCEL;
+using ormid::platform::qt::IDOK;
+using ormid::platform::qt::ScopedUserInteraction;
+using ormid::platform::qt::ScriptedUserInteraction;
+using ormid::shell_testing::transmitter;
+namespace keys = ormid::configurator_keys;
 
 constexpr int kCancel = 101;
 constexpr int kDiscard = 102;
 
-class DeviceViewTest : public shell_testing::DeviceViewFixture {
+class DeviceViewTest : public ormid::shell_testing::DeviceViewFixture {
 protected:
     void SetUp() override
     {
-        shell_testing::loadShippedHardwareTable();
+        ormid::shell_testing::loadShippedHardwareTable();
         _selection = _view.connectSelectionChanged([this](TransmitterConfig* config) { _announced.push_back(config); });
         ASSERT_TRUE(_view.create());
         _view.initialUpdate();
@@ -183,7 +183,7 @@ TEST_F(DeviceViewTest, OneClickWithEditsPendingAsksOnceAndCancelKeepsTheSelectio
     const auto& question = _user.taskDialogs()[0];
     EXPECT_EQ(question.title, L"Configurator");
     EXPECT_EQ(question.mainInstruction, L"'-1' has changed.");
-    EXPECT_EQ(question.mainIcon, platform::qt::TaskIcon::Information);
+    EXPECT_EQ(question.mainIcon, ormid::platform::qt::TaskIcon::Information);
     ASSERT_EQ(question.buttons.size(), 2u);
     EXPECT_EQ(question.buttons[0].id, kCancel);
     EXPECT_EQ(question.buttons[0].text, L"Cancel");
@@ -229,7 +229,7 @@ TEST_F(DeviceViewTest, OldTransmitterFirmwareIsRefused)
               L"The firmware revision of the selected device is not supported with this version of Configurator.");
     EXPECT_EQ(dialog.expandedInformation,
               L"Unsupported device firmware revision [0.0024].  Minumum supported revision [0.0025]");
-    EXPECT_EQ(dialog.commonButtons, platform::qt::TaskClose);
+    EXPECT_EQ(dialog.commonButtons, ormid::platform::qt::TaskClose);
     EXPECT_EQ(_host.panes, std::vector<PaneKind>{PaneKind::Default});
 }
 
@@ -279,7 +279,7 @@ TEST_F(DeviceViewTest, SetTransmitterConfigurationNeedsOneTransmitterBehindABoot
     add(transmitter(4303, 300, 1, 3, 0.0025f));
     click(1);
     const auto enabled = [this] {
-        platform::qt::CommandUi ui(DeviceView::kSetTransmitterConfig);
+        ormid::platform::qt::CommandUi ui(DeviceView::kSetTransmitterConfig);
         EXPECT_TRUE(_view.onUpdateCommand(ui));
         return ui.enabled().value_or(false);
     };

@@ -8,9 +8,9 @@
 
 namespace {
 
-using namespace pane_choice;
-using device_list::ImageFacts;
-using shell_testing::transmitter;
+using namespace ormid::pane_choice;
+using ormid::device_list::ImageFacts;
+using ormid::shell_testing::transmitter;
 
 constexpr float kMinimum = 0.0025f;
 
@@ -20,9 +20,9 @@ TEST(PaneChoiceTest, PaneOfTheSelectedTransmitter)
     const ImageFacts unknown{false, false, false};
     const ImageFacts chemistryLater{false, true, false};
     TransmitterConfig mervale = transmitter(5);
-    mervale.configBits = config_bits::kMervaleRadio | (1u << 10) | (3u << 12);
+    mervale.configBits = ormid::config_bits::kMervaleRadio | (1u << 10) | (3u << 12);
     TransmitterConfig both = transmitter(5);
-    both.configBits |= config_bits::kMervaleRadio;
+    both.configBits |= ormid::config_bits::kMervaleRadio;
     const struct {
         const char* name;
         TransmitterConfig config;
@@ -56,9 +56,9 @@ TEST(PaneChoiceTest, FirstPaneFollowsTheRadios)
 {
     TransmitterConfig config = transmitter(-1);
     EXPECT_EQ(firstPane(config), PaneKind::ZQDevice);
-    config.configBits |= config_bits::kMervaleRadio;
+    config.configBits |= ormid::config_bits::kMervaleRadio;
     EXPECT_EQ(firstPane(config), PaneKind::Default);
-    config.configBits &= ~config_bits::kKorrinRadio;
+    config.configBits &= ~ormid::config_bits::kKorrinRadio;
     EXPECT_EQ(firstPane(config), PaneKind::Default);
 }
 
@@ -98,13 +98,13 @@ TEST(PaneChoiceTest, SimulatedTransmitterComesFromItsHardwareKey)
         EXPECT_EQ(simulated.getBatteryChemistryId(), c.chemistry);
         EXPECT_EQ(simulated.getBatteryCount(), c.cells);
         EXPECT_EQ(simulated.dutyCycle, 50.0f);
-        EXPECT_TRUE(simulated.configBits & config_bits::kKorrinRadio);
+        EXPECT_TRUE(simulated.configBits & ormid::config_bits::kKorrinRadio);
     }
 }
 
 TEST(PaneChoiceTest, SimulatedTransmitterOfTheShippedTable)
 {
-    shell_testing::loadShippedHardwareTable();
+    ormid::shell_testing::loadShippedHardwareTable();
     const TransmitterConfig simulated = virtualTransmitter(31030, programHardware);
     EXPECT_EQ(simulated.family, 300);
     EXPECT_EQ(simulated.getBatteryCount(), 3);

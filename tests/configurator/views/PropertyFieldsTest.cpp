@@ -6,8 +6,8 @@
 
 namespace {
 
-using namespace property_fields;
-using shell_testing::transmitter;
+using namespace ormid::property_fields;
+using ormid::shell_testing::transmitter;
 
 const LinkFacts kConnected{true, 0.0025f, false};
 const LinkFacts kDisconnected{};
@@ -33,7 +33,7 @@ TEST(PropertyFieldsTest, FieldTexts)
     TransmitterConfig unknownChemistry = transmitter(7, 300, 3, 2); // id 3 has no entry
     TransmitterConfig invalid = transmitter(8, 300, 1, 0);
     TransmitterConfig mervale = transmitter(9, 200);
-    mervale.configBits &= ~config_bits::kKorrinRadio;
+    mervale.configBits &= ~ormid::config_bits::kKorrinRadio;
     const struct {
         const char* name;
         int id;

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace link_testing {
+namespace ormid::link_testing {
 
 namespace pu = platform::usbxpress;
 using namespace std::chrono_literals;
@@ -275,4 +275,4 @@ protected:
     pu::EmulatedDongle _emulated;
 };
 
-} // namespace link_testing
+} // namespace ormid::link_testing

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-using wire::isReplyComplete;
-using wire::ReplyKind;
+using ormid::wire::isReplyComplete;
+using ormid::wire::ReplyKind;
 
 namespace {
 

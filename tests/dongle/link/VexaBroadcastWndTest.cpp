@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-using link_testing::describe;
-using link_testing::Seen;
-namespace msg = platform::messaging;
+using ormid::link_testing::describe;
+using ormid::link_testing::Seen;
+namespace msg = ormid::platform::messaging;
 
 namespace {
 
@@ -129,10 +129,10 @@ TEST(VexaProgramBroadcastWndTest, PollingReportsBecomeBeginAndEnd)
     EXPECT_NE(linkMessages<ConfiguratorLink>().dceSave, ids.dceSave) << "same GUID, other name";
     EXPECT_NE(linkMessages<ConfiguratorLink>().dtePolling, ids.dtePolling) << "same GUID, other name";
 
-    vexa::VexaBroadcastWnd window;
+    ormid::vexa::VexaBroadcastWnd window;
     std::vector<std::pair<std::wstring, int>> seen;
     boost::signals2::scoped_connection connection = window.subscribe(
-        [&](const vexa::tagVEXANMHDR* header) { seen.emplace_back(header->code->name, header->result); });
+        [&](const ormid::vexa::tagVEXANMHDR* header) { seen.emplace_back(header->code->name, header->result); });
     auto config = std::make_unique<KorrinConfig>();
     (void)msg::postMessage(window.handle(), ids.dtePolling, 1, 0);       // the window is the test's own and open
     (void)msg::postMessage(window.handle(), ids.dtePolling, 0x10001, 0); // not a Vexa polling report
@@ -154,8 +154,8 @@ TEST(VexaProgramBroadcastWndTest, PollingReportsBecomeBeginAndEnd)
 TEST(VexaNotificationTest, CodesAreLookedUpById)
 {
     EXPECT_EQ(&VexaNotification::NotifyDTEUpdate, VexaNotification::find(6));
-    EXPECT_EQ(&vexa::VexaNotification::NotifyDeviceSaved, vexa::VexaNotification::find(7));
-    EXPECT_EQ(&vexa::VexaNotification::NotifyUSBSaved, vexa::VexaNotification::find(8));
+    EXPECT_EQ(&ormid::vexa::VexaNotification::NotifyDeviceSaved, ormid::vexa::VexaNotification::find(7));
+    EXPECT_EQ(&ormid::vexa::VexaNotification::NotifyUSBSaved, ormid::vexa::VexaNotification::find(8));
     EXPECT_EQ(nullptr, VexaNotification::find(8));
     EXPECT_EQ(7u, VexaNotification::table().size());
 }

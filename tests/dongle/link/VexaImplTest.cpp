@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace link_testing;
+using namespace ormid::link_testing;
 using kem::windows::config::ConfigMgr;
 using kem::windows::system::threading::ThreadState;
-namespace k = platform::kernel;
+namespace k = ormid::platform::kernel;
 
 namespace {
 
@@ -57,7 +57,7 @@ protected:
         return advanceUntil(*_usb.clock, condition, step);
     }
 
-    std::size_t written(const wire::Bytes& request) const
+    std::size_t written(const ormid::wire::Bytes& request) const
     {
         const auto requests = _emulated.requests();
         return static_cast<std::size_t>(std::count(requests.begin(), requests.end(), request));
@@ -122,7 +122,7 @@ TEST_F(VexaImplTest, RequestsBeforeConnectAreRefused)
     EXPECT_EQ(1609u, _link.enableDCEBootloader());
     EXPECT_EQ(1609u, _link.resetDCE());
     EXPECT_EQ(1609u, _link.saveDTEConfig(7, TransmitterConfig{}));
-    EXPECT_EQ(platform::ERROR_INVALID_THREAD_ID, _link.resetDTEList()) << "not state-checked, not posted either";
+    EXPECT_EQ(ormid::platform::ERROR_INVALID_THREAD_ID, _link.resetDTEList()) << "not state-checked, not posted either";
     EXPECT_FALSE(_link.isConnected());
     EXPECT_EQ(0, _link.getDTECount());
 }
@@ -211,7 +211,7 @@ TEST_F(VexaImplTest, FailedDongleQueryDisconnects)
         int result;
     };
     const Case cases[] = {
-        {"five bytes", {pu::ReplyShape{false, {}, 1, {}, wire::Bytes{0, 1, 0x3B, 0x23, 0xD7}}}, 30},
+        {"five bytes", {pu::ReplyShape{false, {}, 1, {}, ormid::wire::Bytes{0, 1, 0x3B, 0x23, 0xD7}}}, 30},
         {"no reply twice", {pu::ReplyShape{true}, pu::ReplyShape{true}}, 258},
     };
     plugIn(dongle("10001"));
@@ -256,7 +256,7 @@ TEST_F(VexaImplTest, ResetOnlyForADongleWhoseSerialNumberEndsInATilde)
     plugIn(dongle("12346~"));
     ASSERT_EQ(0u, connect("12346~"));
     EXPECT_EQ(0u, _link.resetDCE());
-    ASSERT_TRUE(await([&] { return written(wire::dceResetRequest()) == 1; }));
+    ASSERT_TRUE(await([&] { return written(ormid::wire::dceResetRequest()) == 1; }));
 }
 
 TEST_F(VexaImplTest, BootloaderCommandOnlyForNewOrBootloaderDongles)
@@ -282,10 +282,10 @@ TEST_F(VexaImplTest, BootloaderCommandOnlyForNewOrBootloaderDongles)
         connectAndQuery(serial);
         EXPECT_EQ(c.result, _link.enableDCEBootloader());
         if (c.result == 0) {
-            EXPECT_TRUE(await([&] { return written(wire::dceEnableBootloaderRequest()) == 1; }));
+            EXPECT_TRUE(await([&] { return written(ormid::wire::dceEnableBootloaderRequest()) == 1; }));
         } else {
             advanceBy(*_usb.clock, 100ms);
-            EXPECT_EQ(0u, written(wire::dceEnableBootloaderRequest()));
+            EXPECT_EQ(0u, written(ormid::wire::dceEnableBootloaderRequest()));
         }
         disconnect();
         // The disconnect moves the clock for as long as it runs, so a dongle sent to the bootloader
@@ -353,7 +353,7 @@ TEST_F(VexaImplTest, ConnectThatFailsPartWayStopsWhatItStarted)
     VexaPollingThread::StartParameter parameter{&_link.link().messageThread()};
     ASSERT_EQ(0u, _link.link().pollingThread().create("Vexa Polling", &parameter));
 
-    EXPECT_EQ(platform::ERROR_ALREADY_INITIALIZED, connect("10001"));
+    EXPECT_EQ(ormid::platform::ERROR_ALREADY_INITIALIZED, connect("10001"));
     EXPECT_FALSE(_link.isConnected());
     EXPECT_EQ(ThreadState::Stopped, _link.link().messageThread().getState());
     ASSERT_TRUE(await([&] { return !_devices.empty() && _devices.back().first == L"DeviceDisconnect"; }))
@@ -371,7 +371,7 @@ TEST_F(VexaImplTest, WholeLinkStopsWithinTheShutdownLimits)
     // A poll in flight whose reply never comes: the messaging thread is waiting for it.
     _emulated.shapeNextReply(pu::ReplyShape{true});
     ASSERT_EQ(0u, _link.queryDTEList());
-    ASSERT_TRUE(await([&] { return written(wire::dteListQueryRequest()) == 1; }));
+    ASSERT_TRUE(await([&] { return written(ormid::wire::dteListQueryRequest()) == 1; }));
 
     // The clock is held: a shutdown that ran into its limit would never return. (Moved on while the
     // link stops, the clock would reach the limits on a slow enough machine.)
@@ -416,15 +416,15 @@ TEST(BootloaderDongleTest, SerialNumberAndFirmwareMustBothMatch)
 namespace {
 
 // The Vexa program's link: its own notification codes, transmitter record and settings keys.
-class VexaProgramLinkTest : public LinkTest<vexa::VexaImpl, vexa::tagVEXANMHDR> {
+class VexaProgramLinkTest : public LinkTest<ormid::vexa::VexaImpl, ormid::vexa::tagVEXANMHDR> {
 protected:
     void SetUp() override
     {
         LinkTest::SetUp();
-        _connection = _link.subscribe([this](const vexa::tagVEXANMHDR* header) {
+        _connection = _link.subscribe([this](const ormid::vexa::tagVEXANMHDR* header) {
             std::wstring seen = header->code->name;
-            if (header->code == &vexa::VexaNotification::NotifyDeviceAdd)
-                seen += L" " + std::to_wstring(static_cast<const vexa::VexaDTERecord*>(header)->serialNumber);
+            if (header->code == &ormid::vexa::VexaNotification::NotifyDeviceAdd)
+                seen += L" " + std::to_wstring(static_cast<const ormid::vexa::VexaDTERecord*>(header)->serialNumber);
             _seen.push_back(seen);
         });
     }

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-using namespace link_testing;
+using namespace ormid::link_testing;
 using kem::windows::config::ConfigMgr;
-namespace k = platform::kernel;
+namespace k = ormid::platform::kernel;
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST_F(VexaMessageThreadTest, DongleQueryAsksOnlyDonglesThatAreQueried)
         EXPECT_EQ(L"NotifyDCEQuery", _seen[0].code);
         EXPECT_EQ(0, _seen[0].result);
         EXPECT_EQ((DCEInfo{c.serial, c.reported}), _seen[0].dceInfo);
-        EXPECT_EQ(c.queries, written(wire::dceQueryRequest()));
+        EXPECT_EQ(c.queries, written(ormid::wire::dceQueryRequest()));
         EXPECT_EQ((DCEInfo{c.serial, c.reported}), messaging().getDongleInfo());
         stop(_thread);
         (void)_dongle.disconnect(); // closed either way
@@ -69,7 +69,7 @@ TEST_F(VexaMessageThreadTest, RepliesArrivingInPiecesAreReadWhole)
 TEST_F(VexaMessageThreadTest, ShortDongleQueryReplyGivesReadFaultAfterAFlush)
 {
     plugIn(dongle("12345"));
-    _emulated.shapeNextReply(pu::ReplyShape{false, {}, 1, {}, wire::Bytes{0, 1, 0x3B, 0x23, 0xD7}});
+    _emulated.shapeNextReply(pu::ReplyShape{false, {}, 1, {}, ormid::wire::Bytes{0, 1, 0x3B, 0x23, 0xD7}});
     ASSERT_EQ(0u, messaging().queryDCE(true));
     ASSERT_TRUE(awaitSeen(1));
     EXPECT_EQ(30, _seen[0].result);
@@ -87,7 +87,7 @@ TEST_F(VexaMessageThreadTest, UnansweredDongleQueryIsAskedOnceMoreThenTimesOut)
     ASSERT_EQ(0u, messaging().queryDCE(true));
     ASSERT_TRUE(awaitSeen(1, 50ms));
     EXPECT_EQ(258, _seen[0].result);
-    EXPECT_EQ(2u, written(wire::dceQueryRequest()));
+    EXPECT_EQ(2u, written(ormid::wire::dceQueryRequest()));
     EXPECT_GE(_usb.clock->now() - start, 10s) << "two waits of five seconds";
     advanceBy(*_usb.clock, 6s, 50ms);
     EXPECT_EQ(1u, _seen.size()) << "the retry's outcome is the only report";
@@ -128,7 +128,7 @@ TEST_F(VexaMessageThreadTest, ListReplyOfUnknownLengthKeepsTheKnownTransmitters)
     ASSERT_TRUE(awaitSeen(3));
     _seen.clear();
 
-    _emulated.shapeNextReply(pu::ReplyShape{false, {}, 1, {}, wire::Bytes(40, 1)});
+    _emulated.shapeNextReply(pu::ReplyShape{false, {}, 1, {}, ormid::wire::Bytes(40, 1)});
     ASSERT_EQ(0u, messaging().queryDTEList(1));
     ASSERT_TRUE(awaitSeen(2));
     EXPECT_EQ((std::vector<std::wstring>{L"NotifyDTEPolling", L"NotifyDTEPolling"}), codes(_seen));
@@ -144,27 +144,27 @@ TEST_F(VexaMessageThreadTest, ListQueryIsSkippedWhileOneIsPending)
     ASSERT_TRUE(awaitSeen(3));
     advanceBy(*_usb.clock, 1s);
     EXPECT_EQ(3u, _seen.size()) << "one poll only";
-    EXPECT_EQ(1u, written(wire::dteListQueryRequest()));
+    EXPECT_EQ(1u, written(ormid::wire::dteListQueryRequest()));
     kem::windows::logging::pumpLogMessages();
     EXPECT_EQ(1, _log.count(L"Skipping due to DTE query pending."));
 
     // Handled: the next query goes out again.
     ASSERT_EQ(0u, messaging().queryDTEList(0));
     ASSERT_TRUE(awaitSeen(6));
-    EXPECT_EQ(2u, written(wire::dteListQueryRequest()));
+    EXPECT_EQ(2u, written(ormid::wire::dteListQueryRequest()));
 }
 
 TEST_F(VexaMessageThreadTest, RequestThatCannotBePostedReportsWhyAndLeavesNothingPending)
 {
     _emulated = _usb.bus->attach(dongle("12345", 0.002f, {transmitter(7)}));
     ASSERT_EQ(0, _dongle.connect(usbx::testing::enumerated(0), 0).status);
-    EXPECT_EQ(platform::ERROR_INVALID_THREAD_ID, messaging().queryDTEList(0));
-    EXPECT_EQ(platform::ERROR_INVALID_THREAD_ID, messaging().queryDCE(true));
+    EXPECT_EQ(ormid::platform::ERROR_INVALID_THREAD_ID, messaging().queryDTEList(0));
+    EXPECT_EQ(ormid::platform::ERROR_INVALID_THREAD_ID, messaging().queryDCE(true));
 
     start();
     ASSERT_EQ(0u, messaging().queryDTEList(0)) << "the failed query is not pending";
     ASSERT_TRUE(awaitSeen(3));
-    EXPECT_EQ(1u, written(wire::dteListQueryRequest()));
+    EXPECT_EQ(1u, written(ormid::wire::dteListQueryRequest()));
 }
 
 TEST_F(VexaMessageThreadTest, SaveAnswersBecomeResults)
@@ -259,7 +259,7 @@ TEST_F(VexaMessageThreadTest, DongleSerialNumberMustFitADescriptorInPlainAscii)
     ASSERT_TRUE(awaitSeen(2));
     EXPECT_EQ(L"NotifyDCESave", _seen[1].code);
     EXPECT_EQ(0, _seen[1].result);
-    EXPECT_EQ(1u, written(wire::Bytes{0x01, 0, 0, 0, 0x08, 0x06, 0x03, 'A', 0, 'B', 0}));
+    EXPECT_EQ(1u, written(ormid::wire::Bytes{0x01, 0, 0, 0, 0x08, 0x06, 0x03, 'A', 0, 'B', 0}));
     EXPECT_EQ(254u, _emulated.requests().at(0)[5]) << "126 characters fill the descriptor";
 }
 
@@ -273,18 +273,18 @@ TEST_F(VexaMessageThreadTest, TimeoutSettingsAreKeptInRangeAndFollowedOnEveryRun
     auto& settings = ConfigMgr::instance();
     for (const Case& c : cases) {
         settings.set(L"Vexa.Messaging.PollingTimeout", c.value);
-        platform::messaging::dispatchPendingMessages();
+        ormid::platform::messaging::dispatchPendingMessages();
         EXPECT_EQ(c.kept, messaging().getPollingTimeout()) << c.value;
     }
     settings.set(L"Vexa.Messaging.SaveTimeout", std::wstring(L"soon"));
-    platform::messaging::dispatchPendingMessages();
+    ormid::platform::messaging::dispatchPendingMessages();
     EXPECT_EQ(30000, messaging().getSaveTimeout()) << "a value of another type is ignored";
 
     // A thread that ran and ended still follows the settings.
     plugIn(dongle("12345"));
     stop(_thread);
     settings.set(L"Vexa.Messaging.WriteTimeout", 2500);
-    platform::messaging::dispatchPendingMessages();
+    ormid::platform::messaging::dispatchPendingMessages();
     EXPECT_EQ(2500, messaging().getWriteTimeout());
 }
 
@@ -292,7 +292,7 @@ TEST_F(VexaMessageThreadTest, ResetIsWrittenWithoutFlushOrReply)
 {
     plugIn(dongle("12345~"));
     ASSERT_EQ(0u, messaging().resetDCE());
-    ASSERT_TRUE(advanceUntil(*_usb.clock, [&] { return written(wire::dceResetRequest()) == 1; }));
+    ASSERT_TRUE(advanceUntil(*_usb.clock, [&] { return written(ormid::wire::dceResetRequest()) == 1; }));
     advanceBy(*_usb.clock, 100ms);
     EXPECT_TRUE(_seen.empty());
     kem::windows::logging::pumpLogMessages();
@@ -303,7 +303,7 @@ TEST_F(VexaMessageThreadTest, BootloaderCommandIsWrittenWithoutReply)
 {
     plugIn(dongle("12346", 0.0025f));
     ASSERT_EQ(0u, messaging().enableDCEBootloader());
-    ASSERT_TRUE(advanceUntil(*_usb.clock, [&] { return written(wire::dceEnableBootloaderRequest()) == 1; }));
+    ASSERT_TRUE(advanceUntil(*_usb.clock, [&] { return written(ormid::wire::dceEnableBootloaderRequest()) == 1; }));
     advanceBy(*_usb.clock, 100ms);
     EXPECT_TRUE(_seen.empty());
 }

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace link_testing;
+using namespace ormid::link_testing;
 using kem::windows::config::ConfigMgr;
 using kem::windows::system::threading::ThreadState;
-namespace k = platform::kernel;
+namespace k = ormid::platform::kernel;
 
 namespace {
 
@@ -134,7 +134,7 @@ TEST_F(VexaPollingThreadTest, PollingTimeChangeRestartsAnArmedTimerWithTheNewPer
         SCOPED_TRACE(c.setting);
         _seen.clear();
         ConfigMgr::instance().set(L"Vexa.PollingTime", c.setting);
-        platform::messaging::dispatchPendingMessages();
+        ormid::platform::messaging::dispatchPendingMessages();
         const k::Clock::Duration changed = _usb.clock->now();
         ASSERT_TRUE(awaitPoll(changed + c.period, changed + 2 * c.period));
         ASSERT_TRUE(awaitPoll(changed + 2 * c.period, changed + 3 * c.period));
@@ -144,7 +144,7 @@ TEST_F(VexaPollingThreadTest, PollingTimeChangeRestartsAnArmedTimerWithTheNewPer
     // Other keys, or a value of another type, change nothing.
     ConfigMgr::instance().set(L"Vexa.PollingTimeout", 30);
     ConfigMgr::instance().set(L"Vexa.PollingTime", std::wstring(L"often"));
-    platform::messaging::dispatchPendingMessages();
+    ormid::platform::messaging::dispatchPendingMessages();
     EXPECT_EQ(1, polling().getPollingTime());
 }
 
@@ -152,7 +152,7 @@ TEST_F(VexaPollingThreadTest, ChangeWhileDisarmedTakesEffectAtTheNextArming)
 {
     startPolling();
     ConfigMgr::instance().set(L"Vexa.PollingTime", 2);
-    platform::messaging::dispatchPendingMessages();
+    ormid::platform::messaging::dispatchPendingMessages();
     advanceBy(*_usb.clock, 5s);
     EXPECT_TRUE(pollStarts().empty());
     polling().enable();
@@ -201,7 +201,7 @@ TEST_F(VexaPollingThreadTest, DisableTakesBackAFiringThatCameDueBeforeIt)
     ASSERT_TRUE(awaitArmed(false));
     advanceBy(*_usb.clock, 5s, 50ms);
     EXPECT_TRUE(pollStarts().empty()) << "no poll after the disable";
-    EXPECT_EQ(0u, written(wire::dteListQueryRequest()));
+    EXPECT_EQ(0u, written(ormid::wire::dteListQueryRequest()));
 }
 
 TEST_F(VexaPollingThreadTest, EnableWithoutARunningThreadArmsNothing)
@@ -222,7 +222,7 @@ TEST_F(VexaPollingThreadTest, ThreadThatRanAndEndedStillFollowsThePollingTime)
     startPolling();
     stop(_polling);
     ConfigMgr::instance().set(L"Vexa.PollingTime", 5);
-    platform::messaging::dispatchPendingMessages();
+    ormid::platform::messaging::dispatchPendingMessages();
     EXPECT_EQ(5, polling().getPollingTime());
 }
 

@@ -10,9 +10,11 @@
 
 #include <filesystem>
 
-using namespace platform::usbxpress;
+namespace wire = ormid::wire;
+
+using namespace ormid::platform::usbxpress;
 using usbx::emulation::EmulatedRadioFirmware;
-namespace k = platform::kernel;
+namespace k = ormid::platform::kernel;
 using namespace std::chrono_literals;
 
 namespace {
@@ -69,7 +71,7 @@ protected:
             return {};
         wire::Bytes reply(count);
         std::uint32_t n = 0;
-        EXPECT_EQ(status::kSuccess, platform::usbxpress::read(_handle, reply.data(), count, n, &_overlapped));
+        EXPECT_EQ(status::kSuccess, ormid::platform::usbxpress::read(_handle, reply.data(), count, n, &_overlapped));
         reply.resize(n);
         return reply;
     }
@@ -101,7 +103,7 @@ TEST_F(EmulatedRadioFirmwareTest, DongleQueryAnswersSixBytesWithTheFirmwareRevis
     const wire::Bytes reply = readAll();
     EXPECT_EQ((wire::Bytes{0x00, 0x01, 0x3B, 0x23, 0xD7, 0x0A}), reply) << "revision 1, then the float 0.0025";
     const auto decoded = wire::readDCEQueryReply(reply);
-    EXPECT_EQ(platform::ERROR_SUCCESS, decoded.result);
+    EXPECT_EQ(ormid::platform::ERROR_SUCCESS, decoded.result);
     EXPECT_EQ(0.0025f, decoded.firmwareRevision);
 }
 
@@ -184,7 +186,7 @@ TEST_F(EmulatedRadioFirmwareTest, SaveAnswersOneAndTakesEffectAtOnce)
 
     const wire::Bytes reply = exchange(wire::dteSaveRequest(4202, config), _timing.saveReply);
     EXPECT_EQ(wire::Bytes{1}, reply);
-    EXPECT_EQ(platform::ERROR_SUCCESS, wire::readDTESaveReply(reply).result);
+    EXPECT_EQ(ormid::platform::ERROR_SUCCESS, wire::readDTESaveReply(reply).result);
 
     const auto list = wire::splitDTEList<TransmitterConfig>(exchange(wire::dteListQueryRequest(), _timing.listReply),
                                                             "10001", 0.0025f);
@@ -223,9 +225,9 @@ TEST_P(ForcedSaveAnswerTest, AnswerGivesItsResultAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ForcedSaveAnswerTest,
-                         ::testing::Values(ForcedAnswer{0, platform::ERROR_WRITE_FAULT},
-                                           ForcedAnswer{2, platform::ERROR_INVALID_HANDLE},
-                                           ForcedAnswer{3, platform::ERROR_READ_FAULT}));
+                         ::testing::Values(ForcedAnswer{0, ormid::platform::ERROR_WRITE_FAULT},
+                                           ForcedAnswer{2, ormid::platform::ERROR_INVALID_HANDLE},
+                                           ForcedAnswer{3, ormid::platform::ERROR_READ_FAULT}));
 
 TEST_F(EmulatedRadioFirmwareTest, SerialNumberSaveTakesEffectWhenPluggedInAgain)
 {

@@ -10,7 +10,7 @@
 #include <vector>
 
 using namespace usbx;
-namespace msg = platform::messaging;
+namespace msg = ormid::platform::messaging;
 
 namespace {
 

@@ -17,8 +17,8 @@
 
 using namespace usbx;
 using namespace usbx::testing;
-namespace k = platform::kernel;
-namespace msg = platform::messaging;
+namespace k = ormid::platform::kernel;
+namespace msg = ormid::platform::messaging;
 using kem::windows::system::threading::ThreadState;
 using namespace std::chrono_literals;
 
@@ -245,16 +245,16 @@ TEST_F(USBXDeviceTest, ConnectFindsTheDongleByItsExactSerialNumber)
     ASSERT_NE(nullptr, dongle);
     EXPECT_TRUE(dongle->isOpen());
     EXPECT_EQ("10001", dongle->getSerialNumber());
-    const wire::Bytes request = wire::dceQueryRequest();
+    const ormid::wire::Bytes request = ormid::wire::dceQueryRequest();
     std::uint32_t n = 0;
     ASSERT_TRUE(dongle->write(request.data(), 5, n, 1000).succeeded());
     _usb.clock->advance(_usb.bus->timing().dongleReply);
     std::vector<std::uint8_t> reply;
     ASSERT_TRUE(dongle->read(reply, n, 1000).succeeded());
-    EXPECT_EQ(0.0025f, wire::readDCEQueryReply(reply).firmwareRevision);
+    EXPECT_EQ(0.0025f, ormid::wire::readDCEQueryReply(reply).firmwareRevision);
 
     USBXDongleInterface* second = nullptr;
-    EXPECT_EQ(static_cast<int>(platform::ERROR_ALREADY_INITIALIZED), _usbx.connect("ABC1", second))
+    EXPECT_EQ(static_cast<int>(ormid::platform::ERROR_ALREADY_INITIALIZED), _usbx.connect("ABC1", second))
         << "one dongle at a time";
 
     _usbx.disconnect();
@@ -334,13 +334,13 @@ TEST_F(USBXDeviceTest, RemovalDuringAPendingReadEndsItAndIsAnnounced)
     auto reading = std::async(std::launch::async, [&] {
         std::vector<std::uint8_t> destination;
         std::uint32_t n = 0;
-        return dongle->read(destination, n, platform::INFINITE);
+        return dongle->read(destination, n, ormid::platform::INFINITE);
     });
     ASSERT_TRUE(eventually([&] { return attached.pendingTransfers() == 1; }, pumpMessages));
     _usb.bus->detach(attached);
     const USBXResult result = reading.get();
     EXPECT_EQ(12, result.status);
-    EXPECT_EQ(platform::ERROR_DEVICE_NOT_CONNECTED, result.systemError);
+    EXPECT_EQ(ormid::platform::ERROR_DEVICE_NOT_CONNECTED, result.systemError);
     ASSERT_TRUE(eventually([&] { return !_reports.empty() && _reports.back().first == kRemoved; }, pumpMessages));
     _usbx.disconnect();
     EXPECT_EQ(ThreadState::Stopped, _usbx._dongle_thread.getState());
@@ -368,7 +368,7 @@ TEST_F(USBXDeviceTest, FinalizeStopsBothThreads)
 TEST_F(USBXDeviceTest, StartFailsWithoutItsBroadcastWindow)
 {
     _usbx._broadcast_wnd.destroyWindow();
-    EXPECT_EQ(static_cast<int>(platform::ERROR_INVALID_WINDOW_HANDLE), _usbx.initialize());
+    EXPECT_EQ(static_cast<int>(ormid::platform::ERROR_INVALID_WINDOW_HANDLE), _usbx.initialize());
     EXPECT_EQ(ThreadState::Stopped, _usbx._device_thread.getState());
 }
 

@@ -14,7 +14,7 @@
 
 using namespace usbx;
 using namespace usbx::testing;
-namespace k = platform::kernel;
+namespace k = ormid::platform::kernel;
 using namespace std::chrono_literals;
 
 namespace {
@@ -129,7 +129,7 @@ TEST_F(USBXDongleTest, FailedCloseStillLeavesTheDongleClosedUnannounced)
     EXPECT_EQ(31u, result.systemError);
     EXPECT_FALSE(_dongle.isOpen());
     EXPECT_EQ("", _dongle.getLinkName());
-    platform::messaging::dispatchPendingMessages();
+    ormid::platform::messaging::dispatchPendingMessages();
     ASSERT_EQ(1u, _recorder.reports.size());
     EXPECT_EQ(&USBXNotification::DeviceConnect, _recorder.reports[0].first) << "no disconnection is announced";
 }
@@ -139,7 +139,7 @@ TEST_F(USBXDongleTest, FailedOpenLeavesItClosedUnannounced)
     _first.failNext(pu::Operation::Open, pu::status::kDeviceNotFound);
     EXPECT_EQ(255, connectFirst().status);
     EXPECT_FALSE(_dongle.isOpen());
-    platform::messaging::dispatchPendingMessages();
+    ormid::platform::messaging::dispatchPendingMessages();
     EXPECT_TRUE(_recorder.reports.empty());
 }
 
@@ -150,7 +150,7 @@ TEST_F(USBXDongleTest, OpeningAnIndexThatNowHoldsAnotherDongleFails)
     const USBXResult result = _dongle.connect(first, first.index);
     EXPECT_EQ(255, result.status);
     EXPECT_FALSE(_dongle.isOpen());
-    platform::messaging::dispatchPendingMessages();
+    ormid::platform::messaging::dispatchPendingMessages();
     EXPECT_TRUE(_recorder.reports.empty());
 }
 
@@ -187,7 +187,7 @@ TEST_F(USBXDongleTest, ReadNeverAsksForMoreThanItsBuffer)
 TEST_F(USBXDongleTest, DongleQueryThroughTheDongle)
 {
     ASSERT_TRUE(connectFirst().succeeded());
-    const wire::Bytes request = wire::dceQueryRequest();
+    const ormid::wire::Bytes request = ormid::wire::dceQueryRequest();
     std::uint32_t written = 0;
     ASSERT_TRUE(_dongle.write(request.data(), static_cast<std::uint32_t>(request.size()), written, 1000).succeeded());
     EXPECT_EQ(5u, written);
@@ -195,7 +195,7 @@ TEST_F(USBXDongleTest, DongleQueryThroughTheDongle)
     std::vector<std::uint8_t> reply;
     std::uint32_t n = 0;
     ASSERT_TRUE(_dongle.read(reply, n, 1000).succeeded());
-    EXPECT_EQ(0.0025f, wire::readDCEQueryReply(reply).firmwareRevision);
+    EXPECT_EQ(0.0025f, ormid::wire::readDCEQueryReply(reply).firmwareRevision);
 }
 
 struct GivenUpCase {
@@ -217,7 +217,7 @@ TEST_P(GivenUpReadTest, PendingReadEndsCancelled)
     if (GetParam().abort) {
         std::uint32_t n = 0;
         auto done = std::async(std::launch::async,
-                               [&] { return _dongle.read(destination, n, platform::INFINITE, abort.get()); });
+                               [&] { return _dongle.read(destination, n, ormid::platform::INFINITE, abort.get()); });
         ASSERT_TRUE(eventually([&] { return _first.pendingTransfers() == 1; }, pumpMessages));
         (void)k::setEvent(abort.get()); // the test's own event is open
         result = done.get();
@@ -237,8 +237,8 @@ TEST_P(GivenUpReadTest, PendingReadEndsCancelled)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GivenUpReadTest,
-                         ::testing::Values(GivenUpCase{"TimedOut", false, platform::WAIT_TIMEOUT},
-                                           GivenUpCase{"Aborted", true, platform::ERROR_CANCELLED}),
+                         ::testing::Values(GivenUpCase{"TimedOut", false, ormid::platform::WAIT_TIMEOUT},
+                                           GivenUpCase{"Aborted", true, ormid::platform::ERROR_CANCELLED}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(USBXDongleTest, TransferThatEndsInFailureIsAFailure)
@@ -268,12 +268,12 @@ TEST_F(USBXDongleTest, RemovalDuringAPendingReadEndsIt)
     _first.stallNext(pu::Operation::Read);
     std::vector<std::uint8_t> destination;
     std::uint32_t n = 0;
-    auto done = std::async(std::launch::async, [&] { return _dongle.read(destination, n, platform::INFINITE); });
+    auto done = std::async(std::launch::async, [&] { return _dongle.read(destination, n, ormid::platform::INFINITE); });
     ASSERT_TRUE(eventually([&] { return _first.pendingTransfers() == 1; }, pumpMessages));
     _usb.bus->detach(_first);
     const USBXResult result = done.get();
     EXPECT_EQ(12, result.status);
-    EXPECT_EQ(platform::ERROR_DEVICE_NOT_CONNECTED, result.systemError);
+    EXPECT_EQ(ormid::platform::ERROR_DEVICE_NOT_CONNECTED, result.systemError);
     EXPECT_EQ(2, _dongle.read(destination, n, 1000).status) << "the device is gone";
 }
 
@@ -304,7 +304,7 @@ TEST_F(USBXDongleTest, WriteOutcomes)
     const USBXResult timedOut =
         whileAdvancing(*_usb.clock, 100ms, [&] { return _dongle.write(data, 4, written, 500); });
     EXPECT_EQ(12, timedOut.status);
-    EXPECT_EQ(platform::WAIT_TIMEOUT, timedOut.systemError);
+    EXPECT_EQ(ormid::platform::WAIT_TIMEOUT, timedOut.systemError);
     EXPECT_EQ(0u, _first.pendingTransfers());
 }
 
@@ -334,7 +334,7 @@ TEST_F(USBXDongleTest, WriteThatEndsBeforeItCanBeCancelledSucceeded)
     timing.write = 20ms;
     _usb.bus->setTiming(timing);
 
-    const wire::Bytes request = wire::dceQueryRequest();
+    const ormid::wire::Bytes request = ormid::wire::dceQueryRequest();
     std::uint32_t written = 0;
     // The caller gives up before the transfer is due.
     const USBXResult result = movingTheClockOnceItWaits(

@@ -10,6 +10,8 @@
 
 #include <future>
 
+namespace platform = ormid::platform;
+
 using namespace usbx;
 using namespace usbx::testing;
 namespace k = platform::kernel;
@@ -59,7 +61,7 @@ TEST_F(USBXDongleThreadTest, CallsRunOnTheWorkerAndReturnTheirResults)
     USBXDeviceStrings strings;
     EXPECT_EQ(pu::kEmulatedProductId, toText(dongle.getDeviceInfo(strings).productId));
 
-    const wire::Bytes request = wire::dceQueryRequest();
+    const ormid::wire::Bytes request = ormid::wire::dceQueryRequest();
     std::uint32_t written = 0;
     ASSERT_TRUE(dongle.write(request.data(), 5, written, 1000).succeeded());
     EXPECT_EQ(5u, written);
@@ -76,7 +78,7 @@ TEST_F(USBXDongleThreadTest, CallsRunOnTheWorkerAndReturnTheirResults)
     EXPECT_EQ(6u, read);
     ASSERT_EQ(7u, reply.size()) << "appended to what was there";
     EXPECT_EQ(0xAA, reply[0]);
-    EXPECT_EQ(0.0025f, wire::readDCEQueryReply(std::span(reply).subspan(1)).firmwareRevision);
+    EXPECT_EQ(0.0025f, ormid::wire::readDCEQueryReply(std::span(reply).subspan(1)).firmwareRevision);
 
     _dongle.deliver({1});
     ASSERT_TRUE(dongle.flushBuffers().succeeded());

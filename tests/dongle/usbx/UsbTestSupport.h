@@ -28,7 +28,7 @@
 
 namespace usbx::testing {
 
-namespace pu = platform::usbxpress;
+namespace pu = ormid::platform::usbxpress;
 
 inline pu::EmulatedDongleDescription dongle(std::string serial, float firmware = 0.0025f)
 {
@@ -59,11 +59,12 @@ inline USBXDeviceInfo enumerated(std::uint32_t index)
 using ormid::testing::eventually;
 
 // The step of the waits that pump the test thread's messages between their checks.
-inline void pumpMessages() { platform::messaging::dispatchPendingMessages(); }
+inline void pumpMessages() { ormid::platform::messaging::dispatchPendingMessages(); }
 
 // Runs `call` on another thread and moves the manual clock on by `step` until the call has returned.
 template <typename Call>
-auto whileAdvancing(platform::kernel::ManualClock& clock, platform::kernel::Clock::Duration step, Call call)
+auto whileAdvancing(ormid::platform::kernel::ManualClock& clock, ormid::platform::kernel::Clock::Duration step,
+                    Call call)
 {
     auto done = std::async(std::launch::async, std::move(call));
     const bool returned =
@@ -77,7 +78,7 @@ auto whileAdvancing(platform::kernel::ManualClock& clock, platform::kernel::Cloc
 // that needs time to pass (a wait that runs into its time-out) does not; the clock is then moved on
 // until it has returned, and the result is false.
 template <typename Call>
-bool returnsWithTheClockHeld(platform::kernel::ManualClock& clock, Call call)
+bool returnsWithTheClockHeld(ormid::platform::kernel::ManualClock& clock, Call call)
 {
     auto done = std::async(std::launch::async, std::move(call));
     const auto returned = [&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
@@ -165,10 +166,11 @@ private:
 // A bus of the test's own with the radio firmware, on a manual clock, serving the library's calls.
 class EmulatedUsb {
 public:
-    std::shared_ptr<platform::kernel::ManualClock> clock = std::make_shared<platform::kernel::ManualClock>();
+    std::shared_ptr<ormid::platform::kernel::ManualClock> clock =
+        std::make_shared<ormid::platform::kernel::ManualClock>();
 
 private:
-    platform::kernel::ScopedClock _scopedClock{clock};
+    ormid::platform::kernel::ScopedClock _scopedClock{clock};
 
 public:
     std::shared_ptr<pu::EmulatedBus> bus =

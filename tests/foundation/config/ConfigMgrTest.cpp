@@ -16,7 +16,7 @@
 #include <thread>
 
 using namespace kem::windows::config;
-namespace reg = platform::registry;
+namespace reg = ormid::platform::registry;
 
 namespace {
 
@@ -107,7 +107,7 @@ TEST(ConfigValueTextTest, ParsesAndRefuses)
         ConfigValue value = std::wstring(L"unchanged");
         const std::uint32_t result = parseValueText(c.text, value);
         if (!c.value) {
-            EXPECT_EQ(platform::ERROR_INVALID_DATA, result) << c.text;
+            EXPECT_EQ(ormid::platform::ERROR_INVALID_DATA, result) << c.text;
             continue;
         }
         ASSERT_EQ(0u, result) << c.text;
@@ -163,7 +163,7 @@ TEST_F(ConfigMgrTest, GetSetAndContains)
     EXPECT_TRUE(_store.set(L"Debug.LogFilter", 16));
     EXPECT_FALSE(_store.entries().at(L"Debug.LogFilter").temporary) << "a set entry is saved";
 
-    EXPECT_EQ(platform::ERROR_INVALID_DATA, _store.parseValue(L"Debug.LogFilter", L"1|x", false));
+    EXPECT_EQ(ormid::platform::ERROR_INVALID_DATA, _store.parseValue(L"Debug.LogFilter", L"1|x", false));
     EXPECT_TRUE(_store.get(L"Debug.LogFilter", number));
     EXPECT_EQ(16, number) << "a refused text leaves the entry alone";
 
@@ -217,7 +217,7 @@ TEST_F(ConfigMgrTest, ReadersOnOtherThreadsSeeWholeValuesWhileTheUiThreadSets)
 TEST_F(ConfigMgrTest, ChangeNoticeArrivesOnTheUiThreadAfterSetReturns)
 {
     _store.set(L"Quiet", 1);
-    EXPECT_EQ(0, platform::messaging::dispatchPendingMessages()) << "nobody listens: nothing is posted";
+    EXPECT_EQ(0, ormid::platform::messaging::dispatchPendingMessages()) << "nobody listens: nothing is posted";
 
     struct Notice {
         std::wstring key;
@@ -227,23 +227,23 @@ TEST_F(ConfigMgrTest, ChangeNoticeArrivesOnTheUiThreadAfterSetReturns)
     std::vector<Notice> notices;
     boost::signals2::scoped_connection connection =
         _store.connect([&](const std::wstring& key, const ConfigValue& value) {
-            notices.push_back({key, value, platform::kernel::currentThreadId()});
+            notices.push_back({key, value, ormid::platform::kernel::currentThreadId()});
         });
     std::thread worker([this] { _store.set(L"Vexa.PollingTime", 5000); });
     worker.join();
     _store.set(L"Debug.LogLocation", std::wstring(L"/tmp"));
     EXPECT_TRUE(notices.empty()) << "notices wait for the UI thread";
 
-    platform::messaging::dispatchPendingMessages();
+    ormid::platform::messaging::dispatchPendingMessages();
     ASSERT_EQ(2u, notices.size());
     EXPECT_EQ(L"Vexa.PollingTime", notices[0].key);
     EXPECT_TRUE(notices[0].value == ConfigValue(5000));
-    EXPECT_EQ(platform::kernel::currentThreadId(), notices[0].thread);
+    EXPECT_EQ(ormid::platform::kernel::currentThreadId(), notices[0].thread);
     EXPECT_EQ(L"Debug.LogLocation", notices[1].key);
 
     _store.disconnectAll();
     _store.set(L"Quiet", 2);
-    EXPECT_EQ(0, platform::messaging::dispatchPendingMessages());
+    EXPECT_EQ(0, ormid::platform::messaging::dispatchPendingMessages());
 }
 
 TEST_F(ConfigMgrTest, SavesOneTextValuePerKeyInSubKeysAndLoadsThemBack)
@@ -300,7 +300,7 @@ TEST_F(ConfigMgrTest, LoadSkipsBadValuesAndKeepsTheRest)
     store(L"Deeper", L"Kept", reg::REG_SZ, reg::stringData(L"0|1"));
 
     _store.set(L"Stale", 3);
-    EXPECT_EQ(platform::ERROR_INVALID_DATA, _store.load(kRoot)) << "the first error is reported";
+    EXPECT_EQ(ormid::platform::ERROR_INVALID_DATA, _store.load(kRoot)) << "the first error is reported";
     EXPECT_FALSE(_store.contains(L"Stale")) << "a load replaces the entries";
     EXPECT_FALSE(_store.contains(L"Broken"));
     EXPECT_FALSE(_store.contains(L"Number"));
@@ -329,7 +329,7 @@ TEST_F(ConfigMgrTest, AStoredValueOfTheWrongTypeTakesItsDeclaredDefault)
 
 TEST_F(ConfigMgrTest, ReportsAMissingRootAndAStoreThatCannotBeWritten)
 {
-    EXPECT_EQ(platform::ERROR_FILE_NOT_FOUND, _store.load(kRoot));
+    EXPECT_EQ(ormid::platform::ERROR_FILE_NOT_FOUND, _store.load(kRoot));
     EXPECT_TRUE(_store.entries().empty());
 
     const auto blocker = _folder.path() / "file";

@@ -12,7 +12,7 @@
 #include <vector>
 
 using namespace kem::windows::logging;
-namespace k = platform::kernel;
+namespace k = ormid::platform::kernel;
 using namespace std::chrono_literals;
 
 namespace {
@@ -38,9 +38,9 @@ protected:
     }
     bool windowHasMessages()
     {
-        platform::messaging::Message m;
-        return platform::messaging::peekMessage(m, _beacon.window().handle(), 0, 0,
-                                                platform::messaging::PeekMode::NoRemove);
+        ormid::platform::messaging::Message m;
+        return ormid::platform::messaging::peekMessage(m, _beacon.window().handle(), 0, 0,
+                                                       ormid::platform::messaging::PeekMode::NoRemove);
     }
 
     LogBeacon _beacon;
@@ -125,7 +125,7 @@ TEST_F(LogCoreTest, SystemErrorIsLoggedAsTextWithoutItsLineBreak)
     // A text with an insert is logged as it stands, not used as a format.
     std::uint32_t withInsert = 0;
     for (std::uint32_t code = 1; code < 20000 && !withInsert; ++code)
-        if (platform::text::errorText(code).find(L"%1") != std::wstring::npos)
+        if (ormid::platform::text::errorText(code).find(L"%1") != std::wstring::npos)
             withInsert = code;
     ASSERT_NE(0u, withInsert);
     logSystemError(withInsert, "Ctx::insert");
@@ -133,7 +133,7 @@ TEST_F(LogCoreTest, SystemErrorIsLoggedAsTextWithoutItsLineBreak)
     ASSERT_EQ(2u, _lines.size());
     EXPECT_EQ(64, _lines[0].verbosity);
     EXPECT_EQ(L"The system cannot find the file specified.", _lines[0].message);
-    std::wstring expected = platform::text::errorText(withInsert);
+    std::wstring expected = ormid::platform::text::errorText(withInsert);
     expected.erase(expected.size() - 2);
     EXPECT_EQ(expected, _lines[1].message);
 }

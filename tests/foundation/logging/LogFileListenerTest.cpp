@@ -19,6 +19,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace platform = ormid::platform;
+
 using namespace kem::windows::logging;
 using kem::windows::system::threading::IThread;
 using kem::windows::system::threading::ThreadImpl;
@@ -56,7 +58,8 @@ SYSTEMTIME timeOf(std::uint16_t year, std::uint16_t milliseconds)
 void waitUntilEnded(IThread& thread)
 {
     if (const k::Handle handle = thread.getHandle())
-        (void)k::waitForSingleObject(handle, platform::INFINITE); // signalled by the test; no time limit, no failure
+        (void)k::waitForSingleObject(handle,
+                                     platform::INFINITE); // signalled by the test; no time limit, no failure
     while (!(thread.getState() == ThreadState::Stopped))
         std::this_thread::yield();
 }
@@ -355,7 +358,8 @@ TEST_F(LogFileListenerTest, AnotherInstancesQueueMutexDoesNotBlockThisOne)
         (void)k::waitForSingleObject(release.get(), platform::INFINITE);
         (void)k::releaseMutex(mutex.get()); // the test owns it here
     });
-    (void)k::waitForSingleObject(held.get(), platform::INFINITE); // signalled by the test; no time limit, no failure
+    (void)k::waitForSingleObject(held.get(),
+                                 platform::INFINITE); // signalled by the test; no time limit, no failure
 
     ASSERT_EQ(0u, open());
     ASSERT_EQ(0u, _listener.startWriter());

@@ -5,9 +5,9 @@
 namespace kem::windows::system {
 namespace {
 
-platform::system::OsFacts debianFacts()
+ormid::platform::system::OsFacts debianFacts()
 {
-    platform::system::OsFacts facts;
+    ormid::platform::system::OsFacts facts;
     facts.systemName = L"Linux";
     facts.kernelRelease = L"6.1.0-18-amd64";
     facts.machine = L"x86_64";
@@ -77,7 +77,7 @@ TEST(OSVersionTest, LiveRecordDescribesTheRunningSystem)
     ASSERT_TRUE(initOSVersion());
     EXPECT_TRUE(initOSVersion());
 
-    const auto facts = platform::system::readOsFacts();
+    const auto facts = ormid::platform::system::readOsFacts();
     ASSERT_TRUE(facts.has_value());
     const auto expected = recordForSystem(*facts);
     const auto record = osVersion();

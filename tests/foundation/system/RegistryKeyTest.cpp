@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+namespace platform = ormid::platform;
+
 using namespace kem::windows::system;
 namespace reg = platform::registry;
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 using namespace kem::windows::system::threading;
-namespace k = platform::kernel;
+namespace k = ormid::platform::kernel;
 using namespace std::chrono_literals;
 
 namespace {
@@ -73,7 +73,8 @@ public:
         const int run = runCalls++;
         owner->setState(ThreadState::Wait);
         const k::Handle waits[] = {terminate.get(), releases[run].get()};
-        (void)k::waitForMultipleObjects(waits, platform::INFINITE); // signalled by the test; no time limit, no failure
+        (void)k::waitForMultipleObjects(waits,
+                                        ormid::platform::INFINITE); // signalled by the test; no time limit, no failure
         return 7;
     }
 };
@@ -123,7 +124,7 @@ TEST(ThreadImplTest, CreateRunsTheAdapterAndShutdownStopsIt)
     EXPECT_EQ("Worker", thread.getName());
     EXPECT_TRUE(eventually([&] { return thread.getState() == ThreadState::Wait; }));
 
-    EXPECT_EQ(platform::ERROR_ALREADY_INITIALIZED, thread.create("Worker", nullptr));
+    EXPECT_EQ(ormid::platform::ERROR_ALREADY_INITIALIZED, thread.create("Worker", nullptr));
 
     EXPECT_TRUE(thread.shutdown(2000));
     EXPECT_EQ(ThreadState::Stopped, thread.getState());
@@ -216,8 +217,8 @@ TEST(ThreadImplTest, PriorityAndIdWithoutAThread)
 {
     ThreadImpl<TestAdapter> thread;
     int priority = 99;
-    EXPECT_EQ(platform::ERROR_INVALID_HANDLE, thread.getPriority(priority));
-    EXPECT_EQ(platform::ERROR_INVALID_HANDLE, thread.setPriority(1));
+    EXPECT_EQ(ormid::platform::ERROR_INVALID_HANDLE, thread.getPriority(priority));
+    EXPECT_EQ(ormid::platform::ERROR_INVALID_HANDLE, thread.setPriority(1));
     EXPECT_EQ(0u, thread.getThreadId());
     thread.setState(ThreadState::Run);
     EXPECT_EQ(ThreadState::Stopped, thread.getState()) << "no thread: setState does nothing";

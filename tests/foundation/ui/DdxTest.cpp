@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 using namespace kem::windows::ui::ddx;
-using platform::qt::ControlClass;
-using platform::qt::DialogStyle;
+using ormid::platform::qt::ControlClass;
+using ormid::platform::qt::DialogStyle;
 
 namespace {
 
@@ -41,23 +41,23 @@ const Frequency kFrequency{&Record::getFrequency, &Record::setFrequency};
 const Mode kMode{&Record::getMode, &Record::setMode};
 const OnWidth kOnWidth{&Record::getOnWidth, &Record::setOnWidth};
 
-void floatText(DataExchange& dx, int id, float& value) { platform::qt::DDX_Text(dx, id, value); }
-void intText(DataExchange& dx, int id, int& value) { platform::qt::DDX_Text(dx, id, value); }
+void floatText(DataExchange& dx, int id, float& value) { ormid::platform::qt::DDX_Text(dx, id, value); }
+void intText(DataExchange& dx, int id, int& value) { ormid::platform::qt::DDX_Text(dx, id, value); }
 
 // A form with the three controls of the record: frequency and mode edits and a width trackbar.
 class DdxTest : public ::testing::Test {
 protected:
     DdxTest()
     {
-        platform::qt::buildControls(_form, {L"form",
-                                            L"",
-                                            {200, 60},
-                                            L"MS Shell Dlg",
-                                            8,
-                                            DialogStyle::Child,
-                                            {{1805, ControlClass::Edit, L"", {0, 0, 60, 12}},
-                                             {1807, ControlClass::Edit, L"", {0, 14, 60, 12}},
-                                             {1320, ControlClass::Trackbar, L"", {0, 28, 100, 15}}}});
+        ormid::platform::qt::buildControls(_form, {L"form",
+                                                   L"",
+                                                   {200, 60},
+                                                   L"MS Shell Dlg",
+                                                   8,
+                                                   DialogStyle::Child,
+                                                   {{1805, ControlClass::Edit, L"", {0, 0, 60, 12}},
+                                                    {1807, ControlClass::Edit, L"", {0, 14, 60, 12}},
+                                                    {1320, ControlClass::Trackbar, L"", {0, 28, 100, 15}}}});
         qobject_cast<QSlider*>(control(1320))->setRange(0, 511);
         for (const auto& handler : exchangeHandlers())
             _exchange.addHandler(*handler);
@@ -83,8 +83,8 @@ protected:
         return handlers;
     }
 
-    QWidget* control(int id) { return platform::qt::findControl(_form, id); }
-    void setText(int id, const wchar_t* text) { platform::qt::setWindowText(*control(id), text); }
+    QWidget* control(int id) { return ormid::platform::qt::findControl(_form, id); }
+    void setText(int id, const wchar_t* text) { ormid::platform::qt::setWindowText(*control(id), text); }
 
     void run(Record& record, DataExchange::Direction direction)
     {
@@ -92,8 +92,8 @@ protected:
         _exchange.exchange(record, dx);
     }
 
-    platform::qt::ScriptedUserInteraction _user;
-    platform::qt::ScopedUserInteraction _installed{_user};
+    ormid::platform::qt::ScriptedUserInteraction _user;
+    ormid::platform::qt::ScopedUserInteraction _installed{_user};
     QWidget _form;
     ExchangeInterface<Record> _exchange;
     CompareInterface<Record, Record> _compare;
@@ -103,8 +103,8 @@ TEST_F(DdxTest, LoadThenSaveRoundTrips)
 {
     Record shown{17.578f, 1, 300};
     run(shown, DataExchange::Direction::Load);
-    EXPECT_EQ(platform::qt::windowText(*control(1805)), L"17.578");
-    EXPECT_EQ(platform::qt::windowText(*control(1807)), L"1");
+    EXPECT_EQ(ormid::platform::qt::windowText(*control(1805)), L"17.578");
+    EXPECT_EQ(ormid::platform::qt::windowText(*control(1807)), L"1");
     EXPECT_EQ(qobject_cast<QSlider*>(control(1320))->value(), 300);
 
     Record read;

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace kem::windows::logging;
-namespace console = platform::qt::console;
+namespace console = ormid::platform::qt::console;
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 using kem::windows::logging::LogFilterOptionsDlg;
-using platform::qt::IDCANCEL;
-using platform::qt::IDOK;
+using ormid::platform::qt::IDCANCEL;
+using ormid::platform::qt::IDOK;
 
 namespace {
 
@@ -40,9 +40,9 @@ class LogFilterOptionsDlgTest : public ::testing::Test {
 protected:
     LogFilterOptionsDlgTest()
     {
-        _environment.set(platform::registry::kRegistryFileVariable, (_folder.path() / "registry.db").string());
-        platform::registry::setProfileRegistryKey(L"Local AppWizard-Generated Applications");
-        platform::registry::setProfileApplicationName(L"Configurator");
+        _environment.set(ormid::platform::registry::kRegistryFileVariable, (_folder.path() / "registry.db").string());
+        ormid::platform::registry::setProfileRegistryKey(L"Local AppWizard-Generated Applications");
+        ormid::platform::registry::setProfileApplicationName(L"Configurator");
     }
 
     // Runs the dialog with the mask; `user` acts on it while it is open.
@@ -56,8 +56,8 @@ protected:
 
     ormid::testing::TemporaryFolder _folder;
     ormid::testing::ScopedEnvironment _environment;
-    platform::qt::ScriptedUserInteraction _user;
-    platform::qt::ScopedUserInteraction _installed{_user};
+    ormid::platform::qt::ScriptedUserInteraction _user;
+    ormid::platform::qt::ScopedUserInteraction _installed{_user};
 };
 
 TEST_F(LogFilterOptionsDlgTest, ListsTwelveVerbositiesInValueOrder)
@@ -145,7 +145,7 @@ TEST_F(LogFilterOptionsDlgTest, PositionIsKeptInTheProfile)
         dialog.setGeometry(140, 90, dialog.width(), dialog.height());
         clickOk(dialog);
     });
-    const std::wstring stored = platform::registry::getProfileString(L"Log Filter Dialog", L"Rectangle", L"");
+    const std::wstring stored = ormid::platform::registry::getProfileString(L"Log Filter Dialog", L"Rectangle", L"");
     EXPECT_EQ(stored.substr(0, 9), L"0140 0090");
 
     run(16, [](QDialog& dialog) {

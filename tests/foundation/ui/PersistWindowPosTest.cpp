@@ -13,7 +13,7 @@
 
 using kem::windows::config::ConfigMgr;
 using kem::windows::ui::PersistWindowPos;
-namespace registry = platform::registry;
+namespace registry = ormid::platform::registry;
 
 namespace {
 

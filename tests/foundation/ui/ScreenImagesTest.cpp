@@ -18,7 +18,7 @@ namespace {
 
 using kem::windows::ui::chooseImage;
 using kem::windows::ui::ImageChoice;
-using platform::qt::ResourceType;
+using ormid::platform::qt::ResourceType;
 
 // Base 1000 holds the scales 100 (1000), 125, 133, 150, 175, 200 (1005), 225, 250, 300 (1008), 350,
 // 400, 500 (1011).
@@ -131,7 +131,7 @@ TEST(ScreenImagesTest, ScaledFilesAreRegisteredByScale)
         EXPECT_EQ(loaded.image.width(), scales[static_cast<std::size_t>(i)] / 25);
         EXPECT_EQ(loaded.image.devicePixelRatio(), 1.0);
         EXPECT_EQ(loaded.screenRatio, 1.0);
-        (void)platform::qt::unregisterResource(ResourceType::Png, kBase + i); // gone either way
+        (void)ormid::platform::qt::unregisterResource(ResourceType::Png, kBase + i); // gone either way
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace platform = ormid::platform;
+
 using namespace kem::windows::ui;
 using platform::qt::ControlClass;
 using platform::qt::ControlStyle;

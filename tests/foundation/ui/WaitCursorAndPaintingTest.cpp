@@ -57,7 +57,7 @@ TEST(WaitCursor, UnmatchedEndLeavesOtherWaitsAlone)
 }
 
 // An application that records the order of its steps.
-class RecordingApp : public platform::qt::Application {
+class RecordingApp : public ormid::platform::qt::Application {
 public:
     std::vector<std::string> steps;
     bool initResult = true;
@@ -94,11 +94,11 @@ TEST(GdiPlusApp, FailedStartUpStillExits)
 
 TEST(GdiPlusBitmapEx, LoadsPngResourcesOnly)
 {
-    using platform::qt::ResourceType;
+    using ormid::platform::qt::ResourceType;
     // The test's own id is free.
-    (void)platform::qt::registerResourceData(ResourceType::Png, 8147, pngBytes(64, 24, Qt::darkBlue));
+    (void)ormid::platform::qt::registerResourceData(ResourceType::Png, 8147, pngBytes(64, 24, Qt::darkBlue));
     // The test's own id is free.
-    (void)platform::qt::registerResourceData(ResourceType::Icon, 8148, pngBytes(16, 16, Qt::darkBlue));
+    (void)ormid::platform::qt::registerResourceData(ResourceType::Icon, 8148, pngBytes(16, 16, Qt::darkBlue));
 
     gdiplus::GdiPlusBitmapEx logo;
     EXPECT_EQ(logo.bitmap(), nullptr);
@@ -107,13 +107,13 @@ TEST(GdiPlusBitmapEx, LoadsPngResourcesOnly)
     EXPECT_EQ(logo.bitmap()->size(), QSize(64, 24));
 
     // The decoded bitmap does not depend on the resource's bytes.
-    (void)platform::qt::unregisterResource(ResourceType::Png, 8147); // gone either way
+    (void)ormid::platform::qt::unregisterResource(ResourceType::Png, 8147); // gone either way
     EXPECT_EQ(logo.bitmap()->pixelColor(5, 5), QColor(Qt::darkBlue));
 
     EXPECT_FALSE(logo.load(8148)) << "an icon is not a PNG resource";
     EXPECT_EQ(logo.bitmap(), nullptr) << "a failed load holds nothing";
     EXPECT_FALSE(logo.load(L"MISSING"));
-    (void)platform::qt::unregisterResource(ResourceType::Icon, 8148); // gone either way
+    (void)ormid::platform::qt::unregisterResource(ResourceType::Icon, 8148); // gone either way
 }
 
 } // namespace

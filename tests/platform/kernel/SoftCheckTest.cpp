@@ -12,8 +12,8 @@
 
 namespace {
 
-using platform::kernel::softCheck;
-using platform::kernel::ThreadChecker;
+using ormid::platform::kernel::softCheck;
+using ormid::platform::kernel::ThreadChecker;
 
 // Runs `call` on a thread of its own and returns what it returned.
 template <typename Call>
@@ -56,10 +56,10 @@ TEST(SoftCheckTest, TheReporterBeforeComesBackAndAnEmptyOneIsTheDefault)
     EXPECT_NE(outer.lines().front().find("outer"), std::string::npos);
 
     // An empty reporter installs the default (standard error); the one replaced comes back.
-    const platform::kernel::CheckReporter mine = platform::kernel::setCheckReporter({});
+    const ormid::platform::kernel::CheckReporter mine = ormid::platform::kernel::setCheckReporter({});
     ASSERT_TRUE(mine);
     EXPECT_FALSE(softCheck(false, "to standard error"));
-    platform::kernel::setCheckReporter(mine);
+    ormid::platform::kernel::setCheckReporter(mine);
     EXPECT_EQ(outer.lines().size(), 1u);
 }
 

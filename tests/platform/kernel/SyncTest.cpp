@@ -14,8 +14,8 @@
 #include <memory>
 #include <thread>
 
-using namespace platform;
-using namespace platform::kernel;
+using namespace ormid::platform;
+using namespace ormid::platform::kernel;
 using namespace std::chrono_literals;
 using ormid::testing::Waiter;
 
@@ -161,7 +161,7 @@ TEST_F(SyncTest, PeriodicTimerFiresOncePerPeriodAndRearmingReplacesTheSchedule)
 TEST_F(SyncTest, AbsoluteDueTimeAndOneShotTimer)
 {
     UniqueHandle timer(createWaitableTimer(false));
-    const std::int64_t nowUtc = platform::kernel::clock().utcTicks();
+    const std::int64_t nowUtc = ormid::platform::kernel::clock().utcTicks();
     ASSERT_TRUE(setWaitableTimerAt(timer.get(), nowUtc + 5 * 10000000LL, 0));
     _clock->advance(4999ms);
     EXPECT_EQ(WAIT_TIMEOUT, waitForSingleObject(timer.get(), 0));
@@ -235,7 +235,7 @@ TEST_F(SyncTest, SleepReadsTheClock)
 {
     std::atomic<bool> woke{false};
     Waiter sleeper([&] {
-        platform::kernel::sleep(30000);
+        ormid::platform::kernel::sleep(30000);
         woke = true;
     });
     EXPECT_TRUE(sleeper.untilAsleep());

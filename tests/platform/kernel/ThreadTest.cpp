@@ -10,8 +10,8 @@
 #include <chrono>
 #include <thread>
 
-using namespace platform;
-using namespace platform::kernel;
+using namespace ormid::platform;
+using namespace ormid::platform::kernel;
 using namespace std::chrono_literals;
 
 TEST(ThreadTest, HandleIsSignalledWithTheExitCodeWhenTheRoutineReturns)

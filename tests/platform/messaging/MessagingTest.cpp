@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-using namespace platform;
-using namespace platform::messaging;
+using namespace ormid::platform;
+using namespace ormid::platform::messaging;
 
 namespace {
 

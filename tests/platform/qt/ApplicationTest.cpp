@@ -8,7 +8,7 @@
 namespace {
 
 // Counts its idle calls and leaves the loop after the second quiet spell.
-class IdleApp : public platform::qt::Application {
+class IdleApp : public ormid::platform::qt::Application {
 public:
     using Application::Application;
     std::vector<long> counts;
@@ -42,9 +42,9 @@ TEST(Application, ArgumentsAfterTheProgramName)
     char debug[] = "-debug";
     char* argv[] = {program, admin, debug, nullptr};
     int argc = 3;
-    platform::qt::Application app(argc, argv);
+    ormid::platform::qt::Application app(argc, argv);
     EXPECT_EQ(app.arguments(), (std::vector<std::wstring>{L"-admin", L"-debug"}));
-    EXPECT_TRUE(platform::qt::Application().arguments().empty());
+    EXPECT_TRUE(ormid::platform::qt::Application().arguments().empty());
 }
 
 } // namespace

@@ -17,7 +17,7 @@
 
 #include <thread>
 
-using namespace platform::qt;
+using namespace ormid::platform::qt;
 
 namespace {
 
@@ -177,7 +177,7 @@ TEST_F(CommandRouterTest, MenuIsUpdatedWhenItOpens)
 
 TEST_F(CommandRouterTest, UpdatesFollowDispatchedNotifications)
 {
-    using namespace platform::messaging;
+    using namespace ormid::platform::messaging;
     bool connected = false;
     frame.on(32774, [] {});
     frame.onUpdate(32774, [&](CommandUi& ui) { ui.enable(connected); });

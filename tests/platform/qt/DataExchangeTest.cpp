@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform::qt;
+using namespace ormid::platform::qt;
 
 namespace {
 

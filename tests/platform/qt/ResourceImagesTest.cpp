@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform::qt;
+using namespace ormid::platform::qt;
 using ormid::testing::pngBytes;
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform::qt;
+using namespace ormid::platform::qt;
 
 namespace {
 
@@ -37,9 +37,9 @@ TEST_F(TraceConsoleTest, OneConsolePerProcess)
     EXPECT_TRUE(console::allocate());
     ASSERT_NE(console::window(), nullptr);
     EXPECT_TRUE(console::window()->isVisible());
-    platform::kernel::setLastError(0);
+    ormid::platform::kernel::setLastError(0);
     EXPECT_FALSE(console::allocate());
-    EXPECT_EQ(platform::kernel::getLastError(), platform::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ormid::platform::kernel::getLastError(), ormid::platform::ERROR_ACCESS_DENIED);
 
     EXPECT_TRUE(console::release());
     EXPECT_EQ(console::window(), nullptr);

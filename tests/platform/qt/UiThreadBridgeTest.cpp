@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-using namespace platform;
-using namespace platform::messaging;
+using namespace ormid::platform;
+using namespace ormid::platform::messaging;
 
 namespace {
 
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(UiThreadBridgeTest, PostsFromAnotherThreadAreDispatchedByTheQtLoopInOrder)
 {
-    platform::qt::UiThreadBridge bridge;
+    ormid::platform::qt::UiThreadBridge bridge;
     // The window is the test's own and open.
     (void)setMessageHandler(_window, kFirst, [&](Message& m) {
         _seen.push_back(m.lParam);
@@ -75,7 +75,7 @@ TEST_F(UiThreadBridgeTest, PostsFromAnotherThreadAreDispatchedByTheQtLoopInOrder
 
 TEST_F(UiThreadBridgeTest, ANestedLoopInsideAHandlerKeepsDraining)
 {
-    platform::qt::UiThreadBridge bridge;
+    ormid::platform::qt::UiThreadBridge bridge;
     bool secondSeen = false;
     bool secondSeenInsideNestedLoop = false;
     // The window is the test's own and open.
@@ -105,6 +105,6 @@ TEST_F(UiThreadBridgeTest, MessagesPostedBeforeTheBridgeExistsAreDeliveredWhenIt
         return std::intptr_t{0};
     });
     ASSERT_TRUE(postMessage(_window, kFirst, 0, 7));
-    platform::qt::UiThreadBridge bridge;
+    ormid::platform::qt::UiThreadBridge bridge;
     EXPECT_EQ(std::vector<std::intptr_t>{7}, _seen);
 }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform::registry;
+using namespace ormid::platform::registry;
 
 namespace {
 

@@ -23,7 +23,7 @@
 
 extern char** environ;
 
-using platform::registry::RegistryStore;
+using ormid::platform::registry::RegistryStore;
 namespace crash = ormid::testing::crash;
 
 namespace {
@@ -103,7 +103,7 @@ void writeRound(RegistryStore& store, std::uint64_t round)
     bool created = false;
     ASSERT_EQ(0u, store.createKey(RegistryStore::kRootKey, crash::kKeyPath, L"", key, created));
     for (int value = 0; value < crash::kValues; ++value)
-        ASSERT_EQ(0u, store.writeValue(key, crash::valueName(value), platform::registry::REG_BINARY,
+        ASSERT_EQ(0u, store.writeValue(key, crash::valueName(value), ormid::platform::registry::REG_BINARY,
                                        crash::valueData(round, value)));
 }
 

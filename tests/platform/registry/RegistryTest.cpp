@@ -12,6 +12,8 @@
 #include <latch>
 #include <thread>
 
+namespace platform = ormid::platform;
+
 using namespace platform::registry;
 namespace k = platform::kernel;
 

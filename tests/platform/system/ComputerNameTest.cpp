@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-namespace platform::system {
+namespace ormid::platform::system {
 namespace {
 
 struct NameCase {
@@ -38,4 +38,4 @@ TEST(ComputerNameTest, LocalNameIsTheNetBiosFormOfTheHostName)
 }
 
 } // namespace
-} // namespace platform::system
+} // namespace ormid::platform::system

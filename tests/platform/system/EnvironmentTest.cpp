@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform::system {
+namespace ormid::platform::system {
 namespace {
 
 using ormid::testing::ScopedEnvironment;
@@ -122,4 +122,4 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpansionCase{L"%TEMP%\\Ormid", L"/var/tmpdir\\Ormid"}, ExpansionCase{L"%tmp%", L"/var/tmpdir"}));
 
 } // namespace
-} // namespace platform::system
+} // namespace ormid::platform::system

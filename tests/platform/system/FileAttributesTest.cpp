@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-namespace platform::system {
+namespace ormid::platform::system {
 namespace {
 
 namespace fs = std::filesystem;
@@ -138,4 +138,4 @@ TEST_F(FileAttributesTest, FileErrorTellsAMissingFolderFromAMissingFile)
 }
 
 } // namespace
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform::system {
+namespace ormid::platform::system {
 namespace {
 
 using ormid::testing::TemporaryFolder;
@@ -127,4 +127,4 @@ TEST(FileContentsTest, FailedReplacementLeavesTheFileAsItWas)
 }
 
 } // namespace
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform::system {
+namespace ormid::platform::system {
 namespace {
 
 using ormid::testing::ScopedEnvironment;
@@ -65,4 +65,4 @@ INSTANTIATE_TEST_SUITE_P(Folders, XdgFolderTest,
                                            XdgCase{"XDG_CONFIG_HOME", &userConfigFolder, L".config"}));
 
 } // namespace
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-using namespace platform::system;
+using namespace ormid::platform::system;
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,7 +38,8 @@ TEST_F(NewFileStreamTest, CreatesAnOwnerOnlyFileAndWritesIt)
     EXPECT_FALSE(stream.is_open());
     ASSERT_EQ(0u, stream.create(at("new.log").string()));
     EXPECT_TRUE(stream.is_open());
-    EXPECT_EQ(platform::ERROR_INVALID_PARAMETER, stream.create(at("other.log").string())) << "one file at a time";
+    EXPECT_EQ(ormid::platform::ERROR_INVALID_PARAMETER, stream.create(at("other.log").string()))
+        << "one file at a time";
     stream << "line\r\n";
     stream.flush();
     EXPECT_EQ("line\r\n", contents(at("new.log")));
@@ -67,9 +68,9 @@ TEST_F(NewFileStreamTest, ATakenNameIsLeftAsItIs)
         std::uint32_t expected;
     };
     const Case cases[] = {
-        {"link.log", platform::ERROR_FILE_EXISTS},         {"dangling.log", platform::ERROR_FILE_EXISTS},
-        {"file.log", platform::ERROR_FILE_EXISTS},         {"folder.log", platform::ERROR_FILE_EXISTS},
-        {"missing/x.log", platform::ERROR_PATH_NOT_FOUND},
+        {"link.log", ormid::platform::ERROR_FILE_EXISTS},         {"dangling.log", ormid::platform::ERROR_FILE_EXISTS},
+        {"file.log", ormid::platform::ERROR_FILE_EXISTS},         {"folder.log", ormid::platform::ERROR_FILE_EXISTS},
+        {"missing/x.log", ormid::platform::ERROR_PATH_NOT_FOUND},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform::system {
+namespace ormid::platform::system {
 namespace {
 
 TEST(OsReleaseTest, ReadsTheFieldsOfATypicalDescription)
@@ -79,4 +79,4 @@ TEST(OsFactsTest, ReadsTheRunningSystem)
 }
 
 } // namespace
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform::system {
+namespace ormid::platform::system {
 namespace {
 
 struct JoinCase {
@@ -33,4 +33,4 @@ TEST(PathsTest, NativePathHasSlashesAndUtf8)
 }
 
 } // namespace
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-namespace platform::system {
+namespace ormid::platform::system {
 namespace {
 
 struct WorkgroupCase {
@@ -47,4 +47,4 @@ TEST(SambaWorkgroupFileTest, ReadsTheFileOrGivesEmpty)
 }
 
 } // namespace
-} // namespace platform::system
+} // namespace ormid::platform::system

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace platform::text;
+using namespace ormid::platform::text;
 
 TEST(CodePageTest, Utf8RoundTrips)
 {

@@ -7,7 +7,7 @@
 
 namespace {
 
-using platform::text::errorText;
+using ormid::platform::text::errorText;
 
 TEST(ErrorTextTest, KnownNumbersHaveTheSystemsEnglishText)
 {

@@ -13,9 +13,9 @@
 
 namespace {
 
-using platform::text::FormatArg;
-using platform::text::formatNarrow;
-using platform::text::formatWide;
+using ormid::platform::text::FormatArg;
+using ormid::platform::text::formatNarrow;
+using ormid::platform::text::formatWide;
 
 struct NarrowCase {
     const char* format;
@@ -245,11 +245,11 @@ TEST(FormatTest, FormatsThatDoNotFitTheirArgumentsCannotBeMeasured)
 
 TEST(FormatTest, VariadicFormMatchesTheSpanForm)
 {
-    EXPECT_EQ(platform::text::format("%d-%s", 5, "a"), std::optional<std::string>("5-a"));
-    EXPECT_EQ(platform::text::format(L"%d-%s", 5, L"a"), std::optional<std::wstring>(L"5-a"));
-    EXPECT_EQ(platform::text::format("%d-%s", "a", 5), std::nullopt);
+    EXPECT_EQ(ormid::platform::text::format("%d-%s", 5, "a"), std::optional<std::string>("5-a"));
+    EXPECT_EQ(ormid::platform::text::format(L"%d-%s", 5, L"a"), std::optional<std::wstring>(L"5-a"));
+    EXPECT_EQ(ormid::platform::text::format("%d-%s", "a", 5), std::nullopt);
     enum class Mode { Constant = 1, Pulse = 2 };
-    EXPECT_EQ(platform::text::format("%d", Mode::Pulse), std::optional<std::string>("2"));
+    EXPECT_EQ(ormid::platform::text::format("%d", Mode::Pulse), std::optional<std::string>("2"));
 }
 
 // The integer, fixed-point and general conversions agree with the C library wherever the system's runtime
@@ -329,11 +329,11 @@ TEST(FormatTest, NumbersDoNotDependOnTheLocale)
     std::snprintf(c, sizeof c, "%.1f", 1.5);
     ASSERT_STREQ(c, "1,5") << "the locale is in force for the C library";
 
-    EXPECT_EQ(platform::text::format("%f", 1.5), std::optional<std::string>("1.500000"));
-    EXPECT_EQ(platform::text::format("%.2e|%g|%2.3f", 1234.5, 0.25, 433.92),
+    EXPECT_EQ(ormid::platform::text::format("%f", 1.5), std::optional<std::string>("1.500000"));
+    EXPECT_EQ(ormid::platform::text::format("%.2e|%g|%2.3f", 1234.5, 0.25, 433.92),
               std::optional<std::string>("1.23e+003|0.25|433.920"));
-    EXPECT_EQ(platform::text::format(L"%.4f", 0.0021), std::optional<std::wstring>(L"0.0021"));
-    EXPECT_EQ(platform::text::format("%d", 1234567), std::optional<std::string>("1234567"));
+    EXPECT_EQ(ormid::platform::text::format(L"%.4f", 0.0021), std::optional<std::wstring>(L"0.0021"));
+    EXPECT_EQ(ormid::platform::text::format("%d", 1234567), std::optional<std::string>("1234567"));
 }
 
 } // namespace

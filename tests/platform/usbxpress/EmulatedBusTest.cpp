@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+namespace platform = ormid::platform;
+
 using namespace platform::usbxpress;
 namespace k = platform::kernel;
 namespace msg = platform::messaging;

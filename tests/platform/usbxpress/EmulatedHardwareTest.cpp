@@ -10,7 +10,7 @@
 #include <fstream>
 #include <set>
 
-using namespace platform::usbxpress;
+using namespace ormid::platform::usbxpress;
 using namespace std::chrono_literals;
 
 namespace {
@@ -170,7 +170,7 @@ TEST_F(EmulatedHardwareTest, MissingFileIsReported)
 
 TEST_F(EmulatedHardwareTest, TheVariableNamesTheFileElseTheShippedOneIsLookedFor)
 {
-    _environment.set(platform::system::kDataDirVariable, _folder.path().string());
+    _environment.set(ormid::platform::system::kDataDirVariable, _folder.path().string());
     _environment.unset(kEmulatedHardwareVariable);
     const auto beside = _folder.path() / "Ormid" / "Configurator" / kEmulatedHardwareFileName;
     const auto direct = _folder.path() / kEmulatedHardwareFileName;
@@ -206,7 +206,7 @@ TEST_F(EmulatedHardwareTest, DefaultBackendHoldsTheNamedHardware)
 TEST_F(EmulatedHardwareTest, ShippedHardwareIsFoundBesideTheProgramsData)
 {
     _environment.unset(kEmulatedHardwareVariable);
-    _environment.unset(platform::system::kDataDirVariable);
+    _environment.unset(ormid::platform::system::kDataDirVariable);
     const auto file = emulatedHardwareFile();
     EXPECT_TRUE(std::filesystem::exists(file)) << file;
     std::wstring error;

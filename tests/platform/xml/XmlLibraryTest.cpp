@@ -20,7 +20,7 @@
 
 namespace {
 
-using platform::xml::XmlLibraryUse;
+using ormid::platform::xml::XmlLibraryUse;
 
 // Whether the XML library is initialised: it holds its transcoding service from its initialisation
 // to its termination.
@@ -30,15 +30,15 @@ bool libraryUp() { return xercesc::XMLPlatformUtils::fgTransService != nullptr; 
 std::optional<std::wstring> rootOf(const std::string& document)
 {
     xercesc::XercesDOMParser parser;
-    platform::xml::MessageCollector messages;
+    ormid::platform::xml::MessageCollector messages;
     parser.setErrorHandler(&messages);
     const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(document.data()), document.size(), "test");
-    if (platform::xml::parseFailure([&] { parser.parse(source); }) || messages.errorCount() > 0)
+    if (ormid::platform::xml::parseFailure([&] { parser.parse(source); }) || messages.errorCount() > 0)
         return std::nullopt;
     const xercesc::DOMDocument* parsed = parser.getDocument();
     if (!parsed || !parsed->getDocumentElement())
         return std::nullopt;
-    return platform::xml::tagName(*parsed->getDocumentElement());
+    return ormid::platform::xml::tagName(*parsed->getDocumentElement());
 }
 
 TEST(XmlLibraryTest, TheFirstUseStartsTheLibraryAndTheLastOneEndsIt)
@@ -89,7 +89,7 @@ TEST(XmlLibraryTest, TheEmulatedHardwareIsReadWithNoOneElseHoldingTheLibrary)
     std::ofstream(file) << R"(<?xml version="1.0"?><EmulatedHardware><Dongle serialNumber="A1"/></EmulatedHardware>)";
     ASSERT_FALSE(libraryUp());
     std::wstring error;
-    const auto hardware = platform::usbxpress::readEmulatedHardware(file, error);
+    const auto hardware = ormid::platform::usbxpress::readEmulatedHardware(file, error);
     ASSERT_TRUE(hardware) << std::string(error.begin(), error.end());
     ASSERT_EQ(hardware->dongles.size(), 1u);
     EXPECT_EQ(hardware->dongles.front().serialNumber, "A1");

@@ -14,7 +14,7 @@
 
 namespace {
 
-namespace xml = platform::xml;
+namespace xml = ormid::platform::xml;
 
 class XmlSupportTest : public ::testing::Test {
 protected:

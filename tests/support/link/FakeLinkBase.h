@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace ormid::testing_support {
 
 template <typename Interface, typename Header>
 class FakeLinkBase : public Interface {
@@ -100,4 +100,4 @@ inline usbx::USBXDeviceInfo deviceInfo(int index, const std::string& serialNumbe
     return info;
 }
 
-} // namespace testing_support
+} // namespace ormid::testing_support

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace testing_support {
+namespace ormid::testing_support {
 
 class FakeVexaLink : public FakeLinkBase<VexaInterface, tagVEXANMHDR> {
 public:
@@ -108,4 +108,4 @@ public:
     }
 };
 
-} // namespace testing_support
+} // namespace ormid::testing_support

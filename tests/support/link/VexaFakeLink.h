@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace vexa_testing {
+namespace ormid::vexa_testing {
 
 class FakeVexaLink : public testing_support::FakeLinkBase<vexa::VexaInterface, vexa::tagVEXANMHDR> {
 public:
@@ -111,4 +111,4 @@ public:
     void notifyUSBSaved(int result) { notifyCode(vexa::VexaNotification::NotifyUSBSaved, result); }
 };
 
-} // namespace vexa_testing
+} // namespace ormid::vexa_testing

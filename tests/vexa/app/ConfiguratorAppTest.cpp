@@ -19,7 +19,7 @@ namespace {
 // The application object over a command line, with the LAN group given.
 class ConfiguratorAppTest : public ::testing::Test {
 protected:
-    vexa::ConfiguratorApp& app(std::vector<std::string> words, std::wstring lanGroup = L"WORKGROUP")
+    ormid::vexa::ConfiguratorApp& app(std::vector<std::string> words, std::wstring lanGroup = L"WORKGROUP")
     {
         _words = std::move(words);
         _words.insert(_words.begin(), "vexa");
@@ -28,7 +28,7 @@ protected:
             _argv.push_back(word.data());
         _argv.push_back(nullptr);
         _argc = static_cast<int>(_words.size());
-        _app = std::make_unique<vexa::ConfiguratorApp>(_argc, _argv.data());
+        _app = std::make_unique<ormid::vexa::ConfiguratorApp>(_argc, _argv.data());
         _app->setLanGroupSource([lanGroup] { return lanGroup; });
         return *_app;
     }
@@ -37,7 +37,7 @@ protected:
     {
         _app.reset();
         kem::windows::logging::activeLogBeacon = nullptr;
-        platform::messaging::dispatchPendingMessages();
+        ormid::platform::messaging::dispatchPendingMessages();
     }
 
     ormid::testing::TemporaryFolder _folder;
@@ -47,7 +47,7 @@ private:
     std::vector<std::string> _words;
     std::vector<char*> _argv;
     int _argc = 0;
-    std::unique_ptr<vexa::ConfiguratorApp> _app;
+    std::unique_ptr<ormid::vexa::ConfiguratorApp> _app;
 };
 
 std::vector<std::filesystem::path> logFiles(const std::filesystem::path& folder)
@@ -68,7 +68,7 @@ TEST_F(ConfiguratorAppTest, ModesAreDecidedOnceFromTheSwitchesAndTheExactGroup)
     EXPECT_TRUE(app({"-noadmin", "-admin"}).isAdminMode());
     EXPECT_FALSE(app({"-showlog"}).isDebugMode());
 
-    vexa::ConfiguratorApp& debug = app({"-debug"});
+    ormid::vexa::ConfiguratorApp& debug = app({"-debug"});
     EXPECT_TRUE(debug.isDebugMode());
     EXPECT_FALSE(debug.isAdminMode());
     debug.setLanGroupSource([] { return std::wstring(L"QWN"); });
@@ -78,7 +78,7 @@ TEST_F(ConfiguratorAppTest, ModesAreDecidedOnceFromTheSwitchesAndTheExactGroup)
 TEST_F(ConfiguratorAppTest, LogFileIsOpenedAtEveryStartUnderTheStartTimeWithoutTheApplicationVerbosities)
 {
     _environment.set("TEMP", _folder.path().string());
-    vexa::ConfiguratorApp& vexaApp = app({});
+    ormid::vexa::ConfiguratorApp& vexaApp = app({});
     vexaApp.initializeLog();
     ASSERT_EQ(0u, vexaApp.logOpenResult());
     EXPECT_TRUE(vexaApp.writerStarted());
@@ -103,7 +103,7 @@ TEST_F(ConfiguratorAppTest, LogFileThatCannotBeOpenedIsReportedOnTheTraceOutput)
     _environment.set("TEMP", (_folder.path() / "missing").string());
     std::wstringstream trace;
     std::wstreambuf* previous = std::wcerr.rdbuf(trace.rdbuf());
-    vexa::ConfiguratorApp& vexaApp = app({});
+    ormid::vexa::ConfiguratorApp& vexaApp = app({});
     vexaApp.initializeLog();
     std::wcerr.rdbuf(previous);
     EXPECT_NE(0u, vexaApp.logOpenResult());

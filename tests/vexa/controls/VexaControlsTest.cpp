@@ -13,6 +13,9 @@
 #include <QTabBar>
 #include <QTest>
 
+namespace platform = ormid::platform;
+namespace vexa = ormid::vexa;
+
 using vexa::TabCtrlEx;
 
 namespace {
@@ -121,7 +124,7 @@ TEST(VexaTabCtrlEx, FindsTheMervaleTab)
 
 TEST(VexaGdipButton, ADoubleClickCountsAsTwoClicks)
 {
-    vexa_testing::registerProgram();
+    ormid::vexa_testing::registerProgram();
     vexa::CGdipButton button;
     button.resize(24, 24);
     button.show();
@@ -136,7 +139,7 @@ TEST(VexaGdipButton, ADoubleClickCountsAsTwoClicks)
 
 TEST(VexaGdipButton, PicturesOfItsStatesComeFromItsImage)
 {
-    vexa_testing::registerProgram();
+    ormid::vexa_testing::registerProgram();
     vexa::CGdipButton button;
     button.resize(24, 24);
     EXPECT_FALSE(button.loadStdImage(9999));
@@ -206,13 +209,13 @@ TEST(VexaResources, ToolbarImagesArePickedFromTheSharedStrip)
     EXPECT_EQ(0, qRed(picked.pixel(29, 5)));
     EXPECT_EQ(0, qAlpha(picked.pixel(53, 5))) << "a position outside the strip is empty";
 
-    vexa_testing::registerProgram();
+    ormid::vexa_testing::registerProgram();
     const QImage toolbar = platform::qt::loadImageResource(platform::qt::ResourceType::Png, vexa::kToolbarPng);
     EXPECT_EQ(QSize(4 * 24, 24), toolbar.size()) << "connect, disconnect, update firmware, console";
     const QImage logo = platform::qt::loadImageResource(platform::qt::ResourceType::Png, vexa::kLogoPng);
     ASSERT_FALSE(logo.isNull());
     const QImage shared =
-        platform::qt::loadImageResource(platform::qt::ResourceType::Png, configurator_images::kLogoBase);
+        platform::qt::loadImageResource(platform::qt::ResourceType::Png, ormid::configurator_images::kLogoBase);
     EXPECT_EQ(logo.convertToFormat(QImage::Format_ARGB32), shared.convertToFormat(QImage::Format_ARGB32))
         << "the shared logo reads on the button-face toolbar as it is";
 }

@@ -20,21 +20,23 @@
 #include <QTest>
 #include <QToolButton>
 
-using namespace vexa_testing;
-using platform::qt::IDCANCEL;
-using platform::qt::IDOK;
+namespace vexa = ormid::vexa;
+
+using namespace ormid::vexa_testing;
+using ormid::platform::qt::IDCANCEL;
+using ormid::platform::qt::IDOK;
 using vexa::ConfiguratorDlg;
 
 namespace {
 
 class MainWindowTest : public MainDialogTest {
 protected:
-    std::wstring label(int id) { return platform::qt::windowText(*dialog().control(id)); }
+    std::wstring label(int id) { return ormid::platform::qt::windowText(*dialog().control(id)); }
 
     // The enabling of a command as its update rule gives it.
     bool enabled(int id)
     {
-        platform::qt::CommandUi ui(id);
+        ormid::platform::qt::CommandUi ui(id);
         dialog().router().update(ui);
         return ui.enabled().value_or(false);
     }
@@ -42,14 +44,14 @@ protected:
     QMenu* topMenu(const wchar_t* caption)
     {
         const int position = kem::windows::ui::findMenuItem(dialog().menuBar(), caption);
-        return position < 0 ? nullptr : platform::qt::menuPopup(*dialog().menuBar(), position);
+        return position < 0 ? nullptr : ormid::platform::qt::menuPopup(*dialog().menuBar(), position);
     }
 
     std::vector<std::wstring> menuCaptions()
     {
         std::vector<std::wstring> captions;
-        for (int i = 0; i < platform::qt::menuItemCount(*dialog().menuBar()); ++i)
-            captions.push_back(platform::qt::menuItemText(*dialog().menuBar(), i));
+        for (int i = 0; i < ormid::platform::qt::menuItemCount(*dialog().menuBar()); ++i)
+            captions.push_back(ormid::platform::qt::menuItemText(*dialog().menuBar(), i));
         return captions;
     }
 
@@ -58,7 +60,7 @@ protected:
 
 } // namespace
 
-static_assert(std::is_base_of_v<VexaInterface, testing_support::FakeVexaLink>,
+static_assert(std::is_base_of_v<VexaInterface, ormid::testing_support::FakeVexaLink>,
               "Configurator's scripted link still implements its interface");
 
 TEST_F(MainWindowTest, StartsTheLinkAndShowsTheKorrinPageWithTheMervaleTabDisabled)
@@ -92,7 +94,7 @@ TEST_F(MainWindowTest, AdministratorAndDebugMenusGoBeforeHelp)
               menuCaptions());
     EXPECT_NE(nullptr, dialog().toolBarControl()->buttonWidget(ConfiguratorDlg::kDebugConsole));
 
-    QMenu* polling = platform::qt::menuPopup(*topMenu(L"&Debug"), 0);
+    QMenu* polling = ormid::platform::qt::menuPopup(*topMenu(L"&Debug"), 0);
     ASSERT_NE(nullptr, polling);
     emit polling->aboutToShow();
     EXPECT_TRUE(dialog().router().action(ConfiguratorDlg::kPollingAutomatic)->isChecked());
@@ -106,7 +108,7 @@ TEST_F(MainWindowTest, AdministratorAndDebugMenusGoBeforeHelp)
 TEST_F(MainWindowTest, CommandsFollowTheDongleStrictlyAbove0002)
 {
     create();
-    link.devices = {testing_support::deviceInfo(0, "10001")};
+    link.devices = {ormid::testing_support::deviceInfo(0, "10001")};
     EXPECT_TRUE(enabled(ConfiguratorDlg::kConnect));
     EXPECT_FALSE(enabled(ConfiguratorDlg::kDisconnect));
     link.connectDongle("10001", 0.002f);
@@ -130,9 +132,9 @@ TEST_F(MainWindowTest, AboutShowsTitleVersionNoticeAndLinkWithoutSystemInfo)
         const auto text = [&about](int id) { return about.findChild<QWidget*>(QString::number(id)); };
         ASSERT_NE(text(vexa::VexaAbout::kVersion), nullptr);
         EXPECT_EQ(L"Ormid Configurator Version 1.0.0  Build 1 ",
-                  platform::qt::windowText(*text(vexa::VexaAbout::kVersion)));
+                  ormid::platform::qt::windowText(*text(vexa::VexaAbout::kVersion)));
         EXPECT_EQ(L"Copyright (C) Ormid. All rights reserved.",
-                  platform::qt::windowText(*text(vexa::VexaAbout::kLegalNotice)));
+                  ormid::platform::qt::windowText(*text(vexa::VexaAbout::kLegalNotice)));
         auto* link = static_cast<AboutDlg&>(about).webLink();
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(std::wstring(L"http://www.ormid.com"), link->url());
@@ -166,7 +168,7 @@ TEST_F(MainWindowTest, LabelsDescribeTheSelectedTransmitter)
 TEST_F(MainWindowTest, ConnectWithOnlyBootloadDonglesShowsTheAvailability)
 {
     create();
-    link.devices = {testing_support::deviceInfo(0, "10001~")};
+    link.devices = {ormid::testing_support::deviceInfo(0, "10001~")};
     EXPECT_FALSE(enabled(ConfiguratorDlg::kConnect));
     EXPECT_TRUE(enabled(ConfiguratorDlg::kResetUSBDevice));
     int available = -1;
@@ -193,7 +195,7 @@ TEST_F(MainWindowTest, ConnectWithOnlyBootloadDonglesShowsTheAvailability)
 TEST_F(MainWindowTest, ConnectOffersTheChooserOverTheAvailableDongles)
 {
     create();
-    link.devices = {testing_support::deviceInfo(0, "10001~"), testing_support::deviceInfo(1, "10002")};
+    link.devices = {ormid::testing_support::deviceInfo(0, "10001~"), ormid::testing_support::deviceInfo(1, "10002")};
     std::vector<QString> offered;
     user.answerDialog([&](QDialog& shown) {
         auto* combo = shown.findChild<QComboBox*>(QString::number(vexa::SelectRadioDlg::kRadioList));
@@ -210,7 +212,7 @@ TEST_F(MainWindowTest, ConnectOffersTheChooserOverTheAvailableDongles)
 TEST_F(MainWindowTest, FailedConnectIsShown)
 {
     create();
-    link.devices = {testing_support::deviceInfo(0, "10001")};
+    link.devices = {ormid::testing_support::deviceInfo(0, "10001")};
     link.connectResult = 1167;
     dialog().OnConnect();
     ASSERT_EQ(1u, user.messageBoxes().size());
@@ -220,13 +222,13 @@ TEST_F(MainWindowTest, FailedConnectIsShown)
 TEST_F(MainWindowTest, ADonglePluggedInAloneIsConnectedAndQueried)
 {
     create();
-    link.devices = {testing_support::deviceInfo(0, "10001")};
+    link.devices = {ormid::testing_support::deviceInfo(0, "10001")};
     link.notifyDevice(usbx::USBXNotification::DeviceInserted, "10001");
     EXPECT_EQ((std::vector<std::string>{"10001"}), link.connectRequests);
     link.notifyDevice(usbx::USBXNotification::DeviceConnect, "10001");
     EXPECT_EQ(1, link.pollUSBInfoCalls);
 
-    link.devices.push_back(testing_support::deviceInfo(1, "10002"));
+    link.devices.push_back(ormid::testing_support::deviceInfo(1, "10002"));
     link.disconnect();
     link.notifyDevice(usbx::USBXNotification::DeviceInserted, "10002");
     EXPECT_EQ(1u, link.connectRequests.size()) << "two dongles attached: no automatic connection";

@@ -9,10 +9,10 @@
 #include <QSlider>
 #include <QTest>
 
-using namespace vexa_testing;
-using platform::qt::IDNO;
-using platform::qt::IDYES;
-using vexa::KorrinDlg;
+using namespace ormid::vexa_testing;
+using ormid::platform::qt::IDNO;
+using ormid::platform::qt::IDYES;
+using ormid::vexa::KorrinDlg;
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
     {
         user.answerDialog([button](QDialog& chooser) {
             chooser.findChild<QAbstractButton*>(QString::number(button))->click();
-            chooser.findChild<QAbstractButton*>(QString::number(platform::qt::IDOK))->click();
+            chooser.findChild<QAbstractButton*>(QString::number(ormid::platform::qt::IDOK))->click();
         });
     }
     std::size_t boxesSaying(const std::wstring& text) const
@@ -54,15 +54,15 @@ TEST_F(KorrinPageTest, ListSaysNoneDetectedUntilATransmitterIsReported)
     EXPECT_EQ((std::vector<std::wstring>{L"None Detected"}), listItems());
     EXPECT_EQ(0, page().hasTransmitter());
     idle();
-    EXPECT_EQ(L"N/A", platform::qt::windowText(control(KorrinDlg::kSignal)));
-    EXPECT_EQ(L"", platform::qt::windowText(control(KorrinDlg::kModel)));
+    EXPECT_EQ(L"N/A", ormid::platform::qt::windowText(control(KorrinDlg::kSignal)));
+    EXPECT_EQ(L"", ormid::platform::qt::windowText(control(KorrinDlg::kModel)));
 
     add(4101, korrin(100, 0x2401));
     idle();
     EXPECT_EQ((std::vector<std::wstring>{L"4101"}), listItems());
     EXPECT_EQ(L"4101", selectedItem());
-    EXPECT_EQ(L"ZQ100", platform::qt::windowText(control(KorrinDlg::kModel)));
-    EXPECT_EQ(L"-17 dBm", platform::qt::windowText(control(KorrinDlg::kSignal)));
+    EXPECT_EQ(L"ZQ100", ormid::platform::qt::windowText(control(KorrinDlg::kModel)));
+    EXPECT_EQ(L"-17 dBm", ormid::platform::qt::windowText(control(KorrinDlg::kSignal)));
     EXPECT_EQ(40, slider(KorrinDlg::kPower).value()) << "the controls show the first transmitter";
     EXPECT_EQ((std::vector<std::wstring>{L"Configurator_DeviceAdd"}), user.sounds());
 }
@@ -85,17 +85,18 @@ TEST_F(KorrinPageTest, EmptySlotSerialZeroIsNoTransmitter)
 
 TEST_F(KorrinPageTest, OneChemistryQuestionPerNewSelectionOfAnUnknownChemistry)
 {
-    answerChemistry(vexa::SelectBatteryChemistryDlg::kLithium);
+    answerChemistry(ormid::vexa::SelectBatteryChemistryDlg::kLithium);
     add(4101, korrin(100, 0x2001)); // chemistry Unknown
     ASSERT_EQ(1u, user.dialogs().size());
     EXPECT_EQ(L"Select Battery Chemistry", user.dialogs()[0]);
-    EXPECT_EQ(2u, config_bits::chemistry(page().transmitters().at(4101).configBits));
+    EXPECT_EQ(2u, ormid::config_bits::chemistry(page().transmitters().at(4101).configBits));
 
     add(4202, korrin(200, 0x2001)); // a second one: listed, nothing asked, selection kept
-    link.notifyDevice(vexa::VexaNotification::NotifyDeviceUpdate, 4101, korrin(100, 0x2001, 0.0025f, 60.0f));
+    link.notifyDevice(ormid::vexa::VexaNotification::NotifyDeviceUpdate, 4101, korrin(100, 0x2001, 0.0025f, 60.0f));
     EXPECT_EQ(1u, user.dialogs().size());
     EXPECT_EQ(L"4101", selectedItem());
-    EXPECT_EQ(2u, config_bits::chemistry(page().transmitters().at(4101).configBits)) << "updates keep the answer";
+    EXPECT_EQ(2u, ormid::config_bits::chemistry(page().transmitters().at(4101).configBits))
+        << "updates keep the answer";
     EXPECT_FLOAT_EQ(60.0f, page().transmitters().at(4101).dutyCycle);
 }
 
@@ -110,7 +111,7 @@ TEST_F(KorrinPageTest, EscapeFromTheChemistryChooserKeepsUnknown)
 {
     add(4101, korrin(100, 0x2001)); // the unscripted chooser is closed with Cancel
     ASSERT_EQ(1u, user.dialogs().size());
-    EXPECT_EQ(0u, config_bits::chemistry(page().transmitters().at(4101).configBits));
+    EXPECT_EQ(0u, ormid::config_bits::chemistry(page().transmitters().at(4101).configBits));
 }
 
 TEST_F(KorrinPageTest, EditingMarksTheItemAndUndoingRemovesTheMark)
@@ -246,8 +247,8 @@ TEST_F(KorrinPageTest, PulseWidthsAreShownInTime)
     slider(KorrinDlg::kOnWidth).setValue(35);
     slider(KorrinDlg::kOffWidth).setValue(36);
     idle();
-    EXPECT_EQ(L"995 mSec", platform::qt::windowText(control(KorrinDlg::kOnWidthText)));
-    EXPECT_EQ(L"1.024 secs", platform::qt::windowText(control(KorrinDlg::kOffWidthText)));
+    EXPECT_EQ(L"995 mSec", ormid::platform::qt::windowText(control(KorrinDlg::kOnWidthText)));
+    EXPECT_EQ(L"1.024 secs", ormid::platform::qt::windowText(control(KorrinDlg::kOffWidthText)));
     EXPECT_TRUE(control(KorrinDlg::kOnRepeats).isEnabled());
     EXPECT_EQ(1, slider(KorrinDlg::kOffWidth).minimum()) << "Pulse needs an off width";
 
@@ -415,9 +416,9 @@ TEST_F(KorrinPageTest, PulseCountArrowsStepTheirEditsWithinTheirRanges)
 TEST_F(KorrinPageTest, ATransmitterDroppedWhileItsChemistryIsAskedIsNotBroughtBack)
 {
     user.answerDialog([this](QDialog& chooser) {
-        chooser.findChild<QAbstractButton*>(QString::number(vexa::SelectBatteryChemistryDlg::kLithium))->click();
+        chooser.findChild<QAbstractButton*>(QString::number(ormid::vexa::SelectBatteryChemistryDlg::kLithium))->click();
         drop(4101); // the link reports on while the chooser is open
-        chooser.findChild<QAbstractButton*>(QString::number(platform::qt::IDOK))->click();
+        chooser.findChild<QAbstractButton*>(QString::number(ormid::platform::qt::IDOK))->click();
     });
     add(4101, korrin(100, 0x2001));
     EXPECT_EQ(0, page().hasTransmitter());

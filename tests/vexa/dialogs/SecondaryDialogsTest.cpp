@@ -12,9 +12,9 @@
 
 #include "foundation/ui/CenterOverWindow.h"
 
-using namespace vexa_testing;
-using platform::qt::IDCANCEL;
-using platform::qt::IDOK;
+using namespace ormid::vexa_testing;
+using ormid::platform::qt::IDCANCEL;
+using ormid::platform::qt::IDOK;
 
 namespace {
 
@@ -26,19 +26,19 @@ protected:
     static void click(QDialog& dialog, int id) { dynamic_cast<QAbstractButton&>(find(dialog, id)).click(); }
 
     FakeVexaLink link;
-    platform::qt::ScriptedUserInteraction user;
-    platform::qt::ScopedUserInteraction installed{user};
+    ormid::platform::qt::ScriptedUserInteraction user;
+    ormid::platform::qt::ScopedUserInteraction installed{user};
 };
 
 } // namespace
 
 TEST_F(SecondaryDialogsTest, ChemistryChooserEnablesOkOnceAChemistryIsChosen)
 {
-    vexa::SelectBatteryChemistryDlg chooser;
+    ormid::vexa::SelectBatteryChemistryDlg chooser;
     bool okAtFirst = true;
     user.answerDialog([&](QDialog& shown) {
         okAtFirst = find(shown, IDOK).isEnabled();
-        click(shown, vexa::SelectBatteryChemistryDlg::kAlkaline);
+        click(shown, ormid::vexa::SelectBatteryChemistryDlg::kAlkaline);
         EXPECT_TRUE(find(shown, IDOK).isEnabled());
         click(shown, IDOK);
     });
@@ -50,12 +50,12 @@ TEST_F(SecondaryDialogsTest, ChemistryChooserEnablesOkOnceAChemistryIsChosen)
 
 TEST_F(SecondaryDialogsTest, RadioChooserAnswersThePositionOfTheChosenDongle)
 {
-    const std::vector<usbx::USBXDeviceInfo> offered{testing_support::deviceInfo(3, "20002", "Radio B"),
-                                                    testing_support::deviceInfo(5, "10001", "Radio A")};
-    vexa::SelectRadioDlg chooser;
+    const std::vector<usbx::USBXDeviceInfo> offered{ormid::testing_support::deviceInfo(3, "20002", "Radio B"),
+                                                    ormid::testing_support::deviceInfo(5, "10001", "Radio A")};
+    ormid::vexa::SelectRadioDlg chooser;
     chooser.setDevices(&offered);
     user.answerDialog([&](QDialog& shown) {
-        auto& combo = dynamic_cast<QComboBox&>(find(shown, vexa::SelectRadioDlg::kRadioList));
+        auto& combo = dynamic_cast<QComboBox&>(find(shown, ormid::vexa::SelectRadioDlg::kRadioList));
         ASSERT_EQ(2, combo.count());
         EXPECT_EQ(QStringLiteral("Radio A (SN: 10001)"), combo.itemText(0)) << "sorted";
         EXPECT_FALSE(find(shown, IDOK).isEnabled()) << "nothing selected yet";
@@ -69,16 +69,17 @@ TEST_F(SecondaryDialogsTest, RadioChooserAnswersThePositionOfTheChosenDongle)
 
 TEST_F(SecondaryDialogsTest, AvailabilityFollowsDonglesWhileOpen)
 {
-    vexa::USBDeviceAvailabilityDlg availability(link);
+    ormid::vexa::USBDeviceAvailabilityDlg availability(link);
     user.answerDialog([&](QDialog& shown) {
         EXPECT_EQ(QStringLiteral("0"),
-                  dynamic_cast<QLabel&>(find(shown, vexa::USBDeviceAvailabilityDlg::kAvailable)).text());
-        link.devices = {testing_support::deviceInfo(0, "10001"), testing_support::deviceInfo(1, "10002~")};
+                  dynamic_cast<QLabel&>(find(shown, ormid::vexa::USBDeviceAvailabilityDlg::kAvailable)).text());
+        link.devices = {ormid::testing_support::deviceInfo(0, "10001"),
+                        ormid::testing_support::deviceInfo(1, "10002~")};
         link.notifyDevice(usbx::USBXNotification::DeviceInserted, "10002~");
         EXPECT_EQ(QStringLiteral("1"),
-                  dynamic_cast<QLabel&>(find(shown, vexa::USBDeviceAvailabilityDlg::kAvailable)).text());
+                  dynamic_cast<QLabel&>(find(shown, ormid::vexa::USBDeviceAvailabilityDlg::kAvailable)).text());
         EXPECT_EQ(QStringLiteral("1"),
-                  dynamic_cast<QLabel&>(find(shown, vexa::USBDeviceAvailabilityDlg::kBootload)).text());
+                  dynamic_cast<QLabel&>(find(shown, ormid::vexa::USBDeviceAvailabilityDlg::kBootload)).text());
     });
     availability.DoModal();
     EXPECT_EQ(0u, link.deviceSubscriberCount()) << "its subscription ends with it";
@@ -86,7 +87,7 @@ TEST_F(SecondaryDialogsTest, AvailabilityFollowsDonglesWhileOpen)
 
 TEST_F(SecondaryDialogsTest, MervalePageAnswersWithFixedValues)
 {
-    vexa::MervaleDlg page;
+    ormid::vexa::MervaleDlg page;
     EXPECT_EQ(0, page.hasTransmitter());
     EXPECT_EQ(0.0f, page.getFirmwareRevision());
     EXPECT_EQ(L"Unknown", page.getBatteryChemistry().name);
@@ -111,10 +112,10 @@ TEST(DialogPlacementTest, DialogsOpenCentredOverTheMainWindowAsCenterOverWindowP
         dialog->show();
         const QPoint expected =
             kem::windows::ui::centeredPosition(dialog->frameGeometry().size(), main.frameGeometry());
-        vexa::centerOverMainWindow(*dialog);
+        ormid::vexa::centerOverMainWindow(*dialog);
         EXPECT_EQ(dialog->frameGeometry().topLeft(), expected);
     }
     const QPoint before = main.pos();
-    vexa::centerOverMainWindow(main);
+    ormid::vexa::centerOverMainWindow(main);
     EXPECT_EQ(main.pos(), before) << "the main window itself stays";
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace vexa::frame;
+using namespace ormid::vexa::frame;
 
 TEST(VexaFrameRules, MenuSelectionTracksThePromptOfTheItem)
 {

@@ -11,17 +11,20 @@ TEST(VexaLogSettings, BaseNameCarriesTheStartTimeToTheSecond)
     start.tm_hour = 9;
     start.tm_min = 5;
     start.tm_sec = 7;
-    EXPECT_EQ(L"20260812_090507", vexa::logTimeStamp(start));
-    EXPECT_EQ(L"Ormid-Configurator_DEBUG-20260812_090507", vexa::logBaseName(start));
-    EXPECT_EQ(L"%TEMP%", std::wstring(vexa::kLogFolder));
+    EXPECT_EQ(L"20260812_090507", ormid::vexa::logTimeStamp(start));
+    EXPECT_EQ(L"Ormid-Configurator_DEBUG-20260812_090507", ormid::vexa::logBaseName(start));
+    EXPECT_EQ(L"%TEMP%", std::wstring(ormid::vexa::kLogFolder));
 }
 
-TEST(VexaLogSettings, FileFilterLeavesOutTheFourApplicationVerbosities) { EXPECT_EQ(0xF0FF, vexa::logFileFilter()); }
+TEST(VexaLogSettings, FileFilterLeavesOutTheFourApplicationVerbosities)
+{
+    EXPECT_EQ(0xF0FF, ormid::vexa::logFileFilter());
+}
 
 TEST(VexaLogSettings, ConfigurationBlockListsTheSystemAndTheUsbLibrary)
 {
-    vexa::SystemFacts facts{L"Debian GNU/Linux 12", L"x64", L"None", 0, L"2.4.0.0", L"3.1.0.0"};
-    const std::vector<std::wstring> lines = vexa::configurationBlock(facts);
+    ormid::vexa::SystemFacts facts{L"Debian GNU/Linux 12", L"x64", L"None", 0, L"2.4.0.0", L"3.1.0.0"};
+    const std::vector<std::wstring> lines = ormid::vexa::configurationBlock(facts);
     const std::wstring rule(60, L'=');
     const std::vector<std::wstring> expected{rule,
                                              L"                       CONFIGURATION",

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace vexa;
+using namespace ormid::vexa;
 
 TEST(VexaTransmitterConfigRules, FiveCellsOfAZQ300SaveBits0x5001AndDuty10)
 {

@@ -46,7 +46,7 @@ TEST(VexaModes, AdministratorAndDebugModesFollowTheSwitchesAndTheExactLanGroup)
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
         const auto parsed = options(c.words);
-        EXPECT_EQ(c.admin, vexa::decideAdminMode(parsed, c.lanGroup));
-        EXPECT_EQ(c.debug, vexa::decideDebugMode(parsed));
+        EXPECT_EQ(c.admin, ormid::vexa::decideAdminMode(parsed, c.lanGroup));
+        EXPECT_EQ(c.debug, ormid::vexa::decideDebugMode(parsed));
     }
 }

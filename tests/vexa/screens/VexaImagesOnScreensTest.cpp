@@ -19,14 +19,16 @@
 
 #include <ranges>
 
+namespace vexa = ormid::vexa;
+
 namespace {
 
-using namespace vexa_testing;
+using namespace ormid::vexa_testing;
 using namespace ormid::testing;
-using platform::qt::ResourceType;
+using ormid::platform::qt::ResourceType;
 using vexa::ConfiguratorDlg;
 
-QImage art(int resourceId) { return platform::qt::loadImageResource(ResourceType::Png, resourceId); }
+QImage art(int resourceId) { return ormid::platform::qt::loadImageResource(ResourceType::Png, resourceId); }
 
 // The shared strip's image at a position, cut and masked as a toolbar does.
 QImage toolbarArt(int stripBase, const ScreenCase& screen, int position)
@@ -92,8 +94,8 @@ TEST_F(VexaImagesOnScreensTest, ToolbarButtonsShowTheArtOfTheScreensScaleOneToOn
             SCOPED_TRACE(button.command);
             const QToolButton* widget = toolbar.buttonWidget(button.command);
             ASSERT_NE(widget, nullptr);
-            const int strip =
-                widget->isEnabled() ? configurator_images::kToolbarBase : configurator_images::kToolbarDisabledBase;
+            const int strip = widget->isEnabled() ? ormid::configurator_images::kToolbarBase
+                                                  : ormid::configurator_images::kToolbarDisabledBase;
             const QImage expected = toolbarArt(strip, screen, button.position);
             ASSERT_EQ(expected.size(), QSize(qRound(24 * screen.ratio), qRound(24 * screen.ratio)));
             EXPECT_TRUE(findOpaquePixels(shot, expected, devicePixels(widget->geometry(), screen.ratio)));
@@ -104,7 +106,7 @@ TEST_F(VexaImagesOnScreensTest, ToolbarButtonsShowTheArtOfTheScreensScaleOneToOn
         // The logo: the shared logo's art for the screen at the logo's place.
         ASSERT_TRUE(toolbar.logoShown());
         EXPECT_EQ(toolbar.logo().size(), QSize(112, 26));
-        const QImage logo = art(configurator_images::kLogoBase + screen.scaleIndex);
+        const QImage logo = art(ormid::configurator_images::kLogoBase + screen.scaleIndex);
         const QRect logoArea(devicePixels(QRect(toolbar.logoPosition(), QSize(1, 1)), screen.ratio).topLeft(),
                              logo.size());
         EXPECT_EQ(findOpaquePixels(shot, logo, logoArea), logoArea.topLeft());
@@ -126,7 +128,7 @@ TEST_F(VexaImagesOnScreensTest, RefreshButtonAndTabImagesShowTheArtOfTheScreensS
         EXPECT_EQ(picture.devicePixelRatio(), screen.ratio);
         EXPECT_EQ(picture.size(), devicePixels(refresh.rect(), screen.ratio).size());
         // The button draws the strip's image as it is, over the page.
-        const QImage expected = vexa::pickImages(art(configurator_images::kToolbarBase + screen.scaleIndex),
+        const QImage expected = vexa::pickImages(art(ormid::configurator_images::kToolbarBase + screen.scaleIndex),
                                                  qRound(24 * screen.ratio), {2});
         EXPECT_TRUE(findOpaquePixels(grabPixels(refresh), expected, QRect(QPoint(0, 0), picture.size())));
 

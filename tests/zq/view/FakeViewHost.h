@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace zq::view::testing {
+namespace ormid::zq::view::testing {
 
 class FakeViewHost : public ViewHost {
 public:
@@ -67,4 +67,4 @@ private:
     boost::signals2::signal<UpdateAllViewsSlot> _updateAllViews;
 };
 
-} // namespace zq::view::testing
+} // namespace ormid::zq::view::testing

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zq::view {
+namespace ormid::zq::view {
 namespace {
 
 using testing::countPixels;
@@ -109,4 +109,4 @@ TEST_F(ZQBatteryCurvesWndTest, DebugModeShowsTheAbsolutePower)
 }
 
 } // namespace
-} // namespace zq::view
+} // namespace ormid::zq::view

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zq::view {
+namespace ormid::zq::view {
 namespace {
 
 // An entry whose channel 1 has straight curves: life falls from 100 to 20 hours and range rises
@@ -182,4 +182,4 @@ TEST(ChartTextTest, ValueTextsInTheLocaleAndUnit)
 }
 
 } // namespace
-} // namespace zq::view
+} // namespace ormid::zq::view

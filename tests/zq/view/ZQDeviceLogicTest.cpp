@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace zq::view {
+namespace ormid::zq::view {
 namespace {
 
 constexpr SliderRange kRange{0, 200};
@@ -299,4 +299,4 @@ TEST(SaveRuleTest, EnabledOnlyForARealAssociatedTransmitterWithReadableChanges)
 }
 
 } // namespace
-} // namespace zq::view
+} // namespace ormid::zq::view

@@ -25,7 +25,7 @@
 #include <cmath>
 #include <limits>
 
-namespace zq::view {
+namespace ormid::zq::view {
 namespace {
 
 using platform::qt::IDOK;
@@ -675,4 +675,4 @@ TEST_F(ZQDeviceViewTest, LayoutSwitchOutlinesTheForm)
 }
 
 } // namespace
-} // namespace zq::view
+} // namespace ormid::zq::view

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace zq::view {
+namespace ormid::zq::view {
 namespace {
 
 // A configuration at 25.391 Hz (half-cycles of 1/50.782 s) with the given counts.
@@ -172,4 +172,4 @@ TEST(PulseTextTest, DurationsOfTheOnAndOffPeriods)
 }
 
 } // namespace
-} // namespace zq::view
+} // namespace ormid::zq::view

@@ -24,7 +24,7 @@
 
 #include <cstdlib>
 
-namespace zq::view {
+namespace ormid::zq::view {
 namespace {
 
 class ZQViewSnapshotTest : public ::testing::Test {
@@ -116,4 +116,4 @@ TEST_F(ZQViewSnapshotTest, SimulatedTransmitterDialog)
 }
 
 } // namespace
-} // namespace zq::view
+} // namespace ormid::zq::view

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace zq::view::testing {
+namespace ormid::zq::view::testing {
 
 // The XML library, started once for the whole test program (the program's profile manager keeps
 // its parser for the whole run, as the program does).
@@ -114,4 +114,4 @@ inline bool isTextGrey(const QColor& c)
     return c.red() > 60 && std::abs(c.red() - c.green()) < 8 && std::abs(c.green() - c.blue()) < 8 && c.red() < 230;
 }
 
-} // namespace zq::view::testing
+} // namespace ormid::zq::view::testing

@@ -9,7 +9,7 @@
 #include <QComboBox>
 #include <QPushButton>
 
-namespace zq::view {
+namespace ormid::zq::view {
 namespace {
 
 using platform::qt::IDCANCEL;
@@ -162,4 +162,4 @@ TEST_F(ZQVirtualConfigDlgTest, ProgramEntryPointChangesTheConfigurationOnlyOnOk)
 }
 
 } // namespace
-} // namespace zq::view
+} // namespace ormid::zq::view

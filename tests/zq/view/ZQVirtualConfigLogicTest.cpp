@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zq::view {
+namespace ormid::zq::view {
 namespace {
 
 // ZQ200: Alkaline with 1, 2 and 4 cells, Lithium with 4 and 6. ZQ300: Lithium with 3 cells only.
@@ -84,4 +84,4 @@ TEST(SeriesTextTest, ModelNameWithItsCellSize)
 }
 
 } // namespace
-} // namespace zq::view
+} // namespace ormid::zq::view

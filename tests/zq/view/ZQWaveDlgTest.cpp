@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace zq::view {
+namespace ormid::zq::view {
 namespace {
 
 using testing::countPixels;
@@ -262,4 +262,4 @@ TEST_F(ZQWaveWndTest, ShortTrainDoesNotScrollAndDrawsInTheChannelsColour)
 }
 
 } // namespace
-} // namespace zq::view
+} // namespace ormid::zq::view

@@ -18,9 +18,9 @@
 namespace {
 
 using namespace ormid::testing;
-using platform::qt::ResourceType;
+using ormid::platform::qt::ResourceType;
 
-QImage art(int resourceId) { return platform::qt::loadImageResource(ResourceType::Png, resourceId); }
+QImage art(int resourceId) { return ormid::platform::qt::loadImageResource(ResourceType::Png, resourceId); }
 
 class ToolbarOnScreensTest : public ::testing::Test {
 protected:
@@ -46,7 +46,7 @@ TEST_F(ToolbarOnScreensTest, ButtonsAndLogoShowTheArtOfTheScreensScaleOneToOne)
         const QColor silver(192, 192, 192);
         const int pixelWidth = qRound(24 * c.ratio);
         const std::vector<QPixmap> images = maskedImageList(
-            flattenOnto(art(configurator_images::kToolbarBase + c.scaleIndex), silver), pixelWidth, silver);
+            flattenOnto(art(ormid::configurator_images::kToolbarBase + c.scaleIndex), silver), pixelWidth, silver);
         ASSERT_EQ(images.size(), 6u);
         int image = 0;
         for (const int command : kToolbarCommands) {
@@ -62,7 +62,7 @@ TEST_F(ToolbarOnScreensTest, ButtonsAndLogoShowTheArtOfTheScreensScaleOneToOne)
 
         // The logo: the screen's art at the logo's place.
         ASSERT_TRUE(window.toolbar->logoShown());
-        const QImage logo = art(configurator_images::kLogoBase + c.scaleIndex);
+        const QImage logo = art(ormid::configurator_images::kLogoBase + c.scaleIndex);
         const QRect logoArea(devicePixels(QRect(window.toolbar->logoPosition(), QSize(1, 1)), c.ratio).topLeft(),
                              logo.size());
         EXPECT_EQ(findOpaquePixels(shot, logo, logoArea), logoArea.topLeft());
@@ -92,7 +92,8 @@ TEST_F(ToolbarOnScreensTest, ImagesFollowTheWindowToAScreenOfAnotherRatio)
         }
         EXPECT_EQ(window.toolbar->iconSize(), QSize(24, 24));
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.toolbar->logo().screenRatio() == c.ratio; }));
-        EXPECT_EQ(window.toolbar->logo().bitmap().size(), art(configurator_images::kLogoBase + c.scaleIndex).size());
+        EXPECT_EQ(window.toolbar->logo().bitmap().size(),
+                  art(ormid::configurator_images::kLogoBase + c.scaleIndex).size());
         EXPECT_EQ(window.toolbar->logo().size(), QSize(112, 26));
     }
 }
@@ -104,8 +105,8 @@ TEST_F(ToolbarOnScreensTest, ScaledPngIsTheScreensArtAtTheLayoutSize)
         QWidget widget;
         widget.move(onScreen(c.ratio));
         QPixmap bitmap;
-        ASSERT_TRUE(loadScaledPng(configurator_images::kToolbarBase, bitmap, &widget));
-        EXPECT_EQ(bitmap.height(), art(configurator_images::kToolbarBase + c.scaleIndex).height());
+        ASSERT_TRUE(loadScaledPng(ormid::configurator_images::kToolbarBase, bitmap, &widget));
+        EXPECT_EQ(bitmap.height(), art(ormid::configurator_images::kToolbarBase + c.scaleIndex).height());
         EXPECT_EQ(bitmap.devicePixelRatio(), c.ratio);
         EXPECT_EQ(bitmap.deviceIndependentSize().toSize(), QSize(6 * 24, 24));
     }

@@ -16,18 +16,21 @@
 namespace {
 
 using namespace ormid::testing;
-using platform::qt::ResourceType;
+using ormid::platform::qt::ResourceType;
 
 QImage premultiplied(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
 
-QImage art(int resourceId) { return premultiplied(platform::qt::loadImageResource(ResourceType::Png, resourceId)); }
+QImage art(int resourceId)
+{
+    return premultiplied(ormid::platform::qt::loadImageResource(ResourceType::Png, resourceId));
+}
 
-class DeviceViewOnScreensTest : public shell_testing::DeviceViewFixture {
+class DeviceViewOnScreensTest : public ormid::shell_testing::DeviceViewFixture {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
-        shell_testing::loadShippedHardwareTable();
+        ormid::shell_testing::loadShippedHardwareTable();
     }
 
     // A shown list on the screen of that ratio, with a transmitter beside the simulated one.
@@ -36,7 +39,7 @@ protected:
         _view.move(onScreen(ratio));
         ASSERT_TRUE(_view.create());
         _view.initialUpdate();
-        _host.fakeLink.notifyDTE(VexaNotification::NotifyDTEAdd, shell_testing::transmitter(4303));
+        _host.fakeLink.notifyDTE(VexaNotification::NotifyDTEAdd, ormid::shell_testing::transmitter(4303));
         _view.resize(_view.getTileSize().width() + 30, 400);
         _view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&_view));
@@ -49,7 +52,7 @@ protected:
         for (int index = 0; index < _view.devices().count(); ++index) {
             SCOPED_TRACE(index);
             const QPixmap shown = _view.item(_view.rowOf(index))->data(Qt::DecorationRole).value<QPixmap>();
-            const int base = view_images::kDeviceImageBases[_view.devices().image(index)];
+            const int base = ormid::view_images::kDeviceImageBases[_view.devices().image(index)];
             EXPECT_EQ(shown.devicePixelRatio(), c.ratio);
             EXPECT_EQ(premultiplied(shown.toImage()), art(base + c.scaleIndex));
         }
@@ -59,18 +62,18 @@ protected:
 TEST_F(DeviceViewOnScreensTest, TilesShowTheArtOfTheScreensScaleAtOneLayoutSize)
 {
     registerViewImages();
-    const QSize layoutSize = art(view_images::kDeviceImageBases[0]).size();
+    const QSize layoutSize = art(ormid::view_images::kDeviceImageBases[0]).size();
     for (const ScreenCase& c : kScreens) {
         SCOPED_TRACE(c.ratio);
         DeviceView view(_host, _dialogs, _settings);
         view.move(onScreen(c.ratio));
         ASSERT_TRUE(view.create());
-        ASSERT_EQ(view.images().size(), std::size(view_images::kDeviceImageBases));
+        ASSERT_EQ(view.images().size(), std::size(ormid::view_images::kDeviceImageBases));
         for (std::size_t i = 0; i < view.images().size(); ++i) {
             SCOPED_TRACE(i);
             const QPixmap& image = view.images()[i];
             EXPECT_EQ(image.devicePixelRatio(), c.ratio);
-            EXPECT_EQ(premultiplied(image.toImage()), art(view_images::kDeviceImageBases[i] + c.scaleIndex));
+            EXPECT_EQ(premultiplied(image.toImage()), art(ormid::view_images::kDeviceImageBases[i] + c.scaleIndex));
             EXPECT_EQ(image.deviceIndependentSize().toSize(), layoutSize);
         }
         EXPECT_EQ(view.getTileSize().height(), layoutSize.height());

@@ -21,6 +21,8 @@
 
 #include <vector>
 
+namespace platform = ormid::platform;
+
 namespace {
 
 using ormid::testing::onScreen;
@@ -228,7 +230,8 @@ TEST_F(ScreenImageTest, MissingOrBrokenArtFallsBackToTheNamedImage)
     for (const QByteArray& broken : {QByteArray(), QByteArray("not a png")}) {
         (void)platform::qt::unregisterResource(ResourceType::Png, kBase + 5); // gone either way
         if (!broken.isNull())
-            (void)platform::qt::registerResourceData(ResourceType::Png, kBase + 5, broken); // the test's own id is free
+            (void)platform::qt::registerResourceData(ResourceType::Png, kBase + 5,
+                                                     broken); // the test's own id is free
         const kem::windows::ui::ScreenImage loaded = kem::windows::ui::loadScreenImage(kBase, &widget);
         EXPECT_EQ(loaded.resourceId, kBase);
         EXPECT_EQ(loaded.image.size(), QSize(4, 2));
