@@ -204,7 +204,7 @@ void CommandRouter::requestUpdate()
 void CommandRouter::handOver(std::function<void()> call)
 {
     // Runs on the router's thread once its event loop comes to it; dropped with the router.
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    _handOver.post(std::move(call));
 }
 
 void CommandRouter::followNotifications(UiThreadBridge& bridge)

@@ -23,6 +23,7 @@
 // and requestUpdate are handed over to the router's thread.
 
 #include "platform/kernel/ThreadChecker.h"
+#include "platform/qt/HandOverQueue.h"
 
 #include <QObject>
 #include <QPointer>
@@ -152,6 +153,7 @@ private:
     QTimer* _timer = nullptr;
     bool _updateRequested = false;
     platform::kernel::ThreadChecker _thread; // the thread the router belongs to
+    HandOverQueue _handOver{this};           // calls from other threads, run on the router's
 };
 
 // ---- menus built from tables ----

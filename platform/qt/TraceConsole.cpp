@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontDatabase>
-#include <QPointer>
 #include <QScrollBar>
 #include <QThread>
 
@@ -79,6 +78,12 @@ void TraceConsoleWindow::write(std::wstring_view text, std::uint16_t attribute)
     end.movePosition(QTextCursor::End);
     end.insertText(value, format);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TraceConsoleWindow::writeLater(std::wstring text, std::uint16_t attribute)
+{
+    // The queue goes with the window, and the calls still in it with the queue.
+    _handOver.post([this, copy = std::move(text), attribute] { write(copy, attribute); });
 }
 
 void TraceConsoleWindow::setCursorShown(bool shown)
@@ -181,13 +186,7 @@ bool write(std::wstring_view text)
         console->write(text, attribute);
         return true;
     }
-    QMetaObject::invokeMethod(
-        console,
-        [window = QPointer<TraceConsoleWindow>(console), copy = std::wstring(text), attribute] {
-            if (window)
-                window->write(copy, attribute);
-        },
-        Qt::QueuedConnection);
+    console->writeLater(std::wstring(text), attribute);
     return true;
 }
 

@@ -5,6 +5,8 @@
 // bit 7 the bright halves of the palette). A process has at most one console; it lives from
 // allocate() to release() and belongs to the UI thread.
 
+#include "platform/qt/HandOverQueue.h"
+
 #include <QColor>
 #include <QPlainTextEdit>
 
@@ -26,6 +28,8 @@ public:
     // Takes the close button away; the user can no longer close the window.
     void removeCloseButton();
     bool closeButtonRemoved() const { return _closeRemoved; }
+    // Any thread: writes on the window's thread once its event loop comes to it.
+    void writeLater(std::wstring text, std::uint16_t attribute);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -33,6 +37,7 @@ protected:
 private:
     bool _cursorShown = true;
     bool _closeRemoved = false;
+    HandOverQueue _handOver{this}; // writes from other threads
 };
 
 namespace console {

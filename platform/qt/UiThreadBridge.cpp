@@ -28,8 +28,9 @@ UiThreadBridge::UiThreadBridge() : _threadId(kernel::currentThreadId()), _link(s
         UiThreadBridge* bridge = link->bridge;
         if (!bridge || bridge->_scheduled.exchange(true))
             return;
-        QMetaObject::invokeMethod(
-            bridge, [bridge] { bridge->drain(); }, Qt::QueuedConnection);
+        // Named, not a functor: the queued event carries no data of ours across the threads (the
+        // messages themselves travel in the platform queue, under its lock).
+        QMetaObject::invokeMethod(bridge, "drain", Qt::QueuedConnection);
     });
     // Messages posted before the bridge existed.
     drain();

@@ -28,7 +28,7 @@ signals:
 
 private:
     struct Link;
-    void drain();
+    Q_INVOKABLE void drain();
 
     std::uint32_t _threadId;
     std::shared_ptr<Link> _link;
