@@ -1,70 +1,16 @@
 // The main frame on the real radio link and an emulated bus holding the shipped emulated hardware,
 // on the real clock: the program's own start-up without its dialogs.
 
-#include "configurator/frame/MainFrame.h"
-
-#include "../ShellTestSupport.h"
-#include "configurator/views/DeviceView.h"
-#include "dongle/link/VexaImpl.h"
-#include "dongle/usbx/EmulatedRadioFirmware.h"
-#include "dongle/usbx/USBXDeviceImpl.h"
-#include "platform/qt/ScriptedUserInteraction.h"
-#include "platform/qt/UiThreadBridge.h"
-#include "platform/usbxpress/EmulatedBus.h"
-
-#include <gtest/gtest.h>
+#include "EmulatedFrameFixture.h"
 
 #include <QApplication>
-#include <QTest>
 
 namespace {
 
 namespace pu = ormid::platform::usbxpress;
-using ormid::platform::qt::ScopedUserInteraction;
-using ormid::platform::qt::ScriptedUserInteraction;
 
-// Generous: the emulated hardware answers within milliseconds.
-constexpr int kPatienceMs = 20000;
-
-// Automatic polls every second instead of every eight, for the test's lifetime.
-class ShortPollingTime {
-public:
-    ShortPollingTime() { settings().set(kKey, 1); }
-    ~ShortPollingTime() { settings().set(kKey, 8); }
-
-private:
-    static constexpr wchar_t kKey[] = L"Vexa.PollingTime";
-    static kem::windows::config::ConfigMgr& settings() { return kem::windows::config::ConfigMgr::instance(); }
-};
-
-pu::EmulatedHardware shippedHardware()
-{
-    std::wstring error;
-    auto hardware = pu::readEmulatedHardware(ormid::shell_testing::dataFile("emulated-hardware.xml"), error);
-    EXPECT_TRUE(hardware.has_value());
-    return hardware.value_or(pu::EmulatedHardware{});
-}
-
-class MainFrameEndToEndTest : public ::testing::Test {
+class MainFrameEndToEndTest : public ormid::shell_testing::EmulatedFrameFixture {
 protected:
-    MainFrameEndToEndTest() : _installed(_user) {}
-
-    void SetUp() override
-    {
-        ormid::shell_testing::loadShippedHardwareTable();
-        _frame = ormid::shell_testing::shownFrame(
-            ormid::shell_testing::frameServices(_link, _dialogs, kem::windows::config::ConfigMgr::instance()));
-        ASSERT_NE(_frame, nullptr);
-    }
-
-    void TearDown() override
-    {
-        if (_frame)
-            _frame->close();
-    }
-
-    bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kPatienceMs); }
-
     std::vector<QString> tileTexts() const
     {
         std::vector<QString> texts;
@@ -73,19 +19,6 @@ protected:
             texts.push_back(list.item(list.rowOf(i))->text());
         return texts;
     }
-
-    ScriptedUserInteraction _user;
-    ScopedUserInteraction _installed;
-    ormid::shell_testing::ScopedRegistry _registry;
-    ormid::platform::qt::UiThreadBridge _bridge;
-    std::shared_ptr<pu::EmulatedBus> _bus = std::make_shared<pu::EmulatedBus>(
-        shippedHardware(), std::make_shared<usbx::emulation::EmulatedRadioFirmware>());
-    pu::ScopedBackend _backend{_bus};
-    ShortPollingTime _pollingTime;
-    usbx::USBXDeviceImpl _usb;
-    VexaImpl _link{_usb};
-    ormid::shell_testing::FakeProgramDialogs _dialogs;
-    std::unique_ptr<ConfiguratorFrame> _frame;
 };
 
 TEST_F(MainFrameEndToEndTest, TheEmulatedTransmittersAppearAsTiles)
