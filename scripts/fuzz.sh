@@ -20,13 +20,23 @@ if [ ${#targets[@]} -eq 0 ]; then
   targets=(dte_list dongle_replies value_text registry_path hardware_table profile emulated_hardware)
 fi
 
-compiler="$(command -v clang++ || command -v clang++-14 || true)"
+# The tree needs C++20's std::source_location, which Debian 12's default clang (14) lacks; clang 16
+# is packaged there and builds it, libFuzzer included.
+./scripts/install-deps.sh
+compiler="$(command -v clang++-16 || true)"
 if [ -z "$compiler" ]; then
-  echo "The fuzzers need clang++ with libFuzzer (Debian: apt-get install clang)." >&2
+  echo "Installing clang 16 for the fuzzers (Debian package clang-16)."
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends clang-16 libclang-rt-16-dev >/dev/null
+  compiler="$(command -v clang++-16 || true)"
+fi
+if [ -z "$compiler" ]; then
+  echo "The fuzzers need clang++-16 with libFuzzer (Debian: apt-get install clang-16)." >&2
   exit 2
 fi
-
-./scripts/install-deps.sh
 jobs="${ORMID_JOBS:-$(nproc)}"
 folder=build-fuzz
 cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$compiler" \

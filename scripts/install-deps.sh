@@ -13,6 +13,7 @@ packages=(
   libssl-dev
   fonts-dejavu-core locales
   xvfb xauth
+  desktop-file-utils
 )
 
 missing=()

@@ -203,6 +203,12 @@ TEST(ThreadImplTest, SuspendAndResumeReportCountsAndStates)
     EXPECT_EQ(-1, thread.suspend());
     EXPECT_EQ(-1, thread.resume());
     ASSERT_EQ(0u, thread.create("Counted", nullptr));
+    // A suspension takes hold at the thread's next kernel call: suspended before its body has set
+    // Wait, the thread would still set it over Suspended. So suspend once the body sleeps in its wait.
+    ASSERT_TRUE(eventually([&] {
+        return thread.getAdapter()->runCalls.load() == 1 && k::waitStatistics(thread.getThreadId()).asleep;
+    }));
+    EXPECT_EQ(ThreadState::Wait, thread.getState());
     EXPECT_EQ(0, thread.suspend());
     EXPECT_EQ(ThreadState::Suspended, thread.getState());
     EXPECT_EQ(1, thread.suspend());
