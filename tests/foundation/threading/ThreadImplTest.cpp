@@ -205,9 +205,8 @@ TEST(ThreadImplTest, SuspendAndResumeReportCountsAndStates)
     ASSERT_EQ(0u, thread.create("Counted", nullptr));
     // A suspension takes hold at the thread's next kernel call: suspended before its body has set
     // Wait, the thread would still set it over Suspended. So suspend once the body sleeps in its wait.
-    ASSERT_TRUE(eventually([&] {
-        return thread.getAdapter()->runCalls.load() == 1 && k::waitStatistics(thread.getThreadId()).asleep;
-    }));
+    ASSERT_TRUE(eventually(
+        [&] { return thread.getAdapter()->runCalls.load() == 1 && k::waitStatistics(thread.getThreadId()).asleep; }));
     EXPECT_EQ(ThreadState::Wait, thread.getState());
     EXPECT_EQ(0, thread.suspend());
     EXPECT_EQ(ThreadState::Suspended, thread.getState());
