@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace ormid::zq::view {
 namespace {
 
@@ -94,6 +99,57 @@ TEST_F(ZQBatteryCurvesWndTest, GeometryIsKnownBeforeTheFirstPaint)
     EXPECT_EQ(chart.staticDraws(), 0);
     chart.setScalePercent(200);
     EXPECT_EQ(chart.bandRadius(), 9);
+}
+
+TEST_F(ZQBatteryCurvesWndTest, LabelsStayInsideTheChartAndApartFromEachOtherAtEveryScale)
+{
+    TransmitterConfig config = testing::zqTransmitter(1234);
+    _chart.create(&config);
+    ASSERT_NE(_chart.entry(), nullptr);
+    const double optimal = *optimalPower(*_chart.entry(), config.getChannel().id);
+    for (const int scale : {100, 150, 200}) {
+        // The chart grows with the scale, as the form that holds it does.
+        _chart.setScalePercent(scale);
+        _chart.resize(QSize(400, 200) * scale / 100);
+        const ChartLayout layout = _chart.layout();
+        for (const bool debug : {false, true}) {
+            _chart.setDebugMode(debug);
+            for (const double power : {0.0, 5.0, 25.0, 50.0, optimal, 75.0, 95.0, 100.0}) {
+                SCOPED_TRACE(::testing::Message() << scale << " %, power " << power << (debug ? ", debug" : ""));
+                config.dutyCycle = static_cast<float>(power);
+                const std::optional<ZQBatteryCurvesWnd::Labels> labels = _chart.labels(layout);
+                ASSERT_TRUE(labels);
+                // The axis labels lie between the axes, clear of their lines.
+                EXPECT_GT(labels->lifeAxis.left(), layout.plot.left() + 0.5);
+                EXPECT_LT(labels->rangeAxis.right(), layout.plot.right() - 0.5);
+                std::vector<std::pair<const char*, QRectF>> boxes{{"Life", labels->lifeAxis},
+                                                                  {"Range", labels->rangeAxis},
+                                                                  {"range value", labels->rangeValue},
+                                                                  {"life value", labels->lifeValue}};
+                if (debug)
+                    boxes.emplace_back("power", labels->power);
+                for (std::size_t i = 0; i < boxes.size(); ++i) {
+                    EXPECT_TRUE(layout.full.contains(boxes[i].second)) << boxes[i].first;
+                    for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                        EXPECT_FALSE(boxes[i].second.intersects(boxes[j].second))
+                            << boxes[i].first << " and " << boxes[j].first;
+                }
+                if (power == optimal) { // on the band the values stay beside it
+                    const QRectF band = optimalBand(layout, optimal);
+                    EXPECT_FALSE(labels->rangeValue.intersects(band));
+                    EXPECT_FALSE(labels->lifeValue.intersects(band));
+                }
+            }
+        }
+        _chart.setDebugMode(false);
+        config.dutyCycle = 50.0f;
+        // Nothing of "Range" beyond the right axis, nothing of "Life" before the left one.
+        const QImage image = snapshot(_chart, "chart-labels-" + std::to_string(scale));
+        const int right = static_cast<int>(std::ceil(layout.plot.right() + 0.5));
+        const int left = static_cast<int>(std::floor(layout.plot.left() - 0.5));
+        EXPECT_EQ(countPixels(image, isCyan, QRect(right, 0, _chart.width() - right, _chart.height())), 0) << scale;
+        EXPECT_EQ(countPixels(image, isRed, QRect(0, 0, left, _chart.height())), 0) << scale;
+    }
 }
 
 TEST_F(ZQBatteryCurvesWndTest, DebugModeShowsTheAbsolutePower)
