@@ -246,6 +246,9 @@ std::optional<ZQBatteryCurvesWnd::Labels> ZQBatteryCurvesWnd::labels(const Chart
     labels.lifeAxis = axes.life;
     labels.rangeAxis = axes.range;
     std::vector<QRectF> keepClear{axes.life, axes.range};
+    std::vector<QRectF> band;
+    if (const std::optional<double> optimal = zq::view::optimalPower(*_entry, channel()))
+        band.push_back(zq::view::optimalBand(chart, *optimal));
     if (_debugMode) {
         labels.powerText = QString::fromStdWString(kem::windows::system::formatString(L"%.1f", marker->power));
         const QFontMetricsF big(_fonts.big);
@@ -263,7 +266,7 @@ std::optional<ZQBatteryCurvesWnd::Labels> ZQBatteryCurvesWnd::labels(const Chart
         return QSizeF(std::round(metrics.horizontalAdvance(text)), std::ceil(metrics.height()));
     };
     const zq::view::ValueTextBoxes values =
-        zq::view::valueTextBoxes(*marker, sizeOf(labels.rangeText), sizeOf(labels.lifeText), chart, keepClear);
+        zq::view::valueTextBoxes(*marker, sizeOf(labels.rangeText), sizeOf(labels.lifeText), chart, keepClear, band);
     labels.rangeValue = values.range;
     labels.lifeValue = values.life;
     return labels;

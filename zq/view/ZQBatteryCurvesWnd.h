@@ -54,7 +54,8 @@ public:
     int staticDraws() const { return _staticDraws; }
 
     // Where the texts over the chart go at the current power: the axis labels, the power in debug
-    // mode (empty otherwise) and the two values beside the marker; nothing without a marker.
+    // mode (empty otherwise) and the two values beside the marker, clear of the optimal band where
+    // they can be; nothing without a marker.
     struct Labels {
         ormid::zq::view::ReadOff marker;
         QRectF lifeAxis;

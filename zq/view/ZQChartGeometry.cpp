@@ -45,20 +45,42 @@ bool clearOf(const QRectF& box, const std::vector<QRectF>& others)
     return std::none_of(others.begin(), others.end(), [&box](const QRectF& other) { return box.intersects(other); });
 }
 
-// The first choice, then the same side of the marker across the line, then the other side of the
-// marker below and above the line: the first of them within the chart and clear of the others.
-QRectF placeBeside(const QRectF& first, float markerX, float lineY, const ChartLayout& layout,
-                   const std::vector<QRectF>& others)
+// The places of a value text: the first choice, then the same side of the marker across the line,
+// then the other side of the marker below and above the line; after them each of these moved just
+// below or above what it meets, so that a text can pass what covers its line.
+std::vector<QRectF> valuePlaces(const QRectF& first, float markerX, float lineY, const ChartLayout& layout,
+                                const std::vector<QRectF>& others)
 {
     const bool right = first.left() > markerX;
     const bool below = first.top() > lineY;
     const QSizeF size = first.size();
-    const std::array<QRectF, 4> places{first, besideMarker(markerX, lineY, size, right, !below, layout),
-                                       besideMarker(markerX, lineY, size, !right, below, layout),
-                                       besideMarker(markerX, lineY, size, !right, !below, layout)};
-    for (const QRectF& place : places)
-        if (withinChart(place, layout) && clearOf(place, others))
-            return place;
+    std::vector<QRectF> places{first, besideMarker(markerX, lineY, size, right, !below, layout),
+                               besideMarker(markerX, lineY, size, !right, below, layout),
+                               besideMarker(markerX, lineY, size, !right, !below, layout)};
+    const double gap = layout.scaled(kLineGap);
+    for (std::size_t i = 0, beside = places.size(); i < beside; ++i) {
+        for (const QRectF& other : others) {
+            if (!places[i].intersects(other))
+                continue;
+            places.push_back(places[i].translated(0.0, other.bottom() + gap - places[i].top()));
+            places.push_back(places[i].translated(0.0, other.top() - gap - places[i].bottom()));
+        }
+    }
+    return places;
+}
+
+// The first place within the chart that meets neither `keepClear` nor `preferClear`, else the first
+// that meets no `keepClear`, else the first within the chart, else the first choice moved into it.
+QRectF placeBeside(const QRectF& first, float markerX, float lineY, const ChartLayout& layout,
+                   const std::vector<QRectF>& keepClear, const std::vector<QRectF>& preferClear)
+{
+    std::vector<QRectF> all = keepClear;
+    all.insert(all.end(), preferClear.begin(), preferClear.end());
+    const std::vector<QRectF> places = valuePlaces(first, markerX, lineY, layout, all);
+    for (const std::vector<QRectF>* others : std::array<const std::vector<QRectF>*, 2>{&all, &keepClear})
+        for (const QRectF& place : places)
+            if (withinChart(place, layout) && clearOf(place, *others))
+                return place;
     for (const QRectF& place : places)
         if (withinChart(place, layout))
             return place;
@@ -223,18 +245,18 @@ QRectF lifeTextBox(float markerX, float lineY, float width, float height, const 
 }
 
 ValueTextBoxes valueTextBoxes(const ReadOff& at, QSizeF rangeSize, QSizeF lifeSize, const ChartLayout& layout,
-                              const std::vector<QRectF>& keepClear)
+                              const std::vector<QRectF>& keepClear, const std::vector<QRectF>& preferClear)
 {
     ValueTextBoxes boxes;
     const QRectF range = rangeTextBox(at.markerX, at.rangeY, static_cast<float>(rangeSize.width()),
                                       static_cast<float>(rangeSize.height()), layout);
-    boxes.range = placeBeside(range, at.markerX, at.rangeY, layout, keepClear);
+    boxes.range = placeBeside(range, at.markerX, at.rangeY, layout, keepClear, preferClear);
 
     std::vector<QRectF> clearOfRange = keepClear;
     clearOfRange.push_back(boxes.range);
     const QRectF life = lifeTextBox(at.markerX, at.lifeY, static_cast<float>(lifeSize.width()),
                                     static_cast<float>(lifeSize.height()), layout);
-    boxes.life = placeBeside(life, at.markerX, at.lifeY, layout, clearOfRange);
+    boxes.life = placeBeside(life, at.markerX, at.lifeY, layout, clearOfRange, preferClear);
     return boxes;
 }
 

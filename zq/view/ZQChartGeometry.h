@@ -116,16 +116,18 @@ QRectF rangeTextBox(float markerX, float lineY, float width, float height, const
 QRectF lifeTextBox(float markerX, float lineY, float width, float height, const ChartLayout& layout);
 
 // Where both value texts go: each at the first of its places beside the marker (the first choice,
-// then the other side of the marker or of the line) that lies within the label area's width and
-// the chart's height and meets neither `keepClear` (the axis labels, a power shown over the chart)
-// nor, for the life text, the range text. When no place does, the first that lies in the chart,
-// else the first choice moved into the chart.
+// then the other side of the line, then the other side of the marker below and above the line,
+// then these moved just past what they meet) that lies within the label area's width and the
+// chart's height and meets nothing of `keepClear` (the axis labels, a power shown over the chart)
+// or `preferClear` (the optimal band) and, for the life text, not the range text. When no place
+// does, the first that meets only `preferClear`, else the first within the chart, else the first
+// choice moved into the chart.
 struct ValueTextBoxes {
     QRectF range;
     QRectF life;
 };
 ValueTextBoxes valueTextBoxes(const ReadOff& at, QSizeF rangeSize, QSizeF lifeSize, const ChartLayout& layout,
-                              const std::vector<QRectF>& keepClear);
+                              const std::vector<QRectF>& keepClear, const std::vector<QRectF>& preferClear = {});
 
 // The value texts: the range in the distance unit (from feet), fixed with one decimal in the
 // locale, then a blank and the unit's name; the life in whole hours in the locale, then " hrs".

@@ -114,9 +114,11 @@ TEST_F(ZQBatteryCurvesWndTest, LabelsStayInsideTheChartAndApartFromEachOtherAtEv
         const ChartLayout layout = _chart.layout();
         for (const bool debug : {false, true}) {
             _chart.setDebugMode(debug);
-            for (const double power : {0.0, 5.0, 25.0, 50.0, optimal, 75.0, 95.0, 100.0}) {
+            for (const double power : {0.0, 5.0, 25.0, 45.0, 50.0, optimal, 60.0, 75.0, 95.0, 100.0}) {
                 SCOPED_TRACE(::testing::Message() << scale << " %, power " << power << (debug ? ", debug" : ""));
                 config.dutyCycle = static_cast<float>(power);
+                snapshot(_chart, "chart-labels-" + std::to_string(scale) + "-" +
+                                     std::to_string(static_cast<int>(power)) + (debug ? "-debug" : ""));
                 const std::optional<ZQBatteryCurvesWnd::Labels> labels = _chart.labels(layout);
                 ASSERT_TRUE(labels);
                 // The axis labels lie between the axes, clear of their lines.
@@ -134,11 +136,10 @@ TEST_F(ZQBatteryCurvesWndTest, LabelsStayInsideTheChartAndApartFromEachOtherAtEv
                         EXPECT_FALSE(boxes[i].second.intersects(boxes[j].second))
                             << boxes[i].first << " and " << boxes[j].first;
                 }
-                if (power == optimal) { // on the band the values stay beside it
-                    const QRectF band = optimalBand(layout, optimal);
-                    EXPECT_FALSE(labels->rangeValue.intersects(band));
-                    EXPECT_FALSE(labels->lifeValue.intersects(band));
-                }
+                // The values stay off the optimal band ("56" left of it and ",522.8 cm" right of it).
+                const QRectF band = optimalBand(layout, optimal);
+                EXPECT_FALSE(labels->rangeValue.intersects(band));
+                EXPECT_FALSE(labels->lifeValue.intersects(band));
             }
         }
         _chart.setDebugMode(false);
