@@ -144,12 +144,13 @@ TEST_F(ZQBatteryCurvesWndTest, LabelsStayInsideTheChartAndApartFromEachOtherAtEv
         }
         _chart.setDebugMode(false);
         config.dutyCycle = 50.0f;
-        // Nothing of "Range" beyond the right axis, nothing of "Life" before the left one.
+        // Nothing of "Range" on the right axis or beyond it, nothing of "Life" on the left one or before it.
         const QImage image = snapshot(_chart, "chart-labels-" + std::to_string(scale));
-        const int right = static_cast<int>(std::ceil(layout.plot.right() + 0.5));
-        const int left = static_cast<int>(std::floor(layout.plot.left() - 0.5));
-        EXPECT_EQ(countPixels(image, isCyan, QRect(right, 0, _chart.width() - right, _chart.height())), 0) << scale;
-        EXPECT_EQ(countPixels(image, isRed, QRect(0, 0, left, _chart.height())), 0) << scale;
+        const int rightAxis = static_cast<int>(std::floor(layout.plot.right()));
+        const int leftAxis = static_cast<int>(std::floor(layout.plot.left()));
+        EXPECT_EQ(countPixels(image, isCyan, QRect(rightAxis, 0, _chart.width() - rightAxis, _chart.height())), 0)
+            << scale;
+        EXPECT_EQ(countPixels(image, isRed, QRect(0, 0, leftAxis + 1, _chart.height())), 0) << scale;
     }
 }
 
