@@ -86,7 +86,7 @@ void takeEditedFields(TransmitterConfig& record, const TransmitterConfig& edited
 }
 
 // The folder the profile dialogs start in: that of the last profile opened or saved while it
-// exists, else the user's documents folder.
+// exists, else the user's documents folder (the home folder while there is none).
 std::wstring profileFolder()
 {
     std::wstring folder;
@@ -97,7 +97,10 @@ std::wstring profileFolder()
     }
     if (!folder.empty() && QFileInfo(QString::fromStdWString(folder)).isDir())
         return folder;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdWString();
+    // A documents folder that was never made leaves the home folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return (QFileInfo(documents).isDir() ? documents : QStandardPaths::writableLocation(QStandardPaths::HomeLocation))
+        .toStdWString();
 }
 
 void rememberProfileFolder(const std::wstring& file)

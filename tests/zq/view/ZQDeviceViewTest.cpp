@@ -589,7 +589,15 @@ TEST_F(ZQDeviceViewProfileTest, LoadedProfileIsEditedNotSentAndItsPowerClampedTo
 TEST_F(ZQDeviceViewProfileTest, FileDialogsStartInTheFolderOfTheLastProfileElseInTheDocuments)
 {
     select(_transmitter);
-    const std::wstring documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdWString();
+    // The user's documents folder, in a home of the test's own.
+    ormid::testing::ScopedEnvironment environment;
+    environment.set("HOME", _folder.path().string());
+    environment.set("XDG_CONFIG_HOME", (_folder.path() / "config").string());
+    const std::filesystem::path documentsFolder = _folder.path() / "Documents";
+    std::filesystem::create_directory(documentsFolder);
+    ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdWString(),
+              documentsFolder.wstring());
+    const std::wstring documents = documentsFolder.wstring();
     const std::filesystem::path other = _folder.path() / "other";
     std::filesystem::create_directory(other);
 
@@ -610,6 +618,12 @@ TEST_F(ZQDeviceViewProfileTest, FileDialogsStartInTheFolderOfTheLastProfileElseI
     EXPECT_EQ(_user.openFileDialogs()[1].initialFolder, other.wstring());          // where it was saved
     EXPECT_EQ(_user.saveFileDialogs()[1].initialFolder, documents);                // that folder is gone
     EXPECT_EQ(storedFolder(), other.wstring());
+
+    std::filesystem::remove(documentsFolder); // never made: the home folder
+    _user.answerOpenFile(std::nullopt);
+    _view->onCommand(ZQDeviceView::kLoadProfileCommand);
+    ASSERT_EQ(_user.openFileDialogs().size(), 3u);
+    EXPECT_EQ(_user.openFileDialogs()[2].initialFolder, _folder.path().wstring());
 }
 
 TEST_F(ZQDeviceViewProfileTest, PulseProfileOutOfLimitsIsRaisedWithAWarningForAPulseTransmitter)
