@@ -341,6 +341,9 @@ public:
     settings->setParameter(xercesc::XMLUni::fgDOMErrorHandler, static_cast<xercesc::DOMErrorHandler*>(&errors));
     if (settings->canSetParameter(xercesc::XMLUni::fgDOMWRTFormatPrettyPrint, true))
         settings->setParameter(xercesc::XMLUni::fgDOMWRTFormatPrettyPrint, true);
+    // The library's own pretty-printing puts a blank line around every element: one element a line.
+    if (settings->canSetParameter(xercesc::XMLUni::fgDOMWRTXercesPrettyPrint, false))
+        settings->setParameter(xercesc::XMLUni::fgDOMWRTXercesPrettyPrint, false);
     const XmlPointer<xercesc::DOMLSOutput> output(implementation->createLSOutput());
     xercesc::MemBufFormatTarget target;
     output->setByteStream(&target);

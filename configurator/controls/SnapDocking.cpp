@@ -115,6 +115,27 @@ std::optional<QPoint> dockedPosition(int side, const WindowRect& parent, const W
     }
 }
 
+std::optional<QPoint> dockedPositionOnScreen(int side, const WindowRect& parent, const WindowRect& own,
+                                             const QRect& available)
+{
+    const std::optional<QPoint> preferred = dockedPosition(side, parent, own);
+    if (!preferred || available.isEmpty())
+        return preferred;
+    const QSize size(own.width(), own.height());
+    const auto fits = [&](const QPoint& corner) {
+        return kem::windows::ui::fitsInside(QRect(corner, size), available);
+    };
+    if (fits(*preferred))
+        return preferred;
+    const int opposite = side == DockLeft    ? DockRight
+                         : side == DockRight ? DockLeft
+                         : side == DockTop   ? DockBottom
+                                             : DockTop;
+    if (const std::optional<QPoint> other = dockedPosition(opposite, parent, own); other && fits(*other))
+        return other;
+    return kem::windows::ui::fittedPosition(QRect(*preferred, size), available);
+}
+
 BorderMetrics borderMetrics(bool compositionEnabled, const std::optional<std::wstring>& paddedBorderWidth)
 {
     BorderMetrics metrics;

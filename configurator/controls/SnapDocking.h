@@ -9,6 +9,7 @@
 // manager's borders count as zero: the window manager draws no invisible borders around the
 // frame geometry that Qt reports, so no offsets are added to the rectangles.
 
+#include "foundation/ui/ScreenFit.h"
 #include "platform/messaging/Message.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QMoveEvent>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWidget>
@@ -123,6 +125,12 @@ SnapCheckResult snapCheck(const WindowRect& parent, const WindowRect& own, int s
 // Where the snapper's top-left corner goes when it is placed at a side of the parent; nothing for
 // a value that is not a side.
 std::optional<QPoint> dockedPosition(int side, const WindowRect& parent, const WindowRect& own);
+
+// The same on a screen whose available geometry is `available`: at that side when the snapper fits
+// there, else at the opposite side when it fits there, else at that side moved inside the screen
+// (over the parent). An empty area is no limit. Nothing for a value that is not a side.
+std::optional<QPoint> dockedPositionOnScreen(int side, const WindowRect& parent, const WindowRect& own,
+                                             const QRect& available);
 
 struct BorderMetrics {
     int borderWidth = 5;
@@ -357,12 +365,16 @@ private:
         postSnapMessage(this, std::make_unique<SnapMessage>(WM_NOTIFY_DOCK, nullptr, docked, side));
     }
 
-    // Moves the window to a side of the parent's current rectangle, on top and shown.
+    // Moves the window to a side of the parent's current rectangle, on top and shown, keeping it
+    // on the parent's screen.
     void place(int dockSide, bool activate)
     {
         if (!parentWnd)
             return;
-        const auto position = dockedPosition(dockSide, windowRect(*parentWnd), windowRect(*this));
+        const WindowRect parent = windowRect(*parentWnd);
+        const QRect parentArea(QPoint(parent.left, parent.top), QSize(parent.width(), parent.height()));
+        const auto position = dockedPositionOnScreen(dockSide, parent, windowRect(*this),
+                                                     kem::windows::ui::availableGeometryFor(parentArea));
         if (!position)
             return;
         _placedAt = *position;

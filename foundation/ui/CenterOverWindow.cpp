@@ -1,5 +1,7 @@
 #include "foundation/ui/CenterOverWindow.h"
 
+#include "foundation/ui/ScreenFit.h"
+
 #include <QWidget>
 
 namespace kem::windows::ui {
@@ -15,7 +17,9 @@ void centerOverWindow(QWidget& dialog, const QWidget* other)
 {
     if (!other)
         return;
-    dialog.move(centeredPosition(dialog.frameGeometry().size(), other->frameGeometry()));
+    const QSize size = dialog.frameGeometry().size();
+    const QRect centred(centeredPosition(size, other->frameGeometry()), size);
+    dialog.move(fittedPosition(centred, availableGeometryFor(centred)));
 }
 
 } // namespace kem::windows::ui

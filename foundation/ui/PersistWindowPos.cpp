@@ -1,6 +1,7 @@
 #include "foundation/ui/PersistWindowPos.h"
 
 #include "foundation/config/ConfigMgr.h"
+#include "foundation/ui/ScreenFit.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/text/Format.h"
@@ -117,7 +118,8 @@ bool PersistWindowPos::load()
         maximised = ormid::platform::registry::getProfileInt(_section, kMaximized, 0) != 0;
     }
 
-    _window->setGeometry(*normal);
+    // A placement from another screen layout comes back inside the screen it lies on.
+    _window->setGeometry(QRect(fittedPosition(*normal, availableGeometryFor(*normal)), normal->size()));
     Qt::WindowStates state = Qt::WindowNoState;
     if (minimised) {
         // Shown minimised without being activated; restoring brings back the maximised state.

@@ -20,7 +20,8 @@ public:
     PersistWindowPos(const PersistWindowPos&) = delete;
     PersistWindowPos& operator=(const PersistWindowPos&) = delete;
 
-    // Applies the stored placement; false, changing nothing, when no rectangle is stored, the
+    // Applies the stored placement, the rectangle moved inside the available geometry of the
+    // screen it lies on (keeping its size); false, changing nothing, when no rectangle is stored, the
     // stored text is not four numbers of a non-empty rectangle, or the rectangle lies off every
     // screen.
     [[nodiscard]] virtual bool load();

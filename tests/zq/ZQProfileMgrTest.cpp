@@ -9,7 +9,10 @@
 #include "support/FailedChecks.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include <unistd.h>
@@ -47,6 +50,12 @@ std::string profileText(int series, int chemistry, int channel, const char* powe
                         "  %s\n"
                         "</ZQConfig>\n",
                         series, chemistry, channel, power, mode);
+}
+
+// The pulse counts of a configuration: on width, off width, on repeats, off repeats.
+std::array<int, 4> pulseOf(const TransmitterConfig& config)
+{
+    return {config.onWidth, config.offWidth, config.onRepeats, config.offRepeats};
 }
 
 const std::string kConstant = "<mode enum=\"0\"/>";
@@ -240,6 +249,42 @@ TEST_F(ZQProfileMgrTest, EveryConfigurationSaveWritesLoadsBack)
         EXPECT_EQ(out.offWidth, c.offWidth) << c.name;
         EXPECT_EQ(out.onRepeats, c.onRepeats) << c.name;
         EXPECT_EQ(out.offRepeats, c.offRepeats) << c.name;
+    }
+}
+
+TEST_F(ZQProfileMgrTest, SavedProfileHasNoBlankLinesAndLoadsBackEqual)
+{
+    initialize();
+    // The shipped profile has blank lines between its elements; one whose whitespace is other still.
+    const std::string spaced =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZQConfig>\n\n\t<series enum=\"300\"/>\n  \n"
+        "  <chemistry enum=\"1\"/>\n\n\n  <frequency enum=\"5\"/>\n\n  <power val=\"50.0\"/>\n"
+        "\n  <mode enum=\"1\">\n\n    <pulse off=\"40\" on=\"30\"/>\n\n"
+        "    <repeats off=\"5\" on=\"3\"/>\n\n  </mode>\n\n</ZQConfig>\n";
+    const std::string sources[] = {shippedFile(kPredefinedName).string(), write("spaced.xml", spaced)};
+    for (const std::string& source : sources) {
+        SCOPED_TRACE(source);
+        TransmitterConfig loaded;
+        ASSERT_EQ(_manager.load(source, transmitter(300, 1, 3), &loaded, false, &_messages), 0u);
+        const std::string saved = path("saved.xml");
+        ASSERT_EQ(_manager.save(&_messages, saved, loaded), 0u);
+
+        const std::string text = readBytes(saved);
+        std::istringstream lines(text);
+        int count = 0;
+        for (std::string line; std::getline(lines, line); ++count)
+            EXPECT_NE(line.find_first_not_of(" \t\r"), std::string::npos) << "line " << count + 1 << " of\n" << text;
+        EXPECT_EQ(count, 11) << text; // declaration, root, five elements, two in mode, the ends of mode and root
+
+        TransmitterConfig again;
+        ASSERT_EQ(_manager.load(saved, transmitter(300, 1, 3), &again, false, &_messages), 0u);
+        EXPECT_EQ(again.family, loaded.family);
+        EXPECT_EQ(again.getBatteryChemistryId(), loaded.getBatteryChemistryId());
+        EXPECT_EQ(again.getBatteryCount(), loaded.getBatteryCount());
+        EXPECT_EQ(again.frequency, loaded.frequency);
+        EXPECT_NEAR(again.dutyCycle, std::trunc(loaded.dutyCycle), 1e-4); // power travels in whole percent
+        EXPECT_EQ(again.getPulseMode(), loaded.getPulseMode());
+        EXPECT_EQ(pulseOf(again), pulseOf(loaded));
     }
 }
 

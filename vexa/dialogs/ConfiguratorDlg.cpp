@@ -20,6 +20,7 @@
 #include "foundation/system/FormatString.h"
 #include "foundation/system/SystemHelpers.h"
 #include "foundation/ui/LogConsoleListener.h"
+#include "foundation/ui/ScreenFit.h"
 #include "foundation/ui/UiHelpers.h"
 #include "foundation/ui/WaitCursor.h"
 #include "platform/qt/ResourceImages.h"
@@ -178,8 +179,12 @@ bool ConfiguratorDlg::OnInitDialog()
         failStartUp(L"Failed to load accelerator table.");
     layoutControlBars();
     registerLabels();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    if (const QScreen* screen = this->screen()) {
+        // In the middle of the screen, and on it whole as far as it fits.
+        const QRect available = screen->availableGeometry();
+        const QRect centred(available.center() - QPoint(width() / 2, height() / 2), size());
+        move(kem::windows::ui::fittedPosition(centred, available));
+    }
 
     if (_modes.admin) {
         _adminIcon = platform::qt::loadIconResource(kAdministratorIcon);

@@ -11,6 +11,8 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace zq = ormid::zq;
 
@@ -26,17 +28,15 @@ const QColor kTextColour(192, 192, 192);
 const QColor kBandColour(64, 64, 0);
 const QColor kMarkerColour(255, 255, 255);
 
-constexpr float kTickLength = 9.0f;
-constexpr float kLabelPad = 1.5f;
 constexpr int kTicks = 7;
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+const QString kLifeLabel = QStringLiteral("Life");
+const QString kRangeLabel = QStringLiteral("Range");
 
-// A font of `points` at the desktop's DPI, in the first family the system has.
-QFont chartFont(const QStringList& families, QFont::StyleHint hint, double points)
+// A font of `points` at the display scale, in the first family the system has.
+QFont chartFont(const QStringList& families, QFont::StyleHint hint, double points, int scalePercent)
 {
-    kem::windows::ui::initDpiScaling scaling;
-    const kem::windows::ui::DpiInfo* info = kem::windows::ui::dpiInfo();
-    const double dpi = info && info->dpiX > 0 ? info->dpiX : 96.0;
+    const double dpi = 96.0 * scalePercent / 100.0;
     QFont font;
     font.setFamilies(families);
     font.setStyleHint(hint);
@@ -67,18 +67,19 @@ QPen dottedPen(const QColor& colour)
 } // namespace
 
 ZQBatteryCurvesWnd::ZQBatteryCurvesWnd(QWidget* parent)
-    : QWidget(parent), _fonts(makeFonts()), _scalePercent(processScalePercent())
+    : QWidget(parent), _fonts(makeFonts(processScalePercent())), _scalePercent(processScalePercent())
 {
     ormid::platform::qt::setControlId(*this, kId);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-ZQBatteryCurvesWnd::Fonts ZQBatteryCurvesWnd::makeFonts()
+ZQBatteryCurvesWnd::Fonts ZQBatteryCurvesWnd::makeFonts(int scalePercent)
 {
     const QStringList sans{QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")};
-    return Fonts{chartFont({QStringLiteral("Cooper Black"), QStringLiteral("DejaVu Serif")}, QFont::Serif, 30.0),
-                 chartFont(sans, QFont::SansSerif, 20.0), chartFont(sans, QFont::SansSerif, 8.0),
-                 chartFont(sans, QFont::SansSerif, 6.5)};
+    return Fonts{
+        chartFont({QStringLiteral("Cooper Black"), QStringLiteral("DejaVu Serif")}, QFont::Serif, 30.0, scalePercent),
+        chartFont(sans, QFont::SansSerif, 20.0, scalePercent), chartFont(sans, QFont::SansSerif, 8.0, scalePercent),
+        chartFont(sans, QFont::SansSerif, 6.5, scalePercent)};
 }
 
 void ZQBatteryCurvesWnd::create(const TransmitterConfig* config)
@@ -113,6 +114,7 @@ void ZQBatteryCurvesWnd::setDebugMode(bool on)
 void ZQBatteryCurvesWnd::setScalePercent(int percent)
 {
     _scalePercent = percent;
+    _fonts = makeFonts(percent);
     _staticValid = false;
     update();
 }
@@ -122,8 +124,6 @@ void ZQBatteryCurvesWnd::setDistanceUnit(int id)
     _distanceUnit = id;
     update();
 }
-
-float ZQBatteryCurvesWnd::scaled(float v) const { return v * static_cast<float>(_scalePercent) / 100.0f; }
 
 QColor ZQBatteryCurvesWnd::axisColour() const { return palette().color(QPalette::Active, QPalette::Midlight); }
 
@@ -184,43 +184,37 @@ void ZQBatteryCurvesWnd::drawAxes(QPainter& painter, const ChartLayout& chart) c
         painter.drawLine(QPointF(x, plot.top() - 0.5), QPointF(x, plot.bottom() + 0.5));
     for (int i = 0; i < kTicks; ++i) {
         const double y = std::floor(plot.top() + i * plot.height() / (kTicks - 1)) + 0.5;
-        const int factor = (i == 0 || i == kTicks - 1) ? 3 : (i % 2 == 0 ? 2 : 1);
-        const float length = kem::windows::ui::snapToPixel(scaled(kTickLength) / 3.0f * factor);
+        const float length = zq::view::tickLength(chart, i);
         painter.drawLine(QPointF(plot.left() + 0.5, y), QPointF(plot.left() + 0.5 + length, y));
         painter.drawLine(QPointF(plot.right() - 0.5 - length, y), QPointF(plot.right() - 0.5, y));
     }
     drawAxisLabels(painter, chart);
 }
 
+zq::view::AxisLabelBoxes ZQBatteryCurvesWnd::axisLabels(const ChartLayout& chart) const
+{
+    const QFontMetricsF metrics(_fonts.axisLabel);
+    const double th = metrics.boundingRect(QString::fromLatin1(kAlphabet)).height();
+    return zq::view::axisLabelBoxes(chart, std::floor(th + 0.5), std::ceil(metrics.horizontalAdvance(kLifeLabel)),
+                                    std::ceil(metrics.horizontalAdvance(kRangeLabel)));
+}
+
 void ZQBatteryCurvesWnd::drawAxisLabels(QPainter& painter, const ChartLayout& chart) const
 {
-    const QRectF& plot = chart.plot;
+    const zq::view::AxisLabelBoxes boxes = axisLabels(chart);
     painter.setFont(_fonts.axisLabel);
-    const double th = QFontMetricsF(_fonts.axisLabel).boundingRect(QString::fromLatin1(kAlphabet)).height();
-    const double pad = scaled(kLabelPad);
-    const double r = std::floor(th + 0.5);
-
-    const QRectF life(QPointF(plot.left(), chart.label.bottom() - r),
-                      QPointF(plot.left() + plot.height(), chart.label.bottom()));
-    painter.save();
-    const QPointF lifePivot(life.left() + th / 2 - pad, life.top() + th / 2 + pad);
-    painter.translate(lifePivot);
-    painter.rotate(-90.0);
-    painter.translate(-lifePivot);
-    painter.setPen(kLifeColour);
-    painter.drawText(life, Qt::AlignCenter, QStringLiteral("Life"));
-    painter.restore();
-
-    const QRectF range(QPointF(plot.right() - r, chart.label.top()),
-                       QPointF(plot.right() - r + plot.height(), chart.label.top() + r));
-    painter.save();
-    const QPointF rangePivot(range.left() + th / 2 + pad, range.top() + th / 2 + pad);
-    painter.translate(rangePivot);
-    painter.rotate(90.0);
-    painter.translate(-rangePivot);
-    painter.setPen(kRangeColour);
-    painter.drawText(range, Qt::AlignCenter, QStringLiteral("Range"));
-    painter.restore();
+    // Each text turned a quarter about its box's centre: "Life" reads upwards, "Range" downwards.
+    const auto drawTurned = [&painter](const QRectF& box, double angle, const QColor& colour, const QString& text) {
+        painter.save();
+        painter.translate(box.center());
+        painter.rotate(angle);
+        painter.setPen(colour);
+        painter.drawText(QRectF(-box.height() / 2, -box.width() / 2, box.height(), box.width()),
+                         Qt::AlignCenter | Qt::TextDontClip, text);
+        painter.restore();
+    };
+    drawTurned(boxes.life, -90.0, kLifeColour, kLifeLabel);
+    drawTurned(boxes.range, 90.0, kRangeColour, kRangeLabel);
 }
 
 void ZQBatteryCurvesWnd::drawCurves(QPainter& painter, const ChartLayout& chart) const
@@ -235,53 +229,76 @@ void ZQBatteryCurvesWnd::drawCurves(QPainter& painter, const ChartLayout& chart)
     painter.drawPolyline(points.life.data(), static_cast<int>(points.life.size()));
 }
 
-void ZQBatteryCurvesWnd::drawForeground(QPainter& painter, const ChartLayout& chart) const
+std::optional<ZQBatteryCurvesWnd::Labels> ZQBatteryCurvesWnd::labels(const ChartLayout& chart) const
 {
     if (!_entry || !_config)
-        return;
+        return std::nullopt;
     const std::optional<zq::view::CurveScale> scale = zq::view::curveScale(*_entry, channel(), chart);
     if (!scale)
-        return;
+        return std::nullopt;
     const std::optional<zq::view::ReadOff> marker = zq::view::readOff(*_entry, *scale, chart, _config->dutyCycle);
     if (!marker)
+        return std::nullopt;
+
+    Labels labels;
+    labels.marker = *marker;
+    const zq::view::AxisLabelBoxes axes = axisLabels(chart);
+    labels.lifeAxis = axes.life;
+    labels.rangeAxis = axes.range;
+    std::vector<QRectF> keepClear{axes.life, axes.range};
+    std::vector<QRectF> band;
+    if (const std::optional<double> optimal = zq::view::optimalPower(*_entry, channel()))
+        band.push_back(zq::view::optimalBand(chart, *optimal));
+    if (_debugMode) {
+        labels.powerText = QString::fromStdWString(kem::windows::system::formatString(L"%.1f", marker->power));
+        const QFontMetricsF big(_fonts.big);
+        const QSizeF size(std::ceil(big.horizontalAdvance(labels.powerText)), std::ceil(big.height()));
+        labels.power = QRectF(chart.full.center() - QPointF(size.width() / 2, size.height() / 2), size);
+        keepClear.push_back(labels.power);
+    }
+
+    const QLocale locale;
+    labels.rangeText = QString::fromStdWString(
+        zq::view::rangeValueText(marker->range, zq::view::distanceUnitOf(_distanceUnit), locale));
+    labels.lifeText = QString::fromStdWString(zq::view::lifeValueText(marker->life, locale));
+    const QFontMetricsF metrics(_fonts.value);
+    const auto sizeOf = [&metrics](const QString& text) {
+        return QSizeF(std::round(metrics.horizontalAdvance(text)), std::ceil(metrics.height()));
+    };
+    const zq::view::ValueTextBoxes values =
+        zq::view::valueTextBoxes(*marker, sizeOf(labels.rangeText), sizeOf(labels.lifeText), chart, keepClear, band);
+    labels.rangeValue = values.range;
+    labels.lifeValue = values.life;
+    return labels;
+}
+
+void ZQBatteryCurvesWnd::drawForeground(QPainter& painter, const ChartLayout& chart) const
+{
+    const std::optional<Labels> labels = this->labels(chart);
+    if (!labels)
         return;
+    const zq::view::ReadOff& marker = labels->marker;
     painter.setPen(linePen(kMarkerColour, 1.0));
-    painter.drawLine(QPointF(marker->markerX, chart.full.top() + 1), QPointF(marker->markerX, chart.full.bottom() - 1));
+    painter.drawLine(QPointF(marker.markerX, chart.full.top() + 1), QPointF(marker.markerX, chart.full.bottom() - 1));
 
     if (_debugMode) {
         painter.setFont(_fonts.big);
         painter.setPen(kTextColour);
-        painter.drawText(chart.full, Qt::AlignCenter,
-                         QString::fromStdWString(kem::windows::system::formatString(L"%.1f", marker->power)));
+        painter.drawText(labels->power, Qt::AlignCenter | Qt::TextDontClip, labels->powerText);
     }
 
-    const QLocale locale;
-    painter.setFont(_fonts.value);
-    const QFontMetricsF metrics(_fonts.value);
-
-    const float rangeY = marker->rangeY;
     painter.setPen(dottedPen(kRangeColour));
-    painter.drawLine(QPointF(marker->markerX, rangeY), QPointF(chart.plot.right() - 1, rangeY));
-    const std::wstring rangeText =
-        zq::view::rangeValueText(marker->range, zq::view::distanceUnitOf(_distanceUnit), locale);
-    const float rangeWidth = std::round(metrics.horizontalAdvance(QString::fromStdWString(rangeText)));
-    drawValueText(
-        painter,
-        zq::view::rangeTextBox(marker->markerX, rangeY, rangeWidth, static_cast<float>(metrics.height()), chart),
-        rangeText);
-
-    const float lifeY = marker->lifeY;
+    painter.drawLine(QPointF(marker.markerX, marker.rangeY), QPointF(chart.plot.right() - 1, marker.rangeY));
     painter.setPen(dottedPen(kLifeColour));
-    painter.drawLine(QPointF(chart.plot.left() + 1, lifeY), QPointF(marker->markerX, lifeY));
-    const std::wstring lifeText = zq::view::lifeValueText(marker->life, locale);
-    const float lifeWidth = std::round(metrics.horizontalAdvance(QString::fromStdWString(lifeText)));
-    drawValueText(painter,
-                  zq::view::lifeTextBox(marker->markerX, lifeY, lifeWidth, static_cast<float>(metrics.height()), chart),
-                  lifeText);
+    painter.drawLine(QPointF(chart.plot.left() + 1, marker.lifeY), QPointF(marker.markerX, marker.lifeY));
+
+    painter.setFont(_fonts.value);
+    drawValueText(painter, labels->rangeValue, labels->rangeText);
+    drawValueText(painter, labels->lifeValue, labels->lifeText);
 }
 
-void ZQBatteryCurvesWnd::drawValueText(QPainter& painter, const QRectF& box, const std::wstring& text) const
+void ZQBatteryCurvesWnd::drawValueText(QPainter& painter, const QRectF& box, const QString& text) const
 {
     painter.setPen(kTextColour);
-    painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, QString::fromStdWString(text));
+    painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
 }

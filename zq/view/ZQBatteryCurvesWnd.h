@@ -18,6 +18,7 @@
 #include "zq/view/ZQChartGeometry.h"
 
 #include <QPixmap>
+#include <QString>
 #include <QWidget>
 
 class ZQBatteryCurvesWnd : public QWidget {
@@ -52,6 +53,22 @@ public:
     // The number of times the static layer was drawn (tests).
     int staticDraws() const { return _staticDraws; }
 
+    // Where the texts over the chart go at the current power: the axis labels, the power in debug
+    // mode (empty otherwise) and the two values beside the marker, clear of the optimal band where
+    // they can be; nothing without a marker.
+    struct Labels {
+        ormid::zq::view::ReadOff marker;
+        QRectF lifeAxis;
+        QRectF rangeAxis;
+        QRectF power;
+        QRectF rangeValue;
+        QRectF lifeValue;
+        QString powerText;
+        QString rangeText;
+        QString lifeText;
+    };
+    std::optional<Labels> labels(const ormid::zq::view::ChartLayout& layout) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -71,10 +88,10 @@ private:
     void drawAxisLabels(QPainter& painter, const ormid::zq::view::ChartLayout& layout) const;
     void drawCurves(QPainter& painter, const ormid::zq::view::ChartLayout& layout) const;
     void drawForeground(QPainter& painter, const ormid::zq::view::ChartLayout& layout) const;
-    void drawValueText(QPainter& painter, const QRectF& box, const std::wstring& text) const;
+    void drawValueText(QPainter& painter, const QRectF& box, const QString& text) const;
+    ormid::zq::view::AxisLabelBoxes axisLabels(const ormid::zq::view::ChartLayout& layout) const;
     QColor axisColour() const;
-    float scaled(float v) const;
-    static Fonts makeFonts();
+    static Fonts makeFonts(int scalePercent);
 
     const TransmitterConfig* _config = nullptr;
     const ZQHWConfig::Entry* _entry = nullptr;

@@ -20,6 +20,78 @@ constexpr float kLabelInset = 13.5f;
 constexpr float kBandHalfWidth = 4.5f;
 constexpr float kTextGap = 5.0f; // between the marker and a value text
 constexpr float kLineGap = 2.0f; // between a read-off line and its text
+constexpr float kTickLength = 9.0f;
+constexpr float kLabelPad = 1.5f;
+constexpr int kTicks = 7;
+
+// A text of `size` beside the marker, right or left of it and below or above its line.
+QRectF besideMarker(float markerX, float lineY, QSizeF size, bool right, bool below, const ChartLayout& layout)
+{
+    const double gap = layout.scaled(kTextGap);
+    const double lineGap = layout.scaled(kLineGap);
+    const double x = right ? markerX + gap : markerX - gap - size.width();
+    const double y = below ? lineY + lineGap : lineY - lineGap - size.height();
+    return QRectF(x, y, size.width(), size.height());
+}
+
+bool withinChart(const QRectF& box, const ChartLayout& layout)
+{
+    return box.left() >= layout.label.left() && box.right() <= layout.label.right() && box.top() >= layout.full.top() &&
+           box.bottom() <= layout.full.bottom();
+}
+
+bool clearOf(const QRectF& box, const std::vector<QRectF>& others)
+{
+    return std::none_of(others.begin(), others.end(), [&box](const QRectF& other) { return box.intersects(other); });
+}
+
+// The places of a value text: the first choice, then the same side of the marker across the line,
+// then the other side of the marker below and above the line; after them each of these moved just
+// below or above what it meets, so that a text can pass what covers its line.
+std::vector<QRectF> valuePlaces(const QRectF& first, float markerX, float lineY, const ChartLayout& layout,
+                                const std::vector<QRectF>& others)
+{
+    const bool right = first.left() > markerX;
+    const bool below = first.top() > lineY;
+    const QSizeF size = first.size();
+    std::vector<QRectF> places{first, besideMarker(markerX, lineY, size, right, !below, layout),
+                               besideMarker(markerX, lineY, size, !right, below, layout),
+                               besideMarker(markerX, lineY, size, !right, !below, layout)};
+    const double gap = layout.scaled(kLineGap);
+    for (std::size_t i = 0, beside = places.size(); i < beside; ++i) {
+        for (const QRectF& other : others) {
+            if (!places[i].intersects(other))
+                continue;
+            places.push_back(places[i].translated(0.0, other.bottom() + gap - places[i].top()));
+            places.push_back(places[i].translated(0.0, other.top() - gap - places[i].bottom()));
+        }
+    }
+    return places;
+}
+
+// The first place within the chart that meets neither `keepClear` nor `preferClear`, else the first
+// that meets no `keepClear`, else the first within the chart, else the first choice moved into it.
+QRectF placeBeside(const QRectF& first, float markerX, float lineY, const ChartLayout& layout,
+                   const std::vector<QRectF>& keepClear, const std::vector<QRectF>& preferClear)
+{
+    std::vector<QRectF> all = keepClear;
+    all.insert(all.end(), preferClear.begin(), preferClear.end());
+    const std::vector<QRectF> places = valuePlaces(first, markerX, lineY, layout, all);
+    for (const std::vector<QRectF>* others : std::array<const std::vector<QRectF>*, 2>{&all, &keepClear})
+        for (const QRectF& place : places)
+            if (withinChart(place, layout) && clearOf(place, *others))
+                return place;
+    for (const QRectF& place : places)
+        if (withinChart(place, layout))
+            return place;
+    // Moved into the chart, the left and top edges winning in a chart too small for the text.
+    QRectF moved = first;
+    moved.moveRight(std::min(moved.right(), layout.label.right()));
+    moved.moveLeft(std::max(moved.left(), layout.label.left()));
+    moved.moveBottom(std::min(moved.bottom(), layout.full.bottom()));
+    moved.moveTop(std::max(moved.top(), layout.full.top()));
+    return moved;
+}
 
 // Life (0) and range (1) at x; nothing when the channel has no full curves or a value is not finite.
 std::optional<std::array<double, 2>> evaluate(const ZQHWConfig::Entry& entry, int channel, double x)
@@ -141,18 +213,51 @@ std::optional<ReadOff> readOff(const ZQHWConfig::Entry& entry, const CurveScale&
     return result;
 }
 
+float tickLength(const ChartLayout& layout, int tick)
+{
+    const int factor = (tick == 0 || tick == kTicks - 1) ? 3 : (tick % 2 == 0 ? 2 : 1);
+    return kem::windows::ui::snapToPixel(layout.scaled(kTickLength) / 3.0f * static_cast<float>(factor));
+}
+
+AxisLabelBoxes axisLabelBoxes(const ChartLayout& layout, double textHeight, double lifeLength, double rangeLength)
+{
+    const QRectF& plot = layout.plot;
+    // From the axis: half its line, the middle tick and a pad.
+    const double clearance = 0.5 + tickLength(layout, kTicks / 2) + layout.scaled(kLabelPad);
+    const double middle = plot.center().y();
+    AxisLabelBoxes boxes;
+    boxes.life = QRectF(plot.left() + clearance, middle - lifeLength / 2.0, textHeight, lifeLength);
+    boxes.range = QRectF(plot.right() - clearance - textHeight, middle - rangeLength / 2.0, textHeight, rangeLength);
+    return boxes;
+}
+
 QRectF rangeTextBox(float markerX, float lineY, float width, float height, const ChartLayout& layout)
 {
-    if (markerX + kTextGap + width <= layout.label.right())
-        return QRectF(markerX + kTextGap, lineY + kLineGap, width, height);
-    return QRectF(markerX - kTextGap - width, lineY - kLineGap - height, width, height);
+    const bool right =
+        besideMarker(markerX, lineY, {width, height}, true, true, layout).right() <= layout.label.right();
+    return besideMarker(markerX, lineY, {width, height}, right, right, layout);
 }
 
 QRectF lifeTextBox(float markerX, float lineY, float width, float height, const ChartLayout& layout)
 {
-    if (markerX - kTextGap - width >= layout.label.left())
-        return QRectF(markerX - kTextGap - width, lineY + kLineGap, width, height);
-    return QRectF(markerX + kTextGap, lineY - kLineGap - height, width, height);
+    const bool left = besideMarker(markerX, lineY, {width, height}, false, true, layout).left() >= layout.label.left();
+    return besideMarker(markerX, lineY, {width, height}, !left, left, layout);
+}
+
+ValueTextBoxes valueTextBoxes(const ReadOff& at, QSizeF rangeSize, QSizeF lifeSize, const ChartLayout& layout,
+                              const std::vector<QRectF>& keepClear, const std::vector<QRectF>& preferClear)
+{
+    ValueTextBoxes boxes;
+    const QRectF range = rangeTextBox(at.markerX, at.rangeY, static_cast<float>(rangeSize.width()),
+                                      static_cast<float>(rangeSize.height()), layout);
+    boxes.range = placeBeside(range, at.markerX, at.rangeY, layout, keepClear, preferClear);
+
+    std::vector<QRectF> clearOfRange = keepClear;
+    clearOfRange.push_back(boxes.range);
+    const QRectF life = lifeTextBox(at.markerX, at.lifeY, static_cast<float>(lifeSize.width()),
+                                    static_cast<float>(lifeSize.height()), layout);
+    boxes.life = placeBeside(life, at.markerX, at.lifeY, layout, clearOfRange, preferClear);
+    return boxes;
 }
 
 std::wstring rangeValueText(double feet, const DistanceUnit& unit, const QLocale& locale)

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 
 #include <optional>
 #include <string>
@@ -92,12 +93,41 @@ struct ReadOff {
 std::optional<ReadOff> readOff(const ZQHWConfig::Entry& entry, const CurveScale& scale, const ChartLayout& layout,
                                double percent);
 
-// Where a value text of width x height goes beside the marker. The range text goes right of the
-// marker, 2 below its line, while it ends within the label area, else left of it, 2 above the line;
-// the life text goes left of the marker, 2 below its line, while it starts within the label area,
-// else right of it, 2 above the line.
+// The length of tick i of the seven on each axis (0 at the top): the scaled 9 at both ends, two
+// thirds of it at the even ticks and a third at the odd ones, on whole pixels.
+float tickLength(const ChartLayout& layout, int tick);
+
+// The rectangles of the axis labels on the chart, each text turned a quarter to run along its
+// axis: "Life" up the left axis, "Range" down the right one. Each is `textHeight` wide and as high
+// as its text is long (`lifeLength`, `rangeLength`), centred on the plot's height, inside the plot
+// and clear of its axis and of the axis's middle tick.
+struct AxisLabelBoxes {
+    QRectF life;
+    QRectF range;
+};
+AxisLabelBoxes axisLabelBoxes(const ChartLayout& layout, double textHeight, double lifeLength, double rangeLength);
+
+// Where a value text of width x height goes beside the marker, as the first choice. The range text
+// goes right of the marker, below its line, while it ends within the label area, else left of it,
+// above the line; the life text goes left of the marker, below its line, while it starts within
+// the label area, else right of it, above the line. The gaps (5 from the marker, which clears the
+// optimal band, and 2 from the line) are scaled.
 QRectF rangeTextBox(float markerX, float lineY, float width, float height, const ChartLayout& layout);
 QRectF lifeTextBox(float markerX, float lineY, float width, float height, const ChartLayout& layout);
+
+// Where both value texts go: each at the first of its places beside the marker (the first choice,
+// then the other side of the line, then the other side of the marker below and above the line,
+// then these moved just past what they meet) that lies within the label area's width and the
+// chart's height and meets nothing of `keepClear` (the axis labels, a power shown over the chart)
+// or `preferClear` (the optimal band) and, for the life text, not the range text. When no place
+// does, the first that meets only `preferClear`, else the first within the chart, else the first
+// choice moved into the chart.
+struct ValueTextBoxes {
+    QRectF range;
+    QRectF life;
+};
+ValueTextBoxes valueTextBoxes(const ReadOff& at, QSizeF rangeSize, QSizeF lifeSize, const ChartLayout& layout,
+                              const std::vector<QRectF>& keepClear, const std::vector<QRectF>& preferClear = {});
 
 // The value texts: the range in the distance unit (from feet), fixed with one decimal in the
 // locale, then a blank and the unit's name; the life in whole hours in the locale, then " hrs".

@@ -77,7 +77,7 @@ bool thumbHoldsPower(int position, float percent, SliderRange range)
 
 int optimalSliderPosition(std::optional<double> optimalPercent, SliderRange range)
 {
-    if (!optimalPercent || !std::isfinite(*optimalPercent))
+    if (!optimalPercent || !std::isfinite(*optimalPercent) || *optimalPercent < 0.0)
         return -1;
     const double position = std::trunc((range.span() + 1) * *optimalPercent * 0.01 + range.low);
     return clampToRange(static_cast<long long>(std::clamp(position, -1e9, 1e9)), range);
@@ -86,7 +86,8 @@ int optimalSliderPosition(std::optional<double> optimalPercent, SliderRange rang
 std::optional<double> optimalPower(const ZQHWConfig::Entry& entry, int channel)
 {
     const auto it = entry.optimalPower.find(channel);
-    if (it == entry.optimalPower.end() || !std::isfinite(it->second))
+    // A negative optimal power stands for none.
+    if (it == entry.optimalPower.end() || !std::isfinite(it->second) || it->second < 0.0)
         return std::nullopt;
     return it->second;
 }

@@ -49,11 +49,12 @@ std::optional<float> powerForThumb(int position, SliderRange range, std::optiona
 bool thumbHoldsPower(int position, float percent, SliderRange range);
 
 // The thumb position of the optimal power: trunc((high - low + 1) x optimal x 0.01 + low), kept
-// within the range (an optimal power of 100 % is the top position); -1 without an optimal power.
+// within the range (an optimal power of 100 % is the top position); -1 without an optimal power
+// or with a negative one.
 int optimalSliderPosition(std::optional<double> optimalPercent, SliderRange range);
 
-// The optimal power of a channel on a hardware entry, percent; nothing when the entry has none
-// (or it is not a finite number).
+// The optimal power of a channel on a hardware entry, percent; nothing when the entry has none,
+// or one that is negative (the table's way of saying none) or not a finite number.
 std::optional<double> optimalPower(const ZQHWConfig::Entry& entry, int channel);
 
 // ---- The snap band ----

@@ -11,8 +11,6 @@
 #include "platform/kernel/Errors.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/UserInteraction.h"
-#include "platform/system/KnownFolders.h"
-#include "platform/system/Paths.h"
 #include "platform/text/CodePage.h"
 #include "zq/ZQEstimates.h"
 #include "zq/ZQProfileMgr.h"
@@ -24,10 +22,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QStyleOptionSlider>
 #include <QTimer>
 
@@ -57,7 +57,6 @@ using FloatField = ddx::Attribute<TransmitterConfig, TransmitterConfig, float>;
 using ModeField = ddx::Attribute<TransmitterConfig, TransmitterConfig, int>;
 
 constexpr wchar_t kOptimalStatus[] = L"Optimal range vs. power setting";
-constexpr wchar_t kProfileFolder[] = L"Ormid/Configurator/ZQ";
 constexpr int kLoadConfiguration = 101;
 const QColor kLayoutOutline(0, 0, 255);
 
@@ -86,10 +85,34 @@ void takeEditedFields(TransmitterConfig& record, const TransmitterConfig& edited
     record.transmitMode = edited.transmitMode;
 }
 
+// The folder the profile dialogs start in: that of the last profile opened or saved while it
+// exists, else the user's documents folder (the home folder while there is none).
+std::wstring profileFolder()
+{
+    std::wstring folder;
+    try {
+        (void)kem::windows::config::ConfigMgr::instance().get(ZQDeviceView::kProfileFolderKey, folder);
+    } catch (const boost::bad_get&) { // a value of another type is no folder
+        folder.clear();
+    }
+    if (!folder.empty() && QFileInfo(QString::fromStdWString(folder)).isDir())
+        return folder;
+    // A documents folder that was never made leaves the home folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return (QFileInfo(documents).isDir() ? documents : QStandardPaths::writableLocation(QStandardPaths::HomeLocation))
+        .toStdWString();
+}
+
+void rememberProfileFolder(const std::wstring& file)
+{
+    kem::windows::config::ConfigMgr::instance().set(
+        ZQDeviceView::kProfileFolderKey, QFileInfo(QString::fromStdWString(file)).absolutePath().toStdWString());
+}
+
 platform::qt::FileDialogRequest profileFileRequest(bool opening)
 {
     platform::qt::FileDialogRequest request;
-    request.initialFolder = platform::system::joinPath(platform::system::userAppDataFolder(), kProfileFolder);
+    request.initialFolder = profileFolder();
     request.defaultExtension = L"xml";
     request.filters = {{L"XML Files", L"*.XML"}};
     request.fileMustExist = opening;
@@ -286,6 +309,7 @@ void ZQDeviceView::connectControls()
     connect(_pulse, &QRadioButton::clicked, this, [this] { onModePulse(); });
     connect(_power, &QSlider::actionTriggered, this, [this](int action) { onPowerAction(action); });
     connect(_power, &QSlider::sliderReleased, this, [this] { onPowerReleased(); });
+    _power->onEndScroll = [this] { onPowerReleased(); };
 }
 
 void ZQDeviceView::connectHost()
@@ -554,13 +578,8 @@ void ZQDeviceView::onPowerAction(int action)
     QTimer::singleShot(0, this, [this] { afterEdit(); });
 }
 
-void ZQDeviceView::onPowerReleased()
-{
-    if (_optimalPosition >= 0 && _power->value() == _optimalPosition)
-        _host.setStatusText(kOptimalStatus);
-    else
-        _host.showIdleStatus();
-}
+// The end of a scroll: the status bar is idle again.
+void ZQDeviceView::onPowerReleased() { _host.showIdleStatus(); }
 
 // ---- frequency and mode ----
 
@@ -755,6 +774,7 @@ void ZQDeviceView::onLoadProfile()
     const std::optional<std::wstring> path = userInteraction().openFile(_host.mainWindow(), profileFileRequest(true));
     if (!path)
         return;
+    rememberProfileFolder(*path);
     const std::string file = platform::text::wideToAnsi(*path);
     TransmitterConfig loaded;
     std::vector<std::wstring> messages;
@@ -806,6 +826,7 @@ void ZQDeviceView::onSaveProfileAs()
     const std::optional<std::wstring> path = userInteraction().saveFile(_host.mainWindow(), profileFileRequest(false));
     if (!path)
         return;
+    rememberProfileFolder(*path);
     std::vector<std::wstring> messages;
     const std::uint32_t result = saveProfile(messages, platform::text::wideToAnsi(*path), _working);
     if (result == platform::ERROR_SUCCESS)

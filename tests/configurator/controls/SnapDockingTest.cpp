@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <memory>
@@ -96,6 +98,58 @@ TEST(SnapCheckTest, PlacementPerSide)
         EXPECT_EQ(dockedPosition(c.side, kParent, own), c.expected) << c.side;
 }
 
+TEST(SnapCheckTest, PlacementStaysOnTheScreen)
+{
+    // A frame of 600 x 400 and a snapper of 300 x 380 on the screens the programs meet (1366 x 768
+    // and 1920 x 1080 at 100, 150 and 200 %, in device-independent pixels).
+    const auto frameAt = [](int x, int y) { return WindowRect{x, y, x + 600, y + 400}; };
+    const WindowRect own{0, 0, 300, 380};
+    const struct {
+        const char* what;
+        int side;
+        WindowRect parent;
+        QRect available;
+        std::optional<QPoint> expected;
+    } cases[] = {
+        {"1366x768 at 100 %: room on the right", DockRight, frameAt(100, 100), {0, 0, 1366, 768}, QPoint(700, 100)},
+        {"1366x768 at 150 %: no room on the right, the left side",
+         DockRight,
+         frameAt(310, 50),
+         {0, 0, 910, 512},
+         QPoint(10, 50)},
+        {"1366x768 at 150 %: room on neither side, over the frame",
+         DockRight,
+         frameAt(100, 50),
+         {0, 0, 910, 512},
+         QPoint(610, 50)},
+        {"1366x768 at 200 %: a frame as big as the screen", DockRight, frameAt(0, 0), {0, 0, 683, 384}, QPoint(383, 0)},
+        {"1920x1080 at 100 %: a frame at the right edge",
+         DockRight,
+         frameAt(1300, 300),
+         {0, 0, 1920, 1080},
+         QPoint(1000, 300)},
+        {"1920x1080 at 150 %: room on the right", DockRight, frameAt(0, 0), {0, 0, 1280, 720}, QPoint(600, 0)},
+        {"1920x1080 at 200 %: over the frame, within the bottom",
+         DockRight,
+         frameAt(100, 300),
+         {0, 0, 960, 540},
+         QPoint(660, 160)},
+        {"left without room: the right side", DockLeft, frameAt(0, 0), {0, 0, 1366, 768}, QPoint(600, 0)},
+        {"below without room: above", DockBottom, frameAt(0, 400), {0, 0, 1920, 1080}, QPoint(0, 20)},
+        {"a second screen", DockRight, frameAt(1366 + 1400, 0), {1366, 0, 1920, 1080}, QPoint(1366 + 1100, 0)},
+        {"no screen: the side as it is", DockRight, frameAt(5000, 0), {}, QPoint(5600, 0)},
+        {"not a side", DockNone, frameAt(0, 0), {0, 0, 1366, 768}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<QPoint> placed = dockedPositionOnScreen(c.side, c.parent, own, c.available);
+        EXPECT_EQ(placed, c.expected);
+        if (placed && !c.available.isEmpty()) {
+            EXPECT_TRUE(c.available.contains(QRect(*placed, QSize(own.width(), own.height()))));
+        }
+    }
+}
+
 TEST(SnapCheckTest, BorderMetrics)
 {
     const struct {
@@ -171,7 +225,7 @@ TEST_F(SnapWindowsTest, DockedSnapperFollowsItsParentAndTheOtherStays)
 
     const QPoint loosePosition = loose.pos();
     const int looseNotifications = loose.notifications;
-    frame.move(250, 180);
+    frame.move(150, 180);
     pumpEvents();
     EXPECT_EQ(windowRect(docked).left, windowRect(frame).right);
     EXPECT_EQ(windowRect(docked).top, 180);
@@ -179,6 +233,29 @@ TEST_F(SnapWindowsTest, DockedSnapperFollowsItsParentAndTheOtherStays)
     // Every snapper was told of the move and checked its position.
     EXPECT_GT(loose.notifications, looseNotifications);
     EXPECT_EQ(frame.snapperState(&docked)->docked, 1);
+}
+
+TEST_F(SnapWindowsTest, DockedSnapperWithoutRoomOnTheRightFollowsOnTheLeft)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    docked.docked = 1;
+    docked.side = DockRight;
+    docked.postDockStatus();
+    pumpEvents();
+
+    // The frame at the screen's right edge: no room on the right, the snapper goes left.
+    frame.move(screen.right() + 1 - frame.width(), 120);
+    pumpEvents();
+    EXPECT_EQ(windowRect(docked).right, windowRect(frame).left);
+    EXPECT_EQ(windowRect(docked).top, 120);
+    EXPECT_EQ(docked.docked, 1);
+    EXPECT_TRUE(screen.contains(docked.frameGeometry()));
+
+    // Back with room on the right: it docks there again.
+    frame.move(100, 100);
+    pumpEvents();
+    EXPECT_EQ(windowRect(docked).left, windowRect(frame).right);
+    EXPECT_EQ(docked.docked, 1);
 }
 
 TEST_F(SnapWindowsTest, DraggedSnapperDocksUndocksAndIsPlacedWhenTheDragEnds)

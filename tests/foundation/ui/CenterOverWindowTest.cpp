@@ -1,5 +1,7 @@
 #include "foundation/ui/CenterOverWindow.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,38 @@ TEST(CenterOverWindowTest, MovesWithoutResizingAndIgnoresAMissingWindow)
     const QPoint before = dialog.pos();
     centerOverWindow(dialog, nullptr);
     EXPECT_EQ(dialog.pos(), before);
+}
+
+TEST(CenterOverWindowTest, DialogStaysOnTheScreenOfTheWindow)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        QRect main;
+        QSize dialog;
+        QPoint expected;
+    } cases[] = {
+        {"centred where it fits", {100, 100, 400, 300}, {200, 100}, {200, 200}},
+        {"a window at the right edge: moved left",
+         {available.right() - 199, 100, 200, 300},
+         {400, 200},
+         {available.right() + 1 - 400, 150}},
+        {"a window above the top: moved down", {100, -250, 400, 300}, {300, 200}, {150, available.top()}},
+        {"taller than the screen: its top on the screen's",
+         {100, 100, 400, 300},
+         {200, available.height() + 100},
+         {200, available.top()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget main;
+        main.setGeometry(c.main);
+        QWidget dialog;
+        dialog.resize(c.dialog);
+        centerOverWindow(dialog, &main);
+        EXPECT_EQ(dialog.pos(), c.expected);
+        EXPECT_EQ(dialog.size(), c.dialog);
+    }
 }
 
 } // namespace

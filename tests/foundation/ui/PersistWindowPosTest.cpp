@@ -68,7 +68,9 @@ TEST_P(PersistWindowPosTest, SavedPlacementComesBack)
 
 TEST_P(PersistWindowPosTest, NegativeAndLargeCoordinatesComeBackRight)
 {
-    // Partly off the left edge and wider than four digits: still on a screen.
+    // Partly off the left edge and wider than four digits: still on a screen, and brought back whole
+    // in size, its left edge on the screen's.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect wide(-120, 40, 10500, 300);
     _window.setGeometry(wide);
     PersistWindowPos keeper(&_window, kSection, useStore());
@@ -77,7 +79,30 @@ TEST_P(PersistWindowPosTest, NegativeAndLargeCoordinatesComeBackRight)
 
     _window.setGeometry(10, 10, 50, 50);
     ASSERT_TRUE(keeper.load());
-    EXPECT_EQ(_window.geometry(), wide);
+    EXPECT_EQ(_window.geometry(), QRect(available.left(), 40, 10500, 300));
+}
+
+TEST_P(PersistWindowPosTest, PlacementPartlyOffTheScreenComesBackOnIt)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        QRect stored;
+        QPoint expected;
+    } cases[] = {
+        {"past the right edge", {available.right() - 100, 50, 300, 200}, {available.right() + 1 - 300, 50}},
+        {"past the bottom edge", {40, available.bottom() - 20, 300, 200}, {40, available.bottom() + 1 - 200}},
+        {"above and left of it", {-100, -60, 300, 200}, {available.left(), available.top()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        _window.setGeometry(c.stored);
+        PersistWindowPos keeper(&_window, kSection, useStore());
+        keeper.save();
+        _window.setGeometry(10, 10, 50, 50);
+        ASSERT_TRUE(keeper.load());
+        EXPECT_EQ(_window.geometry(), QRect(c.expected, c.stored.size()));
+    }
 }
 
 TEST_P(PersistWindowPosTest, UnusableTextsChangeNothing)

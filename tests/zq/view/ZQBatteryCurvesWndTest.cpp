@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace ormid::zq::view {
 namespace {
 
@@ -94,6 +99,59 @@ TEST_F(ZQBatteryCurvesWndTest, GeometryIsKnownBeforeTheFirstPaint)
     EXPECT_EQ(chart.staticDraws(), 0);
     chart.setScalePercent(200);
     EXPECT_EQ(chart.bandRadius(), 9);
+}
+
+TEST_F(ZQBatteryCurvesWndTest, LabelsStayInsideTheChartAndApartFromEachOtherAtEveryScale)
+{
+    TransmitterConfig config = testing::zqTransmitter(1234);
+    _chart.create(&config);
+    ASSERT_NE(_chart.entry(), nullptr);
+    const double optimal = *optimalPower(*_chart.entry(), config.getChannel().id);
+    for (const int scale : {100, 150, 200}) {
+        // The chart grows with the scale, as the form that holds it does.
+        _chart.setScalePercent(scale);
+        _chart.resize(QSize(400, 200) * scale / 100);
+        const ChartLayout layout = _chart.layout();
+        for (const bool debug : {false, true}) {
+            _chart.setDebugMode(debug);
+            for (const double power : {0.0, 5.0, 25.0, 45.0, 50.0, optimal, 60.0, 75.0, 95.0, 100.0}) {
+                SCOPED_TRACE(::testing::Message() << scale << " %, power " << power << (debug ? ", debug" : ""));
+                config.dutyCycle = static_cast<float>(power);
+                snapshot(_chart, "chart-labels-" + std::to_string(scale) + "-" +
+                                     std::to_string(static_cast<int>(power)) + (debug ? "-debug" : ""));
+                const std::optional<ZQBatteryCurvesWnd::Labels> labels = _chart.labels(layout);
+                ASSERT_TRUE(labels);
+                // The axis labels lie between the axes, clear of their lines.
+                EXPECT_GT(labels->lifeAxis.left(), layout.plot.left() + 0.5);
+                EXPECT_LT(labels->rangeAxis.right(), layout.plot.right() - 0.5);
+                std::vector<std::pair<const char*, QRectF>> boxes{{"Life", labels->lifeAxis},
+                                                                  {"Range", labels->rangeAxis},
+                                                                  {"range value", labels->rangeValue},
+                                                                  {"life value", labels->lifeValue}};
+                if (debug)
+                    boxes.emplace_back("power", labels->power);
+                for (std::size_t i = 0; i < boxes.size(); ++i) {
+                    EXPECT_TRUE(layout.full.contains(boxes[i].second)) << boxes[i].first;
+                    for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                        EXPECT_FALSE(boxes[i].second.intersects(boxes[j].second))
+                            << boxes[i].first << " and " << boxes[j].first;
+                }
+                // The values stay off the optimal band ("56" left of it and ",522.8 cm" right of it).
+                const QRectF band = optimalBand(layout, optimal);
+                EXPECT_FALSE(labels->rangeValue.intersects(band));
+                EXPECT_FALSE(labels->lifeValue.intersects(band));
+            }
+        }
+        _chart.setDebugMode(false);
+        config.dutyCycle = 50.0f;
+        // Nothing of "Range" on the right axis or beyond it, nothing of "Life" on the left one or before it.
+        const QImage image = snapshot(_chart, "chart-labels-" + std::to_string(scale));
+        const int rightAxis = static_cast<int>(std::floor(layout.plot.right()));
+        const int leftAxis = static_cast<int>(std::floor(layout.plot.left()));
+        EXPECT_EQ(countPixels(image, isCyan, QRect(rightAxis, 0, _chart.width() - rightAxis, _chart.height())), 0)
+            << scale;
+        EXPECT_EQ(countPixels(image, isRed, QRect(0, 0, leftAxis + 1, _chart.height())), 0) << scale;
+    }
 }
 
 TEST_F(ZQBatteryCurvesWndTest, DebugModeShowsTheAbsolutePower)

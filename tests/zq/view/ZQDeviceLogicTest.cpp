@@ -86,6 +86,7 @@ TEST(PowerSliderTest, OptimalPositionStaysOnTheSlider)
         {60.0, kRange, 120},                       // trunc(201 x 0.6) = 120
         {55.0, kRange, 110}, {100.0, kRange, 200}, // 201 would be one past the top
         {0.0, kRange, 0},    {std::nullopt, kRange, -1}, {std::numeric_limits<double>::quiet_NaN(), kRange, -1},
+        {-1.0, kRange, -1},  {-0.4, kRange, -1}, // negative: none, not the bottom of the slider
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.optimal ? *c.optimal : -1.0));
@@ -99,6 +100,11 @@ TEST(PowerSliderTest, OptimalPowerComesFromTheChannelOrIsMissing)
     entry.optimalPower[1] = 57.0;
     EXPECT_EQ(optimalPower(entry, 1), 57.0);
     EXPECT_EQ(optimalPower(entry, 2), std::nullopt);
+    // A negative optimal power is none: no band, no optimal position.
+    entry.optimalPower[3] = -1.0;
+    EXPECT_EQ(optimalPower(entry, 3), std::nullopt);
+    entry.optimalPower[4] = 0.0;
+    EXPECT_EQ(optimalPower(entry, 4), 0.0);
 }
 
 TEST(SnapBandTest, RadiusFollowsTheDisplayScale)

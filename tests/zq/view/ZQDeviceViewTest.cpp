@@ -2,6 +2,7 @@
 
 #include "FakeViewHost.h"
 #include "configurator/controls/SliderCtrlEx.h"
+#include "foundation/config/ConfigMgr.h"
 #include "foundation/system/SystemHelpers.h"
 #include "zq/view/ZQBatteryCurvesWnd.h"
 #include "zq/view/ZQDeviceLogic.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QStyleOptionSlider>
 #include <QTest>
 
@@ -57,6 +59,19 @@ protected:
     void pressKey(Qt::Key key)
     {
         QTest::keyClick(&slider(), key);
+        settle();
+    }
+
+    // A key held down: pressed, not yet released.
+    void holdKey(Qt::Key key)
+    {
+        QTest::keyPress(&slider(), key);
+        settle();
+    }
+
+    void releaseKey(Qt::Key key)
+    {
+        QTest::keyRelease(&slider(), key);
         settle();
     }
 
@@ -356,10 +371,13 @@ TEST_F(ZQDeviceViewTest, ArrowKeysSnapIntoTheBandAndLeaveItInOnePress)
     EXPECT_FALSE(_view->rubberbandActive());
     EXPECT_EQ(_host.status(), L"Ready");
 
-    pressKey(Qt::Key_Right); // into the band: the optimum
+    holdKey(Qt::Key_Right); // into the band: the optimum
     EXPECT_EQ(slider().value(), optimal);
     EXPECT_TRUE(_view->rubberbandActive());
     EXPECT_EQ(_host.status(), L"Optimal range vs. power setting");
+    releaseKey(Qt::Key_Right); // the end of the scroll: idle again
+    EXPECT_EQ(_host.status(), L"Ready");
+    EXPECT_EQ(slider().value(), optimal);
     EXPECT_FLOAT_EQ(_view->workingConfig().dutyCycle, *powerForSliderPosition(optimal, range()));
     EXPECT_GE(countPixels(testing::snapshot(*_view->chart(), "band-snapped"), testing::isWhite,
                           QRect(static_cast<int>(percentX(_view->chart()->layout(), _view->workingConfig().dutyCycle)),
@@ -383,6 +401,10 @@ TEST_F(ZQDeviceViewTest, DraggingIntoTheBandSnapsTheThumbAndThePower)
     EXPECT_FLOAT_EQ(_view->workingConfig().dutyCycle, *powerForSliderPosition(optimal, range()));
     EXPECT_EQ(_host.status(), L"Optimal range vs. power setting");
 
+    slider().setSliderDown(false); // released on the optimum: idle again
+    EXPECT_EQ(_host.status(), L"Ready");
+
+    slider().setSliderDown(true);
     slider().setSliderPosition(optimal + 1); // inside the band the drag goes on freely
     settle();
     EXPECT_EQ(slider().value(), optimal + 1);
@@ -512,6 +534,21 @@ TEST_F(ZQDeviceViewTest, PulsePreviewChangesReachTheWorkingConfigurationAndSave)
 
 class ZQDeviceViewProfileTest : public ZQDeviceViewTest {
 protected:
+    void SetUp() override
+    {
+        ZQDeviceViewTest::SetUp();
+        settings().set(std::wstring(ZQDeviceView::kProfileFolderKey), std::wstring()); // no profile yet
+    }
+
+    static kem::windows::config::ConfigMgr& settings() { return kem::windows::config::ConfigMgr::instance(); }
+
+    static std::wstring storedFolder()
+    {
+        std::wstring folder;
+        (void)settings().get(std::wstring(ZQDeviceView::kProfileFolderKey), folder); // set in SetUp
+        return folder;
+    }
+
     std::wstring write(const std::string& name, const std::string& text)
     {
         const std::filesystem::path file = _folder.path() / name;
@@ -540,7 +577,6 @@ TEST_F(ZQDeviceViewProfileTest, LoadedProfileIsEditedNotSentAndItsPowerClampedTo
     EXPECT_EQ(request.defaultExtension, L"xml");
     EXPECT_EQ(request.filters.at(0).description, L"XML Files");
     EXPECT_EQ(request.filters.at(0).patterns, L"*.XML");
-    EXPECT_NE(request.initialFolder.find(L"Ormid/Configurator/ZQ"), std::wstring::npos);
 
     EXPECT_FLOAT_EQ(_view->workingConfig().dutyCycle, 100.0f); // not 50
     EXPECT_EQ(_view->workingConfig().frequency, FrequencyChannel::Korrin6.frequency);
@@ -548,6 +584,46 @@ TEST_F(ZQDeviceViewProfileTest, LoadedProfileIsEditedNotSentAndItsPowerClampedTo
     EXPECT_TRUE(saveEnabled());
     EXPECT_TRUE(_host.radio.savedConfigs.empty());
     EXPECT_EQ(_transmitter.frequency, FrequencyChannel::Korrin4.frequency);
+}
+
+TEST_F(ZQDeviceViewProfileTest, FileDialogsStartInTheFolderOfTheLastProfileElseInTheDocuments)
+{
+    select(_transmitter);
+    // The user's documents folder, in a home of the test's own.
+    ormid::testing::ScopedEnvironment environment;
+    environment.set("HOME", _folder.path().string());
+    environment.set("XDG_CONFIG_HOME", (_folder.path() / "config").string());
+    const std::filesystem::path documentsFolder = _folder.path() / "Documents";
+    std::filesystem::create_directory(documentsFolder);
+    ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdWString(),
+              documentsFolder.wstring());
+    const std::wstring documents = documentsFolder.wstring();
+    const std::filesystem::path other = _folder.path() / "other";
+    std::filesystem::create_directory(other);
+
+    _user.answerOpenFile(write("first.xml", profile(300, "50.0")));
+    _view->onCommand(ZQDeviceView::kLoadProfileCommand);
+    _user.answerSaveFile((other / "second.xml").wstring());
+    _view->onCommand(ZQDeviceView::kSaveProfileAsCommand);
+    _user.answerOpenFile(std::nullopt); // cancelled: the folder stays
+    _view->onCommand(ZQDeviceView::kLoadProfileCommand);
+    std::filesystem::remove_all(other);
+    _user.answerSaveFile(std::nullopt);
+    _view->onCommand(ZQDeviceView::kSaveProfileAsCommand);
+
+    ASSERT_EQ(_user.openFileDialogs().size(), 2u);
+    ASSERT_EQ(_user.saveFileDialogs().size(), 2u);
+    EXPECT_EQ(_user.openFileDialogs()[0].initialFolder, documents);                // nothing opened or saved yet
+    EXPECT_EQ(_user.saveFileDialogs()[0].initialFolder, _folder.path().wstring()); // where it was opened
+    EXPECT_EQ(_user.openFileDialogs()[1].initialFolder, other.wstring());          // where it was saved
+    EXPECT_EQ(_user.saveFileDialogs()[1].initialFolder, documents);                // that folder is gone
+    EXPECT_EQ(storedFolder(), other.wstring());
+
+    std::filesystem::remove(documentsFolder); // never made: the home folder
+    _user.answerOpenFile(std::nullopt);
+    _view->onCommand(ZQDeviceView::kLoadProfileCommand);
+    ASSERT_EQ(_user.openFileDialogs().size(), 3u);
+    EXPECT_EQ(_user.openFileDialogs()[2].initialFolder, _folder.path().wstring());
 }
 
 TEST_F(ZQDeviceViewProfileTest, PulseProfileOutOfLimitsIsRaisedWithAWarningForAPulseTransmitter)
