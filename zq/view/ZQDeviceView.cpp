@@ -11,6 +11,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/UserInteraction.h"
+#include "platform/system/KnownFolders.h"
 #include "platform/text/CodePage.h"
 #include "zq/ZQEstimates.h"
 #include "zq/ZQProfileMgr.h"
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 
 namespace platform = ormid::platform;
 namespace zq = ormid::zq;
@@ -57,6 +59,7 @@ using FloatField = ddx::Attribute<TransmitterConfig, TransmitterConfig, float>;
 using ModeField = ddx::Attribute<TransmitterConfig, TransmitterConfig, int>;
 
 constexpr wchar_t kOptimalStatus[] = L"Optimal range vs. power setting";
+constexpr wchar_t kProfileFolder[] = L"Ormid/Configurator/ZQ";
 constexpr int kLoadConfiguration = 101;
 const QColor kLayoutOutline(0, 0, 255);
 
@@ -85,28 +88,19 @@ void takeEditedFields(TransmitterConfig& record, const TransmitterConfig& edited
     record.transmitMode = edited.transmitMode;
 }
 
-// The folder the profile dialogs start in: that of the last profile opened or saved while it
-// exists, else the user's documents folder (the home folder while there is none).
+// The folder the profile dialogs start in: "Ormid/Configurator/ZQ" in the user's application data,
+// made when missing so that the dialog really opens there; where it cannot be made, the user's
+// documents folder (the home folder while there is none).
 std::wstring profileFolder()
 {
-    std::wstring folder;
-    try {
-        (void)kem::windows::config::ConfigMgr::instance().get(ZQDeviceView::kProfileFolderKey, folder);
-    } catch (const boost::bad_get&) { // a value of another type is no folder
-        folder.clear();
-    }
-    if (!folder.empty() && QFileInfo(QString::fromStdWString(folder)).isDir())
-        return folder;
-    // A documents folder that was never made leaves the home folder.
+    const std::filesystem::path folder = std::filesystem::path(platform::system::userAppDataFolder()) / kProfileFolder;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (std::filesystem::is_directory(folder, error))
+        return folder.wstring();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return (QFileInfo(documents).isDir() ? documents : QStandardPaths::writableLocation(QStandardPaths::HomeLocation))
         .toStdWString();
-}
-
-void rememberProfileFolder(const std::wstring& file)
-{
-    kem::windows::config::ConfigMgr::instance().set(
-        ZQDeviceView::kProfileFolderKey, QFileInfo(QString::fromStdWString(file)).absolutePath().toStdWString());
 }
 
 platform::qt::FileDialogRequest profileFileRequest(bool opening)
@@ -774,7 +768,6 @@ void ZQDeviceView::onLoadProfile()
     const std::optional<std::wstring> path = userInteraction().openFile(_host.mainWindow(), profileFileRequest(true));
     if (!path)
         return;
-    rememberProfileFolder(*path);
     const std::string file = platform::text::wideToAnsi(*path);
     TransmitterConfig loaded;
     std::vector<std::wstring> messages;
@@ -826,7 +819,6 @@ void ZQDeviceView::onSaveProfileAs()
     const std::optional<std::wstring> path = userInteraction().saveFile(_host.mainWindow(), profileFileRequest(false));
     if (!path)
         return;
-    rememberProfileFolder(*path);
     std::vector<std::wstring> messages;
     const std::uint32_t result = saveProfile(messages, platform::text::wideToAnsi(*path), _working);
     if (result == platform::ERROR_SUCCESS)

@@ -65,8 +65,6 @@ public:
     static constexpr int kLifeId = 1812;
     static constexpr int kLoadProfileCommand = 32783;
     static constexpr int kSaveProfileAsCommand = 32784;
-    // The setting that keeps the folder of the last profile opened or saved.
-    static constexpr wchar_t kProfileFolderKey[] = L"ZQ.ProfileFolder";
 
     using ConfigChangedSlot = void(const TransmitterConfig&);
 

@@ -534,21 +534,6 @@ TEST_F(ZQDeviceViewTest, PulsePreviewChangesReachTheWorkingConfigurationAndSave)
 
 class ZQDeviceViewProfileTest : public ZQDeviceViewTest {
 protected:
-    void SetUp() override
-    {
-        ZQDeviceViewTest::SetUp();
-        settings().set(std::wstring(ZQDeviceView::kProfileFolderKey), std::wstring()); // no profile yet
-    }
-
-    static kem::windows::config::ConfigMgr& settings() { return kem::windows::config::ConfigMgr::instance(); }
-
-    static std::wstring storedFolder()
-    {
-        std::wstring folder;
-        (void)settings().get(std::wstring(ZQDeviceView::kProfileFolderKey), folder); // set in SetUp
-        return folder;
-    }
-
     std::wstring write(const std::string& name, const std::string& text)
     {
         const std::filesystem::path file = _folder.path() / name;
@@ -586,44 +571,41 @@ TEST_F(ZQDeviceViewProfileTest, LoadedProfileIsEditedNotSentAndItsPowerClampedTo
     EXPECT_EQ(_transmitter.frequency, FrequencyChannel::Korrin4.frequency);
 }
 
-TEST_F(ZQDeviceViewProfileTest, FileDialogsStartInTheFolderOfTheLastProfileElseInTheDocuments)
+TEST_F(ZQDeviceViewProfileTest, FileDialogsStartInTheProfileFolderMadeWhenMissingElseInTheDocuments)
 {
     select(_transmitter);
-    // The user's documents folder, in a home of the test's own.
     ormid::testing::ScopedEnvironment environment;
     environment.set("HOME", _folder.path().string());
     environment.set("XDG_CONFIG_HOME", (_folder.path() / "config").string());
-    const std::filesystem::path documentsFolder = _folder.path() / "Documents";
-    std::filesystem::create_directory(documentsFolder);
-    ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdWString(),
-              documentsFolder.wstring());
-    const std::wstring documents = documentsFolder.wstring();
-    const std::filesystem::path other = _folder.path() / "other";
-    std::filesystem::create_directory(other);
+    const std::filesystem::path data = _folder.path() / "data";
+    environment.set("XDG_DATA_HOME", data.string());
+    const std::filesystem::path profiles = data / "Ormid" / "Configurator" / "ZQ";
+    const std::filesystem::path documents = _folder.path() / "Documents";
+    std::filesystem::create_directory(documents);
+    ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdWString(), documents.wstring());
 
-    _user.answerOpenFile(write("first.xml", profile(300, "50.0")));
+    // The folder does not exist yet: the dialog would open anywhere, so it is made first.
+    _user.answerOpenFile(std::nullopt);
     _view->onCommand(ZQDeviceView::kLoadProfileCommand);
-    _user.answerSaveFile((other / "second.xml").wstring());
+    _user.answerSaveFile(std::nullopt);
     _view->onCommand(ZQDeviceView::kSaveProfileAsCommand);
-    _user.answerOpenFile(std::nullopt); // cancelled: the folder stays
+    EXPECT_TRUE(std::filesystem::is_directory(profiles));
+    // Where the application data cannot hold it (a file in the way), the documents folder.
+    std::filesystem::remove_all(data);
+    zq::testing::writeBytes(data, "not a folder");
+    _user.answerOpenFile(std::nullopt);
     _view->onCommand(ZQDeviceView::kLoadProfileCommand);
-    std::filesystem::remove_all(other);
+    // Without a documents folder either, the home folder.
+    std::filesystem::remove(documents);
     _user.answerSaveFile(std::nullopt);
     _view->onCommand(ZQDeviceView::kSaveProfileAsCommand);
 
     ASSERT_EQ(_user.openFileDialogs().size(), 2u);
     ASSERT_EQ(_user.saveFileDialogs().size(), 2u);
-    EXPECT_EQ(_user.openFileDialogs()[0].initialFolder, documents);                // nothing opened or saved yet
-    EXPECT_EQ(_user.saveFileDialogs()[0].initialFolder, _folder.path().wstring()); // where it was opened
-    EXPECT_EQ(_user.openFileDialogs()[1].initialFolder, other.wstring());          // where it was saved
-    EXPECT_EQ(_user.saveFileDialogs()[1].initialFolder, documents);                // that folder is gone
-    EXPECT_EQ(storedFolder(), other.wstring());
-
-    std::filesystem::remove(documentsFolder); // never made: the home folder
-    _user.answerOpenFile(std::nullopt);
-    _view->onCommand(ZQDeviceView::kLoadProfileCommand);
-    ASSERT_EQ(_user.openFileDialogs().size(), 3u);
-    EXPECT_EQ(_user.openFileDialogs()[2].initialFolder, _folder.path().wstring());
+    EXPECT_EQ(_user.openFileDialogs()[0].initialFolder, profiles.wstring());
+    EXPECT_EQ(_user.saveFileDialogs()[0].initialFolder, profiles.wstring());
+    EXPECT_EQ(_user.openFileDialogs()[1].initialFolder, documents.wstring());
+    EXPECT_EQ(_user.saveFileDialogs()[1].initialFolder, _folder.path().wstring());
 }
 
 TEST_F(ZQDeviceViewProfileTest, PulseProfileOutOfLimitsIsRaisedWithAWarningForAPulseTransmitter)
