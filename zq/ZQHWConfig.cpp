@@ -5,6 +5,7 @@
 #include "foundation/system/Sha256.h"
 #include "platform/kernel/Errors.h"
 #include "platform/system/FileContents.h"
+#include "platform/system/FileErrors.h"
 #include "platform/system/Paths.h"
 #include "platform/text/CodePage.h"
 
@@ -267,6 +268,8 @@ std::uint32_t ZQHWConfig::Table::load(const std::string& path, const std::string
         return file.error;
     if (file.error != platform::ERROR_SUCCESS) {
         messages.push_back(formatString(L"Unable to load '%hs'", path));
+        if (auto note = platform::system::missingFileNote(native, file.error))
+            messages.push_back(std::move(*note));
         return file.error;
     }
 

@@ -5,6 +5,7 @@
 #include "foundation/system/Sha256.h"
 #include "platform/kernel/Errors.h"
 #include "platform/system/FileContents.h"
+#include "platform/system/FileErrors.h"
 #include "platform/system/Paths.h"
 #include "platform/text/CodePage.h"
 #include "zq/ShippedDigests.h"
@@ -402,6 +403,8 @@ std::uint32_t ZQProfileMgr::Manager::initialize(std::vector<std::wstring>* messa
         result = platform::ERROR_ACCESS_DENIED;
     if (result != platform::ERROR_SUCCESS) {
         logSystemError(result, context);
+        if (auto note = platform::system::missingFileNote(native, result); note && messages)
+            messages->push_back(std::move(*note));
         return result;
     }
 

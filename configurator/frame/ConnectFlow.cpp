@@ -6,6 +6,7 @@
 #include "foundation/system/FormatString.h"
 #include "foundation/system/SystemHelpers.h"
 #include "platform/text/CodePage.h"
+#include "platform/usbxpress/Backend.h"
 
 namespace ormid::connect_flow {
 
@@ -16,7 +17,7 @@ ConnectPlan planConnect(const std::vector<usbx::USBXDeviceInfo>& attached, Purpo
 {
     ConnectPlan plan;
     if (attached.empty()) {
-        plan.message = L"Failed to retrieve list of radios.";
+        plan.message = platform::usbxpress::withBackendProblem(L"Failed to retrieve list of radios.");
         return plan;
     }
     const bool resetOnly = purpose == Purpose::Reset;

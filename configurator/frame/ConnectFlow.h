@@ -3,15 +3,16 @@
 // The decisions of the main frame's connection paths, as plain logic:
 //
 // - Connect (and Reset Device, for dongles whose serial number ends in "~"): no attached dongle
-//   gives "Failed to retrieve list of radios."; no candidate "No available radio to connect to."
-//   ("No available Vexa radio to reset."); exactly one attached dongle is connected without a
-//   question; otherwise the user chooses among the candidates.
+//   gives "Failed to retrieve list of radios." (with the reason the USB backend holds no hardware,
+//   when it has one); no candidate "No available radio to connect to." ("No available Vexa radio
+//   to reset."); exactly one attached dongle is connected without a question; otherwise the user
+//   chooses among the candidates.
 // - The chooser: "Multiple Vexa radios detected on the system.  Please select which radio to use:"
 //   with one command link per candidate (id = its index + 1000) and Cancel (-1001).
 // - The dongle's firmware check after its query: a dongle that is not in its bootloader ("00000")
 //   is refused when the rounded minimum is above its revision.
 //
-// Pure functions.
+// Pure functions, but for the USB backend's problem.
 
 #include "dongle/link/VexaNotification.h"
 #include "dongle/usbx/USBXDeviceInfo.h"

@@ -1,6 +1,7 @@
 #include "dongle/usbx/EmulatedRadioFirmware.h"
 
 #include "dongle/TransmitterConfig.h"
+#include "dongle/TransmitterRecord.h"
 #include "dongle/WireProtocol.h"
 #include "dongle/WireRecord.h"
 
@@ -109,6 +110,10 @@ void answerSave(pu::FirmwareContext& dongle, std::span<const std::uint8_t> reque
         answer = *forced;
     } else if (it != transmitters.end()) {
         it->family = family;
+        // The hosts send chemistry 0 when they mean to leave it as it is: a transmitter keeps the
+        // chemistry it holds unless the save carries one.
+        if ((configBits & ormid::config_bits::kChemistryMask) == 0)
+            configBits = static_cast<std::uint16_t>(configBits | (it->configBits & ormid::config_bits::kChemistryMask));
         it->configBits = configBits;
         it->paused = paused != 0;
         it->frequency = frequency;

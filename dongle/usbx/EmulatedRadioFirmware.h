@@ -9,7 +9,8 @@
 // - The transmitter list answers one record per transmitter the dongle holds (index i of count n,
 //   at most 127), 32 bytes each from firmware 0.0021 on or in the bootloader, else 28; a dongle
 //   without transmitters answers one empty slot (associated byte 0), never a reply of no bytes.
-// - A configuration save answers wire::kSaveDone and takes effect at once; a serial number the
+// - A configuration save answers wire::kSaveDone and takes effect at once, but for chemistry bits 0,
+//   which leave the transmitter's chemistry as it is (the hosts send 0 for "unchanged"); a serial number the
 //   dongle does not hold answers wire::kSaveFailed; a test may make every save answer another code
 //   (the configuration then stays).
 // - The serial-number save has no answer; the new number takes effect when the dongle is plugged

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace ormid::platform::qt {
 namespace {
@@ -23,6 +24,13 @@ constexpr std::array<QRgb, 16> kPalette{
     qRgb(128, 128, 128), qRgb(0, 0, 255),   qRgb(0, 255, 0),   qRgb(0, 255, 255),
     qRgb(255, 0, 0),     qRgb(255, 0, 255), qRgb(255, 255, 0), qRgb(255, 255, 255),
 };
+
+// The shades text is drawn in where the palette's own would read at under 4.5:1 on the console's
+// black background: its two blues, lightened and still apart.
+constexpr std::array<std::pair<int, QRgb>, 2> kReadableText{{
+    {1, qRgb(80, 112, 255)},
+    {9, qRgb(144, 176, 255)},
+}};
 
 // The lines a console keeps; older lines scroll away.
 constexpr int kKeptLines = 9999;
@@ -72,7 +80,7 @@ void TraceConsoleWindow::write(std::wstring_view text, std::uint16_t attribute)
     QString value = QString::fromWCharArray(text.data(), static_cast<qsizetype>(text.size()));
     value.remove(QLatin1Char('\r'));
     QTextCharFormat format;
-    format.setForeground(console::paletteColour(attribute & 0x0F));
+    format.setForeground(console::textColour(attribute & 0x0F));
     format.setBackground(console::paletteColour((attribute >> 4) & 0x0F));
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
@@ -112,6 +120,14 @@ void TraceConsoleWindow::closeEvent(QCloseEvent* event)
 namespace console {
 
 QColor paletteColour(int index) { return QColor(kPalette[static_cast<std::size_t>(index) & 0x0F]); }
+
+QColor textColour(int index)
+{
+    for (const auto& [entry, shade] : kReadableText)
+        if (entry == (index & 0x0F))
+            return QColor(shade);
+    return paletteColour(index);
+}
 
 bool allocate()
 {

@@ -44,6 +44,9 @@ namespace console {
 
 // The colour of a palette index 0-15 (0 black ... 7 white, 8-15 their bright forms).
 QColor paletteColour(int index);
+// The colour text of a foreground index 0-15 is drawn in: the palette's, but lighter where the
+// palette's own reads poorly on black (the blues).
+QColor textColour(int index);
 
 // Opens this process's console window; false, with ERROR_ACCESS_DENIED as the thread's last error,
 // when the process has one already.

@@ -1,8 +1,10 @@
 #include "platform/system/FileErrors.h"
 
 #include "platform/kernel/Errors.h"
+#include "platform/text/CodePage.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -61,6 +63,18 @@ std::uint32_t fileErrorFromErrno(int error, std::string_view path)
     if (error == ENOENT && !parentFolderExists(path))
         return ERROR_PATH_NOT_FOUND;
     return errorFromErrno(error);
+}
+
+std::optional<std::wstring> missingFileNote(std::string_view path, std::uint32_t error)
+{
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+        return std::nullopt;
+    const std::filesystem::path file(path);
+    std::wstring folder = text::ansiToWide(file.parent_path().string());
+    if (folder.empty())
+        folder = L".";
+    return L"The file '" + text::ansiToWide(file.filename().string()) + L"' is not in the folder '" + folder + L"'" +
+           (error == ERROR_PATH_NOT_FOUND ? L", which does not exist." : L".");
 }
 
 } // namespace ormid::platform::system

@@ -6,6 +6,8 @@
 #include "platform/kernel/Errors.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace ormid::platform::system {
@@ -20,5 +22,11 @@ namespace ormid::platform::system {
 // ERROR_FILE_NOT_FOUND when its folder exists and ERROR_PATH_NOT_FOUND when a folder on
 // the way to it is missing, as the system's platform tells the two apart.
 [[nodiscard]] std::uint32_t fileErrorFromErrno(int error, std::string_view path);
+
+// For a file that could not be opened with `error`: when the error says it is not there, which file
+// is missing from which folder, "The file 'config.xml' is not in the folder '/data/Ormid'." (with
+// ", which does not exist" before the full stop for ERROR_PATH_NOT_FOUND); nothing for any other
+// error. `path` is a native path.
+std::optional<std::wstring> missingFileNote(std::string_view path, std::uint32_t error);
 
 } // namespace ormid::platform::system

@@ -30,11 +30,21 @@ std::shared_ptr<Backend> makeDefaultBackend()
     const auto file = emulatedHardwareFile();
     std::wstring error;
     auto hardware = readEmulatedHardware(file, error);
-    if (!hardware) {
-        std::cerr << "Emulated USB hardware: " << file.string() << ": " << text::wideToAnsi(error) << std::endl;
-        hardware.emplace();
-    }
-    return std::make_shared<EmulatedBus>(*hardware);
+    if (hardware)
+        return std::make_shared<EmulatedBus>(*hardware);
+    const std::wstring problem = L"Emulated USB hardware: " + text::ansiToWide(file.string()) + L": " + error;
+    std::cerr << text::wideToAnsi(problem) << std::endl;
+    auto empty = std::make_shared<EmulatedBus>();
+    empty->setProblem(problem);
+    return empty;
+}
+
+std::wstring withBackendProblem(std::wstring message)
+{
+    const std::wstring problem = backend()->problem();
+    if (!problem.empty())
+        message += L"\n\n" + problem;
+    return message;
 }
 
 std::shared_ptr<Backend> backend()

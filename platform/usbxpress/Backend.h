@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace ormid::platform::usbxpress {
 
@@ -35,14 +36,23 @@ public:
     [[nodiscard]] virtual int getLibraryVersion(std::uint32_t& high, std::uint32_t& low) = 0;
     [[nodiscard]] virtual int getDriverVersion(std::uint32_t& high, std::uint32_t& low) = 0;
     virtual std::optional<bool> isDriverLoaded() = 0;
+
+    // Why the backend holds no hardware although it should (the description it was to hold could
+    // not be used); empty when nothing is wrong.
+    virtual std::wstring problem() const { return {}; }
 };
 
 // The default backend: an emulated bus holding the hardware of emulatedHardwareFile(), or an empty
-// bus (the reason written to the standard error stream) when that file cannot be used.
+// bus when that file cannot be used; then the bus's problem() is "Emulated USB hardware: ", the
+// file and the reason, also written to the standard error stream.
 std::shared_ptr<Backend> makeDefaultBackend();
 
 // The backend in use (the default one is built on first use).
 std::shared_ptr<Backend> backend();
+// A message for the user, followed after a blank line by the problem() of the backend in use when
+// it has one: a window that reports an empty bus also tells why it is empty.
+std::wstring withBackendProblem(std::wstring message);
+
 // Installs a backend; null brings back the default on the next call.
 void setBackend(std::shared_ptr<Backend> backend);
 

@@ -178,8 +178,13 @@ public:
     [[nodiscard]] int getDriverVersion(std::uint32_t& high, std::uint32_t& low) override;
     std::optional<bool> isDriverLoaded() override;
 
+    // Set before the bus is shared: why it holds no hardware.
+    void setProblem(std::wstring problem) { _problem = std::move(problem); }
+    std::wstring problem() const override { return _problem; }
+
 private:
     std::shared_ptr<detail::BusState> _state;
+    std::wstring _problem;
 };
 
 } // namespace ormid::platform::usbxpress

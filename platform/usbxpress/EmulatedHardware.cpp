@@ -273,10 +273,12 @@ std::optional<EmulatedHardware> readEmulatedHardware(const std::filesystem::path
     std::optional<EmulatedHardware> hardware;
     try {
         const xml::XmlLibraryUse library;
+        x::SecurityManager security;
         x::XercesDOMParser parser;
         parser.setValidationScheme(x::XercesDOMParser::Val_Never);
         parser.setDoNamespaces(false);
-        parser.setLoadExternalDTD(false);
+        // A description file may come from anywhere: it reaches no other file and no network.
+        xml::restrictParser(parser, security);
         xml::MessageCollector errors;
         parser.setErrorHandler(&errors);
         const std::u16string path = xml::toXml(text::ansiToWide(file.string()));

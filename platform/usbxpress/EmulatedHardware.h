@@ -94,7 +94,8 @@ struct EmulatedHardware {
 };
 
 // Reads a description file; nothing, with the reason in `error`, when the file cannot be read or
-// parsed or holds a value that is not allowed.
+// parsed or holds a value that is not allowed. The file's parser reaches no other file and no
+// network and expands only a few entities, so a hostile file is refused like a malformed one.
 std::optional<EmulatedHardware> readEmulatedHardware(const std::filesystem::path& file, std::wstring& error);
 
 // The variable that names another description file.

@@ -10,6 +10,7 @@
 
 #include "vexa/dialogs/USBConfigDlg.h"
 
+#include "dongle/TransmitterRecord.h"
 #include "dongle/WireProtocol.h"
 
 #include <QAbstractButton>
@@ -160,5 +161,30 @@ TEST_F(VexaEndToEnd, TheDongleIsLetGoOnlyOnceItsNewSerialNumberIsWritten)
     EXPECT_FALSE(_link.isConnected());
     const auto requests = _emulated.requests();
     EXPECT_EQ(1, std::count(requests.begin(), requests.end(), ormid::wire::dceSerialNumberSaveRequest("10002")));
+    EXPECT_TRUE(_user.messageBoxes().empty());
+}
+
+TEST_F(VexaEndToEnd, ASaveKeepsTheTransmittersChemistryOverAReconnect)
+{
+    start();
+    plugInAndList();
+    page().controlAs<QSlider>(ormid::vexa::KorrinDlg::kPower)->setValue(75);
+    _dialog->kickIdle(0);
+    page().controlAs<QAbstractButton>(ormid::vexa::KorrinDlg::kSave)->click();
+    ASSERT_TRUE(await([&] { return !page().isWaiting(); })) << "the save is reported";
+    ASSERT_FLOAT_EQ(75.0f, _emulated.transmitters().at(0).dutyCycle);
+    EXPECT_EQ(1, ormid::config_bits::chemistry(_emulated.transmitters().at(0).configBits))
+        << "the transmitter keeps Alkaline";
+
+    (void)_dialog->router().execute(ormid::vexa::ConfiguratorDlg::kDisconnect); // checked below
+    ASSERT_TRUE(await([&] { return !_link.isConnected(); }));
+    (void)_dialog->router().execute(ormid::vexa::ConfiguratorDlg::kConnect);
+    ASSERT_TRUE(await([&] { return _link.isConnectedTo("10001") && page().hasTransmitter() == 2; })) << "listed again";
+    ASSERT_EQ(1u, page().transmitters().count(4101));
+    EXPECT_EQ(1, ormid::config_bits::chemistry(page().transmitters().at(4101).configBits));
+    EXPECT_FLOAT_EQ(75.0f, page().transmitters().at(4101).dutyCycle);
+    _dialog->kickIdle(0);
+    EXPECT_EQ(L"Alkaline",
+              ormid::platform::qt::windowText(*_dialog->control(ormid::vexa::ConfiguratorDlg::kBatteryType)));
     EXPECT_TRUE(_user.messageBoxes().empty());
 }

@@ -268,16 +268,26 @@ TEST_F(ZQHWConfigTableTest, DeclarationsThatMakeTheParserThrowAreParseErrors)
     }
 }
 
-TEST_F(ZQHWConfigTableTest, MissingFileIsReportedWithItsPath)
+TEST_F(ZQHWConfigTableTest, MissingFileIsReportedWithItsPathAndTheFolderSearched)
 {
-    const std::string file = (_folder.path() / "config.xml").string();
-    EXPECT_EQ(_table.initialize(file, "", false, &_messages), 2u);
-    EXPECT_EQ(_messages,
-              std::vector<std::wstring>{L"Unable to load '" + std::wstring(file.begin(), file.end()) + L"'"});
+    const auto wide = [](const std::filesystem::path& path) {
+        const std::string text = path.string();
+        return std::wstring(text.begin(), text.end());
+    };
+    const std::filesystem::path file = _folder.path() / "config.xml";
+    EXPECT_EQ(_table.initialize(file.string(), "", false, &_messages), 2u);
+    EXPECT_EQ(_messages, (std::vector<std::wstring>{
+                             L"Unable to load '" + wide(file) + L"'",
+                             L"The file 'config.xml' is not in the folder '" + wide(_folder.path()) + L"'.",
+                         }));
 
-    const std::string inMissingFolder = (_folder.path() / "none" / "config.xml").string();
-    EXPECT_EQ(_table.initialize(inMissingFolder, "", false, &_messages), 3u);
-    EXPECT_EQ(_messages.size(), 1u);
+    const std::filesystem::path inMissingFolder = _folder.path() / "none" / "config.xml";
+    EXPECT_EQ(_table.initialize(inMissingFolder.string(), "", false, &_messages), 3u);
+    EXPECT_EQ(_messages, (std::vector<std::wstring>{
+                             L"Unable to load '" + wide(inMissingFolder) + L"'",
+                             L"The file 'config.xml' is not in the folder '" + wide(_folder.path() / "none") +
+                                 L"', which does not exist.",
+                         }));
     expectEmpty(_table);
 }
 

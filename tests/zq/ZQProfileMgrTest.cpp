@@ -142,7 +142,10 @@ TEST_F(ZQProfileMgrTest, TheSchemaLoadsOnAWorkerAndProfilesStayOnTheirFirstThrea
 TEST_F(ZQProfileMgrTest, SchemaThatCannotBeUsedIsReportedWithTheParsersMessages)
 {
     EXPECT_EQ(_manager.initialize(&_messages, path("zq.xsd")), 2u);
-    EXPECT_TRUE(_messages.empty());
+    const std::string folder = _folder.path().string();
+    EXPECT_EQ(_messages, std::vector<std::wstring>{L"The file 'zq.xsd' is not in the folder '" +
+                                                   std::wstring(folder.begin(), folder.end()) + L"'."})
+        << "the missing file and the folder searched";
 
     const std::string broken = write("broken.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
                                                    "  <xs:element name=\"ZQConfig\" type=\"NoSuchType\"/>\n"

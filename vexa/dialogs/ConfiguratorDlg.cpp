@@ -26,6 +26,7 @@
 #include "platform/qt/ResourceImages.h"
 #include "platform/qt/TraceConsole.h"
 #include "platform/text/CodePage.h"
+#include "platform/usbxpress/Backend.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -396,7 +397,7 @@ void ConfiguratorDlg::Connect(const std::string& serial)
 void ConfiguratorDlg::runRadioPlan(const RadioPlan& plan)
 {
     switch (plan.kind) {
-    case RadioPlan::Kind::NoList: errorBox(this, kNoRadioListText); return;
+    case RadioPlan::Kind::NoList: errorBox(this, platform::usbxpress::withBackendProblem(kNoRadioListText)); return;
     case RadioPlan::Kind::NoneAvailable: {
         errorBox(this, kNoAvailableRadioText);
         USBDeviceAvailabilityDlg availability(_link, this);

@@ -2,6 +2,10 @@
 
 #include "../ShellTestSupport.h"
 #include "platform/qt/ScriptedUserInteraction.h"
+#include "platform/system/KnownFolders.h"
+#include "platform/text/CodePage.h"
+#include "support/TestSupport.h"
+#include "zq/ZQHWConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +197,33 @@ TEST_F(StartupChecksTest, AnEarlyLoadThatThrowsFailsInItsPlace)
     EXPECT_EQ(_user.taskDialogs()[0].expandedInformation, L"Invalid XML configuration file.\nstoi\n");
     EXPECT_FALSE(loadProfileSchema(early.schemaLoad(), _errors));
     EXPECT_EQ(_user.taskDialogs().back().expandedInformation.rfind(L"Error loading XML schema file.\n", 0), 0u);
+}
+
+TEST_F(StartupChecksTest, AnEmptyDataFolderIsNamedWithTheMissingTable)
+{
+    ormid::shell_testing::startXml();
+    ormid::testing::TemporaryFolder empty;
+    ormid::testing::ScopedEnvironment environment;
+    environment.set(ormid::platform::system::kDataDirVariable, empty.path().string());
+    const std::filesystem::path folder = empty.path() / "Ormid" / "Configurator";
+    EXPECT_EQ(std::filesystem::path(dataFolder()), folder / "");
+    // A table of its own: the program's may be loaded already.
+    ZQHWConfig::Table table;
+    const std::string path = ormid::platform::text::wideToAnsi(dataFolder() + L"config.xml");
+    const TableLoad load = [&](bool skipDigest, std::vector<std::wstring>& errors) {
+        std::vector<std::wstring> messages;
+        const std::uint32_t result = table.initialize(path, "", skipDigest, &messages);
+        errors.insert(errors.end(), messages.begin(), messages.end());
+        return result;
+    };
+    EXPECT_FALSE(loadHardwareTable(load, _errors));
+    ASSERT_EQ(_user.taskDialogs().size(), 1u);
+    const std::string config = (folder / "config.xml").string();
+    const std::string searched = folder.string();
+    EXPECT_EQ(_user.taskDialogs()[0].expandedInformation,
+              L"Invalid XML configuration file.\nUnable to load '" + std::wstring(config.begin(), config.end()) +
+                  L"'\nThe file 'config.xml' is not in the folder '" + std::wstring(searched.begin(), searched.end()) +
+                  L"', which does not exist.\n");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the shipped emulated hardware: the change goes over the air and comes back with the next poll.
 
 #include "EmulatedFrameFixture.h"
+#include "dongle/TransmitterRecord.h"
 #include "zq/view/ZQDeviceView.h"
 #include "zq/view/ZQFrequencySelector.h"
 
@@ -65,6 +66,41 @@ TEST_F(EditorEndToEndTest, AChannelSavedFromTheEditorGoesOverTheAirAndComesBackW
         return listed && listed->frequency == kNewFrequency && _frame->isEnabled();
     })) << "the list holds what the poll reports";
     EXPECT_FALSE(editor->saveButton()->isEnabled()) << "the saved record is the one shown";
+    EXPECT_TRUE(_user.messageBoxes().empty());
+    EXPECT_TRUE(_user.taskDialogs().empty());
+}
+
+TEST_F(EditorEndToEndTest, ASaveKeepsTheTransmittersChemistryOverAReconnect)
+{
+    constexpr std::uint16_t kLithium = 4202; // chemistry 2, KORRIN 3
+    constexpr float kChannel = 19.531f;      // KORRIN 2
+    ASSERT_TRUE(waitFor([this] { return indexOf(kLithium) >= 0 && !_frame->polling(); }));
+    _frame->deviceView()->selectDevice(indexOf(kLithium));
+    auto* editor = dynamic_cast<ZQDeviceView*>(_frame->lowerPane());
+    ASSERT_NE(editor, nullptr);
+    const int item = editor->frequencySelector()->findFrequency(kChannel);
+    ASSERT_GE(item, 0);
+    editor->frequencySelector()->setCurrentIndex(item);
+    ASSERT_TRUE(waitFor([&] { return editor->saveButton()->isEnabled(); }));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([this] {
+        const auto transmitter = onTheAir(kLithium);
+        return transmitter && transmitter->frequency == kChannel;
+    })) << "the transmitter took the new channel";
+    EXPECT_EQ(ormid::config_bits::chemistry(onTheAir(kLithium)->configBits), 2) << "the transmitter keeps Lithium";
+    ASSERT_TRUE(waitFor([&] { return !editor->saveButton()->isEnabled() && _frame->isEnabled(); }))
+        << "the save is reported";
+
+    EXPECT_TRUE(_frame->router().execute(ormid::frame_commands::kDisconnect));
+    ASSERT_TRUE(waitFor([this] { return !_link.isConnected() && indexOf(kLithium) < 0; }));
+    EXPECT_TRUE(_frame->router().execute(ormid::frame_commands::kConnect));
+    ASSERT_TRUE(waitFor([this] { return indexOf(kLithium) >= 0 && !_frame->polling(); })) << "listed again";
+    const TransmitterConfig* listed = _frame->deviceView()->devices().config(indexOf(kLithium));
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->getBatteryChemistryId(), 2);
+    EXPECT_EQ(listed->frequency, kChannel);
+    EXPECT_EQ(_frame->deviceView()->devices().image(indexOf(kLithium)), ormid::device_list::ImageInRange)
+        << "no warning image";
     EXPECT_TRUE(_user.messageBoxes().empty());
     EXPECT_TRUE(_user.taskDialogs().empty());
 }

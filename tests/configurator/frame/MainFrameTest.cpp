@@ -6,6 +6,7 @@
 #include "configurator/views/DeviceView.h"
 #include "foundation/ui/UiHelpers.h"
 #include "platform/qt/ScriptedUserInteraction.h"
+#include "support/BrokenEmulatedHardware.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,17 @@ TEST_F(MainFrameTest, ConnectFlowsTellWhyNothingIsConnected)
         EXPECT_EQ(_user.messageBoxes().back().icon, platform::qt::MessageIcon::Error);
     }
     EXPECT_TRUE(_link.connectRequests.empty());
+}
+
+TEST_F(MainFrameTest, ConnectTellsWhyTheEmulatedHardwareIsMissing)
+{
+    const ormid::testing::BrokenEmulatedHardware broken;
+    make();
+    execute(cmd::kConnect);
+    ASSERT_EQ(_user.messageBoxes().size(), 1u);
+    const std::wstring& text = _user.messageBoxes().back().text;
+    EXPECT_EQ(text.rfind(L"Failed to retrieve list of radios.\n\n" + broken.reasonStart(), 0), 0u)
+        << std::string(text.begin(), text.end());
 }
 
 TEST_F(MainFrameTest, ConnectChoosesAmongTheDonglesThatMayConnect)

@@ -204,6 +204,41 @@ TEST_F(EmulatedRadioFirmwareTest, SaveAnswersOneAndTakesEffectAtOnce)
         << "no transmitter of that serial number";
 }
 
+TEST_F(EmulatedRadioFirmwareTest, SaveWithChemistryZeroKeepsTheStoredChemistry)
+{
+    const struct {
+        const char* name;
+        std::uint16_t serial;
+        std::uint16_t stored;
+        std::uint16_t sent;
+        std::uint16_t kept;
+    } cases[] = {
+        {"chemistry 0 keeps Lithium", 4201, 0x3801, 0x2001, 0x2801},
+        {"chemistry 0 takes the other bits sent", 4202, 0x2401, 0x3000, 0x3400},
+        {"a chemistry sent is stored", 4203, 0x3801, 0x2401, 0x2401},
+        {"none stored, none sent", 4204, 0x2001, 0x3001, 0x3001},
+    };
+    std::vector<EmulatedTransmitter> held;
+    for (const auto& c : cases)
+        held.push_back(transmitter(c.serial, 200, c.stored, 23.437f, 0.0026f));
+    plugIn(dongle("10001", 0.0025f, held));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransmitterConfig config;
+        config.family = 200;
+        config.configBits = c.sent;
+        config.frequency = 23.437f;
+        EXPECT_EQ(wire::Bytes{1}, exchange(wire::dteSaveRequest(c.serial, config), _timing.saveReply));
+    }
+    const auto list = wire::splitDTEList<TransmitterConfig>(exchange(wire::dteListQueryRequest(), _timing.listReply),
+                                                            "10001", 0.0025f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(1u, list.transmitters.count(c.serial));
+        EXPECT_EQ(c.kept, list.transmitters.at(c.serial).configBits);
+    }
+}
+
 struct ForcedAnswer {
     std::uint8_t code;
     std::uint32_t result;

@@ -8,6 +8,10 @@
 
 #include <QTextCursor>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 #include <gtest/gtest.h>
 
 using namespace kem::windows::logging;
@@ -26,6 +30,47 @@ TEST(ConsoleColours, AttributePerVerbosity)
     for (const auto& [verbosity, attribute] : expected)
         EXPECT_EQ(consoleAttribute(*verbosity), attribute)
             << std::string(verbosity->name.begin(), verbosity->name.end());
+}
+
+// The contrast ratio of two colours as WCAG 2 defines it: (L1 + 0.05) / (L2 + 0.05) of their
+// relative luminances, the lighter one above.
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](int channel) {
+            const double c = channel / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) + 0.0722 * linear(colour.blue());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(ConsoleColours, TheContrastMeasureIsWcags)
+{
+    EXPECT_DOUBLE_EQ(contrastRatio(Qt::white, Qt::black), 21.0);
+    EXPECT_DOUBLE_EQ(contrastRatio(Qt::black, Qt::black), 1.0);
+    EXPECT_NEAR(contrastRatio(QColor(0, 0, 255), Qt::black), 2.44, 0.01);
+}
+
+TEST(ConsoleColours, EveryVerbosityHasAColourOfItsOwnThatReadsOnTheBackground)
+{
+    std::map<QRgb, std::wstring> seen; // text colour -> the first verbosity drawn in it
+    for (const LogVerbosity* verbosity : verbosityTable()) {
+        const std::string name(verbosity->name.begin(), verbosity->name.end());
+        const std::uint16_t attribute = consoleAttribute(*verbosity);
+        const QColor text = console::textColour(attribute & 0x0F);
+        const QColor background = console::paletteColour((attribute >> 4) & 0x0F);
+        EXPECT_GE(contrastRatio(text, background), 4.5) << name << " " << text.name().toStdString();
+        const auto [first, added] = seen.emplace(text.rgb(), verbosity->name);
+        // The verbosities beyond the seven of the colour table share one colour.
+        if (!added)
+            EXPECT_EQ(attribute, 8) << name << " is drawn like "
+                                    << std::string(first->second.begin(), first->second.end());
+    }
+    EXPECT_EQ(seen.size(), 8u) << "the seven of the colour table and the one of the others";
 }
 
 TEST(ConsoleColours, NameTables)
@@ -104,9 +149,9 @@ TEST_F(LogConsoleListenerTest, LinesInTheColourOfTheirVerbosity)
     EXPECT_EQ(text, QStringLiteral("12/08/2026 22:25:13.042 ConfiguratorApp::openLog Careful\n"
                                    "12/08/2026 22:25:13.042 MainFrame::Connect Failed to connect! Reason [5].\n"
                                    "12/08/2026 22:25:13.042 KorrinDlg::addTransmitter Adding transmitter [7]\n"));
-    EXPECT_EQ(foregroundAt(0), console::paletteColour(14));
-    EXPECT_EQ(foregroundAt(text.indexOf(QStringLiteral("MainFrame"))), console::paletteColour(12));
-    EXPECT_EQ(foregroundAt(text.indexOf(QStringLiteral("KorrinDlg"))), console::paletteColour(8));
+    EXPECT_EQ(foregroundAt(0), console::textColour(14));
+    EXPECT_EQ(foregroundAt(text.indexOf(QStringLiteral("MainFrame"))), console::textColour(12));
+    EXPECT_EQ(foregroundAt(text.indexOf(QStringLiteral("KorrinDlg"))), console::textColour(8));
 }
 
 TEST_F(LogConsoleListenerTest, LinesOutsideTheMaskAreNotWritten)
@@ -127,7 +172,7 @@ TEST_F(LogConsoleListenerTest, LinesReachTheConsoleThroughTheBeacon)
     pumpLogMessages();
     EXPECT_TRUE(console::window()->toPlainText().endsWith(
         QStringLiteral(" kem::windows::logging::LogFileListener::open Log file opened\n")));
-    EXPECT_EQ(foregroundAt(0), console::paletteColour(1));
+    EXPECT_EQ(foregroundAt(0), console::textColour(1));
 }
 
 TEST_F(LogConsoleListenerTest, AProcessWithAConsoleAlreadyGetsNoSecond)

@@ -74,6 +74,18 @@ TEST_F(TraceConsoleTest, PaletteHasDarkAndBrightHalves)
         EXPECT_EQ(console::paletteColour(index), colour) << index;
 }
 
+TEST_F(TraceConsoleTest, BlueTextIsDrawnInLighterShadesThanABlueBackground)
+{
+    ASSERT_TRUE(console::allocate());
+    ASSERT_TRUE(console::setTextAttribute(0x91)); // blue on bright blue
+    (void)console::write(L"blue");                // the console's colours are checked below
+    EXPECT_EQ(coloursAt(0), std::make_pair(console::textColour(1), console::paletteColour(9)));
+    EXPECT_NE(console::textColour(1), console::paletteColour(1));
+    EXPECT_NE(console::textColour(9), console::paletteColour(9));
+    EXPECT_NE(console::textColour(1), console::textColour(9)) << "still two blues";
+    EXPECT_EQ(console::textColour(12), console::paletteColour(12)) << "colours that read stay as they are";
+}
+
 TEST_F(TraceConsoleTest, TitleCursorAndCloseButton)
 {
     ASSERT_TRUE(console::allocate());

@@ -2,13 +2,22 @@
 
 #include "platform/system/KnownFolders.h"
 #include "platform/usbxpress/Backend.h"
+#include "platform/usbxpress/EmulatedBus.h"
 #include "platform/usbxpress/UsbXpress.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <fstream>
 #include <set>
+#include <thread>
 
 using namespace ormid::platform::usbxpress;
 using namespace std::chrono_literals;
@@ -162,6 +171,154 @@ TEST_F(EmulatedHardwareTest, DeclarationThatMakesTheParserThrowIsReported)
     EXPECT_TRUE(read("<?xml version=\"1.0\"?><EmulatedHardware/>")) << "the library is usable again";
 }
 
+// Entities that expand to a large document are refused; the expansion stops early.
+TEST_F(EmulatedHardwareTest, NestedEntitiesAreRefused)
+{
+    std::string document = "<!DOCTYPE EmulatedHardware [\n<!ENTITY e0 \"expansion\">\n";
+    for (int level = 1; level <= 4; ++level) {
+        document += "<!ENTITY e" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            document += "&e" + std::to_string(level - 1) + ";";
+        document += "\">\n";
+    }
+    document += "]>\n<EmulatedHardware>&e4;</EmulatedHardware>";
+    EXPECT_FALSE(read(document)) << "ten thousand expansions";
+    EXPECT_NE(std::wstring::npos, _error.find(L"entity")) << std::string(_error.begin(), _error.end());
+    EXPECT_TRUE(read("<!DOCTYPE EmulatedHardware [<!ENTITY serial \"7\">]>"
+                     "<EmulatedHardware><Dongle serialNumber=\"&serial;\"/></EmulatedHardware>"))
+        << "a few expansions are still read";
+}
+
+// Watches a file for being opened or read, from now on.
+class FileWatch {
+public:
+    explicit FileWatch(const std::filesystem::path& file) : _fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(_fd, 0);
+        EXPECT_GE(::inotify_add_watch(_fd, file.c_str(), IN_OPEN | IN_ACCESS), 0);
+    }
+    ~FileWatch() { ::close(_fd); }
+    FileWatch(const FileWatch&) = delete;
+    FileWatch& operator=(const FileWatch&) = delete;
+
+    // The kernel queues an event when the file is opened, so none means it was not.
+    bool touched() const
+    {
+        char events[4096];
+        return ::read(_fd, events, sizeof events) > 0;
+    }
+
+private:
+    int _fd;
+};
+
+TEST_F(EmulatedHardwareTest, AnExternalEntityIsRefusedWithoutOpeningItsFile)
+{
+    const auto outside = write("outside.xml", "<Dongle serialNumber=\"777\"/>");
+    const auto file =
+        write("hardware.xml", "<!DOCTYPE EmulatedHardware [<!ENTITY outside SYSTEM \"file://" + outside.string() +
+                                  "\">]>\n<EmulatedHardware>&outside;</EmulatedHardware>");
+    const FileWatch watch(outside);
+    EXPECT_FALSE(readEmulatedHardware(file, _error)) << "it would hold the dongle 777";
+    EXPECT_FALSE(_error.empty());
+    EXPECT_FALSE(watch.touched()) << "the file was opened";
+
+    const auto relative = write("relative.xml", "<!DOCTYPE EmulatedHardware [<!ENTITY outside SYSTEM "
+                                                "\"outside.xml\">]>\n<EmulatedHardware>&outside;</EmulatedHardware>");
+    EXPECT_FALSE(readEmulatedHardware(relative, _error)) << "a name beside the file";
+    EXPECT_FALSE(watch.touched()) << "the file was opened";
+}
+
+// A server on the loopback interface that answers every request with a dongle and counts them.
+class LoopbackServer {
+public:
+    LoopbackServer() : _socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(0, ::bind(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address));
+        EXPECT_EQ(0, ::listen(_socket, 8));
+        EXPECT_EQ(0, ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length));
+        _port = ntohs(address.sin_port);
+        _thread = std::thread([this] { serve(); });
+    }
+    ~LoopbackServer()
+    {
+        ::shutdown(_socket, SHUT_RDWR); // ends the wait for the next connection
+        _thread.join();
+        ::close(_socket);
+    }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/dongle.xml"; }
+    int requests() const { return _requests; }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            const int connection = ::accept(_socket, nullptr, nullptr);
+            if (connection < 0)
+                return;
+            ++_requests;
+            std::string request;
+            char buffer[1024];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const auto n = ::read(connection, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                request.append(buffer, static_cast<std::size_t>(n));
+            }
+            const std::string body = "<Dongle serialNumber=\"888\"/>";
+            const std::string reply =
+                "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(body.size()) +
+                "\r\nConnection: close\r\n\r\n" + body;
+            (void)::write(connection, reply.data(), reply.size()); // a failed reply is still a request
+            ::close(connection);
+        }
+    }
+
+    int _socket;
+    std::uint16_t _port = 0;
+    std::atomic<int> _requests{0};
+    std::thread _thread;
+};
+
+TEST_F(EmulatedHardwareTest, NothingOnTheNetworkIsRequested)
+{
+    for (const char* proxy : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        _environment.unset(proxy);
+    const struct {
+        const char* name;
+        std::string before; // the document up to the address
+        std::string after;
+        bool refused; // else the document is read without its outside definitions
+    } cases[] = {
+        {"an entity", "<!DOCTYPE EmulatedHardware [<!ENTITY remote SYSTEM \"",
+         "\">]>\n<EmulatedHardware>&remote;</EmulatedHardware>", true},
+        {"a parameter entity", "<!DOCTYPE EmulatedHardware [<!ENTITY % remote SYSTEM \"",
+         "\"> %remote;]><EmulatedHardware/>", true},
+        {"the definitions", "<!DOCTYPE EmulatedHardware SYSTEM \"", "\"><EmulatedHardware/>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<EmulatedHardware> hardware;
+        int requests = 0;
+        {
+            LoopbackServer server;
+            hardware = read(c.before + server.url() + c.after);
+            requests = server.requests();
+        }
+        EXPECT_EQ(0, requests);
+        EXPECT_EQ(c.refused, !hardware) << std::string(_error.begin(), _error.end());
+        if (c.refused)
+            EXPECT_NE(std::wstring::npos, _error.find(L"unable to open external entity"));
+    }
+}
+
 TEST_F(EmulatedHardwareTest, MissingFileIsReported)
 {
     EXPECT_FALSE(readEmulatedHardware(_folder.path() / "none.xml", _error));
@@ -201,6 +358,22 @@ TEST_F(EmulatedHardwareTest, DefaultBackendHoldsTheNamedHardware)
     ScopedBackend empty(makeDefaultBackend());
     ASSERT_EQ(status::kSuccess, getNumDevices(count));
     EXPECT_EQ(0u, count);
+}
+
+TEST_F(EmulatedHardwareTest, AnEmptyDefaultBackendSaysWhyInTheMessagesItIsAddedTo)
+{
+    const auto missing = _folder.path() / "missing.xml";
+    _environment.set(kEmulatedHardwareVariable, missing.string());
+    const std::string path = missing.string();
+    const std::wstring problem =
+        L"Emulated USB hardware: " + std::wstring(path.begin(), path.end()) + L": the file does not exist";
+    {
+        ScopedBackend empty(makeDefaultBackend());
+        EXPECT_EQ(problem, backend()->problem());
+        EXPECT_EQ(L"Nothing attached.\n\n" + problem, withBackendProblem(L"Nothing attached."));
+    }
+    ScopedBackend usable(std::make_shared<EmulatedBus>());
+    EXPECT_EQ(L"Nothing attached.", withBackendProblem(L"Nothing attached.")) << "a bus without a problem";
 }
 
 TEST_F(EmulatedHardwareTest, ShippedHardwareIsFoundBesideTheProgramsData)

@@ -9,6 +9,7 @@
 
 #include "configurator/controls/CHyperLink.h"
 #include "foundation/ui/UiHelpers.h"
+#include "support/BrokenEmulatedHardware.h"
 #include "support/link/FakeVexaLink.h"
 
 #include <QAbstractButton>
@@ -190,6 +191,17 @@ TEST_F(MainWindowTest, ConnectWithOnlyBootloadDonglesShowsTheAvailability)
     EXPECT_EQ((std::vector<std::string>{"10001~"}), link.connectRequests) << "reset connects it at once";
     link.notifyDevice(usbx::USBXNotification::DeviceConnect, "10001~");
     EXPECT_EQ(1, link.resetUSBCalls);
+}
+
+TEST_F(MainWindowTest, ConnectTellsWhyTheEmulatedHardwareIsMissing)
+{
+    const ormid::testing::BrokenEmulatedHardware broken;
+    create();
+    dialog().OnConnect();
+    ASSERT_EQ(1u, user.messageBoxes().size());
+    const std::wstring& text = user.messageBoxes()[0].text;
+    EXPECT_EQ(0u, text.rfind(L"Failed to retrieve list of radios.\n\n" + broken.reasonStart(), 0))
+        << std::string(text.begin(), text.end());
 }
 
 TEST_F(MainWindowTest, ConnectOffersTheChooserOverTheAvailableDongles)
