@@ -6,14 +6,20 @@
 #include "configurator/app/ReadyHooks.h"
 #include "configurator/app/Switches.h"
 #include "dongle/usbx/EmulatedRadioFirmware.h"
+#include "platform/qt/Display.h"
 #include "platform/text/CodePage.h"
 
+#include <iostream>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
     ReadyHooks::noteProgramStart();
+    if (!ormid::platform::qt::displayAvailable(argc, argv)) {
+        std::cerr << ormid::platform::qt::noDisplayLine("Configurator", "scripts/run.sh") << std::endl;
+        return 1;
+    }
     usbx::emulation::installEmulatedRadioFirmware();
     std::vector<std::wstring> words;
     for (int i = 0; i < argc; ++i)

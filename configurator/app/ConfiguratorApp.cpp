@@ -5,8 +5,8 @@
 #include "configurator/app/ProgramMessages.h"
 #include "configurator/app/StartupChecks.h"
 #include "configurator/app/Switches.h"
-#include "configurator/controls/CFileVersionInfo.h"
 #include "configurator/controls/CustomControls.h"
+#include "configurator/controls/HelpDocument.h"
 #include "configurator/controls/ProgramImages.h"
 #include "configurator/controls/ProgramVersion.h"
 #include "configurator/frame/FrameCommands.h"
@@ -255,10 +255,10 @@ int ConfiguratorApp::runModal(const std::function<int()>& dialog)
 
 void ConfiguratorApp::OnHelp()
 {
-    const std::wstring program = platform::system::toSlashes(programPath());
-    const std::size_t slash = program.rfind(L'/');
-    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : program.substr(0, slash);
-    (void)platform::qt::userInteraction().openDocument(platform::system::joinPath(folder, L"UserGuide.pdf"));
+    runModal([this] {
+        (void)ormid::help_document::openHelp(mainWindow(), L"UserGuide.pdf"); // a failure is shown
+        return 0;
+    });
 }
 
 void ConfiguratorApp::OnAppAbout()

@@ -30,40 +30,6 @@ int knownChemistry(const TransmitterConfig& record)
 
 } // namespace
 
-bool isDigitsOnly(std::wstring_view text)
-{
-    if (text.empty())
-        return false;
-    for (const wchar_t c : text)
-        if (c < L'0' || c > L'9')
-            return false;
-    return true;
-}
-
-std::optional<unsigned> parseDigitsInRange(std::wstring_view text, unsigned low, unsigned high)
-{
-    if (!isDigitsOnly(text))
-        return std::nullopt;
-    unsigned long long value = 0;
-    for (const wchar_t c : text) {
-        value = value * 10 + static_cast<unsigned>(c - L'0');
-        // Leading zeros keep the value small; anything beyond `high` is refused whatever follows.
-        if (value > high)
-            return std::nullopt;
-    }
-    if (value < low)
-        return std::nullopt;
-    return static_cast<unsigned>(value);
-}
-
-std::optional<std::uint16_t> parseSerialNumber(std::wstring_view text)
-{
-    const std::optional<unsigned> value = parseDigitsInRange(text, kMinSerialNumber, kMaxSerialNumber);
-    if (!value)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(*value);
-}
-
 bool deviceConfigOkEnabled(const DeviceConfigControls& controls)
 {
     return isDigitsOnly(controls.serialText) &&

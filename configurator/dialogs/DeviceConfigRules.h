@@ -4,6 +4,7 @@
 // pressed, which serial numbers are accepted, the transmitter record the dialog sends and the
 // lines it logs about it. Pure functions; callable from any thread.
 
+#include "configurator/controls/SerialNumberEdit.h"
 #include "dongle/TransmitterConfig.h"
 #include "zq/ZQHWConfig.h"
 
@@ -15,26 +16,20 @@
 
 namespace ormid::configurator_dialogs {
 
-// Serial numbers a transmitter or a dongle can be given.
-inline constexpr unsigned kMinSerialNumber = 1;
-inline constexpr unsigned kMaxSerialNumber = 65535;
+// Serial numbers a transmitter or a dongle can be given, and how they are read.
+using serial_numbers::isDigitsOnly;
+using serial_numbers::kMaxSerialNumber;
+using serial_numbers::kMinSerialNumber;
+using serial_numbers::kSerialNumberRange;
+using serial_numbers::parseDigitsInRange;
+using serial_numbers::parseSerialNumber;
+using serial_numbers::takeSerialNumber;
 // Battery counts the configuration bits and the hardware table hold.
 inline constexpr int kMinBatteryCount = 1;
 inline constexpr int kMaxBatteryCount = 15;
 
 // Duty (percent of the power range) when the hardware table has no optimal power for the record.
 inline constexpr float kDefaultDuty = 50.0f;
-
-// What the user is told when a serial number is refused.
-inline constexpr wchar_t kSerialNumberRange[] = L"The serial number must be a whole number from 1 to 65535.";
-
-// A non-empty text of the decimal digits "0123456789" only.
-bool isDigitsOnly(std::wstring_view text);
-// The number of a text of digits only when it lies within [low, high]; nothing otherwise (also for
-// digits too many for any int).
-std::optional<unsigned> parseDigitsInRange(std::wstring_view text, unsigned low, unsigned high);
-// A serial number typed by the user: digits only, 1 to 65535.
-std::optional<std::uint16_t> parseSerialNumber(std::wstring_view text);
 
 // The state of the dialog's controls that decides whether OK is enabled.
 struct DeviceConfigControls {

@@ -1,6 +1,6 @@
 #include "configurator/dialogs/VexaConfigDlg.h"
 
-#include "configurator/dialogs/SerialNumberEdit.h"
+#include "configurator/controls/SerialNumberEdit.h"
 #include "dongle/link/LinkLog.h"
 #include "foundation/logging/Log.h"
 #include "foundation/system/ErrorReport.h"
@@ -15,6 +15,7 @@ namespace {
 using namespace platform::qt;
 using kem::windows::logging::logMessage;
 using kem::windows::logging::LogVerbosity;
+using serial_numbers::takeSerialNumber;
 
 } // namespace
 

@@ -695,6 +695,11 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event)
 
 void MainFrame::closeEvent(QCloseEvent* event)
 {
+    // The close button, Alt+F4 and File > Exit alike: unsaved edits go only when the user says so.
+    if (!_destroyed && _deviceView && !_deviceView->mayDiscardEdits()) {
+        event->ignore();
+        return;
+    }
     onDestroy();
     event->accept();
 }

@@ -55,6 +55,9 @@ public:
     boost::signals2::connection connectSelectionChanged(const std::function<void(TransmitterConfig*)>& slot);
     void setModified(bool modified) { _modified = modified; }
     bool modified() const { return _modified; }
+    // Before the program closes: true when there are no unsaved edits or the user chose to discard
+    // them (the same question as before another selection); false keeps them.
+    bool mayDiscardEdits() { return !_modified || askDiscard(); }
     // The selected item's record; null when nothing is selected.
     TransmitterConfig* getSelectedConfig() const;
     int selectedIndex() const { return _selected; }

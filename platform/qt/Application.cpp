@@ -4,6 +4,14 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 namespace ormid::platform::qt {
 namespace {
@@ -13,6 +21,70 @@ namespace {
 constexpr long kIdleCallsPerSpell = 16;
 
 char* noArguments[] = {nullptr};
+
+// The signals that ask a program to end (kill, Ctrl+C, the end of the session).
+constexpr std::array kEndSignals{SIGTERM, SIGINT, SIGHUP};
+
+// The handler only writes a byte into a pipe; the event loop reads it and quits, so that the exit
+// runs on the UI thread as after a close.
+int endPipe[2] = {-1, -1};
+
+extern "C" void onEndSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    (void)!::write(endPipe[1], &byte, 1);
+    errno = saved;
+}
+
+// Catches the end signals while it lives; the actions before it come back after it.
+class EndSignals {
+public:
+    EndSignals()
+    {
+        if (endPipe[0] < 0 && ::pipe2(endPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        drain(); // a signal of an earlier run is no request to end this one
+        struct sigaction action {};
+        action.sa_handler = onEndSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (std::size_t i = 0; i < kEndSignals.size(); ++i)
+            _installed[i] = ::sigaction(kEndSignals[i], &action, &_previous[i]) == 0;
+    }
+    ~EndSignals()
+    {
+        for (std::size_t i = 0; i < kEndSignals.size(); ++i)
+            if (_installed[i])
+                (void)::sigaction(kEndSignals[i], &_previous[i], nullptr);
+    }
+    EndSignals(const EndSignals&) = delete;
+    EndSignals& operator=(const EndSignals&) = delete;
+
+    // Quits the event loop once a signal came, also one that came during start-up.
+    std::unique_ptr<QSocketNotifier> watch() const
+    {
+        if (endPipe[0] < 0)
+            return nullptr;
+        auto notifier = std::make_unique<QSocketNotifier>(endPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [] {
+            drain();
+            // Not quit(), which would ask the windows to close first.
+            QCoreApplication::exit(0);
+        });
+        return notifier;
+    }
+
+private:
+    static void drain()
+    {
+        char bytes[16];
+        while (::read(endPipe[0], bytes, sizeof bytes) > 0) {}
+    }
+
+    std::array<struct sigaction, kEndSignals.size()> _previous{};
+    std::array<bool, kEndSignals.size()> _installed{};
+};
 
 } // namespace
 
@@ -32,9 +104,12 @@ std::vector<std::wstring> Application::arguments() const
 
 int Application::Run()
 {
+    // From here on SIGTERM, SIGINT and SIGHUP end the program through its exit.
+    const EndSignals endSignals;
     if (!InitInstance())
         return ExitInstance();
     if (QCoreApplication* application = QCoreApplication::instance()) {
+        const std::unique_ptr<QSocketNotifier> ending = endSignals.watch();
         QMetaObject::Connection idle;
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
             idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {

@@ -10,6 +10,10 @@
 //
 // The Qt application itself is made by whoever needs it first in InitInstance (the painting
 // system's start-up, TGDIPlusApp); Run runs the event loop only when one exists.
+//
+// While Run runs, SIGTERM, SIGINT and SIGHUP end the event loop with code 0 (one that comes during
+// start-up ends it as soon as it runs), so that the program ends through ExitInstance as after its
+// main window closed, but without asking the windows.
 
 #include <QPointer>
 #include <QWidget>
@@ -28,8 +32,8 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // InitInstance, then the event loop until it is left, then ExitInstance, whose result is the
-    // program's exit code. When InitInstance fails, ExitInstance runs at once.
+    // InitInstance, then the event loop until it is left or an end signal comes, then ExitInstance,
+    // whose result is the program's exit code. When InitInstance fails, ExitInstance runs at once.
     int Run();
 
     [[nodiscard]] virtual bool InitInstance() { return true; }

@@ -153,7 +153,11 @@ int ConfiguratorApp::ExitInstance()
 {
     _screenshot.reset();
     if (QWidget* window = mainWindow()) {
-        window->close();
+        // The program ends (its window closed, or a signal): nothing is asked any more.
+        if (ConfiguratorDlg* dialog = mainDialog())
+            dialog->closeWithoutAsking();
+        else
+            window->close();
         delete window;
     }
     (void)_logFile.stopWriter();

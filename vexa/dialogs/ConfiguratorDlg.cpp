@@ -13,7 +13,7 @@
 #include "vexa/logic/LocalTime.h"
 #include "vexa/resources/VexaResources.h"
 
-#include "configurator/controls/CFileVersionInfo.h"
+#include "configurator/controls/HelpDocument.h"
 #include "dongle/link/LinkLog.h"
 #include "foundation/config/ConfigMgr.h"
 #include "foundation/logging/Log.h"
@@ -34,7 +34,6 @@
 #include <QToolButton>
 
 #include <chrono>
-#include <filesystem>
 
 namespace ormid::vexa {
 
@@ -511,9 +510,7 @@ void ConfiguratorDlg::closeConsole()
 
 void ConfiguratorDlg::OnHelp()
 {
-    const std::filesystem::path program(programPath());
-    const std::wstring document = (program.parent_path() / kHelpDocument).wstring();
-    (void)platform::qt::userInteraction().openDocument(document);
+    (void)help_document::openHelp(this, kHelpDocument); // a failure is shown
 }
 
 void ConfiguratorDlg::OnAbout()
@@ -561,6 +558,29 @@ void ConfiguratorDlg::onVexaNotification(const tagVEXANMHDR* header)
 }
 
 // ---- frame duties -----------------------------------------------------------------------------
+
+bool ConfiguratorDlg::mayDiscardEdits()
+{
+    if (!_korrinPage || !_korrinPage->isModified())
+        return true;
+    return questionBox(this, L"Discard changes?") == platform::qt::IDYES;
+}
+
+void ConfiguratorDlg::closeWithoutAsking()
+{
+    _askBeforeClosing = false;
+    close();
+}
+
+void ConfiguratorDlg::closeEvent(QCloseEvent* event)
+{
+    // A window already going (hidden) has nothing left to ask about.
+    if (_askBeforeClosing && isVisible() && !mayDiscardEdits()) {
+        event->ignore();
+        return;
+    }
+    TSnapFrameWnd::closeEvent(event);
+}
 
 bool ConfiguratorDlg::PreTranslateMessage(QKeyEvent& key)
 {

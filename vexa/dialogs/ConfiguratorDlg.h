@@ -111,8 +111,16 @@ public:
     void OnHelp();
     void OnAbout();
 
+    // Before the window closes (its close button, Alt+F4, File > Exit): true when the KORRIN page
+    // holds no unsaved edits or the user chose to discard them ("Discard changes?"); false keeps
+    // the window open.
+    bool mayDiscardEdits();
+    // Closes the window without a question: the program ends anyway.
+    void closeWithoutAsking();
+
 protected:
     bool OnInitDialog() override;
+    void closeEvent(QCloseEvent* event) override;
     bool PreTranslateMessage(QKeyEvent& key) override;
     void DestroyWindow() override;
 
@@ -144,6 +152,7 @@ private:
     boost::signals2::scoped_connection _deviceConnection;
     boost::signals2::scoped_connection _notificationConnection;
     std::unique_ptr<kem::windows::logging::LogConsoleListener> _console;
+    bool _askBeforeClosing = true;
 };
 
 } // namespace ormid::vexa

@@ -4,6 +4,7 @@
 #include "vexa/dialogs/DialogPlacement.h"
 #include "vexa/dialogs/VexaMessages.h"
 
+#include "configurator/controls/SerialNumberEdit.h"
 #include "dongle/link/LinkLog.h"
 #include "foundation/logging/Log.h"
 #include "foundation/system/ErrorReport.h"
@@ -59,6 +60,9 @@ void USBConfigDlg::DoDataExchange(platform::qt::DataExchange& dx)
 void USBConfigDlg::OnOK()
 {
     if (_saving || !UpdateData(true))
+        return;
+    // Only a serial number a dongle can be given is sent.
+    if (!serial_numbers::takeSerialNumber(*this, kSerialNumber))
         return;
     for (const std::wstring& line : link_log::usbConfigurationLines(_serialNumber))
         logMessage("USBConfigDlg::OnOK", LogVerbosity::Debug3, L"%s", line);

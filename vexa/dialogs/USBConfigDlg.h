@@ -1,7 +1,8 @@
 #pragma once
 
-// The administrator's USB configuration: a new serial number for the connected dongle. OK sends the
-// save and waits for the link's report of it: a save written ends the dialog with OK (the caller
+// The administrator's USB configuration: a new serial number for the connected dongle. OK refuses,
+// with a message and nothing sent, anything but a whole number from 1 to 65535; otherwise it sends
+// the save and waits for the link's report of it: a save written ends the dialog with OK (the caller
 // then lets the dongle go, and it comes back under its new serial number); a save refused or failed
 // is shown and ends it with Cancel. UI thread only.
 

@@ -2,6 +2,7 @@
 
 #include "../ShellTestSupport.h"
 #include "configurator/app/ConfigKeys.h"
+#include "configurator/controls/HelpDocument.h"
 #include "configurator/frame/FrameCommands.h"
 #include "foundation/logging/LogBeacon.h"
 #include "platform/messaging/Queue.h"
@@ -121,6 +122,16 @@ TEST_F(ConfiguratorAppTest, ApplicationCommands)
     EXPECT_TRUE(_app.onCommand(ormid::frame_commands::kSystemInfo));
     EXPECT_EQ(_dialogs.asked, (std::vector<std::wstring>{L"About", L"SystemInfo"}));
     EXPECT_FALSE(_app.onCommand(ormid::frame_commands::kConnect));
+}
+
+TEST_F(ConfiguratorAppTest, AUserGuideThatCannotBeOpenedIsToldWithTheFileLookedFor)
+{
+    _user.setShellOpenResult(ormid::platform::qt::ShellFileNotFound);
+    EXPECT_TRUE(_app.onCommand(ormid::frame_commands::kHelp));
+    ASSERT_EQ(_user.openedDocuments().size(), 1u);
+    ASSERT_EQ(_user.messageBoxes().size(), 1u);
+    EXPECT_EQ(_user.messageBoxes()[0].text, ormid::help_document::notOpenedText(_user.openedDocuments()[0]));
+    EXPECT_NE(_user.messageBoxes()[0].text.find(L"/UserGuide.pdf"), std::wstring::npos);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
@@ -499,6 +500,53 @@ TEST(MainFrameEndTest, ViewsGoWhileTheFrameIsStillWhole)
     frame.reset();
     EXPECT_EQ(panesGone, 1);
     EXPECT_TRUE(frameWhole) << "the pane went after the frame had started to come apart";
+}
+
+TEST_F(MainFrameTest, ClosingWithUnsavedEditsAsksTheQuestionOfAnotherSelection)
+{
+    struct Case {
+        const char* how;
+        std::function<void(ConfiguratorFrame&)> close;
+        int answer;
+        bool closes;
+    };
+    const auto closeButton = [](ConfiguratorFrame& frame) {
+        // The close button and Alt+F4 reach the window as the window system's close.
+        QCloseEvent event;
+        QApplication::sendEvent(frame.windowHandle(), &event);
+    };
+    const auto exitCommand = [this](ConfiguratorFrame&) { execute(cmd::kAppExit); };
+    // The buttons of the question.
+    constexpr int kCancel = 101;
+    constexpr int kDiscard = 102;
+    const Case cases[] = {
+        {"close button, Cancel", closeButton, kCancel, false},
+        {"close button, Discard", closeButton, kDiscard, true},
+        {"File > Exit, Cancel", exitCommand, kCancel, false},
+        {"File > Exit, Discard", exitCommand, kDiscard, true},
+        {"File > Exit, closed box", exitCommand, IDCANCEL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        make();
+        const int finalized = _link.finalizeCalls;
+        const std::size_t asked = _user.taskDialogs().size();
+        _frame->setModified(true);
+        _user.answerTaskDialog(c.answer);
+        c.close(*_frame);
+        ASSERT_EQ(_user.taskDialogs().size(), asked + 1);
+        EXPECT_EQ(_user.taskDialogs().back().mainInstruction, L"'-1' has changed.");
+        EXPECT_EQ(_frame->isVisible(), !c.closes);
+        EXPECT_EQ(_link.finalizeCalls - finalized, c.closes ? 1 : 0);
+        _frame.reset();
+    }
+
+    // Without edits nothing is asked.
+    make();
+    const std::size_t asked = _user.taskDialogs().size();
+    execute(cmd::kAppExit);
+    EXPECT_EQ(_user.taskDialogs().size(), asked);
+    EXPECT_FALSE(_frame->isVisible());
 }
 
 TEST_F(MainFrameTest, ClosingFinalisesTheLinkAndClosesTheConsole)

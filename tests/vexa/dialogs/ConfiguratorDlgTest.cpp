@@ -8,6 +8,7 @@
 #include "vexa/dialogs/VexaAbout.h"
 
 #include "configurator/controls/CHyperLink.h"
+#include "configurator/controls/HelpDocument.h"
 #include "foundation/ui/UiHelpers.h"
 #include "support/BrokenEmulatedHardware.h"
 #include "support/link/FakeVexaLink.h"
@@ -357,6 +358,17 @@ TEST_F(MainWindowTest, F1OpensTheHelpDocumentBesideTheProgram)
     EXPECT_FALSE(dialog().ProcessMessageFilter(0, other));
 }
 
+TEST_F(MainWindowTest, AHelpDocumentThatCannotBeOpenedIsToldWithTheFileLookedFor)
+{
+    create();
+    user.setShellOpenResult(ormid::platform::qt::ShellFileNotFound);
+    (void)dialog().router().execute(ConfiguratorDlg::kHelp); // its effect is checked below
+    ASSERT_EQ(1u, user.openedDocuments().size());
+    ASSERT_EQ(1u, user.messageBoxes().size());
+    EXPECT_EQ(ormid::help_document::notOpenedText(user.openedDocuments()[0]), user.messageBoxes()[0].text);
+    EXPECT_NE(std::wstring::npos, user.messageBoxes()[0].text.find(L"/QuickStart.pdf"));
+}
+
 TEST_F(MainWindowTest, ClockPaneShowsTheTimeOfDay)
 {
     create();
@@ -400,6 +412,8 @@ TEST_F(MainWindowTest, USBConfigurationRefusedOrFailedIsShownAndKeepsTheDongle)
         link.saveUSBResult = c.refused;
         int result = 0;
         user.answerDialog([&](QDialog& shown) {
+            shown.findChild<QLineEdit*>(QString::number(vexa::USBConfigDlg::kSerialNumber))
+                ->setText(QStringLiteral("10002"));
             click(shown, IDOK);
             if (c.reported != 0)
                 link.notifyUSBSaved(c.reported);
@@ -411,6 +425,39 @@ TEST_F(MainWindowTest, USBConfigurationRefusedOrFailedIsShownAndKeepsTheDongle)
         ASSERT_FALSE(user.messageBoxes().empty());
         EXPECT_EQ(c.text, user.messageBoxes().back().text);
     }
+}
+
+TEST_F(MainWindowTest, USBConfigurationTakesOnlyAWholeNumberFrom1To65535)
+{
+    create({true, false});
+    link.connectDongle("10001", 0.0025f);
+    for (const char* typed : {"abc", "", "0", "65536", "12a", "-5", " 7", "99999999999999999999"}) {
+        SCOPED_TRACE(typed);
+        const std::size_t boxes = user.messageBoxes().size();
+        bool stayedOpen = false;
+        user.answerDialog([&](QDialog& shown) {
+            shown.findChild<QLineEdit*>(QString::number(vexa::USBConfigDlg::kSerialNumber))
+                ->setText(QString::fromLatin1(typed));
+            click(shown, IDOK);
+            stayedOpen = shown.isVisible();
+        });
+        (void)dialog().router().execute(ConfiguratorDlg::kSetUSBConfig); // its effect is checked below
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_TRUE(link.savedUSBSerials.empty()) << "nothing is sent";
+        EXPECT_EQ(0, link.disconnectCalls);
+        ASSERT_EQ(boxes + 1, user.messageBoxes().size());
+        EXPECT_EQ(L"The serial number must be a whole number from 1 to 65535.", user.messageBoxes().back().text);
+    }
+    // The bounds themselves are serial numbers.
+    for (const char* typed : {"1", "65535"}) {
+        user.answerDialog([&](QDialog& shown) {
+            shown.findChild<QLineEdit*>(QString::number(vexa::USBConfigDlg::kSerialNumber))
+                ->setText(QString::fromLatin1(typed));
+            click(shown, IDOK);
+        });
+        (void)dialog().router().execute(ConfiguratorDlg::kSetUSBConfig); // its effect is checked below
+    }
+    EXPECT_EQ((std::vector<std::string>{"1", "65535"}), link.savedUSBSerials);
 }
 
 namespace {

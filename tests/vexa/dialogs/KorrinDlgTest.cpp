@@ -5,6 +5,8 @@
 #include "configurator/controls/SpinButtonCtrl.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
@@ -158,6 +160,49 @@ TEST_F(KorrinPageTest, AnsweringYesShowsTheChosenTransmitterAndDropsTheMark)
     EXPECT_EQ(20, slider(KorrinDlg::kPower).value());
     EXPECT_EQ((std::vector<std::wstring>{L"4101", L"4202"}), listItems());
     EXPECT_FLOAT_EQ(40.0f, page().transmitters().at(4101).dutyCycle) << "the discarded edits went nowhere";
+}
+
+TEST_F(KorrinPageTest, ClosingTheWindowWithEditsAsksTheSameQuestion)
+{
+    struct Case {
+        const char* how;
+        bool closeButton; // else File > Exit
+        int answer;
+    };
+    const Case cases[] = {
+        {"close button, No", true, IDNO},
+        {"File > Exit, No", false, IDNO},
+        {"close button, Yes", true, IDYES},
+    };
+    add(4101, korrin(100, 0x2401, 0.0025f, 40.0f));
+    setPower(70);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::size_t asked = boxesSaying(L"Discard changes?");
+        user.answerMessageBox(c.answer);
+        if (c.closeButton) {
+            // The close button and Alt+F4 reach the window as the window system's close.
+            QCloseEvent event;
+            QApplication::sendEvent(dialog().windowHandle(), &event);
+        } else {
+            (void)dialog().router().execute(ormid::vexa::ConfiguratorDlg::kExit); // checked below
+        }
+        ASSERT_EQ(asked + 1, boxesSaying(L"Discard changes?"));
+        const bool closes = c.answer == IDYES;
+        EXPECT_EQ(!closes, dialog().isVisible());
+        EXPECT_EQ(closes ? std::vector<int>{0} : std::vector<int>{}, quitCodes);
+        if (!closes)
+            EXPECT_EQ(70, slider(KorrinDlg::kPower).value()) << "the edits stay";
+    }
+}
+
+TEST_F(KorrinPageTest, ClosingWithoutEditsAsksNothing)
+{
+    add(4101);
+    (void)dialog().router().execute(ormid::vexa::ConfiguratorDlg::kExit); // checked below
+    EXPECT_TRUE(user.messageBoxes().empty());
+    EXPECT_FALSE(dialog().isVisible());
+    EXPECT_EQ(std::vector<int>{0}, quitCodes);
 }
 
 TEST_F(KorrinPageTest, KeyboardSelectionAsksTheSameQuestion)

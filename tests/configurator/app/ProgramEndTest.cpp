@@ -1,0 +1,97 @@
+// The Configurator program as a process: it ends through its exit when a signal asks it to (the
+// settings saved, the log closed, status 0), and without a display it says so in one line and ends
+// with status 1.
+
+#include "platform/qt/Display.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryStore.h"
+#include "support/ChildProcess.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace registry = ormid::platform::registry;
+using ormid::testing::ChildProcess;
+
+const std::vector<std::wstring> kPollingKey{L"Software", L"Ormid", L"Configurator", L"Config", L"Vexa"};
+
+// The program's files in a folder of the test's own: the settings store, the data folder with the
+// shipped hardware table and schema, and the temporary folder that takes the debug log.
+class ProgramEndTest : public ::testing::Test {
+protected:
+    ProgramEndTest()
+    {
+        const fs::path data = _folder.path() / "data" / "Ormid" / "Configurator";
+        fs::create_directories(data);
+        fs::create_directories(temp());
+        for (const char* name : {"config.xml", "zq.xsd"})
+            fs::copy_file(fs::path(ORMID_SOURCE_DIR) / "data" / name, data / name);
+    }
+
+    fs::path temp() const { return _folder.path() / "temp"; }
+    std::string store() const { return (_folder.path() / "registry.db").string(); }
+
+    ChildProcess::Environment environment() const
+    {
+        return {{"QT_QPA_PLATFORM", "offscreen"},
+                {registry::kRegistryFileVariable, store()},
+                {"ORMID_DATA_DIR", (_folder.path() / "data").string()},
+                {"ORMID_EMULATED_HARDWARE", (fs::path(ORMID_SOURCE_DIR) / "data" / "emulated-hardware.xml").string()},
+                {"TEMP", temp().string()},
+                {"TMPDIR", temp().string()}};
+    }
+
+    // The stored automatic-polling text; empty when there is none.
+    std::wstring storedPolling() const
+    {
+        std::unique_ptr<registry::RegistryStore> opened;
+        if (registry::RegistryStore::open(store(), opened) != 0)
+            return {};
+        registry::RegistryStore::KeyId key = 0;
+        std::uint32_t type = 0;
+        std::vector<std::uint8_t> data;
+        if (opened->findKey(registry::RegistryStore::kRootKey, kPollingKey, key) != 0 ||
+            opened->readValue(key, L"AutomaticPolling", type, data) != 0)
+            return {};
+        return registry::stringFromData(data);
+    }
+
+    ormid::testing::TemporaryFolder _folder;
+};
+
+TEST_F(ProgramEndTest, EndSignalsSaveTheSettingsAndCloseTheLog)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        // Automatic polling stored as off; an exit in debug mode stores it as on.
+        {
+            std::unique_ptr<registry::RegistryStore> opened;
+            ASSERT_EQ(0u, registry::RegistryStore::open(store(), opened));
+            registry::RegistryStore::KeyId key = 0;
+            bool created = false;
+            ASSERT_EQ(0u, opened->createKey(registry::RegistryStore::kRootKey, kPollingKey, L"", key, created));
+            ASSERT_EQ(0u, opened->writeValue(key, L"AutomaticPolling", registry::REG_SZ, registry::stringData(L"0|0")));
+        }
+        for (const auto& entry : fs::directory_iterator(temp()))
+            fs::remove(entry.path());
+
+        ChildProcess program(ORMID_CONFIGURATOR_PROGRAM, {"-debug"}, environment(), _folder.path() / "output.txt");
+        // The debug log is opened in the temporary folder.
+        ormid::testing::expectEndOnSignal(program, signal, temp());
+        EXPECT_EQ(storedPolling(), L"0|1") << "the settings were not saved";
+    }
+}
+
+TEST(ProgramWithoutDisplay, SaysSoInOneLineAndEndsWithOne)
+{
+    ormid::testing::expectEndWithoutDisplay(ORMID_CONFIGURATOR_PROGRAM,
+                                            ormid::platform::qt::noDisplayLine("Configurator", "scripts/run.sh"));
+}
+
+} // namespace
