@@ -40,8 +40,8 @@ struct FirstError {
     }
 };
 
-// The deepest a key may lie below the root, as in the registry the system was made for: a chain of
-// keys deeper than this (only a damaged store holds one) is not followed.
+// The deepest a key may lie below the root (the registry's own limit): a chain of keys deeper than
+// this, which only a damaged store holds, is not followed.
 constexpr int kMaxKeyDepth = 512;
 
 // Whether a key's or a value's name can be a part of a setting's name: not a key named "" (its
@@ -89,7 +89,10 @@ public:
         for (const std::wstring& name : subKeys) {
             if (!isKeyNameUsable(name) || depth + 1 >= kMaxKeyDepth) {
                 logMessage(kLoadContext, LogVerbosity::Warning,
-                           L"Skipped the key [%s] of [%s]: a setting's name cannot hold it.", name, path.fullPath());
+                           depth + 1 >= kMaxKeyDepth
+                               ? L"Skipped the key [%s] of [%s]: it lies too deep."
+                               : L"Skipped the key [%s] of [%s]: a setting's name cannot hold it.",
+                           name, path.fullPath());
                 result.keep(ormid::platform::ERROR_INVALID_NAME);
                 continue;
             }
