@@ -292,7 +292,7 @@ std::uint32_t RegistryStore::openChecked(const std::string& path, std::unique_pt
     if (const std::uint32_t result = open(path, opening))
         return result;
     {
-        std::lock_guard guard(opening->_lock);
+        // No lock: nobody else knows the store yet.
         Statement check(*opening, kIntegrityCheck);
         const int stepped = check.step();
         if (stepped != SQLITE_ROW)
@@ -380,7 +380,8 @@ std::uint32_t RegistryStore::initialise()
         return result;
     if (const std::uint32_t result = execute("PRAGMA synchronous=NORMAL"))
         return result;
-    std::lock_guard guard(_lock);
+    // No lock: nobody else knows the store yet. (The key table opens stores under its own lock,
+    // and a batch takes the table's lock while it holds the store's.)
     Transaction transaction(*this, true);
     if (transaction.result())
         return transaction.result();
