@@ -4,7 +4,8 @@
 #   ./scripts/fuzz.sh                 every target for 60 seconds
 #   ./scripts/fuzz.sh 300             every target for 300 seconds
 #   ./scripts/fuzz.sh 300 profile     the named targets only (dte_list, dongle_replies, value_text,
-#                                     registry_path, hardware_table, profile, emulated_hardware)
+#                                     registry_path, settings_store, hardware_table, profile,
+#                                     emulated_hardware)
 # ORMID_JOBS fuzzers run at once (default: every processor). Each starts from its committed corpus
 # (fuzz/corpus/<name>) and keeps what it learns in build-fuzz/corpus/<name>. An input that makes a
 # target fail is written to build-fuzz/crashes/<name>/ and fails the run; once the fault is
@@ -17,7 +18,7 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(dte_list dongle_replies value_text registry_path hardware_table profile emulated_hardware)
+  targets=(dte_list dongle_replies value_text registry_path settings_store hardware_table profile emulated_hardware)
 fi
 
 # The tree needs C++20's std::source_location, which Debian 12's default clang (14) lacks; clang 16

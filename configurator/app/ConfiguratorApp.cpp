@@ -3,6 +3,7 @@
 #include "configurator/app/ConfigKeys.h"
 #include "configurator/app/ConfigurationLog.h"
 #include "configurator/app/ProgramMessages.h"
+#include "configurator/app/SettingsStoreNotices.h"
 #include "configurator/app/StartupChecks.h"
 #include "configurator/app/Switches.h"
 #include "configurator/controls/CustomControls.h"
@@ -73,6 +74,7 @@ bool ConfiguratorApp::InitInstance()
     platform::registry::setProfileRegistryKey(keys::kProfileRegistryKey);
     kem::windows::logging::activeLogBeacon = &logBeacon();
     kem::windows::logging::logFailedChecks();
+    checkSettingsStore();
     (void)loadConfiguration();
     // The XML library starts and the product data loads while the window system and the fonts
     // start; the data is judged below, in its place.
@@ -81,6 +83,7 @@ bool ConfiguratorApp::InitInstance()
     if (!TGDIPlusApp::InitInstance())
         return false;
     QCoreApplication::setApplicationName(QStringLiteral("Configurator"));
+    tellSettingsStore();
     registerConfiguratorImages();
     registerConfiguratorVersion();
     registerCustomControls();
@@ -171,6 +174,20 @@ bool ConfiguratorApp::createMainFrame()
     _frame->show();
     _readyHooks = ReadyHooks::fromEnvironment(*_frame);
     return true;
+}
+
+void ConfiguratorApp::checkSettingsStore()
+{
+    _storeCheck = platform::registry::checkCurrentUserStore();
+    if (_storeCheck.outcome != platform::registry::StoreCheck::Outcome::Ready)
+        logMessage(kInitContext, LogVerbosity::Error, L"The settings file [%s] cannot be used [%d]; kept as [%s].",
+                   _storeCheck.path, _storeCheck.error, _storeCheck.damagedPath);
+}
+
+void ConfiguratorApp::tellSettingsStore()
+{
+    if (const auto notice = ormid::settings_notices::storeCheckNotice(_storeCheck))
+        (void)platform::qt::userInteraction().messageBox(nullptr, *notice);
 }
 
 int ConfiguratorApp::loadConfiguration()
@@ -285,7 +302,10 @@ int ConfiguratorApp::ExitInstance()
     _readyHooks.reset();
     _frame.reset();
     _settings.disconnectAll();
-    (void)keys::saveConfiguration(_settings, sw::isDebugMode());
+    const std::uint32_t saved = keys::saveConfiguration(_settings, sw::isDebugMode());
+    if (const auto notice =
+            ormid::settings_notices::exitSaveNotice(saved, platform::registry::registryFilePath(), _storeCheck))
+        (void)platform::qt::userInteraction().messageBox(nullptr, *notice);
     (void)_fileLog.stopWriter();
     if (kem::windows::logging::activeLogBeacon.load())
         kem::windows::logging::pumpLogMessages();

@@ -30,6 +30,7 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/CommandRouter.h"
 #include "platform/qt/UiThreadBridge.h"
+#include "platform/registry/Registry.h"
 #include "platform/xml/XmlLibrary.h"
 
 #include <boost/signals2.hpp>
@@ -51,6 +52,10 @@ public:
     [[nodiscard]] bool InitInstance() override;
     int ExitInstance() override;
 
+    // Checks the settings file before the settings are loaded (a damaged one is replaced), and
+    // tells the user once what the check found, when it found something wrong.
+    void checkSettingsStore();
+    void tellSettingsStore();
     [[nodiscard]] int loadConfiguration();
     [[nodiscard]] std::uint32_t openLog();
     void onConfigChange(const std::wstring& key, const kem::windows::config::ConfigValue& value);
@@ -90,4 +95,5 @@ private:
     // The program's use of the XML library, from the first load of the product data to the exit.
     std::optional<ormid::platform::xml::XmlLibraryUse> _xml;
     bool _started = false;
+    ormid::platform::registry::StoreCheck _storeCheck;
 };

@@ -40,14 +40,28 @@ struct FirstError {
     }
 };
 
-// Reads one key's values and, depth first, its sub-keys into the store.
+// The deepest a key may lie below the root (the registry's own limit): a chain of keys deeper than
+// this, which only a damaged store holds, is not followed.
+constexpr int kMaxKeyDepth = 512;
+
+// Whether a key's or a value's name can be a part of a setting's name: not a key named "" (its
+// path would be its parent's) and no name with the dot that separates the parts or, for a key,
+// the separator of key paths.
+bool isKeyNameUsable(const std::wstring& name)
+{
+    return !name.empty() && name.find_first_of(L".\\") == std::wstring::npos;
+}
+bool isValueNameUsable(const std::wstring& name) { return name.find(L'.') == std::wstring::npos; }
+
+// Reads one key's values and, depth first, its sub-keys into the store. What cannot be a setting
+// is skipped and logged; the first such failure is the result.
 class KeyLoader {
 public:
     KeyLoader(ConfigMgr& store, const RegistryKey& root, RegKeyPath rootPath)
         : _store(store), _root(root), _rootPath(std::move(rootPath))
     {}
 
-    [[nodiscard]] std::uint32_t load(const RegKeyPath& path)
+    [[nodiscard]] std::uint32_t load(const RegKeyPath& path, int depth = 0)
     {
         RegistryKey key = _root;
         if (const std::uint32_t error = key.open(RegAccessRights::KEY_ALL_ACCESS, path))
@@ -56,20 +70,36 @@ public:
         std::vector<std::wstring> names;
         result.keep(key.enumValueNames(names));
         const std::wstring prefix = storePrefix(path);
-        for (const std::wstring& name : names)
-            result.keep(loadValue(key, prefix + name, name));
+        for (const std::wstring& name : names) {
+            if (isValueNameUsable(name)) {
+                result.keep(loadValue(key, prefix + name, name));
+                continue;
+            }
+            logMessage(kLoadContext, LogVerbosity::Warning,
+                       L"Skipped the value [%s] of [%s]: a setting's name cannot hold it.", name, path.fullPath());
+            result.keep(ormid::platform::ERROR_INVALID_NAME);
+        }
 
-        std::vector<RegKey> subKeys;
-        if (const std::uint32_t error = key.enumKeys(subKeys)) {
+        std::vector<std::wstring> subKeys;
+        if (const std::uint32_t error = key.enumKeyNames(subKeys)) {
             logMessage(kLoadContext, LogVerbosity::Warning, L"Unable to read the sub-keys of [%s] [%d].",
                        path.fullPath(), error);
             result.keep(error);
         }
-        for (const RegKey& subKey : subKeys) {
-            const std::uint32_t error = load(subKey.path);
+        for (const std::wstring& name : subKeys) {
+            if (!isKeyNameUsable(name) || depth + 1 >= kMaxKeyDepth) {
+                logMessage(kLoadContext, LogVerbosity::Warning,
+                           depth + 1 >= kMaxKeyDepth
+                               ? L"Skipped the key [%s] of [%s]: it lies too deep."
+                               : L"Skipped the key [%s] of [%s]: a setting's name cannot hold it.",
+                           name, path.fullPath());
+                result.keep(ormid::platform::ERROR_INVALID_NAME);
+                continue;
+            }
+            const RegKeyPath subKey(path.fullPath(), name);
+            const std::uint32_t error = load(subKey, depth + 1);
             if (error)
-                logMessage(kLoadContext, LogVerbosity::Warning, L"Unable to read [%s] [%d].", subKey.path.fullPath(),
-                           error);
+                logMessage(kLoadContext, LogVerbosity::Warning, L"Unable to read [%s] [%d].", subKey.fullPath(), error);
             result.keep(error);
         }
         return result.error;

@@ -121,13 +121,16 @@ public:
 
     // Replaces the entries with the values stored below HKEY_CURRENT_USER\rootPath. A value that
     // cannot be read, is not REG_SZ or does not parse is skipped (and logged), and so is a sub-key
-    // that cannot be read; everything else is loaded. A value whose type differs from its declared
+    // that cannot be read, a key or value whose name cannot be a part of a setting's name (a key
+    // named "", a name with a dot, a key name with a backslash) and a key more than 512 levels
+    // deep; everything else is loaded. A value whose type differs from its declared
     // default's takes the default. Returns ERROR_SUCCESS or the first error (ERROR_FILE_NOT_FOUND
     // when the root key is missing).
     [[nodiscard]] std::uint32_t load(const std::wstring& rootPath);
 
-    // Writes every entry that is not temporary below HKEY_CURRENT_USER\rootPath. Nothing is
-    // deleted. Returns ERROR_SUCCESS or the first failure; what can be written is written.
+    // Writes every entry that is not temporary below HKEY_CURRENT_USER\rootPath, in one
+    // transaction: when it cannot be committed nothing is written. Nothing is deleted. Returns
+    // ERROR_SUCCESS or the first failure; what can be written is written.
     [[nodiscard]] std::uint32_t save(const std::wstring& rootPath) const;
 
 private:

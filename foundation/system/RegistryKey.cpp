@@ -130,19 +130,31 @@ std::uint32_t RegistryKey::enumKeys(std::vector<RegKey>& keys) const
     return platform::ERROR_SUCCESS;
 }
 
-std::uint32_t RegistryKey::enumValueNames(std::vector<std::wstring>& names) const
+template <typename NameAt>
+std::uint32_t RegistryKey::enumNames(std::uint32_t RegKey::*count, NameAt nameAt,
+                                     std::vector<std::wstring>& names) const
 {
     names.clear();
     RegKey current;
     if (const std::uint32_t error = queryInfo(current))
         return error;
-    for (std::uint32_t i = 0; i < current.valueCount; ++i) {
+    for (std::uint32_t i = 0; i < current.*count; ++i) {
         std::wstring name;
-        if (const std::uint32_t error = reg::enumValue(_handle->get(), i, name))
+        if (const std::uint32_t error = nameAt(_handle->get(), i, name, nullptr, nullptr))
             return error;
         names.push_back(std::move(name));
     }
     return platform::ERROR_SUCCESS;
+}
+
+std::uint32_t RegistryKey::enumKeyNames(std::vector<std::wstring>& names) const
+{
+    return enumNames(&RegKey::subKeyCount, reg::enumKey, names);
+}
+
+std::uint32_t RegistryKey::enumValueNames(std::vector<std::wstring>& names) const
+{
+    return enumNames(&RegKey::valueCount, reg::enumValue, names);
 }
 
 std::uint32_t RegistryKey::enumValues(std::vector<RegValue>& values) const
@@ -182,6 +194,18 @@ std::uint32_t RegistryKey::queryValue(std::wstring_view name, RegValue& value) c
 std::uint32_t RegistryKey::createTree(const RegKey& description) const
 {
     logMessage("kem::windows::system::RegistryKey::createTree", LogVerbosity::Debug1, L" ");
+    if (!_root || !_handle)
+        return platform::ERROR_INVALID_HANDLE;
+    reg::HiveTransaction transaction(_handle->get());
+    if (const std::uint32_t error = transaction.result())
+        return error;
+    const std::uint32_t written = writeTree(description);
+    const std::uint32_t committed = transaction.commit();
+    return written ? written : committed;
+}
+
+std::uint32_t RegistryKey::writeTree(const RegKey& description) const
+{
     RegistryKey key = *this;
     if (const std::uint32_t error = key.create(description.className, nullptr, RegOptions::REG_OPTION_NON_VOLATILE,
                                                RegAccessRights::KEY_ALL_ACCESS, description.path))
@@ -192,7 +216,7 @@ std::uint32_t RegistryKey::createTree(const RegKey& description) const
             first = error;
     };
     for (const RegKey& child : description.subKeys)
-        keep(key.createTree(child));
+        keep(key.writeTree(child));
     for (const RegValue& value : description.values)
         keep(reg::setValue(key._handle->get(), value.name, value.type->value, value.data));
     return first;

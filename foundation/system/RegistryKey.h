@@ -33,17 +33,21 @@ public:
     // Fills `key` with the current path, the class name, the numbers of sub-keys and values and the
     // last write time.
     [[nodiscard]] std::uint32_t queryInfo(RegKey& key) const;
-    // The description of every direct sub-key, in the registry's order.
+    // The description of every direct sub-key, in the registry's order. Throws
+    // std::invalid_argument for a sub-key whose name holds the separator (enumKeyNames lists it).
     [[nodiscard]] std::uint32_t enumKeys(std::vector<RegKey>& keys) const;
+    // The names of the direct sub-keys, in the registry's order, as they are stored.
+    [[nodiscard]] std::uint32_t enumKeyNames(std::vector<std::wstring>& names) const;
     // The names of the current key's values, in the registry's order.
     [[nodiscard]] std::uint32_t enumValueNames(std::vector<std::wstring>& names) const;
     // Every value of the current key with its data; the first failure ends it.
     [[nodiscard]] std::uint32_t enumValues(std::vector<RegValue>& values) const;
     // ERROR_INVALID_DATATYPE for a value of a type the value-type table does not know.
     [[nodiscard]] std::uint32_t queryValue(std::wstring_view name, RegValue& value) const;
-    // Creates the described key below the current one, then its sub-keys, then sets its values.
-    // A key that cannot be created is skipped with its subtree; everything else is still written,
-    // and the first failure is returned.
+    // Creates the described key below the current one, then its sub-keys, then sets its values, all
+    // in one transaction: the whole tree is written or, when the transaction cannot be committed,
+    // nothing. A key that cannot be created is skipped with its subtree; everything else is still
+    // written, and the first failure is returned.
     [[nodiscard]] std::uint32_t createTree(const RegKey& description) const;
     // Drops root, handle, machine name and path.
     void reset();
@@ -58,6 +62,12 @@ private:
     template <typename OpenFn>
     [[nodiscard]] std::uint32_t moveTo(const RegKeyPath& target, OpenFn openAt);
     void replaceHandle(ormid::platform::registry::KeyHandle handle);
+    // The names the enumeration gives for indexes up to the key's count of them.
+    template <typename NameAt>
+    [[nodiscard]] std::uint32_t enumNames(std::uint32_t RegKey::*count, NameAt nameAt,
+                                          std::vector<std::wstring>& names) const;
+    // createTree's writes, inside its transaction.
+    [[nodiscard]] std::uint32_t writeTree(const RegKey& description) const;
 
     const RegRootKey* _root = nullptr;
     std::shared_ptr<const ormid::platform::registry::UniqueKey> _handle; // shared by the copies of the object

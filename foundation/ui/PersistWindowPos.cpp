@@ -4,6 +4,7 @@
 #include "foundation/ui/ScreenFit.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/registry/Registry.h"
 #include "platform/text/Format.h"
 
 #include <QGuiApplication>
@@ -89,10 +90,14 @@ void PersistWindowPos::save()
         store.set(storeKey(_section, kMaximized), maximised);
         return;
     }
-    // A position that is not kept only loses the place for the next start.
-    (void)ormid::platform::registry::writeProfileString(_section, kRectangle, rectangle);
-    (void)ormid::platform::registry::writeProfileInt(_section, kIconized, minimised ? 1 : 0);
-    (void)ormid::platform::registry::writeProfileInt(_section, kMaximized, maximised ? 1 : 0);
+    // A position that is not kept only loses the place for the next start; the three values are
+    // kept together or not at all.
+    namespace reg = ormid::platform::registry;
+    reg::HiveTransaction transaction(reg::HKEY_CURRENT_USER);
+    (void)reg::writeProfileString(_section, kRectangle, rectangle);
+    (void)reg::writeProfileInt(_section, kIconized, minimised ? 1 : 0);
+    (void)reg::writeProfileInt(_section, kMaximized, maximised ? 1 : 0);
+    (void)transaction.commit();
 }
 
 bool PersistWindowPos::load()

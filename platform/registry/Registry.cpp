@@ -8,6 +8,7 @@
 #include "platform/text/CodePage.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -24,6 +25,17 @@ struct OpenKey {
     KeyId id = RegistryStore::kRootKey;
     std::uint32_t access = 0;
 };
+
+// ".damaged-" and the UTC date and time, as in ".damaged-20260131-235959".
+std::string damagedSuffix()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    return std::string(".damaged-") + stamp;
+}
 
 constexpr std::uint32_t kWriteAccess = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK;
 
@@ -54,6 +66,47 @@ public:
             return ERROR_INVALID_HANDLE;
         key = it->second;
         return ERROR_SUCCESS;
+    }
+
+    // The store behind the handle (null for a hive without one).
+    [[nodiscard]] std::uint32_t storeOf(KeyHandle handle, std::shared_ptr<RegistryStore>& store)
+    {
+        OpenKey key;
+        if (const std::uint32_t result = resolve(handle, key))
+            return result;
+        store = std::move(key.store);
+        return ERROR_SUCCESS;
+    }
+
+    StoreCheck checkCurrentUser()
+    {
+        std::lock_guard guard(_lock);
+        StoreCheck check;
+        const std::string path = system::toNativePath(registryFilePath());
+        check.path = text::ansiToWide(path);
+        _currentUser.reset();
+        std::unique_ptr<RegistryStore> opened;
+        check.error = RegistryStore::openChecked(path, opened);
+        if (check.error == ERROR_SUCCESS) {
+            _currentUser = std::move(opened);
+            return check;
+        }
+        check.outcome = StoreCheck::Outcome::Unavailable;
+        if (check.error != ERROR_BADDB)
+            return check;
+        std::string keptAs;
+        if (const std::uint32_t error = RegistryStore::setAside(path, damagedSuffix(), keptAs)) {
+            check.error = error;
+            return check;
+        }
+        check.damagedPath = text::ansiToWide(keptAs);
+        if (const std::uint32_t error = RegistryStore::open(path, opened)) {
+            check.error = error;
+            return check;
+        }
+        _currentUser = std::move(opened);
+        check.outcome = StoreCheck::Outcome::Replaced;
+        return check;
     }
 
     KeyHandle add(OpenKey key)
@@ -131,6 +184,35 @@ private:
 }
 
 } // namespace
+
+StoreCheck checkCurrentUserStore() { return KeyTable::instance().checkCurrentUser(); }
+
+class StoreBatch {
+public:
+    explicit StoreBatch(RegistryStore& store) : batch(store) {}
+    RegistryStore::Batch batch;
+};
+
+HiveTransaction::HiveTransaction(KeyHandle key) : _result(KeyTable::instance().storeOf(key, _store))
+{
+    if (_result != ERROR_SUCCESS)
+        return;
+    if (!_store) {
+        _result = ERROR_ACCESS_DENIED;
+        return;
+    }
+    _batch = std::make_unique<StoreBatch>(*_store);
+    _result = _batch->batch.result();
+}
+
+HiveTransaction::~HiveTransaction() = default;
+
+std::uint32_t HiveTransaction::commit()
+{
+    if (_result != ERROR_SUCCESS)
+        return _result;
+    return _batch->batch.commit();
+}
 
 bool isPredefinedKey(KeyHandle key)
 {

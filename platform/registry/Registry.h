@@ -22,6 +22,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -93,6 +94,49 @@ inline constexpr std::uint32_t REG_OPENED_EXISTING_KEY = 2;
 // file is "Ormid/registry.db" in the user's configuration folder.
 inline constexpr char kRegistryFileVariable[] = "ORMID_REGISTRY_FILE";
 std::wstring registryFilePath();
+
+// What opening the current user's store at the program's start found.
+struct StoreCheck {
+    enum class Outcome {
+        Ready,       // the store opened and is sound
+        Replaced,    // the file was damaged or no store: it was kept aside and a new store made
+        Unavailable, // no store can be had: nothing will be kept
+    };
+    Outcome outcome = Outcome::Ready;
+    std::wstring path;        // the store's file
+    std::wstring damagedPath; // where the damaged file was kept (Replaced, or Unavailable after it)
+    std::uint32_t error = 0;  // what was wrong with the file (Replaced), or why there is none (Unavailable)
+};
+
+// Opens the store of HKEY_CURRENT_USER and checks that its file is sound. A file that is no store
+// or that is damaged is kept aside under its name followed by ".damaged-" and the UTC date and time
+// (with its side files), and a new empty store takes its place. For the program's start, before the
+// settings are read.
+StoreCheck checkCurrentUserStore();
+
+class RegistryStore;
+class StoreBatch;
+
+// Makes this thread's writes to the hive of `key` one transaction: they take effect together at
+// commit(), or not at all (a transaction that ends uncommitted is rolled back). Meanwhile other
+// threads wait for the hive. Transactions may nest; only the outermost commits.
+class HiveTransaction {
+public:
+    explicit HiveTransaction(KeyHandle key);
+    ~HiveTransaction();
+    HiveTransaction(const HiveTransaction&) = delete;
+    HiveTransaction& operator=(const HiveTransaction&) = delete;
+
+    // Of beginning it: ERROR_ACCESS_DENIED for a hive that cannot be written, the handle's or the
+    // store's error otherwise.
+    [[nodiscard]] std::uint32_t result() const { return _result; }
+    [[nodiscard]] std::uint32_t commit();
+
+private:
+    std::shared_ptr<RegistryStore> _store;
+    std::unique_ptr<StoreBatch> _batch;
+    std::uint32_t _result;
+};
 
 // Opens a predefined root of a machine: the local one when `machine` is empty or names this
 // computer (with or without a leading "\\"); ERROR_BAD_NETPATH for any other machine.

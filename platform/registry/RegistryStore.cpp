@@ -7,9 +7,13 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace ormid::platform::registry {
 
@@ -50,8 +54,69 @@ enum StatementIndex {
     kValueAt,
     kReadValue,
     kWriteValue,
+    kIntegrityCheck,
     kStatementCount
 };
+
+// The hive's top key is nobody's sub-key: a row that names it as a child (or as its own parent)
+// would make the tree a circle.
+const char* const kStatementText[kStatementCount] = {
+    "INSERT OR IGNORE INTO registry_keys(id, parent, name, fold, class, written) VALUES(1, 0, '', '', '', ?1)",
+    "SELECT id FROM registry_keys WHERE parent = ?1 AND fold = ?2 AND id <> 1",
+    "INSERT INTO registry_keys(parent, name, fold, class, written) VALUES(?1, ?2, ?3, ?4, ?5)",
+    "UPDATE registry_keys SET written = ?1 WHERE id = ?2",
+    "SELECT class, written FROM registry_keys WHERE id = ?1",
+    "SELECT count(*) FROM registry_keys WHERE parent = ?1 AND id <> 1",
+    "SELECT count(*) FROM registry_values WHERE key = ?1",
+    "SELECT name, class, written FROM registry_keys WHERE parent = ?1 AND id <> 1 ORDER BY fold, id LIMIT 1 OFFSET ?2",
+    "SELECT name, type, data FROM registry_values WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2",
+    "SELECT type, data FROM registry_values WHERE key = ?1 AND fold = ?2",
+    "INSERT INTO registry_values(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data",
+    "PRAGMA integrity_check",
+};
+
+// Who may use a new store file and the folders made for it: its owner only.
+constexpr mode_t kFileMode = S_IRUSR | S_IWUSR;
+constexpr mode_t kFolderMode = S_IRWXU;
+
+// The side files SQLite keeps beside a database file.
+constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
+
+// Makes the folder and every missing folder above it, each for its owner only.
+[[nodiscard]] std::uint32_t createPrivateFolders(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    if (folder.empty() || std::filesystem::is_directory(folder, error))
+        return ERROR_SUCCESS;
+    if (folder.has_parent_path() && folder.parent_path() != folder) {
+        if (const std::uint32_t result = createPrivateFolders(folder.parent_path()))
+            return result;
+    }
+    if (::mkdir(folder.c_str(), kFolderMode) == 0)
+        return ERROR_SUCCESS;
+    const int failure = errno;
+    if (failure == EEXIST && !std::filesystem::is_directory(folder, error))
+        return system::errorFromErrno(ENOTDIR);
+    return failure == EEXIST ? ERROR_SUCCESS : system::errorFromErrno(failure);
+}
+
+// Creates the file, empty and for its owner only, unless it exists.
+[[nodiscard]] std::uint32_t createPrivateFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
+    if (fd >= 0) {
+        ::close(fd);
+        return ERROR_SUCCESS;
+    }
+    return errno == EEXIST ? ERROR_SUCCESS : system::errorFromErrno(errno);
+}
+
+bool exists(const std::string& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
 
 std::string utf8(std::wstring_view text) { return text::wideToAnsi(text); }
 std::string folded(std::wstring_view name) { return text::wideToAnsi(text::toUpper(name)); }
@@ -93,7 +158,7 @@ std::vector<std::uint8_t> columnBytes(sqlite3_stmt* statement, int column)
 // A prepared statement in use: bound on the way in, reset on the way out.
 class RegistryStore::Statement {
 public:
-    Statement(RegistryStore& store, int index, const char* sql) : _statement(store.prepared(index, sql)) {}
+    Statement(RegistryStore& store, int index) : _statement(store.prepared(index)) {}
     ~Statement()
     {
         if (_statement) {
@@ -133,16 +198,27 @@ private:
     sqlite3_stmt* _statement;
 };
 
-// An immediate (writing) or deferred (reading) transaction, rolled back unless committed.
+// An immediate (writing) or deferred (reading) transaction, rolled back unless committed. Inside a
+// batch it is a savepoint of the batch's transaction instead, so that a call that fails leaves
+// nothing of itself behind while the batch goes on.
 class RegistryStore::Transaction {
 public:
-    Transaction(RegistryStore& store, bool write)
-        : _store(store), _result(store.execute(write ? "BEGIN IMMEDIATE" : "BEGIN"))
-    {}
+    Transaction(RegistryStore& store, bool write) : _store(store), _nested(store._batches > 0)
+    {
+        if (!_nested)
+            _result = store.execute(write ? "BEGIN IMMEDIATE" : "BEGIN");
+        else if (sqlite3_get_autocommit(store._db))
+            // SQLite has rolled the batch back (it does on some failures): nothing more may be written
+            // outside it.
+            _result = ERROR_REGISTRY_IO_FAILED;
+        else
+            _result = store.execute("SAVEPOINT call");
+    }
     ~Transaction()
     {
         if (_result == ERROR_SUCCESS && !_committed)
-            (void)_store.execute("ROLLBACK"); // a failed rollback leaves SQLite to roll back when the connection ends
+            // A failed rollback leaves SQLite to roll back when the connection ends.
+            (void)_store.execute(_nested ? "ROLLBACK TO call; RELEASE call" : "ROLLBACK");
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -150,27 +226,52 @@ public:
     [[nodiscard]] std::uint32_t result() const { return _result; }
     [[nodiscard]] std::uint32_t commit()
     {
-        const std::uint32_t result = _store.execute("COMMIT");
+        const std::uint32_t result = _store.execute(_nested ? "RELEASE call" : "COMMIT");
         _committed = result == ERROR_SUCCESS;
         return result;
     }
 
 private:
     RegistryStore& _store;
-    std::uint32_t _result;
+    bool _nested;
+    std::uint32_t _result = ERROR_SUCCESS;
     bool _committed = false;
 };
+
+RegistryStore::Batch::Batch(RegistryStore& store)
+    : _store(store),
+      _guard(store._lock),
+      _transaction(std::make_unique<Transaction>(store, true)),
+      _result(_transaction->result())
+{
+    if (_result == ERROR_SUCCESS)
+        ++_store._batches;
+}
+
+RegistryStore::Batch::~Batch()
+{
+    _transaction.reset();
+    if (_result == ERROR_SUCCESS)
+        --_store._batches;
+}
+
+std::uint32_t RegistryStore::Batch::commit()
+{
+    if (_result != ERROR_SUCCESS)
+        return _result;
+    return _transaction->commit();
+}
 
 std::uint32_t RegistryStore::open(const std::string& path, std::unique_ptr<RegistryStore>& store)
 {
     store.reset();
     const std::filesystem::path file(path);
     if (file.has_parent_path()) {
-        std::error_code error;
-        std::filesystem::create_directories(file.parent_path(), error);
-        if (error)
-            return system::errorFromErrno(error.value());
+        if (const std::uint32_t result = createPrivateFolders(file.parent_path()))
+            return result;
     }
+    if (const std::uint32_t result = createPrivateFile(path))
+        return result;
     sqlite3* db = nullptr;
     const int opened =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -182,6 +283,42 @@ std::uint32_t RegistryStore::open(const std::string& path, std::unique_ptr<Regis
     if (const std::uint32_t result = opening->initialise())
         return result;
     store = std::move(opening);
+    return ERROR_SUCCESS;
+}
+
+std::uint32_t RegistryStore::openChecked(const std::string& path, std::unique_ptr<RegistryStore>& store)
+{
+    std::unique_ptr<RegistryStore> opening;
+    if (const std::uint32_t result = open(path, opening))
+        return result;
+    {
+        // No lock: nobody else knows the store yet.
+        Statement check(*opening, kIntegrityCheck);
+        const int stepped = check.step();
+        if (stepped != SQLITE_ROW)
+            return stepped == SQLITE_DONE ? ERROR_BADDB : errorFromSqlite(stepped);
+        const auto* answer = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        if (!answer || std::string_view(answer) != "ok")
+            return ERROR_BADDB;
+    }
+    store = std::move(opening);
+    return ERROR_SUCCESS;
+}
+
+std::uint32_t RegistryStore::setAside(const std::string& path, const std::string& suffix, std::string& keptAs)
+{
+    std::string target = path + suffix;
+    for (int attempt = 2; exists(target) || exists(target + "-wal"); ++attempt)
+        target = path + suffix + "-" + std::to_string(attempt);
+    if (::rename(path.c_str(), target.c_str()) != 0)
+        return system::errorFromErrno(errno);
+    keptAs = target;
+    // The log belongs to the file: left behind, it would be read into the new file of that name.
+    for (const char* side : kSideFiles) {
+        const std::string from = path + side;
+        if (exists(from) && ::rename(from.c_str(), (target + side).c_str()) != 0)
+            return system::errorFromErrno(errno);
+    }
     return ERROR_SUCCESS;
 }
 
@@ -201,10 +338,11 @@ std::uint32_t RegistryStore::execute(const char* sql)
     return errorFromSqlite(sqlite3_exec(_db, sql, nullptr, nullptr, nullptr));
 }
 
-sqlite3_stmt* RegistryStore::prepared(int index, const char* sql)
+sqlite3_stmt* RegistryStore::prepared(int index)
 {
     sqlite3_stmt*& statement = _statements[static_cast<std::size_t>(index)];
-    if (!statement && sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+    if (!statement &&
+        sqlite3_prepare_v3(_db, kStatementText[index], -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
         statement = nullptr;
     return statement;
 }
@@ -242,16 +380,22 @@ std::uint32_t RegistryStore::initialise()
         return result;
     if (const std::uint32_t result = execute("PRAGMA synchronous=NORMAL"))
         return result;
-    std::lock_guard guard(_lock);
+    // No lock: nobody else knows the store yet. (The key table opens stores under its own lock,
+    // and a batch takes the table's lock while it holds the store's.)
     Transaction transaction(*this, true);
     if (transaction.result())
         return transaction.result();
     if (const std::uint32_t result = execute(kSchema))
         return result;
+    // Tables that lack a column the store reads or writes make a file of another kind.
+    for (int index = 0; index < kStatementCount; ++index) {
+        if (!prepared(index)) {
+            const int error = sqlite3_errcode(_db);
+            return (error & 0xFF) == SQLITE_ERROR ? ERROR_BADDB : errorFromSqlite(error);
+        }
+    }
     {
-        Statement root(*this, kInsertRoot,
-                       "INSERT OR IGNORE INTO registry_keys(id, parent, name, fold, class, written) "
-                       "VALUES(1, 0, '', '', '', ?1)");
+        Statement root(*this, kInsertRoot);
         root.bind(1, kernel::getSystemTimeAsFileTime());
         if (root.step() != SQLITE_DONE)
             return errorFromSqlite(sqlite3_errcode(_db));
@@ -261,7 +405,7 @@ std::uint32_t RegistryStore::initialise()
 
 std::uint32_t RegistryStore::childOf(KeyId parent, const std::wstring& name, KeyId& child)
 {
-    Statement statement(*this, kChild, "SELECT id FROM registry_keys WHERE parent = ?1 AND fold = ?2");
+    Statement statement(*this, kChild);
     statement.bind(1, parent).bind(2, folded(name));
     const int stepped = statement.step();
     if (stepped == SQLITE_ROW) {
@@ -306,9 +450,7 @@ std::uint32_t RegistryStore::createKey(KeyId parent, std::span<const std::wstrin
             return found;
         const bool last = i + 1 == names.size();
         {
-            Statement insert(
-                *this, kInsertKey,
-                "INSERT INTO registry_keys(parent, name, fold, class, written) VALUES(?1, ?2, ?3, ?4, ?5)");
+            Statement insert(*this, kInsertKey);
             insert.bind(1, current).bind(2, utf8(names[i])).bind(3, folded(names[i]));
             insert.bind(4, last ? utf8(className) : std::string()).bind(5, now);
             if (insert.step() != SQLITE_DONE)
@@ -316,7 +458,7 @@ std::uint32_t RegistryStore::createKey(KeyId parent, std::span<const std::wstrin
         }
         {
             // A new sub-key counts as a write of its parent.
-            Statement touch(*this, kTouchKey, "UPDATE registry_keys SET written = ?1 WHERE id = ?2");
+            Statement touch(*this, kTouchKey);
             touch.bind(1, now).bind(2, current);
             if (touch.step() != SQLITE_DONE)
                 return errorFromSqlite(sqlite3_errcode(_db));
@@ -338,7 +480,7 @@ std::uint32_t RegistryStore::keyInfo(KeyId key, KeyInfo& info)
         return transaction.result();
     KeyInfo read;
     {
-        Statement row(*this, kKeyRow, "SELECT class, written FROM registry_keys WHERE id = ?1");
+        Statement row(*this, kKeyRow);
         row.bind(1, key);
         const int stepped = row.step();
         if (stepped != SQLITE_ROW)
@@ -346,8 +488,8 @@ std::uint32_t RegistryStore::keyInfo(KeyId key, KeyInfo& info)
         read.className = columnText(row.get(), 0);
         read.lastWriteTime = sqlite3_column_int64(row.get(), 1);
     }
-    const auto count = [this, key](int index, const char* sql, std::uint32_t& out) {
-        Statement statement(*this, index, sql);
+    const auto count = [this, key](int index, std::uint32_t& out) {
+        Statement statement(*this, index);
         statement.bind(1, key);
         const int stepped = statement.step();
         if (stepped != SQLITE_ROW)
@@ -355,11 +497,9 @@ std::uint32_t RegistryStore::keyInfo(KeyId key, KeyInfo& info)
         out = static_cast<std::uint32_t>(sqlite3_column_int64(statement.get(), 0));
         return ERROR_SUCCESS;
     };
-    if (const std::uint32_t result =
-            count(kCountKeys, "SELECT count(*) FROM registry_keys WHERE parent = ?1", read.subKeys))
+    if (const std::uint32_t result = count(kCountKeys, read.subKeys))
         return result;
-    if (const std::uint32_t result =
-            count(kCountValues, "SELECT count(*) FROM registry_values WHERE key = ?1", read.values))
+    if (const std::uint32_t result = count(kCountValues, read.values))
         return result;
     info = std::move(read);
     return ERROR_SUCCESS;
@@ -369,9 +509,7 @@ std::uint32_t RegistryStore::subKeyAt(KeyId key, std::uint32_t index, std::wstri
                                       std::int64_t* lastWriteTime)
 {
     std::lock_guard guard(_lock);
-    Statement statement(
-        *this, kSubKeyAt,
-        "SELECT name, class, written FROM registry_keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2");
+    Statement statement(*this, kSubKeyAt);
     statement.bind(1, key).bind(2, static_cast<std::int64_t>(index));
     const int stepped = statement.step();
     if (stepped != SQLITE_ROW)
@@ -388,8 +526,7 @@ std::uint32_t RegistryStore::valueAt(KeyId key, std::uint32_t index, std::wstrin
                                      std::vector<std::uint8_t>* data)
 {
     std::lock_guard guard(_lock);
-    Statement statement(*this, kValueAt,
-                        "SELECT name, type, data FROM registry_values WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
+    Statement statement(*this, kValueAt);
     statement.bind(1, key).bind(2, static_cast<std::int64_t>(index));
     const int stepped = statement.step();
     if (stepped != SQLITE_ROW)
@@ -406,7 +543,7 @@ std::uint32_t RegistryStore::readValue(KeyId key, std::wstring_view name, std::u
                                        std::vector<std::uint8_t>& data)
 {
     std::lock_guard guard(_lock);
-    Statement statement(*this, kReadValue, "SELECT type, data FROM registry_values WHERE key = ?1 AND fold = ?2");
+    Statement statement(*this, kReadValue);
     statement.bind(1, key).bind(2, folded(name));
     const int stepped = statement.step();
     if (stepped != SQLITE_ROW)
@@ -424,7 +561,7 @@ std::uint32_t RegistryStore::writeValue(KeyId key, std::wstring_view name, std::
     if (transaction.result())
         return transaction.result();
     {
-        Statement touch(*this, kTouchKey, "UPDATE registry_keys SET written = ?1 WHERE id = ?2");
+        Statement touch(*this, kTouchKey);
         touch.bind(1, kernel::getSystemTimeAsFileTime()).bind(2, key);
         if (touch.step() != SQLITE_DONE)
             return errorFromSqlite(sqlite3_errcode(_db));
@@ -433,9 +570,7 @@ std::uint32_t RegistryStore::writeValue(KeyId key, std::wstring_view name, std::
     }
     {
         // A value written again keeps the name it was created with.
-        Statement write(*this, kWriteValue,
-                        "INSERT INTO registry_values(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
-                        "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+        Statement write(*this, kWriteValue);
         write.bind(1, key).bind(2, utf8(name)).bind(3, folded(name)).bind(4, static_cast<std::int64_t>(type));
         write.bind(5, data);
         if (write.step() != SQLITE_DONE)

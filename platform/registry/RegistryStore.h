@@ -1,12 +1,17 @@
 #pragma once
 
 // One hive of the registry in an SQLite database file: keys by parent and name (compared without
-// case, kept as written), values by key and name, typed bytes. Every write is one transaction;
-// the file runs in write-ahead-log mode and waits for a busy file, so several connections (in
-// this process or in others) may read and write at once without losing each other's writes.
+// case, kept as written), values by key and name, typed bytes. Every write is one transaction, or
+// part of the batch of writes a Batch makes one; the file runs in write-ahead-log mode and waits
+// for a busy file, so several connections (in this process or in others) may read and write at
+// once without losing each other's writes.
 //
+// The keys form a tree below the hive's top key, which is nobody's sub-key whatever its row says.
 // Keys are never removed, so a key id stays valid for as long as the file exists. A store object
 // is safe to use from several threads.
+//
+// A new file and the folders made for it are for their owner only (0600 and 0700); SQLite gives
+// its side files (-wal, -shm) the file's permissions.
 
 #include "platform/registry/Registry.h"
 
@@ -24,13 +29,45 @@ struct sqlite3_stmt;
 namespace ormid::platform::registry {
 
 class RegistryStore {
+    class Statement;
+    class Transaction;
+
 public:
     using KeyId = std::int64_t;
     // The hive's own top key.
     static constexpr KeyId kRootKey = 1;
 
-    // Opens the database file (a native path), creating it and its folder when needed.
+    // Opens the database file (a native path), creating it and its folder when needed. ERROR_BADDB
+    // when the file is no database or lacks what the store needs of its tables.
     [[nodiscard]] static std::uint32_t open(const std::string& path, std::unique_ptr<RegistryStore>& store);
+    // The same, and the file passes SQLite's integrity check (else ERROR_BADDB).
+    [[nodiscard]] static std::uint32_t openChecked(const std::string& path, std::unique_ptr<RegistryStore>& store);
+    // Renames the file and its side files to the name with `suffix` appended, or with "-2", "-3", ...
+    // after the suffix where that name is taken; `keptAs` is the file's new name.
+    [[nodiscard]] static std::uint32_t setAside(const std::string& path, const std::string& suffix,
+                                                std::string& keptAs);
+
+    // Makes the calls of its thread one transaction, from its construction until commit() or its
+    // end (rolled back unless committed). Meanwhile other threads wait for the store. Each call
+    // inside stays whole: one that fails leaves nothing of itself behind.
+    class Batch {
+    public:
+        explicit Batch(RegistryStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        // Of beginning it.
+        [[nodiscard]] std::uint32_t result() const { return _result; }
+        [[nodiscard]] std::uint32_t commit();
+
+    private:
+        RegistryStore& _store;
+        std::unique_lock<std::recursive_mutex> _guard;
+        std::unique_ptr<Transaction> _transaction;
+        std::uint32_t _result;
+    };
+
     ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
@@ -55,21 +92,20 @@ public:
                                            std::span<const std::uint8_t> data);
 
 private:
-    class Statement;
-    class Transaction;
-
     RegistryStore(std::string path, sqlite3* db);
     [[nodiscard]] std::uint32_t initialise();
     // Switches the file to write-ahead logging: ERROR_SUCCESS, an error of SQLite's, or
     // ERROR_REGISTRY_IO_FAILED when the file system cannot hold the log's shared index.
     [[nodiscard]] std::uint32_t enableWriteAheadLog();
     [[nodiscard]] std::uint32_t execute(const char* sql);
-    sqlite3_stmt* prepared(int index, const char* sql);
+    // The statement of that index, prepared once.
+    sqlite3_stmt* prepared(int index);
     [[nodiscard]] std::uint32_t childOf(KeyId parent, const std::wstring& name, KeyId& child);
 
     std::string _path;
     sqlite3* _db;
-    std::mutex _lock;
+    std::recursive_mutex _lock; // held across the calls of a batch
+    int _batches = 0;           // batches open (on the thread holding the lock)
     std::vector<sqlite3_stmt*> _statements;
 };
 

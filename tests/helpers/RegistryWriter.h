@@ -1,9 +1,11 @@
 #pragma once
 
-// The values of the settings store's crash test, shared by the test and by the writer it kills
-// (RegistryWriterMain.cpp). Round r writes every value again, in order, each in its own
-// transaction: value k holds the round's number and a pattern of that round, long enough to span
-// several pages of the database file, so a value written in part would show.
+// The values of the settings store's crash tests, shared by the tests and by the writer they kill
+// (RegistryWriterMain.cpp).
+// - Values: round r writes every value again, in order, each in its own transaction: value k holds
+//   the round's number and a pattern of that round, long enough to span several pages of the
+//   database file, so a value written in part would show.
+// - Saves: round r sets every one of the settings to r and saves them as the program does at exit.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,15 @@ inline constexpr std::size_t kValueSize = 24 * 1024;
 inline const std::vector<std::wstring> kKeyPath{L"Software", L"Ormid", L"CrashTest"};
 
 inline std::wstring valueName(int value) { return L"Value" + std::to_wstring(value); }
+
+// The settings of the saves: kSettings of them in sub-keys of 100 each, as "Group12.Setting1234".
+inline constexpr int kSettings = 6000;
+inline constexpr int kSettingsPerGroup = 100;
+inline constexpr wchar_t kSettingsRoot[] = L"Software\\Ormid\\CrashTest\\Config";
+
+inline std::wstring groupName(int setting) { return L"Group" + std::to_wstring(setting / kSettingsPerGroup); }
+inline std::wstring settingName(int setting) { return L"Setting" + std::to_wstring(setting); }
+inline std::wstring settingKey(int setting) { return groupName(setting) + L"." + settingName(setting); }
 
 inline std::uint8_t patternByte(std::uint64_t round, int value, std::size_t at)
 {

@@ -8,10 +8,12 @@
 #include "platform/messaging/Queue.h"
 #include "platform/qt/ScriptedUserInteraction.h"
 #include "platform/qt/TraceConsole.h"
+#include "platform/registry/Registry.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -132,6 +134,57 @@ TEST_F(ConfiguratorAppTest, AUserGuideThatCannotBeOpenedIsToldWithTheFileLookedF
     ASSERT_EQ(_user.messageBoxes().size(), 1u);
     EXPECT_EQ(_user.messageBoxes()[0].text, ormid::help_document::notOpenedText(_user.openedDocuments()[0]));
     EXPECT_NE(_user.messageBoxes()[0].text.find(L"/UserGuide.pdf"), std::wstring::npos);
+}
+
+// The settings file as the program meets it: told once at start-up when it was damaged, and at
+// exit when the settings could not be saved.
+TEST_F(ConfiguratorAppTest, ADamagedSettingsFileIsToldOnceNamingBothFiles)
+{
+    const fs::path file = _registry.folder() / "registry.db";
+    std::ofstream(file) << "no settings in here, and no database either, only some text to fill a header";
+    _app.checkSettingsStore();
+    _app.tellSettingsStore();
+    ASSERT_EQ(_user.messageBoxes().size(), 1u);
+    const std::wstring& text = _user.messageBoxes()[0].text;
+    EXPECT_NE(text.find(file.wstring() + L".damaged-"), std::wstring::npos) << "the file kept aside";
+    EXPECT_NE(text.find(L"in its place:\n" + file.wstring() + L"\n"), std::wstring::npos) << "the new file";
+
+    EXPECT_EQ(_app.ExitInstance(), ConfiguratorApp::kStartupFailed);
+    EXPECT_EQ(_user.messageBoxes().size(), 1u) << "the new file keeps the settings";
+    kem::windows::config::ConfigMgr loaded;
+    EXPECT_EQ(0u, loaded.load(keys::kSettingsRoot));
+    EXPECT_TRUE(loaded.contains(keys::kDebugLogLocation)) << "saved in the new file";
+}
+
+TEST_F(ConfiguratorAppTest, AnExitSaveThatFailsIsTold)
+{
+    // The settings file was usable at the start; by the exit its folder has become a file.
+    _app.checkSettingsStore();
+    const fs::path blocker = _temp.path() / "file";
+    std::ofstream(blocker) << "x";
+    _environment.set(ormid::platform::registry::kRegistryFileVariable, (blocker / "registry.db").string());
+    (void)_app.ExitInstance();
+    ASSERT_EQ(_user.messageBoxes().size(), 1u);
+    const auto& box = _user.messageBoxes()[0];
+    EXPECT_EQ(box.caption, L"Configurator");
+    EXPECT_EQ(box.icon, ormid::platform::qt::MessageIcon::Warning);
+    EXPECT_EQ(box.text, L"The settings could not be saved to\n" + (blocker / "registry.db").wstring() +
+                            L"\n\nThe system cannot find the path specified.\n\nThe changes made to them are lost.");
+}
+
+TEST_F(ConfiguratorAppTest, ASettingsFileThatCannotBeMadeIsToldOnce)
+{
+    const fs::path blocker = _temp.path() / "file";
+    std::ofstream(blocker) << "x";
+    _environment.set(ormid::platform::registry::kRegistryFileVariable, (blocker / "registry.db").string());
+    _app.checkSettingsStore();
+    _app.tellSettingsStore();
+    (void)_app.ExitInstance();
+    ASSERT_EQ(_user.messageBoxes().size(), 1u) << "not again at exit";
+    EXPECT_EQ(_user.messageBoxes()[0].text, L"The settings file cannot be opened or created:\n" +
+                                                (blocker / "registry.db").wstring() +
+                                                L"\n\nThe system cannot find the path specified.\n\n"
+                                                L"Settings will not be kept when Configurator closes.");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/kernel/Thread.h"
 #include "platform/messaging/Queue.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/SqliteProbe.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -316,6 +317,68 @@ TEST_F(ConfigMgrTest, LoadSkipsBadValuesAndKeepsTheRest)
     ASSERT_EQ(0u, _store.save(kRoot));
     EXPECT_EQ(L"3|after", stored(L"", L"Z"));
     EXPECT_EQ(L"1|x", stored(L"", L"Broken"));
+}
+
+// Rows that no save writes, put into the store behind its back: the load skips what cannot be a
+// setting, never follows a key back to itself, and loads everything else.
+TEST_F(ConfigMgrTest, LoadSkipsKeysAndValuesThatCannotBeSettings)
+{
+    // Below the root key ("CONFIG"), whose id the statements find by its fold.
+    constexpr const char* kConfig = "(SELECT id FROM registry_keys WHERE fold = 'CONFIG')";
+    struct Case {
+        const char* name;
+        std::string rows;
+        std::uint32_t result;
+    };
+    const std::string value = "INSERT INTO registry_values(key, name, fold, type, data) VALUES(";
+    const std::string text = std::string(", 1, X'") + "31007C0031000000" + "')"; // "1|1"
+    const Case cases[] = {
+        {"a key named with a backslash",
+         "INSERT INTO registry_keys(parent, name, fold, class, written) SELECT id, 'a\\b', 'A\\B', '', 0 FROM "
+         "registry_keys WHERE fold = 'CONFIG';" +
+             value + "(SELECT id FROM registry_keys WHERE name = 'a\\b'), 'X', 'X'" + text,
+         ormid::platform::ERROR_INVALID_NAME},
+        {"a key without a name",
+         "INSERT INTO registry_keys(parent, name, fold, class, written) SELECT id, '', '', '', 0 FROM registry_keys "
+         "WHERE fold = 'CONFIG';",
+         ormid::platform::ERROR_INVALID_NAME},
+        {"a key named with a dot",
+         "INSERT INTO registry_keys(parent, name, fold, class, written) SELECT id, 'a.b', 'A.B', '', 0 FROM "
+         "registry_keys WHERE fold = 'CONFIG';" +
+             value + "(SELECT id FROM registry_keys WHERE name = 'a.b'), 'X', 'X'" + text,
+         ormid::platform::ERROR_INVALID_NAME},
+        {"a value named with a dot", value + std::string(kConfig) + ", 'x.y', 'X.Y'" + text,
+         ormid::platform::ERROR_INVALID_NAME},
+        {"the top key as a sub-key of the root",
+         "UPDATE registry_keys SET parent = " + std::string(kConfig) + ", name = 'Loop', fold = 'LOOP' WHERE id = 1",
+         ormid::platform::ERROR_SUCCESS},
+        {"a chain of 2000 keys",
+         "WITH RECURSIVE chain(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM chain WHERE i < 1999) "
+         "INSERT INTO registry_keys(id, parent, name, fold, class, written) SELECT 100000 + i, "
+         "CASE WHEN i = 0 THEN " +
+             std::string(kConfig) + " ELSE 99999 + i END, 'k', 'K', '', 0 FROM chain;" + value +
+             "101999, 'Deepest', 'DEEPEST'" + text,
+         ormid::platform::ERROR_INVALID_NAME},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = _folder.path() / std::to_string(++index) / "registry.db";
+        _environment.set(reg::kRegistryFileVariable, file.string());
+        store(L"", L"Good", reg::REG_SZ, reg::stringData(L"1|7"));
+        store(L"Sub", L"Kept", reg::REG_SZ, reg::stringData(L"0|1"));
+        ASSERT_TRUE(ormid::testing::executeStatements(file.string(), c.rows.c_str()));
+
+        EXPECT_EQ(c.result, _store.load(kRoot));
+        int good = 0;
+        bool kept = false;
+        EXPECT_TRUE(_store.get(L"Good", good));
+        EXPECT_EQ(7, good);
+        EXPECT_TRUE(_store.get(L"Sub.Kept", kept));
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(2u, _store.entries().size());
+        EXPECT_EQ(0u, _store.save(kRoot)) << "what was loaded is saved";
+    }
 }
 
 TEST_F(ConfigMgrTest, AStoredValueOfTheWrongTypeTakesItsDeclaredDefault)

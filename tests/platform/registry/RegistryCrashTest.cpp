@@ -1,7 +1,8 @@
 // The settings store when the program writing it dies: a writer process (tests/helpers) writes
-// round after round of values and is killed with SIGKILL at some moment; the store then opens,
-// SQLite finds it sound, and every value is whole and either the one being written or the one
-// before it.
+// round after round of values, or saves round after round of settings as the program does at exit,
+// and is killed with SIGKILL at some moment; the store then opens, SQLite finds it sound, and every
+// value is whole and either the one being written or the one before it. A save is all or nothing:
+// every setting holds the round before the save under way, or every one holds its own round.
 
 #include "helpers/RegistryWriter.h"
 
@@ -13,10 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
+#include <set>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +35,8 @@ namespace {
 // A writer process on a database file, its standard output read through a pipe.
 class WriterProcess {
 public:
-    explicit WriterProcess(const std::string& database)
+    // `mode`: the writer's second argument, if any ("saves").
+    explicit WriterProcess(const std::string& database, const char* mode = nullptr)
     {
         int pipe[2];
         if (::pipe2(pipe, O_CLOEXEC) != 0)
@@ -41,7 +46,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
         std::string program = ORMID_REGISTRY_WRITER;
         std::string argument = database;
-        char* argv[] = {program.data(), argument.data(), nullptr};
+        std::string modeArgument = mode ? mode : "";
+        char* argv[] = {program.data(), argument.data(), mode ? modeArgument.data() : nullptr, nullptr};
         if (posix_spawn(&_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
             _pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -122,6 +128,50 @@ std::vector<std::optional<std::uint64_t>> storedRounds(RegistryStore& store)
     return rounds;
 }
 
+// The round every setting of the saves holds, in order; nothing for one that is missing or not a
+// whole int.
+std::vector<std::optional<std::uint64_t>> savedRounds(RegistryStore& store)
+{
+    std::vector<std::optional<std::uint64_t>> rounds;
+    for (int setting = 0; setting < crash::kSettings; ++setting) {
+        const std::vector<std::wstring> path{L"Software", L"Ormid", L"CrashTest", L"Config", crash::groupName(setting)};
+        RegistryStore::KeyId key = 0;
+        std::uint32_t type = 0;
+        std::vector<std::uint8_t> data;
+        std::optional<std::uint64_t> round;
+        if (store.findKey(RegistryStore::kRootKey, path, key) == 0 &&
+            store.readValue(key, crash::settingName(setting), type, data) == 0 &&
+            type == ormid::platform::registry::REG_SZ) {
+            const std::wstring text = ormid::platform::registry::stringFromData(data);
+            const std::string digits(text.begin() + std::min<std::size_t>(2, text.size()), text.end());
+            std::uint64_t value = 0;
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+            if (text.starts_with(L"1|") && error == std::errc() && end == digits.data() + digits.size())
+                round = value;
+        }
+        rounds.push_back(round);
+    }
+    return rounds;
+}
+
+// The stored bytes of the first setting of the saves, in hexadecimal, read behind the store's back.
+std::string firstSettingBytes(const std::string& path)
+{
+    return ormid::testing::firstAnswer(path, "SELECT hex(v.data) FROM registry_values v JOIN registry_keys k "
+                                             "ON v.key = k.id WHERE k.fold = 'GROUP0' AND v.fold = 'SETTING0'");
+}
+
+std::string hexOf(const std::vector<std::uint8_t>& bytes)
+{
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", byte);
+        text += digits;
+    }
+    return text;
+}
+
 } // namespace
 
 TEST(RegistryCrashTest, AWriterKilledAtAnyMomentLeavesASoundStoreOfWholeValues)
@@ -157,4 +207,46 @@ TEST(RegistryCrashTest, AWriterKilledAtAnyMomentLeavesASoundStoreOfWholeValues)
             EXPECT_GE(*rounds[value] + 1, newest) << "value " << value;
         }
     }
+}
+
+TEST(RegistryCrashTest, ASaveKilledAtAnyMomentLeavesEverySettingOldOrEveryOneNew)
+{
+    ormid::testing::TemporaryFolder folder;
+    const std::string path = (folder.path() / "registry.db").string();
+
+    // The kill comes once the writer reported that many whole saves: at once (mostly before the
+    // next save writes anything), or once the next save has begun to show in the store.
+    struct Kill {
+        std::uint64_t saves;
+        bool intoTheNextSave;
+    };
+    const Kill kills[] = {{1, false}, {1, true}, {2, false}, {2, true}, {3, false}, {3, true},
+                          {1, true},  {2, true}, {1, false}, {4, true}, {2, false}, {3, true}};
+    int allOld = 0;
+    int allNew = 0;
+    for (const Kill& kill : kills) {
+        SCOPED_TRACE(testing::Message() << kill.saves << (kill.intoTheNextSave ? " into the next save" : " at once"));
+        WriterProcess writer(path, "saves");
+        ASSERT_TRUE(writer.started());
+        ASSERT_TRUE(writer.awaitRounds(kill.saves)) << "the writer does not save";
+        if (kill.intoTheNextSave) {
+            const std::string reported =
+                hexOf(ormid::platform::registry::stringData(L"1|" + std::to_wstring(writer.reported())));
+            ASSERT_TRUE(ormid::testing::eventually([&] { return firstSettingBytes(path) != reported; }))
+                << "the next save does not begin";
+        }
+        ASSERT_TRUE(writer.kill()) << "the writer ended before it was killed";
+
+        std::unique_ptr<RegistryStore> store;
+        ASSERT_EQ(0u, RegistryStore::open(path, store)) << "the store opens after the crash";
+        EXPECT_EQ("ok", ormid::testing::firstAnswer(path, "PRAGMA integrity_check"));
+        const auto rounds = savedRounds(*store);
+        std::set<std::optional<std::uint64_t>> distinct(rounds.begin(), rounds.end());
+        ASSERT_EQ(1u, distinct.size()) << "the settings hold " << distinct.size() << " different rounds";
+        ASSERT_TRUE(rounds.front()) << "a setting is missing or not whole";
+        ASSERT_GE(*rounds.front(), writer.reported()) << "a reported save was lost";
+        ++(*rounds.front() == writer.reported() ? allOld : allNew);
+    }
+    std::printf("%zu kills during saves of %d settings: %d left every setting old, %d every one new\n",
+                std::size(kills), crash::kSettings, allOld, allNew);
 }

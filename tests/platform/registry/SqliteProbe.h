@@ -29,4 +29,15 @@ inline std::string firstAnswer(const std::string& path, const char* statement)
     return answer;
 }
 
+// Runs the statements on the file, made when it does not exist; false when it cannot be opened or a
+// statement fails.
+inline bool executeStatements(const std::string& path, const char* statements)
+{
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+                sqlite3_exec(db, statements, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}
+
 } // namespace ormid::testing
