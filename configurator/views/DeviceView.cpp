@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kModelRole = Qt::UserRole + 1;
 constexpr int kHeaderRole = Qt::UserRole + 2;
+constexpr int kImageRole = Qt::UserRole + 3; // the index of the image the tile shows
 
 constexpr int kDiscardCancel = 101;
 constexpr int kDiscard = 102;
@@ -220,7 +221,7 @@ void DeviceView::followPixelRatio()
     if (_images.empty() || !loadImages())
         return;
     for (int index = 0; index < _model.count(); ++index)
-        showItem(index);
+        showItem(index, true);
 }
 
 void DeviceView::initialUpdate()
@@ -257,15 +258,25 @@ device_list::ImageFacts DeviceView::factsOf(const TransmitterConfig& config) con
     return device_list::hardwareFacts(config, bootloaderConnected());
 }
 
-void DeviceView::showItem(int index)
+void DeviceView::showItem(int index, bool imagesChanged)
 {
     QListWidgetItem* row = item(rowOf(index));
     const TransmitterConfig* config = _model.config(index);
     if (!row || !config)
         return;
-    row->setText(QString::fromStdWString(device_list::itemText(*config)));
-    row->setData(Qt::DecorationRole, _images.at(static_cast<std::size_t>(_model.image(index))));
-    row->setData(kModelRole, config->isValid() ? QString::fromStdWString(device_list::modelText(*config)) : QString());
+    // Only what changed is set: every change repaints the list and lays its tiles out again, and a
+    // poll reports every transmitter in range.
+    const auto show = [row](int role, const QVariant& value) {
+        if (row->data(role) != value)
+            row->setData(role, value);
+    };
+    show(Qt::DisplayRole, QString::fromStdWString(device_list::itemText(*config)));
+    show(kModelRole, config->isValid() ? QString::fromStdWString(device_list::modelText(*config)) : QString());
+    const int image = _model.image(index);
+    if (imagesChanged || row->data(kImageRole) != QVariant(image)) {
+        row->setData(kImageRole, image);
+        row->setData(Qt::DecorationRole, _images.at(static_cast<std::size_t>(image)));
+    }
 }
 
 void DeviceView::addVirtualTransmitter()
