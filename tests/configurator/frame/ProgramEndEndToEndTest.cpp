@@ -6,7 +6,6 @@
 
 #include "EmulatedFrameFixture.h"
 #include "configurator/dialogs/ConfiguratorDialogs.h"
-#include "configurator/dialogs/VexaConfigDlg.h"
 #include "configurator/frame/FrameCommands.h"
 #include "zq/view/ZQDeviceView.h"
 #include "zq/view/ZQFrequencySelector.h"
