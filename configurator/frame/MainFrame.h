@@ -93,6 +93,7 @@ public:
     int runModal(const std::function<int()>& dialog) override;
     void showNotice(std::function<void()> show) override { _modal.show(std::move(show)); }
     bool modalDialogOpen() const override { return _modal.open(); }
+    bool closing() const override { return _destroyed; }
 
     // ---- DeviceListHost ----
     void replaceRightPane(ormid::pane_choice::PaneKind kind) override;

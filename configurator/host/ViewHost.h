@@ -68,4 +68,7 @@ public:
     virtual int runModal(const std::function<int()>& dialog) { return dialog(); }
     virtual void showNotice(std::function<void()> show) { show(); }
     virtual bool modalDialogOpen() const { return false; }
+
+    // The main window is closing: the views open no new windows, so that the program can end.
+    virtual bool closing() const { return false; }
 };

@@ -144,8 +144,11 @@ void DeviceListModel::setImage(int index, int image)
 
 int DeviceListModel::findDevice(const TransmitterConfig& config) const
 {
+    const auto candidates = _bySerial.find(config.serialNumber);
+    if (candidates == _bySerial.end())
+        return -1;
     const std::wstring text = itemText(config);
-    for (int i = 0; i < count(); ++i) {
+    for (const int i : candidates->second) {
         const TransmitterConfig& stored = *_items[static_cast<std::size_t>(i)].config;
         if (itemText(stored) != text)
             continue;
@@ -158,13 +161,26 @@ int DeviceListModel::findDevice(const TransmitterConfig& config) const
 int DeviceListModel::add(const TransmitterConfig& config, int image)
 {
     _items.push_back({std::make_unique<TransmitterConfig>(config), image});
-    return count() - 1;
+    const int index = count() - 1;
+    _bySerial[config.serialNumber].push_back(index);
+    return index;
 }
 
 void DeviceListModel::remove(int index)
 {
-    if (index >= 0 && index < count())
-        _items.erase(_items.begin() + index);
+    if (index < 0 || index >= count())
+        return;
+    _items.erase(_items.begin() + index);
+    // The items after it move up one place.
+    _bySerial.clear();
+    for (int i = 0; i < count(); ++i)
+        _bySerial[_items[static_cast<std::size_t>(i)].config->serialNumber].push_back(i);
+}
+
+void DeviceListModel::clear()
+{
+    _items.clear();
+    _bySerial.clear();
 }
 
 } // namespace ormid::device_list

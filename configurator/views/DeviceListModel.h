@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ormid::device_list {
@@ -86,16 +87,20 @@ public:
 
     // The item of a reported record: the same item text, and for a real transmitter the same
     // serial number and family (a ZQ100 with one cell and one with more are different devices);
-    // -1 when there is none.
+    // -1 when there is none. Such an item always holds the reported serial number, so only the
+    // items of that serial number (kept in an index beside the list) are compared: a lookup does
+    // not grow with the list. A listed record's serial number is its identity and never changes.
     int findDevice(const TransmitterConfig& config) const;
 
     // Appends a copy of the record; its index.
     int add(const TransmitterConfig& config, int image);
     void remove(int index);
-    void clear() { _items.clear(); }
+    void clear();
 
 private:
     std::vector<DeviceItem> _items;
+    // The items of each serial number, in list order.
+    std::unordered_map<int, std::vector<int>> _bySerial;
 };
 
 } // namespace ormid::device_list

@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kModelRole = Qt::UserRole + 1;
 constexpr int kHeaderRole = Qt::UserRole + 2;
+constexpr int kImageRole = Qt::UserRole + 3; // the index of the image the tile shows
 
 constexpr int kDiscardCancel = 101;
 constexpr int kDiscard = 102;
@@ -220,7 +221,7 @@ void DeviceView::followPixelRatio()
     if (_images.empty() || !loadImages())
         return;
     for (int index = 0; index < _model.count(); ++index)
-        showItem(index);
+        showItem(index, true);
 }
 
 void DeviceView::initialUpdate()
@@ -257,15 +258,25 @@ device_list::ImageFacts DeviceView::factsOf(const TransmitterConfig& config) con
     return device_list::hardwareFacts(config, bootloaderConnected());
 }
 
-void DeviceView::showItem(int index)
+void DeviceView::showItem(int index, bool imagesChanged)
 {
     QListWidgetItem* row = item(rowOf(index));
     const TransmitterConfig* config = _model.config(index);
     if (!row || !config)
         return;
-    row->setText(QString::fromStdWString(device_list::itemText(*config)));
-    row->setData(Qt::DecorationRole, _images.at(static_cast<std::size_t>(_model.image(index))));
-    row->setData(kModelRole, config->isValid() ? QString::fromStdWString(device_list::modelText(*config)) : QString());
+    // Only what changed is set: every change repaints the list and lays its tiles out again, and a
+    // poll reports every transmitter in range.
+    const auto show = [row](int role, const QVariant& value) {
+        if (row->data(role) != value)
+            row->setData(role, value);
+    };
+    show(Qt::DisplayRole, QString::fromStdWString(device_list::itemText(*config)));
+    show(kModelRole, config->isValid() ? QString::fromStdWString(device_list::modelText(*config)) : QString());
+    const int image = _model.image(index);
+    if (imagesChanged || row->data(kImageRole) != QVariant(image)) {
+        row->setData(kImageRole, image);
+        row->setData(Qt::DecorationRole, _images.at(static_cast<std::size_t>(image)));
+    }
 }
 
 void DeviceView::addVirtualTransmitter()
@@ -329,10 +340,12 @@ void DeviceView::updateDevice(const TransmitterConfig& config)
     _host.updateAllViews(this, 0);
 }
 
-void DeviceView::dropDevice(const TransmitterConfig& config, bool remove)
+void DeviceView::dropDevice(const TransmitterConfig& reported, bool remove)
 {
     trace("DeviceView::dropDevice");
-    const int index = _model.findDevice(config);
+    // A copy: the reported record may be the list's own, which goes below.
+    const TransmitterConfig config = reported;
+    int index = _model.findDevice(config);
     TransmitterConfig* stored = _model.config(index);
     if (!stored) {
         logMessage("DeviceView::dropDevice", LogVerbosity::Error, L"Could not find device [%u]", config.serialNumber);
@@ -348,23 +361,32 @@ void DeviceView::dropDevice(const TransmitterConfig& config, bool remove)
         return;
     }
     const int old = _selected;
+    const device_list::SelectionAfterRemoval after = device_list::selectionAfterRemoval(index, old, _model.count() - 1);
+    if (after.moved) {
+        logMessage("DeviceView::dropDevice", LogVerbosity::Debug2, L"Changing selected index from [%d] to [%d]", old,
+                   after.selected);
+        // The views hold the selected record until they are told of the next selection (or of none),
+        // so they are told while the record still exists; it is freed after.
+        _selected = -1;
+        if (after.selected >= 0)
+            selectDevice(after.selected >= index ? after.selected + 1 : after.selected);
+        else
+            selectNothing();
+        // The selection's questions let the link's notices in: the item is looked for again.
+        index = _model.findDevice(config);
+        if (index < 0 || index == _selected)
+            return;
+    }
     _updatingRows = true;
     delete takeItem(rowOf(index));
     _model.remove(index);
+    if (_selected < 0)
+        clearSelection(); // the list control moves its selection off a row it removes
     _updatingRows = false;
-    const device_list::SelectionAfterRemoval after = device_list::selectionAfterRemoval(index, old, _model.count());
-    _selected = after.selected;
-    if (!after.moved)
-        return;
-    logMessage("DeviceView::dropDevice", LogVerbosity::Debug2, L"Changing selected index from [%d] to [%d]", old,
-               after.selected);
-    // The removed record was announced as selected: the next selection (or none) is announced now.
-    _selected = -1;
-    if (after.selected >= 0)
-        selectDevice(after.selected);
-    else
-        selectNothing();
-    _host.updateAllViews(this, 0);
+    if (_selected > index)
+        --_selected;
+    if (after.moved)
+        _host.updateAllViews(this, 0);
 }
 
 bool DeviceView::updateState(int index)
@@ -431,7 +453,8 @@ PaneKind DeviceView::paneFor(TransmitterConfig& config)
 {
     const ormid::pane_choice::PaneDecision decision =
         ormid::pane_choice::choosePane(config, keys::firmwareMinimum(_settings, keys::kZQMinFWRev), factsOf(config));
-    if (decision.firmwareRefused) {
+    // Once the frame is closing no question is asked: the program is ending.
+    if (decision.firmwareRefused && !_host.closing()) {
         auto request = ormid::program_messages::startupErrorDialog(
             L"Unsupported device firmware revision.",
             L"The firmware revision of the selected device is not supported with this version of Configurator.",
@@ -449,7 +472,7 @@ PaneKind DeviceView::paneFor(TransmitterConfig& config)
     // The editor needs a chemistry; without an answer (or while another dialog is open) nothing is
     // chosen for the user and the editor stays closed.
     const BatteryChemistry* chosen = nullptr;
-    if (!_host.modalDialogOpen())
+    if (!_host.modalDialogOpen() && !_host.closing())
         _host.runModal(
             [&] { return ormid::configurator_choosers::selectBatteryChemistry(chosen, _host.mainWindow()); });
     if (!chosen)

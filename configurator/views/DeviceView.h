@@ -105,7 +105,8 @@ private:
     void editVirtualTransmitter();
     bool bootloaderConnected() const;
     ormid::device_list::ImageFacts factsOf(const TransmitterConfig& config) const;
-    void showItem(int index);
+    // Shows the item's texts and image; imagesChanged: the images were loaded again.
+    void showItem(int index, bool imagesChanged = false);
     // The six tile images as drawn for the screen the list is on; false, keeping the old ones, when
     // one is missing.
     bool loadImages();

@@ -32,11 +32,10 @@ PaneDecision choosePane(const TransmitterConfig& selected, float zqFirmwareMinim
     } else if (selected.firmwareRevision < zqFirmwareMinimum && selected.firmwareRevision != 0.0f) {
         decision.pane = PaneKind::Default;
         decision.firmwareRefused = true;
-    } else if (hardware.hasEntry) {
+    } else if (hardware.hasEntry || device_list::knownOnceChemistryChosen(selected, hardware)) {
+        // An Unknown chemistry is the user's to choose, even where the table has an entry for it.
         decision.pane = PaneKind::ZQDevice;
-    } else if (device_list::knownOnceChemistryChosen(selected, hardware)) {
-        decision.pane = PaneKind::ZQDevice;
-        decision.chooseChemistry = true;
+        decision.chooseChemistry = selected.getBatteryChemistryId() == BatteryChemistry::Unknown.id;
     } else {
         decision.pane = PaneKind::InvalidDevice;
     }

@@ -147,6 +147,7 @@ public:
     bool modified = false;
     int modalDepth = 0;
     std::vector<std::function<void()>> keptNotices;
+    bool frameClosing = false;
     boost::signals2::signal<SelectionSlot> selection;
     boost::signals2::signal<UpdateAllViewsSlot> updates;
 
@@ -183,6 +184,7 @@ public:
             show();
     }
     bool modalDialogOpen() const override { return modalDepth > 0; }
+    bool closing() const override { return frameClosing; }
     void replaceRightPane(pane_choice::PaneKind kind) override { panes.push_back(kind); }
     void updateAllViews(QWidget* sender, long hint) override
     {

@@ -286,7 +286,7 @@ void KorrinDlg::resetList()
 {
     _transmitters.clear();
     _pendingSaves.clear();
-    platform::qt::resetContent(*_list);
+    emptyList();
     platform::qt::addString(*_list, kNoneDetected);
     platform::qt::setCurrentSelection(*_list, 0);
     _pinnedSerial = 0;
@@ -387,9 +387,42 @@ void KorrinDlg::askChemistry(std::uint16_t serial)
                         config_bits::kChemistryMask);
 }
 
+namespace {
+
+unsigned formBit(bool marked) { return marked ? 2u : 1u; }
+
+} // namespace
+
 int KorrinDlg::findItem(std::uint16_t serial, bool marked) const
 {
-    return platform::qt::findStringExact(*_list, serialItemText(serial, marked));
+    // The index answers most lookups (a serial not listed in that form) without reading the list.
+    const auto listed = _listedForms.find(serial);
+    if (listed == _listedForms.end() || !(listed->second & formBit(marked)))
+        return -1;
+    return _list->findText(QString::fromStdWString(serialItemText(serial, marked)), Qt::MatchFixedString);
+}
+
+int KorrinDlg::addItem(std::uint16_t serial, bool marked)
+{
+    _listedForms[serial] |= formBit(marked);
+    return platform::qt::addString(*_list, serialItemText(serial, marked));
+}
+
+void KorrinDlg::removeItem(int index)
+{
+    const std::wstring text = platform::qt::itemText(*_list, index);
+    if (const auto listed = _listedForms.find(leadingSerial(text)); listed != _listedForms.end()) {
+        listed->second &= ~formBit(!text.empty() && text.back() == L'*');
+        if (listed->second == 0)
+            _listedForms.erase(listed);
+    }
+    _list->removeItem(index);
+}
+
+void KorrinDlg::emptyList()
+{
+    platform::qt::resetContent(*_list);
+    _listedForms.clear();
 }
 
 int KorrinDlg::findAnyItem(std::uint16_t serial) const
@@ -403,7 +436,7 @@ void KorrinDlg::removeItems(std::uint16_t serial)
     for (int index = findAnyItem(serial); index >= 0; index = findAnyItem(serial)) {
         logMessage("KorrinDlg::dropTransmitter", LogVerbosity::Debug4,
                    L"Found serial number in list, index [%d].  Dropping....", index);
-        _list->removeItem(index);
+        removeItem(index);
     }
 }
 
@@ -421,7 +454,7 @@ void KorrinDlg::onUSBXDeviceNotification(const usbx::USBXNotification* code, con
     endWait();
     _transmitters.clear();
     _pendingSaves.clear();
-    platform::qt::resetContent(*_list);
+    emptyList();
     logMessage(context, LogVerbosity::Debug4, L"%s - %d items in drop down after ResetContent().", code->name,
                _list->count());
     platform::qt::addString(*_list, kNoneDetected);
@@ -488,12 +521,12 @@ void KorrinDlg::addTransmitter(std::uint16_t serial, const KorrinConfig& record)
     bool selectionChanged = false;
     if (_list->count() == 1 && platform::qt::itemText(*_list, 0) == kNoneDetected) {
         logMessage(context, LogVerbosity::Debug4, L"Removing default value \"%s\"", kNoneDetected);
-        _list->removeItem(0);
+        removeItem(0);
         selectionChanged = true;
     }
     // A transmitter is listed once, however often it is reported.
     if (findAnyItem(serial) < 0)
-        platform::qt::addString(*_list, serialItemText(serial, false));
+        addItem(serial, false);
     if (const auto it = _transmitters.find(serial); it == _transmitters.end()) {
         logMessage(context, LogVerbosity::Debug4, L"Inserting into map.");
         _transmitters.emplace(serial, record);
@@ -583,8 +616,8 @@ void KorrinDlg::OnSelChangeTransmitterAddress()
             return;
         }
         if (const int marked = findItem(previous, true); marked >= 0) {
-            _list->removeItem(marked);
-            platform::qt::addString(*_list, serialItemText(previous, false));
+            removeItem(marked);
+            addItem(previous, false);
         }
     }
     platform::qt::setCurrentSelection(*_list, findItem(chosen, false));
@@ -714,10 +747,10 @@ void KorrinDlg::updateSaveButton()
     // The selected item carries the edit mark exactly while its record is edited.
     const int stale = findItem(selected.serial, !modified);
     if (stale >= 0)
-        _list->removeItem(stale);
+        removeItem(stale);
     int current = findItem(selected.serial, modified);
     if (current < 0)
-        current = platform::qt::addString(*_list, serialItemText(selected.serial, modified));
+        current = addItem(selected.serial, modified);
     platform::qt::setCurrentSelection(*_list, current);
 }
 

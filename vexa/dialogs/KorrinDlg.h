@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 class COXSeparator;
 class DropDownCombo;
@@ -140,6 +141,10 @@ private:
     int findItem(std::uint16_t serial, bool marked) const;
     int findAnyItem(std::uint16_t serial) const;
     void removeItems(std::uint16_t serial);
+    // Every change of the list's items goes through these, which keep _listedForms.
+    int addItem(std::uint16_t serial, bool marked);
+    void removeItem(int index);
+    void emptyList();
 
     void beginWait(Wait kind, int prompt);
     void endWait();
@@ -165,6 +170,9 @@ private:
     kem::windows::ui::ddx::CompareInterface<KorrinConfig, KorrinConfig> _compare;
     bool _listOpen = false;
     std::map<std::uint16_t, KorrinConfig> _transmitters;
+    // The forms (1 plain, 2 marked) in which each serial is listed, kept beside the list so that
+    // finding an item does not read every item's text.
+    std::unordered_map<std::uint16_t, unsigned> _listedForms;
     // The records sent by saves not reported yet, by serial.
     std::map<std::uint16_t, KorrinConfig> _pendingSaves;
     Wait _wait = Wait::None;

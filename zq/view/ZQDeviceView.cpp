@@ -645,6 +645,9 @@ void ZQDeviceView::onPulseChanged(unsigned short& onWidth, unsigned short& offWi
 
 void ZQDeviceView::showPulsePreview()
 {
+    // A window opened while the frame closes would outlive it and keep the program running.
+    if (_host.closing())
+        return;
     // A pulse train beyond what the preview offers is brought into it; a transmitter that was
     // already pulsing is told.
     const bool selectedInPulse = _selected && _selected->getPulseMode() == TransmitMode::Pulse.id;

@@ -25,15 +25,6 @@ class EditorEndToEndTest : public ormid::shell_testing::EmulatedFrameFixture {
 protected:
     EditorEndToEndTest() : EmulatedFrameFixture(std::make_unique<DialogsWithEditor>()) {}
 
-    int indexOf(std::uint16_t serialNumber) const
-    {
-        const auto& devices = _frame->deviceView()->devices();
-        for (int i = 0; i < devices.count(); ++i)
-            if (devices.config(i) && devices.config(i)->serialNumber == serialNumber)
-                return i;
-        return -1;
-    }
-
     std::optional<pu::EmulatedTransmitter> onTheAir(std::uint16_t serialNumber) const
     {
         for (const auto& transmitter : _bus->find("10001").transmitters())

@@ -48,14 +48,15 @@ protected:
     // Generous: the emulated hardware answers within milliseconds.
     static constexpr int kPatienceMs = 20000;
 
-    explicit EmulatedFrameFixture(std::unique_ptr<FakeProgramDialogs> dialogs = std::make_unique<FakeProgramDialogs>())
-        : _installed(_user), _dialogs(std::move(dialogs))
+    explicit EmulatedFrameFixture(std::unique_ptr<FakeProgramDialogs> dialogs = std::make_unique<FakeProgramDialogs>(),
+                                  ProgramSwitches switches = {})
+        : _installed(_user), _dialogs(std::move(dialogs)), _switches(switches)
     {}
 
     void SetUp() override
     {
         loadShippedHardwareTable();
-        _frame = shownFrame(frameServices(_link, *_dialogs, kem::windows::config::ConfigMgr::instance()));
+        _frame = shownFrame(frameServices(_link, *_dialogs, kem::windows::config::ConfigMgr::instance(), _switches));
         ASSERT_NE(_frame, nullptr);
     }
 
@@ -66,6 +67,16 @@ protected:
     }
 
     bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kPatienceMs); }
+
+    // The device list's item of the serial number; -1 when it is not listed.
+    int indexOf(std::uint16_t serialNumber) const
+    {
+        const auto& devices = _frame->deviceView()->devices();
+        for (int i = 0; i < devices.count(); ++i)
+            if (devices.config(i) && devices.config(i)->serialNumber == serialNumber)
+                return i;
+        return -1;
+    }
 
     platform::qt::ScriptedUserInteraction _user;
     platform::qt::ScopedUserInteraction _installed;
@@ -78,6 +89,7 @@ protected:
     usbx::USBXDeviceImpl _usb;
     VexaImpl _link{_usb};
     std::unique_ptr<FakeProgramDialogs> _dialogs;
+    ProgramSwitches _switches;
     std::unique_ptr<ConfiguratorFrame> _frame;
 };
 

@@ -58,6 +58,37 @@ TEST(DeviceListModelTest, FindsTheItemOfAReportedRecord)
     }
 }
 
+TEST(DeviceListModelTest, ItemsAreFoundAtTheirPlacesAfterRemovalsAndClearing)
+{
+    DeviceListModel list;
+    list.add(transmitter(-1), ImageInRange);
+    list.add(transmitter(11), ImageInRange);
+    list.add(transmitter(12, 100, 1, 1), ImageInRange);
+    list.add(transmitter(12, 100, 1, 3), ImageInRange);
+    list.add(transmitter(13, 300, 1, 0), ImageInRange); // not valid: listed as "NINIT"
+    list.add(transmitter(14), ImageInRange);
+
+    list.remove(1);
+    EXPECT_EQ(list.findDevice(transmitter(11)), -1);
+    EXPECT_EQ(list.findDevice(transmitter(12, 100, 1, 1)), 1);
+    EXPECT_EQ(list.findDevice(transmitter(12, 100, 1, 3)), 2);
+    EXPECT_EQ(list.findDevice(transmitter(13, 300, 1, 0)), 3);
+    EXPECT_EQ(list.findDevice(transmitter(15, 300, 1, 0)), -1) << "another \"NINIT\" is another device";
+    EXPECT_EQ(list.findDevice(transmitter(14)), 4);
+
+    list.remove(1);
+    EXPECT_EQ(list.findDevice(transmitter(12, 100, 1, 1)), -1);
+    EXPECT_EQ(list.findDevice(transmitter(12, 100, 1, 3)), 1);
+    EXPECT_EQ(list.findDevice(transmitter(14)), 3);
+    EXPECT_EQ(list.findDevice(transmitter(-1, 400)), 0);
+
+    list.clear();
+    EXPECT_EQ(list.findDevice(transmitter(-1)), -1);
+    EXPECT_EQ(list.findDevice(transmitter(14)), -1);
+    EXPECT_EQ(list.add(transmitter(14), ImageInRange), 0);
+    EXPECT_EQ(list.findDevice(transmitter(14)), 0);
+}
+
 TEST(DeviceListModelTest, ImagesOfNewAndChangedRecords)
 {
     ImageFacts known{true, true, false};

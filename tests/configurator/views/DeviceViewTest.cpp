@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -105,6 +106,22 @@ TEST_F(DeviceViewTest, NoticesAddDropAndUpdateTransmitters)
     EXPECT_EQ(_view.devices().count(), 3) << "an update of an unknown transmitter adds it";
     _host.fakeLink.notifyDTE(VexaNotification::NotifyDTEAdd, transmitter(0));
     EXPECT_EQ(_view.devices().count(), 3) << "serial number 0 is ignored";
+}
+
+TEST_F(DeviceViewTest, AnUpdateThatChangesNothingShownLeavesTheTileAlone)
+{
+    add(transmitter(4303));
+    QSignalSpy changes(_view.model(), &QAbstractItemModel::dataChanged);
+    TransmitterConfig again = transmitter(4303);
+    again.rssi = 90; // not on the tile
+    update(again);
+    EXPECT_EQ(changes.count(), 0) << "every change repaints the list";
+
+    drop(transmitter(4303));
+    EXPECT_GT(changes.count(), 0);
+    const QPixmap shown = _view.item(_view.rowOf(1))->data(Qt::DecorationRole).value<QPixmap>();
+    EXPECT_EQ(shown.cacheKey(), _view.images()[ImageOutOfRange].cacheKey()) << "out of range";
+    EXPECT_EQ(_view.item(_view.rowOf(1))->text(), QStringLiteral("4303"));
 }
 
 TEST_F(DeviceViewTest, UpdateKeepsAChemistryChosenEarlier)

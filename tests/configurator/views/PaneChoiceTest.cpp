@@ -42,6 +42,11 @@ TEST(PaneChoiceTest, PaneOfTheSelectedTransmitter)
          false, true},
         {"chemistry Unknown without any entry", transmitter(5, 150, 0, 3), unknown, PaneKind::InvalidDevice, false,
          false},
+        // The table may hold an entry for chemistry Unknown itself: the user still chooses.
+        {"chemistry Unknown with an entry of its own and an Alkaline one", transmitter(5, 300, 0, 3), known,
+         PaneKind::ZQDevice, false, true},
+        {"chemistry Unknown with an entry of its own only", transmitter(5, 300, 0, 3), ImageFacts{true, false, false},
+         PaneKind::ZQDevice, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
