@@ -84,11 +84,19 @@ protected:
         ASSERT_TRUE(waitFor([&] { return editor()->saveButton()->isEnabled(); })) << "the edit is open";
     }
 
-    // File > Exit: the frame closes, the link lets the dongle go and the list drops its
-    // transmitters; no window is left open, so the program ends.
-    void exitAndSeeNoWindowLeft()
+    // File > Exit, open edits discarded when the frame asks about them: the frame closes, the link
+    // lets the dongle go and the list drops its transmitters; no window is left open, so the
+    // program ends.
+    void exitAndSeeNoWindowLeft(bool edited)
     {
+        constexpr int kDiscard = 102; // the question's Discard button
+        const std::size_t asked = _user.taskDialogs().size();
+        if (edited)
+            _user.answerTaskDialog(kDiscard);
         ASSERT_TRUE(_frame->router().execute(cmd::kAppExit));
+        ASSERT_EQ(_user.taskDialogs().size(), asked + (edited ? 1 : 0)) << "open edits, and only they, are asked about";
+        if (edited)
+            EXPECT_EQ(_user.taskDialogs().back().mainInstruction, L"'" + std::to_wstring(kEdited) + L"' has changed.");
         EXPECT_TRUE(waitFor([&] { return _frame->deviceView()->devices().count() == 1; }))
             << "the dongle's transmitters leave the list";
         QApplication::processEvents();
@@ -106,7 +114,7 @@ TEST_F(ProgramEndEndToEndTest, ClosingWithAnEditedTransmitterSelectedLeavesNoWin
 {
     ASSERT_TRUE(listedAndIdle(kEdited));
     selectEditedTransmitterWithSimulatedInPulse();
-    exitAndSeeNoWindowLeft();
+    exitAndSeeNoWindowLeft(true);
 }
 
 TEST_F(ProgramEndEndToEndTest, ExitAfterTheDonglesSerialNumberWasSetAndTheDongleConnectedAgain)
@@ -156,7 +164,7 @@ TEST_F(ProgramEndEndToEndTest, ExitAfterTheDonglesSerialNumberWasSetAndTheDongle
     EXPECT_TRUE(shown);
     EXPECT_FALSE(_user.clipboard().empty()) << "Ctrl+C copies the report";
 
-    exitAndSeeNoWindowLeft();
+    exitAndSeeNoWindowLeft(false);
 }
 
 } // namespace
