@@ -1,7 +1,7 @@
 #include "configurator/app/Choosers.h"
 
 #include "configurator/app/ProgramMessages.h"
-#include "configurator/controls/ProgramImages.h"
+#include "controls/ProgramImages.h"
 #include "platform/kernel/Errors.h"
 #include "platform/qt/UserInteraction.h"
 #include "platform/system/FileAttributes.h"

@@ -2,7 +2,7 @@
 
 #include "configurator/app/ConfigKeys.h"
 #include "configurator/app/Switches.h"
-#include "configurator/controls/CFileVersionInfo.h"
+#include "controls/CFileVersionInfo.h"
 #include "dongle/usbx/USBXDongle.h"
 #include "foundation/system/OSVersion.h"
 #include "foundation/ui/DpiScaling.h"

@@ -1,7 +1,7 @@
 #include "configurator/dialogs/CommonConfigDlg.h"
 
-#include "configurator/controls/CustomControls.h"
-#include "configurator/controls/SerialNumberEdit.h"
+#include "controls/CustomControls.h"
+#include "controls/SerialNumberEdit.h"
 #include "foundation/logging/Log.h"
 #include "foundation/system/ErrorReport.h"
 #include "foundation/ui/CenterOverWindow.h"

@@ -1,8 +1,8 @@
 #include "configurator/dialogs/ConfiguratorAbout.h"
 
-#include "configurator/controls/ProgramImages.h"
-#include "configurator/controls/ProgramVersion.h"
 #include "configurator/dialogs/DiagnosticDlg.h"
+#include "controls/ProgramImages.h"
+#include "controls/ProgramVersion.h"
 #include "foundation/system/SystemHelpers.h"
 #include "platform/qt/Controls.h"
 

@@ -2,10 +2,10 @@
 
 // The Configurator's About box (resource 100): the program's icon, version, legal notice and web
 // link, and a "System Info" button that opens the system-information report. The dialog is the
-// shared AboutDlg (configurator/controls/AboutDlg.h); this is its description. UI thread only.
+// shared AboutDlg (controls/AboutDlg.h); this is its description. UI thread only.
 
-#include "configurator/controls/AboutDlg.h"
 #include "configurator/dialogs/SystemInfoFacts.h"
+#include "controls/AboutDlg.h"
 
 namespace ormid::configurator_dialogs {
 

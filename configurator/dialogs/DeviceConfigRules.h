@@ -4,7 +4,7 @@
 // pressed, which serial numbers are accepted, the transmitter record the dialog sends and the
 // lines it logs about it. Pure functions; callable from any thread.
 
-#include "configurator/controls/SerialNumberEdit.h"
+#include "controls/SerialNumberEdit.h"
 #include "dongle/TransmitterConfig.h"
 #include "zq/ZQHWConfig.h"
 

@@ -1,6 +1,6 @@
 #include "configurator/dialogs/SystemInfoFacts.h"
 
-#include "configurator/controls/CFileVersionInfo.h"
+#include "controls/CFileVersionInfo.h"
 #include "dongle/link/VexaInterface.h"
 #include "dongle/usbx/USBXDongle.h"
 #include "foundation/system/OSVersion.h"

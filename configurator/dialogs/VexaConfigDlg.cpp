@@ -1,6 +1,6 @@
 #include "configurator/dialogs/VexaConfigDlg.h"
 
-#include "configurator/controls/SerialNumberEdit.h"
+#include "controls/SerialNumberEdit.h"
 #include "dongle/link/LinkLog.h"
 #include "foundation/logging/Log.h"
 #include "foundation/system/ErrorReport.h"

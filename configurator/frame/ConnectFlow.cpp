@@ -1,8 +1,8 @@
 #include "configurator/frame/ConnectFlow.h"
 
 #include "configurator/app/ProgramMessages.h"
-#include "configurator/controls/ProgramImages.h"
 #include "configurator/frame/FrameCommands.h"
+#include "controls/ProgramImages.h"
 #include "foundation/system/FormatString.h"
 #include "foundation/system/SystemHelpers.h"
 #include "platform/text/CodePage.h"

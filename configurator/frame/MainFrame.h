@@ -19,14 +19,14 @@
 //
 // UI thread only.
 
-#include "configurator/controls/CommandToolBar.h"
-#include "configurator/controls/LogoToolBar.h"
-#include "configurator/controls/SnapDocking.h"
-#include "configurator/controls/SplitterWndEx.h"
 #include "configurator/frame/FrameCommands.h"
 #include "configurator/frame/ModalGate.h"
 #include "configurator/host/ProgramDialogs.h"
 #include "configurator/views/DeviceListHost.h"
+#include "controls/CommandToolBar.h"
+#include "controls/LogoToolBar.h"
+#include "controls/SnapDocking.h"
+#include "controls/SplitterWndEx.h"
 #include "dongle/link/VexaInterface.h"
 #include "foundation/config/ConfigMgr.h"
 #include "foundation/ui/WaitCursor.h"

@@ -8,7 +8,7 @@
 #include "vexa/logic/VexaModes.h"
 #include "vexa/resources/VexaResources.h"
 
-#include "configurator/controls/ProgramVersion.h"
+#include "controls/ProgramVersion.h"
 #include "dongle/link/VexaExecutive.h"
 #include "dongle/usbx/USBXDongle.h"
 #include "foundation/config/ConfigMgr.h"

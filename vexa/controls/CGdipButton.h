@@ -12,7 +12,7 @@
 //
 // UI thread only.
 
-#include "configurator/controls/CGdiPlusBitmap.h"
+#include "controls/CGdiPlusBitmap.h"
 #include "foundation/ui/PixelRatioWatcher.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-// The KORRIN page's frequency list: the shared FrequencySelector (configurator/controls) as Vexa
+// The KORRIN page's frequency list: the shared FrequencySelector (controls/) as Vexa
 // draws it. The swatch is 40 pixels wide from the item's left edge, the item text follows it
 // right-aligned, and a focused item gets a dotted frame. The selection field is not filled: it
 // shows the swatch, widened to hold the channel's long name written on it in the button text, and
@@ -8,7 +8,7 @@
 //
 // UI thread only.
 
-#include "configurator/controls/FrequencySelector.h"
+#include "controls/FrequencySelector.h"
 #include "platform/qt/DataExchange.h"
 
 namespace ormid::vexa {

@@ -4,8 +4,8 @@
 #include "vexa/controls/KorrinFrequencySelector.h"
 #include "vexa/controls/TabCtrlEx.h"
 
-#include "configurator/controls/CustomControls.h"
-#include "configurator/controls/DropDownCombo.h"
+#include "controls/CustomControls.h"
+#include "controls/DropDownCombo.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/DialogTemplate.h"
 

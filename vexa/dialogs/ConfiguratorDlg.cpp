@@ -13,7 +13,7 @@
 #include "vexa/logic/LocalTime.h"
 #include "vexa/resources/VexaResources.h"
 
-#include "configurator/controls/HelpDocument.h"
+#include "controls/HelpDocument.h"
 #include "dongle/link/LinkLog.h"
 #include "foundation/config/ConfigMgr.h"
 #include "foundation/logging/Log.h"

@@ -15,7 +15,7 @@
 #include "vexa/frame/VexaBars.h"
 #include "vexa/logic/DongleRules.h"
 
-#include "configurator/controls/SnapDocking.h"
+#include "controls/SnapDocking.h"
 #include "dongle/link/VexaInterface.h"
 #include "platform/qt/CommandRouter.h"
 

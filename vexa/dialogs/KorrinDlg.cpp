@@ -8,9 +8,9 @@
 #include "vexa/frame/DialogFrame.h"
 #include "vexa/logic/KorrinRules.h"
 
-#include "configurator/controls/COXSeparator.h"
-#include "configurator/controls/DropDownCombo.h"
-#include "configurator/controls/SpinButtonCtrl.h"
+#include "controls/COXSeparator.h"
+#include "controls/DropDownCombo.h"
+#include "controls/SpinButtonCtrl.h"
 #include "dongle/link/VexaLinkCore.h"
 #include "foundation/logging/Log.h"
 #include "foundation/system/ErrorReport.h"

@@ -4,7 +4,7 @@
 #include "vexa/dialogs/DialogPlacement.h"
 #include "vexa/dialogs/VexaMessages.h"
 
-#include "configurator/controls/SerialNumberEdit.h"
+#include "controls/SerialNumberEdit.h"
 #include "dongle/link/LinkLog.h"
 #include "foundation/logging/Log.h"
 #include "foundation/system/ErrorReport.h"

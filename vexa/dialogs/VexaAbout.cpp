@@ -1,6 +1,6 @@
 #include "vexa/dialogs/VexaAbout.h"
 
-#include "configurator/controls/ProgramVersion.h"
+#include "controls/ProgramVersion.h"
 
 namespace ormid::vexa {
 

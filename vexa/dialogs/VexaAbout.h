@@ -2,10 +2,10 @@
 
 // The Vexa program's About box (resource 110): the program's title and version, the version
 // resource's legal notice and the maker's web address as a link; no icon and no System Info button.
-// The dialog is the shared AboutDlg (configurator/controls/AboutDlg.h); this is its description.
+// The dialog is the shared AboutDlg (controls/AboutDlg.h); this is its description.
 // UI thread only.
 
-#include "configurator/controls/AboutDlg.h"
+#include "controls/AboutDlg.h"
 
 namespace ormid::vexa {
 

@@ -1,6 +1,6 @@
 #include "vexa/dialogs/VexaMessages.h"
 
-#include "configurator/controls/AboutDlg.h"
+#include "controls/AboutDlg.h"
 
 #include "foundation/system/SystemHelpers.h"
 

@@ -13,7 +13,7 @@ class QWidget;
 
 namespace ormid::vexa {
 
-// The application's title (string kApplicationTitleId, configurator/controls/AboutDlg.h).
+// The application's title (string kApplicationTitleId, controls/AboutDlg.h).
 std::wstring applicationTitle();
 
 // An error box with the application's title; its answer.

@@ -7,8 +7,8 @@
 #include "vexa/frame/DialogFrame.h"
 #include "vexa/frame/StatusBarCtrl.h"
 
-#include "configurator/controls/CommandToolBar.h"
-#include "configurator/controls/LogoToolBar.h"
+#include "controls/CommandToolBar.h"
+#include "controls/LogoToolBar.h"
 
 namespace ormid::vexa {
 

@@ -1,6 +1,6 @@
 #include "vexa/resources/VexaResources.h"
 
-#include "configurator/controls/ProgramImages.h"
+#include "controls/ProgramImages.h"
 #include "foundation/system/SystemHelpers.h"
 #include "foundation/ui/ScreenImages.h"
 #include "platform/qt/ResourceImages.h"

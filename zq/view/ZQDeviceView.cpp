@@ -1,7 +1,7 @@
 #include "zq/view/ZQDeviceView.h"
 
-#include "configurator/controls/SliderCtrlEx.h"
-#include "configurator/controls/SnapDocking.h"
+#include "controls/SliderCtrlEx.h"
+#include "controls/SnapDocking.h"
 #include "dongle/link/VexaInterface.h"
 #include "foundation/config/ConfigMgr.h"
 #include "foundation/logging/Log.h"

@@ -1,6 +1,6 @@
 #include "zq/view/ZQFrequencySelector.h"
 
-#include "configurator/controls/ControlReplacement.h"
+#include "controls/ControlReplacement.h"
 #include "foundation/ui/DpiScaling.h"
 
 #include <QPainter>

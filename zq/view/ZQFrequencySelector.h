@@ -1,7 +1,7 @@
 #pragma once
 
 // The list of transmit frequencies of the ZQ device view: the shared FrequencySelector
-// (configurator/controls) as the ZQ editor draws it. The swatch is 40 pixels at the display's
+// (controls/) as the ZQ editor draws it. The swatch is 40 pixels at the display's
 // scale and ends at that x whatever the item's left edge; in the closed box it is as wide as the
 // longest channel name needs, its name in the button text or, where that is too dark to read,
 // white, and the field is filled as an item (highlighted while the box has the focus). An item
@@ -9,7 +9,7 @@
 //
 // UI thread only.
 
-#include "configurator/controls/FrequencySelector.h"
+#include "controls/FrequencySelector.h"
 
 class ZQFrequencySelector : public FrequencySelector {
 public:

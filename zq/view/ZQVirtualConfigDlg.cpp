@@ -1,6 +1,6 @@
 #include "zq/view/ZQVirtualConfigDlg.h"
 
-#include "configurator/controls/CustomControls.h"
+#include "controls/CustomControls.h"
 #include "foundation/system/FormatString.h"
 #include "foundation/ui/CenterOverWindow.h"
 #include "foundation/ui/UiHelpers.h"

@@ -1,8 +1,8 @@
 #include "zq/view/ZQWaveDlg.h"
 
-#include "configurator/controls/CustomControls.h"
-#include "configurator/controls/SliderCtrlEx.h"
-#include "configurator/controls/SpinButtonCtrl.h"
+#include "controls/CustomControls.h"
+#include "controls/SliderCtrlEx.h"
+#include "controls/SpinButtonCtrl.h"
 #include "foundation/logging/Log.h"
 #include "foundation/ui/UiHelpers.h"
 #include "platform/qt/Controls.h"

@@ -14,7 +14,7 @@
 //
 // UI thread only.
 
-#include "configurator/controls/SnapDocking.h"
+#include "controls/SnapDocking.h"
 #include "dongle/TransmitterConfig.h"
 #include "foundation/ui/Ddx.h"
 #include "platform/qt/Dialog.h"

@@ -2,8 +2,8 @@
 
 #include "../ShellTestSupport.h"
 #include "configurator/app/ConfigKeys.h"
-#include "configurator/controls/HelpDocument.h"
 #include "configurator/frame/FrameCommands.h"
+#include "controls/HelpDocument.h"
 #include "foundation/logging/LogBeacon.h"
 #include "platform/messaging/Queue.h"
 #include "platform/qt/ScriptedUserInteraction.h"

@@ -6,7 +6,7 @@
 #include "configurator/dialogs/TreePropSheet.h"
 
 #include "DialogTestSupport.h"
-#include "configurator/controls/ProgramVersion.h"
+#include "controls/ProgramVersion.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/DialogTemplate.h"
 #include "support/link/FakeVexaLink.h"

@@ -3,8 +3,8 @@
 #include "configurator/dialogs/DiagnosticDlg.h"
 
 #include "DialogTestSupport.h"
-#include "configurator/controls/CHyperLink.h"
-#include "configurator/controls/ProgramVersion.h"
+#include "controls/CHyperLink.h"
+#include "controls/ProgramVersion.h"
 #include "support/link/FakeVexaLink.h"
 
 #include <QLabel>

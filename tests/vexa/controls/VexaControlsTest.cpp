@@ -4,7 +4,7 @@
 #include "vexa/controls/KorrinFrequencySelector.h"
 #include "vexa/controls/TabCtrlEx.h"
 
-#include "configurator/controls/ProgramImages.h"
+#include "controls/ProgramImages.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/Dialog.h"
 

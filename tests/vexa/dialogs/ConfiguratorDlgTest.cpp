@@ -7,8 +7,8 @@
 #include "vexa/dialogs/USBDeviceAvailabilityDlg.h"
 #include "vexa/dialogs/VexaAbout.h"
 
-#include "configurator/controls/CHyperLink.h"
-#include "configurator/controls/HelpDocument.h"
+#include "controls/CHyperLink.h"
+#include "controls/HelpDocument.h"
 #include "foundation/ui/UiHelpers.h"
 #include "support/BrokenEmulatedHardware.h"
 #include "support/link/FakeVexaLink.h"

@@ -2,7 +2,7 @@
 
 #include "vexa/dialogs/SelectBatteryChemistryDlg.h"
 
-#include "configurator/controls/SpinButtonCtrl.h"
+#include "controls/SpinButtonCtrl.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,9 +7,9 @@
 #include "vexa/controls/CGdipButton.h"
 #include "vexa/controls/TabCtrlEx.h"
 
-#include "configurator/controls/ProgramImages.h"
-#include "configurator/controls/ProgramToolBar.h"
-#include "configurator/controls/ToolbarImages.h"
+#include "controls/ProgramImages.h"
+#include "controls/ProgramToolBar.h"
+#include "controls/ToolbarImages.h"
 #include "platform/qt/ResourceImages.h"
 #include "support/qt/ScreensSupport.h"
 

@@ -1,7 +1,7 @@
 #include "zq/view/ZQDeviceView.h"
 
 #include "FakeViewHost.h"
-#include "configurator/controls/SliderCtrlEx.h"
+#include "controls/SliderCtrlEx.h"
 #include "foundation/config/ConfigMgr.h"
 #include "foundation/system/SystemHelpers.h"
 #include "zq/view/ZQBatteryCurvesWnd.h"

@@ -1,6 +1,6 @@
 #include "zq/view/ZQWaveDlg.h"
 
-#include "configurator/controls/SpinButtonCtrl.h"
+#include "controls/SpinButtonCtrl.h"
 #include "zq/view/ZQDeviceLogic.h"
 #include "zq/view/ZQPulseDrawing.h"
 #include "zq/view/ZQViewTestSupport.h"
