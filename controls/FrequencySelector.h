@@ -10,7 +10,7 @@
 // closes up (DropDownCombo).
 //
 // What the programs draw differently (where the swatch ends, how wide it is in the closed box, the
-// colour of the name, a focus frame) is theirs: ZQFrequencySelector (zq/view) and
+// colour of the name, a focus frame) is theirs: ZQFrequencySelector (configurator/zq) and
 // KorrinFrequencySelector (vexa/controls) derive from this class and paint with its pieces.
 //
 // UI thread only.

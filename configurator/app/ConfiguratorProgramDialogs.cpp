@@ -4,8 +4,8 @@
 #include "configurator/dialogs/ConfiguratorDialogs.h"
 #include "configurator/frame/MainFrame.h"
 #include "configurator/views/DeviceView.h"
-#include "zq/view/ZQDeviceView.h"
-#include "zq/view/ZQVirtualConfigDlg.h"
+#include "configurator/zq/ZQDeviceView.h"
+#include "configurator/zq/ZQVirtualConfigDlg.h"
 
 #include "platform/qt/UserInteraction.h"
 

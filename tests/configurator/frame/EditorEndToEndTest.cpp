@@ -2,9 +2,9 @@
 // the shipped emulated hardware: the change goes over the air and comes back with the next poll.
 
 #include "EmulatedFrameFixture.h"
+#include "configurator/zq/ZQDeviceView.h"
+#include "configurator/zq/ZQFrequencySelector.h"
 #include "dongle/TransmitterRecord.h"
-#include "zq/view/ZQDeviceView.h"
-#include "zq/view/ZQFrequencySelector.h"
 
 #include <QPushButton>
 

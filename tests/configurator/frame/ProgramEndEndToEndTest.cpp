@@ -7,8 +7,8 @@
 #include "EmulatedFrameFixture.h"
 #include "configurator/dialogs/ConfiguratorDialogs.h"
 #include "configurator/frame/FrameCommands.h"
-#include "zq/view/ZQDeviceView.h"
-#include "zq/view/ZQFrequencySelector.h"
+#include "configurator/zq/ZQDeviceView.h"
+#include "configurator/zq/ZQFrequencySelector.h"
 
 #include <QAbstractButton>
 #include <QApplication>

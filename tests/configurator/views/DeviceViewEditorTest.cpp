@@ -6,8 +6,8 @@
 #include "configurator/views/DeviceView.h"
 
 #include "../ShellTestSupport.h"
-#include "zq/view/ZQDeviceView.h"
-#include "zq/view/ZQFrequencySelector.h"
+#include "configurator/zq/ZQDeviceView.h"
+#include "configurator/zq/ZQFrequencySelector.h"
 
 #include <gtest/gtest.h>
 

@@ -27,12 +27,12 @@
 
 #include "configurator/host/ProgramDialogs.h"
 #include "configurator/host/ViewHost.h"
+#include "configurator/zq/ZQWaveDlg.h"
 #include "dongle/TransmitterConfig.h"
 #include "dongle/link/VexaNotification.h"
 #include "foundation/ui/Ddx.h"
 #include "platform/qt/CommandRouter.h"
 #include "platform/qt/DialogTemplate.h"
-#include "zq/view/ZQWaveDlg.h"
 
 #include <QPointer>
 #include <QWidget>

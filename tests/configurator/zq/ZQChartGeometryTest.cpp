@@ -1,4 +1,4 @@
-#include "zq/view/ZQChartGeometry.h"
+#include "configurator/zq/ZQChartGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zq/view/ZQPulseDrawing.h"
+#include "configurator/zq/ZQPulseDrawing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "zq/view/ZQVirtualConfigLogic.h"
+#include "configurator/zq/ZQVirtualConfigLogic.h"
 
-#include "zq/view/ZQViewTestSupport.h"
+#include "configurator/zq/ZQViewTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zq/view/ZQWaveWnd.h"
+#include "configurator/zq/ZQWaveWnd.h"
 
 #include "dongle/VocabularyTables.h"
 #include "foundation/logging/Log.h"

@@ -1,15 +1,15 @@
-#include "zq/view/ZQDeviceView.h"
+#include "configurator/zq/ZQDeviceView.h"
 
 #include "FakeViewHost.h"
+#include "configurator/zq/ZQBatteryCurvesWnd.h"
+#include "configurator/zq/ZQDeviceLogic.h"
+#include "configurator/zq/ZQExchange.h"
+#include "configurator/zq/ZQFrequencySelector.h"
+#include "configurator/zq/ZQViewTestSupport.h"
+#include "configurator/zq/ZQWaveDlg.h"
 #include "controls/SliderCtrlEx.h"
 #include "foundation/config/ConfigMgr.h"
 #include "foundation/system/SystemHelpers.h"
-#include "zq/view/ZQBatteryCurvesWnd.h"
-#include "zq/view/ZQDeviceLogic.h"
-#include "zq/view/ZQExchange.h"
-#include "zq/view/ZQFrequencySelector.h"
-#include "zq/view/ZQViewTestSupport.h"
-#include "zq/view/ZQWaveDlg.h"
 
 #include "platform/qt/ScriptedUserInteraction.h"
 

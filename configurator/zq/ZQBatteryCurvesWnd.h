@@ -13,9 +13,9 @@
 //
 // UI thread only. The configuration is the view's and must outlive the chart.
 
+#include "configurator/zq/ZQChartGeometry.h"
 #include "dongle/TransmitterConfig.h"
 #include "zq/ZQHWConfig.h"
-#include "zq/view/ZQChartGeometry.h"
 
 #include <QPixmap>
 #include <QString>

@@ -2,18 +2,18 @@
 // it can of the picture; run with ORMID_SNAPSHOT_DIR=<folder> to have the pictures saved there, and
 // with QT_SCALE_FACTOR=2 as well for a device pixel ratio of 2:
 //
-//     ORMID_SNAPSHOT_DIR=/tmp/zq QT_SCALE_FACTOR=2 ./tests/zq_view_tests --gtest_filter='ZQViewSnapshot*'
+//     ORMID_SNAPSHOT_DIR=/tmp/zq QT_SCALE_FACTOR=2 ./tests/configurator_zq_tests --gtest_filter='ZQViewSnapshot*'
 
-#include "zq/view/ZQDeviceView.h"
+#include "configurator/zq/ZQDeviceView.h"
 
 #include "FakeViewHost.h"
-#include "zq/view/ZQBatteryCurvesWnd.h"
-#include "zq/view/ZQDeviceLogic.h"
-#include "zq/view/ZQFrequencySelector.h"
-#include "zq/view/ZQViewTestSupport.h"
-#include "zq/view/ZQVirtualConfigDlg.h"
-#include "zq/view/ZQWaveDlg.h"
-#include "zq/view/ZQWaveWnd.h"
+#include "configurator/zq/ZQBatteryCurvesWnd.h"
+#include "configurator/zq/ZQDeviceLogic.h"
+#include "configurator/zq/ZQFrequencySelector.h"
+#include "configurator/zq/ZQViewTestSupport.h"
+#include "configurator/zq/ZQVirtualConfigDlg.h"
+#include "configurator/zq/ZQWaveDlg.h"
+#include "configurator/zq/ZQWaveWnd.h"
 
 #include "platform/qt/ScriptedUserInteraction.h"
 

@@ -1,10 +1,10 @@
-#include "zq/view/ZQWaveDlg.h"
+#include "configurator/zq/ZQWaveDlg.h"
 
+#include "configurator/zq/ZQDeviceLogic.h"
+#include "configurator/zq/ZQPulseDrawing.h"
+#include "configurator/zq/ZQViewTestSupport.h"
+#include "configurator/zq/ZQWaveWnd.h"
 #include "controls/SpinButtonCtrl.h"
-#include "zq/view/ZQDeviceLogic.h"
-#include "zq/view/ZQPulseDrawing.h"
-#include "zq/view/ZQViewTestSupport.h"
-#include "zq/view/ZQWaveWnd.h"
 
 #include "platform/qt/Controls.h"
 #include "platform/qt/ScriptedUserInteraction.h"

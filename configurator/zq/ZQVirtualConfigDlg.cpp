@@ -1,12 +1,12 @@
-#include "zq/view/ZQVirtualConfigDlg.h"
+#include "configurator/zq/ZQVirtualConfigDlg.h"
 
+#include "configurator/zq/ZQExchange.h"
+#include "configurator/zq/ZQVirtualConfigLogic.h"
 #include "controls/CustomControls.h"
 #include "foundation/system/FormatString.h"
 #include "foundation/ui/CenterOverWindow.h"
 #include "foundation/ui/UiHelpers.h"
 #include "platform/qt/Controls.h"
-#include "zq/view/ZQExchange.h"
-#include "zq/view/ZQVirtualConfigLogic.h"
 
 #include <QComboBox>
 #include <QPushButton>

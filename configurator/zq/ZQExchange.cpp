@@ -1,4 +1,4 @@
-#include "zq/view/ZQExchange.h"
+#include "configurator/zq/ZQExchange.h"
 
 #include "dongle/VocabularyTables.h"
 #include "platform/qt/Controls.h"

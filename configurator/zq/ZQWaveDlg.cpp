@@ -1,5 +1,8 @@
-#include "zq/view/ZQWaveDlg.h"
+#include "configurator/zq/ZQWaveDlg.h"
 
+#include "configurator/zq/ZQDeviceLogic.h"
+#include "configurator/zq/ZQPulseDrawing.h"
+#include "configurator/zq/ZQWaveWnd.h"
 #include "controls/CustomControls.h"
 #include "controls/SliderCtrlEx.h"
 #include "controls/SpinButtonCtrl.h"
@@ -8,9 +11,6 @@
 #include "platform/qt/Controls.h"
 #include "platform/qt/UserInteraction.h"
 #include "zq/ZQPulseTrain.h"
-#include "zq/view/ZQDeviceLogic.h"
-#include "zq/view/ZQPulseDrawing.h"
-#include "zq/view/ZQWaveWnd.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "zq/view/ZQVirtualConfigDlg.h"
+#include "configurator/zq/ZQVirtualConfigDlg.h"
 
-#include "zq/view/ZQViewTestSupport.h"
+#include "configurator/zq/ZQViewTestSupport.h"
 
 #include "platform/qt/ScriptedUserInteraction.h"
 

@@ -1,10 +1,10 @@
-#include "zq/view/ZQBatteryCurvesWnd.h"
+#include "configurator/zq/ZQBatteryCurvesWnd.h"
 
+#include "configurator/zq/ZQDeviceLogic.h"
 #include "foundation/logging/Log.h"
 #include "foundation/system/FormatString.h"
 #include "foundation/ui/DpiScaling.h"
 #include "platform/qt/DialogTemplate.h"
-#include "zq/view/ZQDeviceLogic.h"
 
 #include <QEvent>
 #include <QPainter>

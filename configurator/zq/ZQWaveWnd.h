@@ -11,8 +11,8 @@
 //
 // UI thread only.
 
+#include "configurator/zq/ZQPulseDrawing.h"
 #include "dongle/TransmitterConfig.h"
-#include "zq/view/ZQPulseDrawing.h"
 
 #include <QAbstractScrollArea>
 #include <QPixmap>

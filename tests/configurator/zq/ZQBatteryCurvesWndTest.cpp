@@ -1,7 +1,7 @@
-#include "zq/view/ZQBatteryCurvesWnd.h"
+#include "configurator/zq/ZQBatteryCurvesWnd.h"
 
-#include "zq/view/ZQDeviceLogic.h"
-#include "zq/view/ZQViewTestSupport.h"
+#include "configurator/zq/ZQDeviceLogic.h"
+#include "configurator/zq/ZQViewTestSupport.h"
 
 #include <gtest/gtest.h>
 

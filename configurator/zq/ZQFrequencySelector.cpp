@@ -1,4 +1,4 @@
-#include "zq/view/ZQFrequencySelector.h"
+#include "configurator/zq/ZQFrequencySelector.h"
 
 #include "controls/ControlReplacement.h"
 #include "foundation/ui/DpiScaling.h"

@@ -1,4 +1,4 @@
-#include "zq/view/ZQVirtualConfigLogic.h"
+#include "configurator/zq/ZQVirtualConfigLogic.h"
 
 #include <QString>
 

@@ -1,5 +1,10 @@
-#include "zq/view/ZQDeviceView.h"
+#include "configurator/zq/ZQDeviceView.h"
 
+#include "configurator/zq/ZQBatteryCurvesWnd.h"
+#include "configurator/zq/ZQDeviceLogic.h"
+#include "configurator/zq/ZQExchange.h"
+#include "configurator/zq/ZQFrequencySelector.h"
+#include "configurator/zq/ZQWaveDlg.h"
 #include "controls/SliderCtrlEx.h"
 #include "controls/SnapDocking.h"
 #include "dongle/link/VexaInterface.h"
@@ -15,11 +20,6 @@
 #include "platform/text/CodePage.h"
 #include "zq/ZQEstimates.h"
 #include "zq/ZQProfileMgr.h"
-#include "zq/view/ZQBatteryCurvesWnd.h"
-#include "zq/view/ZQDeviceLogic.h"
-#include "zq/view/ZQExchange.h"
-#include "zq/view/ZQFrequencySelector.h"
-#include "zq/view/ZQWaveDlg.h"
 
 #include <QApplication>
 #include <QCursor>

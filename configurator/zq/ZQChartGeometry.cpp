@@ -1,4 +1,4 @@
-#include "zq/view/ZQChartGeometry.h"
+#include "configurator/zq/ZQChartGeometry.h"
 
 #include "foundation/ui/DpiScaling.h"
 

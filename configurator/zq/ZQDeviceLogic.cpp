@@ -1,4 +1,4 @@
-#include "zq/view/ZQDeviceLogic.h"
+#include "configurator/zq/ZQDeviceLogic.h"
 
 #include "foundation/ui/DpiScaling.h"
 
