@@ -2,9 +2,10 @@
 // program's icons, and in views/ the device list's tile images for every scale and the two radio
 // logos of the properties form. The images are drawn here, in vector form, so that every scale is sharp.
 //
-// Build and run from this folder (the PNG files land in the folder above):
+// Build and run from this folder (the shared images land in controls/resources, the views' images in
+// the folder above, views/):
 //     g++ -std=c++20 -fPIC DrawImages.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw-images
-//     QT_QPA_PLATFORM=offscreen /tmp/draw-images ..
+//     QT_QPA_PLATFORM=offscreen /tmp/draw-images ../../../controls/resources ../views
 
 #include <QDir>
 #include <QFont>
@@ -562,7 +563,8 @@ bool saveViewImages(const QDir& out)
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".."));
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("../../../controls/resources"));
+    const QDir views(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("../views"));
     bool ok = true;
     for (const int scale : kScales) {
         const QString suffix = QStringLiteral("-%1.png").arg(scale);
@@ -574,6 +576,6 @@ int main(int argc, char** argv)
     ok &= save(icon(drawAdminIcon), out.filePath(QStringLiteral("administrator.png")));
     ok &= save(icon(drawBatteryIcon), out.filePath(QStringLiteral("battery.png")));
     ok &= save(icon(drawDongleIcon), out.filePath(QStringLiteral("radio.png")));
-    ok &= saveViewImages(QDir(out.filePath(QStringLiteral("views"))));
+    ok &= saveViewImages(views);
     return ok ? 0 : 1;
 }
