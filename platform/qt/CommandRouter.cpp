@@ -112,7 +112,11 @@ void CommandRouter::update(CommandUi& ui, bool disableIfNoHandler) const
 {
     if (!_thread.check("CommandRouter::update runs on the router's thread"))
         return;
-    const std::vector<CommandTarget*> targets = route();
+    updateAlong(route(), ui, disableIfNoHandler);
+}
+
+void CommandRouter::updateAlong(const std::vector<CommandTarget*>& targets, CommandUi& ui, bool disableIfNoHandler)
+{
     bool ruled = false;
     for (CommandTarget* target : targets)
         if (target->onUpdateCommand(ui)) {
@@ -142,18 +146,20 @@ QAction* CommandRouter::action(int id)
 
 int CommandRouter::commandId(const QAction* action) { return action ? action->property(kCommandProperty).toInt() : 0; }
 
-void CommandRouter::apply(QAction* action)
+void CommandRouter::apply(QAction* action) { apply(route(), commandId(action), *action); }
+
+void CommandRouter::apply(const std::vector<CommandTarget*>& targets, int id, QAction& action)
 {
-    CommandUi ui(commandId(action));
-    update(ui);
+    CommandUi ui(id);
+    updateAlong(targets, ui, true);
     if (ui.enabled())
-        action->setEnabled(*ui.enabled());
+        action.setEnabled(*ui.enabled());
     if (ui.checked()) {
-        action->setCheckable(true);
-        action->setChecked(*ui.checked() != 0);
+        action.setCheckable(true);
+        action.setChecked(*ui.checked() != 0);
     }
     if (ui.text())
-        action->setText(QString::fromStdWString(*ui.text()));
+        action.setText(QString::fromStdWString(*ui.text()));
 }
 
 void CommandRouter::watchMenu(QMenu* menu)
@@ -176,12 +182,14 @@ void CommandRouter::updateCommands()
         return;
     }
     _updateRequested = false;
+    // The route is asked once for the whole pass: the rules cannot change it while they run.
+    const std::vector<CommandTarget*> targets = route();
     for (const auto& [id, action] : _actions)
-        apply(action);
+        apply(targets, id, *action);
     std::erase_if(_controls, [](const auto& entry) { return entry.second.isNull(); });
     for (const auto& [id, control] : _controls) {
         CommandUi ui(id);
-        update(ui, false);
+        updateAlong(targets, ui, false);
         applyToControl(*control, ui);
     }
 }

@@ -133,7 +133,7 @@ public:
     // rule are left alone.
     void bindControl(int id, QWidget* control);
 
-    // Applies every update rule to the actions and bound controls now.
+    // Applies every update rule to the actions and bound controls now, asking the route once.
     void updateCommands();
     // Asks for updateCommands once the event loop is next idle (repeated asks run it once).
     void requestUpdate();
@@ -144,6 +144,9 @@ public:
 
 private:
     void apply(QAction* action);
+    void apply(const std::vector<CommandTarget*>& targets, int id, QAction& action);
+    // update() along targets already asked of the route.
+    static void updateAlong(const std::vector<CommandTarget*>& targets, CommandUi& ui, bool disableIfNoHandler);
     // Queues `call` to the router's thread.
     void handOver(std::function<void()> call);
 

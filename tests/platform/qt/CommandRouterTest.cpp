@@ -257,6 +257,37 @@ TEST_F(CommandRouterTest, BoundControlsWithoutARuleAreLeftAlone)
     EXPECT_EQ(untouched.text(), QStringLiteral("Static"));
 }
 
+TEST_F(CommandRouterTest, AnUpdateOfEveryCommandAsksTheRouteOnce)
+{
+    // The frame updates every command after each of the link's notices: the route is built once for
+    // all of them, and each command still gets the answer of the first rule on it.
+    int asked = 0;
+    router.setRoute([&] {
+        ++asked;
+        return std::vector<CommandTarget*>{activeView, &frame, &app};
+    });
+    view.onUpdate(32771, [](CommandUi& ui) { ui.enable(false); });
+    frame.onUpdate(32771, [](CommandUi& ui) { ui.enable(true); });
+    frame.on(32772, [] {});
+    app.onUpdate(32773, [](CommandUi& ui) { ui.setCheck(1); });
+    frame.onUpdate(1811, [](CommandUi& ui) { ui.setText(L"12.5 km"); });
+    QAction* first = router.action(32771);
+    QAction* handled = router.action(32772);
+    QAction* checked = router.action(32773);
+    QAction* unhandled = router.action(32774);
+    QLabel range;
+    router.bindControl(1811, &range);
+
+    router.updateCommands();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(first->isEnabled());
+    EXPECT_TRUE(handled->isEnabled());
+    EXPECT_TRUE(checked->isChecked());
+    EXPECT_FALSE(checked->isEnabled()) << "a rule silent on enabling leaves it to the handlers";
+    EXPECT_FALSE(unhandled->isEnabled());
+    EXPECT_EQ(range.text(), QStringLiteral("12.5 km"));
+}
+
 TEST_F(CommandRouterTest, PopupsAreInsertedAndRemovedByPosition)
 {
     QMenuBar bar;
