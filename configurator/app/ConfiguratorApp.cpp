@@ -1,8 +1,8 @@
 #include "configurator/app/ConfiguratorApp.h"
 
-#include "configurator/app/ConfigKeys.h"
+#include "configurator/common/ConfigKeys.h"
 #include "configurator/app/ConfigurationLog.h"
-#include "configurator/app/ProgramMessages.h"
+#include "configurator/common/ProgramMessages.h"
 #include "configurator/app/SettingsStoreNotices.h"
 #include "configurator/app/StartupChecks.h"
 #include "configurator/app/Switches.h"

@@ -1,6 +1,6 @@
 #include "configurator/app/DebugLog.h"
 
-#include "configurator/app/ConfigKeys.h"
+#include "configurator/common/ConfigKeys.h"
 #include "configurator/app/Switches.h"
 #include "controls/CFileVersionInfo.h"
 #include "dongle/usbx/USBXDongle.h"

@@ -1,6 +1,6 @@
 #include "configurator/app/SettingsStoreNotices.h"
 
-#include "configurator/app/ProgramMessages.h"
+#include "configurator/common/ProgramMessages.h"
 #include "platform/kernel/Errors.h"
 
 namespace ormid::settings_notices {

@@ -1,6 +1,6 @@
 #include "configurator/app/StartupChecks.h"
 
-#include "configurator/app/ProgramMessages.h"
+#include "configurator/common/ProgramMessages.h"
 #include "platform/kernel/Errors.h"
 #include "platform/system/KnownFolders.h"
 #include "platform/system/Paths.h"

@@ -1,6 +1,6 @@
 #include "configurator/frame/ConnectFlow.h"
 
-#include "configurator/app/ProgramMessages.h"
+#include "configurator/common/ProgramMessages.h"
 #include "configurator/frame/FrameCommands.h"
 #include "controls/ProgramImages.h"
 #include "foundation/system/FormatString.h"

@@ -1,7 +1,7 @@
 #include "configurator/frame/MainFrame.h"
 
-#include "configurator/app/ConfigKeys.h"
-#include "configurator/app/ProgramMessages.h"
+#include "configurator/common/ConfigKeys.h"
+#include "configurator/common/ProgramMessages.h"
 #include "configurator/frame/ConnectFlow.h"
 #include "configurator/frame/FrameLayout.h"
 #include "configurator/views/CommonPropertyView.h"

@@ -1,8 +1,8 @@
 #include "configurator/views/DeviceView.h"
 
-#include "configurator/app/Choosers.h"
-#include "configurator/app/ConfigKeys.h"
-#include "configurator/app/ProgramMessages.h"
+#include "configurator/common/Choosers.h"
+#include "configurator/common/ConfigKeys.h"
+#include "configurator/common/ProgramMessages.h"
 #include "configurator/views/ViewImages.h"
 #include "controls/CGdiPlusBitmap.h"
 #include "controls/ToolbarImages.h"

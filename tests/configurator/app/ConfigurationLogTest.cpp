@@ -1,6 +1,6 @@
 #include "configurator/app/ConfigurationLog.h"
 
-#include "configurator/app/ProgramMessages.h"
+#include "configurator/common/ProgramMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "configurator/app/ConfiguratorApp.h"
 
 #include "../ShellTestSupport.h"
-#include "configurator/app/ConfigKeys.h"
+#include "configurator/common/ConfigKeys.h"
 #include "configurator/frame/FrameCommands.h"
 #include "controls/HelpDocument.h"
 #include "foundation/logging/LogBeacon.h"

@@ -1,7 +1,7 @@
 #include "configurator/app/DebugLog.h"
 
 #include "../ShellTestSupport.h"
-#include "configurator/app/ConfigKeys.h"
+#include "configurator/common/ConfigKeys.h"
 #include "foundation/logging/LogBeacon.h"
 #include "platform/kernel/Errors.h"
 

@@ -1,7 +1,7 @@
 #include "configurator/frame/ConnectFlow.h"
 
 #include "../ShellTestSupport.h"
-#include "configurator/app/ConfigKeys.h"
+#include "configurator/common/ConfigKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "configurator/frame/MainFrame.h"
 
 #include "../ShellTestSupport.h"
-#include "configurator/app/ConfigKeys.h"
+#include "configurator/common/ConfigKeys.h"
 #include "configurator/views/CommonPropertyView.h"
 #include "configurator/views/DeviceView.h"
 #include "foundation/ui/UiHelpers.h"

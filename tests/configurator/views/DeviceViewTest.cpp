@@ -1,7 +1,7 @@
 #include "configurator/views/DeviceView.h"
 
 #include "../ShellTestSupport.h"
-#include "configurator/app/ConfigKeys.h"
+#include "configurator/common/ConfigKeys.h"
 #include "platform/qt/ScriptedUserInteraction.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "configurator/app/ProgramMessages.h"
+#include "configurator/common/ProgramMessages.h"
 
 #include "foundation/system/FormatString.h"
 #include "foundation/system/SystemHelpers.h"

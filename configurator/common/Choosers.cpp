@@ -1,6 +1,6 @@
-#include "configurator/app/Choosers.h"
+#include "configurator/common/Choosers.h"
 
-#include "configurator/app/ProgramMessages.h"
+#include "configurator/common/ProgramMessages.h"
 #include "controls/ProgramImages.h"
 #include "platform/kernel/Errors.h"
 #include "platform/qt/UserInteraction.h"

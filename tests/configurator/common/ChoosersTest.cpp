@@ -1,4 +1,4 @@
-#include "configurator/app/Choosers.h"
+#include "configurator/common/Choosers.h"
 
 #include "platform/qt/ScriptedUserInteraction.h"
 #include "support/TestSupport.h"

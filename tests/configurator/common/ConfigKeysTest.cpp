@@ -1,4 +1,4 @@
-#include "configurator/app/ConfigKeys.h"
+#include "configurator/common/ConfigKeys.h"
 
 #include "../ShellTestSupport.h"
 #include "platform/messaging/Queue.h"
