@@ -363,7 +363,12 @@ public:
 
 void ZQProfileMgr::ErrorHandler::handler(const xercesc::SAXParseException& problem)
 {
-    logMessage("ZQProfileMgr::ErrorHandler::handler", LogVerbosity::Error, L"%s", placeOf(problem));
+    try {
+        logMessage("ZQProfileMgr::ErrorHandler::handler", LogVerbosity::Error, L"%s", describe(problem));
+    } catch (...) {
+        // Out of memory: the problem is still collected, as far as memory allows, and the parse
+        // runs to its end.
+    }
     MessageCollector::handler(problem);
 }
 

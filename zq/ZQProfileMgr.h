@@ -41,7 +41,8 @@ class ZQProfileMgr {
 public:
     ZQProfileMgr() = delete;
 
-    // Collects the validating parser's problems; each place is also logged as an error.
+    // Collects the validating parser's problems; each is also logged as an error, "Line %d, column %d,
+    // message %s" with its place and the parser's message.
     class ErrorHandler : public ormid::platform::xml::MessageCollector {
     public:
         void handler(const xercesc::SAXParseException& problem) override;

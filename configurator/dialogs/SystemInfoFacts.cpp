@@ -8,9 +8,6 @@
 #include "platform/text/CodePage.h"
 #include "platform/usbxpress/UsbXpress.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <dlfcn.h>
 
 namespace ormid::configurator_dialogs {
@@ -47,12 +44,11 @@ void readSystem(SystemInfoFacts& facts)
     facts.servicePack = os.servicePack;
     facts.osBuildNumber = os.buildNumber;
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize pixels = screen->size() * screen->devicePixelRatio();
-        facts.screenWidth = pixels.width();
-        facts.screenHeight = pixels.height();
-    }
-    kem::windows::ui::getDpiScale(facts.scaleX, facts.scaleY);
+    const kem::windows::ui::DisplayFigures display = kem::windows::ui::displayFigures();
+    facts.screenWidth = display.width;
+    facts.screenHeight = display.height;
+    facts.scaleX = display.scaleX;
+    facts.scaleY = display.scaleY;
 }
 
 void readUsb(SystemInfoFacts& facts)

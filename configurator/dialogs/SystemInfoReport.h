@@ -38,9 +38,9 @@ struct SystemInfoFacts {
     std::wstring servicePack;
     int osBuildNumber = 0; // 0 when the version could not be read
 
-    int screenWidth = 0; // the primary screen, in pixels
+    int screenWidth = 0; // the primary screen, in its own device pixels
     int screenHeight = 0;
-    int scaleX = 100; // percent
+    int scaleX = 100; // the scale in effect, percent
     int scaleY = 100;
 
     // Each version as two 32-bit words of two 16-bit numbers (high word first).

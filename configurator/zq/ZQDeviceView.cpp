@@ -798,9 +798,9 @@ void ZQDeviceView::onLoadProfile()
             ZQHWConfig::clampToLimits(*entry, loaded);
         applyProfile(loaded);
     } else {
-        userInteraction().taskDialog(_host.mainWindow(),
-                                     errorRequest(L"Load Profile", L"Invalid file format.",
-                                                  L"There was an error parsing the XML file", messages));
+        userInteraction().taskDialog(
+            _host.mainWindow(), errorRequest(L"Load Profile", L"Invalid file format.",
+                                             L"There was an error parsing the XML file '" + *path + L"'.", messages));
     }
 }
 

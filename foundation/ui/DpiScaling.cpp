@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <qpa/qplatformscreen.h>
 
 #include <cmath>
 #include <limits>
@@ -183,6 +184,30 @@ void getWindowDpi(const QWidget* widget, int& dpiX, int& dpiY)
 int pixelScale(int layoutScale, qreal devicePixelRatio)
 {
     return qRound(layoutScale * (usableRatio(devicePixelRatio) ? devicePixelRatio : 1.0));
+}
+
+DisplayFigures displayFigures(QSize platformSize, qreal platformRatio, qreal devicePixelRatio, int layoutScaleX,
+                              int layoutScaleY)
+{
+    const qreal ratio = usableRatio(platformRatio) ? platformRatio : 1.0;
+    return {qRound(platformSize.width() * ratio), qRound(platformSize.height() * ratio),
+            pixelScale(layoutScaleX, devicePixelRatio), pixelScale(layoutScaleY, devicePixelRatio)};
+}
+
+DisplayFigures displayFigures(const QScreen* screen)
+{
+    int scaleX = 100;
+    int scaleY = 100;
+    getDpiScale(scaleX, scaleY);
+    if (!screen)
+        screen = screenOf(nullptr);
+    const QPlatformScreen* platform = screen ? screen->handle() : nullptr;
+    if (!platform)
+        return {0, 0, scaleX, scaleY};
+    // Qt's own scaling (QT_SCALE_FACTOR, or a desktop DPI above the standard one) sits between the
+    // platform's geometry and the one QScreen reports; the platform's is the exact one.
+    return displayFigures(platform->geometry().size(), platform->devicePixelRatio(), screen->devicePixelRatio(), scaleX,
+                          scaleY);
 }
 
 // On twice the value, truncated toward zero: an even number is a pixel edge, so the next odd

@@ -12,18 +12,20 @@
 // - layout: device-independent pixels, the units of widget geometry, fonts and pen widths. The
 //   record, getDpiScale and scaleForDpi give these; a 200 % screen still reads 96 DPI and 100 %.
 // - pixels: the device pixels a widget is drawn in, what an image or an offscreen cache needs to be
-//   sharp. devicePixelRatioOf, getWindowDpi and pixelScale give these; a 200 % screen reads a ratio
-//   of 2, 192 DPI and 200 %.
+//   sharp. devicePixelRatioOf, getWindowDpi, pixelScale and displayFigures give these; a 200 %
+//   screen reads a ratio of 2, 192 DPI and 200 %.
 // UI thread only.
 
 #include "foundation/system/OSVersion.h"
 
+#include <QSize>
 #include <QtGlobal>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 
+class QScreen;
 class QWidget;
 
 namespace kem::windows::ui {
@@ -77,6 +79,30 @@ void getWindowDpi(const QWidget* widget, int& dpiX, int& dpiY);
 // device pixel ratio, rounded (100 % layout on a 150 % screen: 150). A ratio that is not a positive
 // number counts as 1.
 int pixelScale(int layoutScale, qreal devicePixelRatio);
+
+// Pixels: what the system-information report tells of a screen.
+struct DisplayFigures {
+    // The screen's own width and height in device pixels: 1366 x 768 for such a screen at any scale.
+    int width = 0;
+    int height = 0;
+    // The scale in effect, in percent: the layout scale times the device pixel ratio the screen is
+    // drawn with (150 on a standard display that Qt scales by 1.5).
+    int scaleX = 100;
+    int scaleY = 100;
+};
+
+// Pixels: the figures of a screen from what its platform reports: the size of its geometry in the
+// platform's own units (device pixels where Qt does the scaling, device-independent units where
+// the platform does) and the platform's own pixel ratio; the device pixel ratio the screen is drawn
+// with (Qt's and the platform's together); and the layout scale (getDpiScale). A ratio that is not
+// a positive number counts as 1.
+DisplayFigures displayFigures(QSize platformSize, qreal platformRatio, qreal devicePixelRatio, int layoutScaleX,
+                              int layoutScaleY);
+
+// Pixels: the figures of a screen (null: the primary screen; without a screen, no size and the
+// layout scale). Its size comes from the platform: the geometry Qt reports is in device-independent
+// pixels, rounded, so 1366 pixels at 150 % read 911, and 911 x 1.5 gives 1367.
+DisplayFigures displayFigures(const QScreen* screen = nullptr);
 
 // Layout: a pixel centre on the grid of device-independent pixels, where one-pixel lines are sharp
 // (at any device pixel ratio that is a whole number): floor(v) + 0.5 for v >= 0. Below 0 the

@@ -46,8 +46,7 @@ const char* const kResultProperty = "dialogResult";
 std::unique_ptr<QMessageBox> buildMessageBox(QWidget* owner, const MessageBoxRequest& request)
 {
     auto box = std::make_unique<QMessageBox>(owner ? owner : QApplication::activeWindow());
-    box->setWindowTitle(request.caption.empty() ? QApplication::applicationDisplayName()
-                                                : QString::fromStdWString(request.caption));
+    box->setWindowTitle(QString::fromStdWString(request.caption.empty() ? applicationTitle() : request.caption));
     box->setTextFormat(Qt::PlainText);
     box->setText(QString::fromStdWString(request.text));
     box->setIcon(iconOf(request.icon));

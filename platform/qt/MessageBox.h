@@ -1,6 +1,6 @@
 #pragma once
 
-// The desktop service's message box: the text, the caption (the application's name when none is
+// The desktop service's message box: the text, the caption (the application's title when none is
 // given), one of the four icons (error, warning, information, question) and a set of buttons whose
 // choice comes back as a DialogResult.
 

@@ -26,7 +26,7 @@ std::size_t ScriptedUserInteraction::pendingAnswers() const
            _folderAnswers.size() + _dialogAnswers.size();
 }
 
-int ScriptedUserInteraction::messageBox(QWidget*, const MessageBoxRequest& request)
+int ScriptedUserInteraction::showMessageBox(QWidget*, const MessageBoxRequest& request)
 {
     _messageBoxes.push_back(request);
     if (const std::optional<int> answer = take(_messageAnswers))
@@ -35,7 +35,7 @@ int ScriptedUserInteraction::messageBox(QWidget*, const MessageBoxRequest& reque
     return request.buttons == MessageButtons::Ok ? IDOK : IDCANCEL;
 }
 
-TaskDialogResult ScriptedUserInteraction::taskDialog(QWidget*, const TaskDialogRequest& request)
+TaskDialogResult ScriptedUserInteraction::showTaskDialog(QWidget*, const TaskDialogRequest& request)
 {
     _taskDialogs.push_back(request);
     if (const std::optional<TaskDialogResult> answer = take(_taskAnswers))

@@ -39,6 +39,8 @@ public:
     void setSoundAliases(std::vector<std::wstring> aliases) { _soundAliases = std::move(aliases); }
 
     // ---- what was asked ----
+    // Boxes and task dialogs with the title they are shown with (the application's title where the
+    // request gave none).
     const std::vector<MessageBoxRequest>& messageBoxes() const { return _messageBoxes; }
     const std::vector<TaskDialogRequest>& taskDialogs() const { return _taskDialogs; }
     const std::vector<FileDialogRequest>& openFileDialogs() const { return _openFileDialogs; }
@@ -59,8 +61,6 @@ public:
     const std::vector<std::wstring>& sounds() const { return _sounds; }
 
     // ---- UserInteraction ----
-    int messageBox(QWidget* owner, const MessageBoxRequest& request) override;
-    TaskDialogResult taskDialog(QWidget* owner, const TaskDialogRequest& request) override;
     std::optional<std::wstring> openFile(QWidget* owner, const FileDialogRequest& request) override;
     std::optional<std::wstring> saveFile(QWidget* owner, const FileDialogRequest& request) override;
     std::optional<std::wstring> chooseFolder(QWidget* owner, const FolderRequest& request) override;
@@ -70,6 +70,10 @@ public:
     std::wstring clipboardText() override { return _clipboard; }
     void beep(BeepKind kind) override { _beeps.push_back(kind); }
     [[nodiscard]] bool playSound(std::wstring_view alias) override;
+
+protected:
+    int showMessageBox(QWidget* owner, const MessageBoxRequest& request) override;
+    TaskDialogResult showTaskDialog(QWidget* owner, const TaskDialogRequest& request) override;
 
 private:
     std::optional<std::wstring> choose(std::deque<std::optional<std::wstring>>& answers);

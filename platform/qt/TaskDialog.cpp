@@ -69,8 +69,7 @@ std::pair<QString, QString> splitCommandLink(const std::wstring& text)
 TaskDialog::TaskDialog(QWidget* owner, const TaskDialogRequest& request)
     : QDialog(owner ? owner : QApplication::activeWindow()), _request(request)
 {
-    setWindowTitle(request.title.empty() ? QApplication::applicationDisplayName()
-                                         : QString::fromStdWString(request.title));
+    setWindowTitle(QString::fromStdWString(request.title.empty() ? applicationTitle() : request.title));
     setObjectName(QStringLiteral("taskDialog"));
     setSizeGripEnabled(false);
 

@@ -62,20 +62,6 @@ constexpr const char* kSoundPlayers[] = {"paplay", "pw-play", "aplay"};
 
 class DesktopUserInteraction final : public UserInteraction {
 public:
-    int messageBox(QWidget* owner, const MessageBoxRequest& request) override
-    {
-        const std::unique_ptr<QMessageBox> box = buildMessageBox(owner, request);
-        box->exec();
-        return messageBoxResult(*box);
-    }
-
-    TaskDialogResult taskDialog(QWidget* owner, const TaskDialogRequest& request) override
-    {
-        TaskDialog dialog(owner, request);
-        dialog.exec();
-        return dialog.taskResult();
-    }
-
     std::optional<std::wstring> openFile(QWidget* owner, const FileDialogRequest& request) override
     {
         return runFileDialog(owner, request, false);
@@ -147,6 +133,21 @@ public:
         }
         return false;
     }
+
+protected:
+    int showMessageBox(QWidget* owner, const MessageBoxRequest& request) override
+    {
+        const std::unique_ptr<QMessageBox> box = buildMessageBox(owner, request);
+        box->exec();
+        return messageBoxResult(*box);
+    }
+
+    TaskDialogResult showTaskDialog(QWidget* owner, const TaskDialogRequest& request) override
+    {
+        TaskDialog dialog(owner, request);
+        dialog.exec();
+        return dialog.taskResult();
+    }
 };
 
 UserInteraction& desktop()
@@ -160,6 +161,24 @@ std::atomic<UserInteraction*> installed{nullptr};
 } // namespace
 
 std::unique_ptr<UserInteraction> makeDesktopUserInteraction() { return std::make_unique<DesktopUserInteraction>(); }
+
+std::wstring applicationTitle() { return QGuiApplication::applicationDisplayName().toStdWString(); }
+
+int UserInteraction::messageBox(QWidget* owner, const MessageBoxRequest& request)
+{
+    MessageBoxRequest titled = request;
+    if (titled.caption.empty())
+        titled.caption = applicationTitle();
+    return showMessageBox(owner, titled);
+}
+
+TaskDialogResult UserInteraction::taskDialog(QWidget* owner, const TaskDialogRequest& request)
+{
+    TaskDialogRequest titled = request;
+    if (titled.title.empty())
+        titled.title = applicationTitle();
+    return showTaskDialog(owner, titled);
+}
 
 UserInteraction& userInteraction()
 {

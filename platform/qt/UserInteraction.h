@@ -43,7 +43,7 @@ enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, Abort
 
 struct MessageBoxRequest {
     std::wstring text;
-    // The window title; empty: the application's name.
+    // The window title; empty: the application's title (applicationTitle()).
     std::wstring caption;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
@@ -73,6 +73,7 @@ struct TaskDialogButton {
 };
 
 struct TaskDialogRequest {
+    // The window title; empty: the application's title (applicationTitle()).
     std::wstring title;
     std::wstring mainInstruction;
     std::wstring content;
@@ -170,9 +171,12 @@ public:
     virtual ~UserInteraction() = default;
 
     // A message box over owner (null: the active window); the chosen button's DialogResult. A box
-    // closed without a choice gives IDCANCEL, or IDOK when its only button is OK.
-    virtual int messageBox(QWidget* owner, const MessageBoxRequest& request) = 0;
-    virtual TaskDialogResult taskDialog(QWidget* owner, const TaskDialogRequest& request) = 0;
+    // closed without a choice gives IDCANCEL, or IDOK when its only button is OK. A box without a
+    // caption of its own reaches the service with the application's title as its caption.
+    int messageBox(QWidget* owner, const MessageBoxRequest& request);
+    // A task dialog over owner; one without a title of its own reaches the service with the
+    // application's title.
+    TaskDialogResult taskDialog(QWidget* owner, const TaskDialogRequest& request);
     // The chosen file's full path; nothing when the user cancelled.
     virtual std::optional<std::wstring> openFile(QWidget* owner, const FileDialogRequest& request) = 0;
     virtual std::optional<std::wstring> saveFile(QWidget* owner, const FileDialogRequest& request) = 0;
@@ -188,7 +192,18 @@ public:
     // Plays the sound the sound scheme names for the alias, without waiting for it; false (and
     // silence) when the alias has no sound.
     [[nodiscard]] virtual bool playSound(std::wstring_view alias) = 0;
+
+protected:
+    // The service's own message box and task dialog; their requests always carry a title.
+    virtual int showMessageBox(QWidget* owner, const MessageBoxRequest& request) = 0;
+    virtual TaskDialogResult showTaskDialog(QWidget* owner, const TaskDialogRequest& request) = 0;
 };
+
+// The title of the message boxes and task dialogs that give none of their own: the application's
+// display name, which is its name unless the program set another. Qt names an application after
+// its executable until the program names it, so each program names itself with its title before it
+// shows anything.
+std::wstring applicationTitle();
 
 // The service in use: the desktop service unless one is installed.
 UserInteraction& userInteraction();

@@ -50,12 +50,12 @@ public:
     virtual void handler(const xercesc::SAXParseException& problem);
 
 protected:
-    // "Line %d, column %d, message " with the problem's place.
-    static std::wstring placeOf(const xercesc::SAXParseException& problem);
+    // "Line %d, column %d, message " with the problem's place, followed by the parser's message.
+    static std::wstring describe(const xercesc::SAXParseException& problem);
 
 private:
-    // The place and the parser's message of one problem.
-    static std::wstring describe(const xercesc::SAXParseException& problem);
+    // "Line %d, column %d, message " with the problem's place.
+    static std::wstring placeOf(const xercesc::SAXParseException& problem);
     void countError(const xercesc::SAXParseException& problem);
 
     std::vector<std::wstring> _messages;

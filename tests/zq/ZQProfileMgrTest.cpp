@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -452,6 +453,44 @@ TEST_F(ZQProfileMgrTest, InvalidProfilesAreRefusedWithTheirReasons)
             EXPECT_EQ(_messages[0].rfind(c.message, 0), 0u) << c.name;
         else
             EXPECT_EQ(_messages, std::vector<std::wstring>{c.message}) << c.name;
+    }
+}
+
+// Each problem the parser finds is logged as an error with its place and the parser's own message,
+// the same text the caller receives.
+TEST_F(ZQProfileMgrTest, ParserProblemsAreLoggedWithTheParsersMessage)
+{
+    initialize();
+    const struct {
+        const char* what;
+        std::string text;
+        int line;
+    } cases[] = {
+        {"broken XML", "<ZQConfig>\n  <series enum=\"300\">\n</ZQConfig>\n", 3},
+        {"refused by the schema", profileText(500, 1, 1, "50.0", kConstant), 3},
+    };
+    using namespace kem::windows::logging;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogBeacon beacon;
+        activeLogBeacon = &beacon;
+        std::vector<std::wstring> logged;
+        boost::signals2::scoped_connection connection = beacon.connect(
+            [&logged](const LogVerbosity& verbosity, SYSTEMTIME, const wchar_t* context, const wchar_t* message) {
+                if (std::wstring(context) == L"ZQProfileMgr::ErrorHandler::handler") {
+                    EXPECT_EQ(&verbosity, &LogVerbosity::Error);
+                    logged.emplace_back(message);
+                }
+            });
+        TransmitterConfig out = sentinel();
+        EXPECT_EQ(_manager.load(write("bad.xml", c.text), transmitter(300, 1, 3), &out, false, &_messages), 1465u);
+        pumpLogMessages();
+        activeLogBeacon = nullptr;
+
+        ASSERT_FALSE(logged.empty());
+        EXPECT_EQ(logged, _messages);
+        const std::wregex place(L"Line " + std::to_wstring(c.line) + L", column [0-9]+, message .+");
+        EXPECT_TRUE(std::regex_match(logged[0], place)) << logged[0];
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 // The Vexa program's message boxes, with the application's title as caption (a failed radio-link
-// request's text is errorReportText's, foundation/system/ErrorReport.h). UI thread only; every box
-// goes through the user-interaction service.
+// request's text is errorReportText's, foundation/system/ErrorReport.h). The title is the one every
+// box of the program gets: the application's name, which registerVexaResources sets to the title
+// string (vexa/resources/VexaResources.h). UI thread only; every box goes through the
+// user-interaction service.
 
 #include "platform/qt/UserInteraction.h"
 
@@ -12,9 +14,6 @@
 class QWidget;
 
 namespace ormid::vexa {
-
-// The application's title (string kApplicationTitleId, controls/AboutDlg.h).
-std::wstring applicationTitle();
 
 // An error box with the application's title; its answer.
 int errorBox(QWidget* owner, const std::wstring& text);

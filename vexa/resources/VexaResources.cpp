@@ -1,11 +1,13 @@
 #include "vexa/resources/VexaResources.h"
 
+#include "controls/AboutDlg.h"
 #include "controls/ProgramImages.h"
 #include "foundation/system/SystemHelpers.h"
 #include "foundation/ui/ScreenImages.h"
 #include "platform/qt/ResourceImages.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace ormid::vexa {
@@ -141,6 +143,10 @@ void registerVexaResources()
     static const bool registered = registerAll();
     (void)registered;
     (void)kStrings;
+    // The title of every box that gives none of its own (platform/qt/UserInteraction.h), rather
+    // than the executable's name.
+    QCoreApplication::setApplicationName(
+        QString::fromStdWString(kem::windows::system::loadResourceString(kApplicationTitleId)));
 }
 
 } // namespace ormid::vexa

@@ -14,7 +14,8 @@
 // that loading them for a screen gives the art of its scale.
 //
 // The program calls registerVexaResources once at start-up, before building a window (later calls
-// change nothing).
+// change nothing). It also names the application with its title (string 57344, "Ormid
+// Configurator"), the caption of every message box that gives none of its own.
 
 #include <QImage>
 

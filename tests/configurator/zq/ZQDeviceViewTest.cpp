@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <limits>
+#include <regex>
 
 namespace ormid::zq::view {
 namespace {
@@ -689,16 +690,34 @@ TEST_F(ZQDeviceViewProfileTest, AlteredPredefinedProfileLoadsOnlyWhenTheUserAcce
     EXPECT_NE(_view->pulsePreview(), nullptr);
 }
 
-TEST_F(ZQDeviceViewProfileTest, InvalidProfileIsReportedWithItsReasons)
+TEST_F(ZQDeviceViewProfileTest, InvalidProfileIsReportedWithTheFileAndTheParsersReasons)
 {
     select(_transmitter);
-    _user.answerOpenFile(write("bad.xml", "<ZQConfig><series/></ZQConfig>"));
-    _view->onCommand(ZQDeviceView::kLoadProfileCommand);
-    ASSERT_EQ(_user.taskDialogs().size(), 1u);
-    EXPECT_EQ(_user.taskDialogs()[0].mainInstruction, L"Invalid file format.");
-    EXPECT_EQ(_user.taskDialogs()[0].content, L"There was an error parsing the XML file");
-    EXPECT_FALSE(_user.taskDialogs()[0].expandedInformation.empty());
-    EXPECT_EQ(_view->workingConfig().dutyCycle, 40.0f);
+    const struct {
+        const char* what;
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"broken XML", "broken.xml", "<ZQConfig><series enum=\"300\"></ZQConfig>"},
+        {"refused by the schema", "refused.xml", "<ZQConfig><series/></ZQConfig>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedUserInteraction user;
+        platform::qt::ScopedUserInteraction installed(user);
+        const std::wstring file = write(c.name, c.text);
+        user.answerOpenFile(file);
+        _view->onCommand(ZQDeviceView::kLoadProfileCommand);
+        ASSERT_EQ(user.taskDialogs().size(), 1u);
+        const platform::qt::TaskDialogRequest& shown = user.taskDialogs()[0];
+        EXPECT_EQ(shown.title, L"Load Profile");
+        EXPECT_EQ(shown.mainInstruction, L"Invalid file format.");
+        EXPECT_EQ(shown.content, L"There was an error parsing the XML file '" + file + L"'.");
+        // The details hold the parser's messages, each after its place.
+        const std::wstring first = shown.expandedInformation.substr(0, shown.expandedInformation.find(L'\n'));
+        EXPECT_TRUE(std::regex_match(first, std::wregex(L"Line 1, column [0-9]+, message .+"))) << first;
+        EXPECT_EQ(_view->workingConfig().dutyCycle, 40.0f);
+    }
 }
 
 TEST_F(ZQDeviceViewProfileTest, SaveProfileAsWritesTheWorkingConfigurationAndRefusesThePredefinedName)

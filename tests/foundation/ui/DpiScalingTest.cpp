@@ -167,6 +167,48 @@ TEST(DpiScalingTest, ProcessRecordHoldsTheLogicalDpiOnce)
     EXPECT_EQ(kem::windows::ui::dpiInfo(), info);
 }
 
+// What the platform reports of a screen and what the report makes of it. Where Qt scales
+// (QT_SCALE_FACTOR, or a desktop DPI above 96), the platform counts device pixels and its ratio is 1;
+// where the platform scales, it counts device-independent units at its own ratio.
+TEST(DisplayFiguresTest, ScreensKeepTheirOwnPixelsAndReportTheScaleInEffect)
+{
+    const struct {
+        const char* what;
+        QSize platformSize;
+        qreal platformRatio;
+        qreal devicePixelRatio;
+        int layoutScale;
+        int width, height, scale;
+    } cases[] = {
+        {"1366 x 768 unscaled", {1366, 768}, 1.0, 1.0, 100, 1366, 768, 100},
+        {"1366 x 768 at 125 %", {1366, 768}, 1.0, 1.25, 100, 1366, 768, 125},
+        {"1366 x 768 at 150 %", {1366, 768}, 1.0, 1.5, 100, 1366, 768, 150},
+        {"1366 x 768 at 200 %", {1366, 768}, 1.0, 2.0, 100, 1366, 768, 200},
+        {"1920 x 1080 at 125 %", {1920, 1080}, 1.0, 1.25, 100, 1920, 1080, 125},
+        {"1920 x 1080 at 150 %", {1920, 1080}, 1.0, 1.5, 100, 1920, 1080, 150},
+        {"2560 x 1440 at 200 %", {2560, 1440}, 1.0, 2.0, 100, 2560, 1440, 200},
+        {"the platform scales by 2", {1280, 720}, 2.0, 2.0, 100, 2560, 1440, 200},
+        {"the platform scales by 2, Qt by 1.5 more", {1280, 720}, 2.0, 3.0, 100, 2560, 1440, 300},
+        {"the platform scales by 1.5", {1600, 1200}, 1.5, 1.5, 100, 2400, 1800, 150},
+        {"a 120 DPI desktop that Qt does not scale", {1920, 1080}, 1.0, 1.0, 125, 1920, 1080, 125},
+        {"and that Qt scales by 2 as well", {1920, 1080}, 1.0, 2.0, 125, 1920, 1080, 250},
+        {"ratios that are no ratios count as 1", {1366, 768}, 0.0, -1.0, 100, 1366, 768, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const kem::windows::ui::DisplayFigures figures = kem::windows::ui::displayFigures(
+            c.platformSize, c.platformRatio, c.devicePixelRatio, c.layoutScale, c.layoutScale);
+        EXPECT_EQ(figures.width, c.width);
+        EXPECT_EQ(figures.height, c.height);
+        EXPECT_EQ(figures.scaleX, c.scale);
+        EXPECT_EQ(figures.scaleY, c.scale);
+    }
+    // The axes keep their own layout scale.
+    const kem::windows::ui::DisplayFigures figures = kem::windows::ui::displayFigures({800, 600}, 1.0, 1.5, 100, 125);
+    EXPECT_EQ(figures.scaleX, 150);
+    EXPECT_EQ(figures.scaleY, 188); // 187.5
+}
+
 TEST(DpiScalingTest, SnapsToPixels)
 {
     const struct {

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QCommandLinkButton>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -241,6 +242,31 @@ TEST(ScriptedUserInteraction, AnswersInOrderAndRecordsTheQuestions)
     EXPECT_EQ(user.messageBoxes()[0].text, L"Replace?");
     EXPECT_EQ(user.unscriptedQuestions(), 0);
     EXPECT_EQ(user.pendingAnswers(), 0u);
+}
+
+// The one place that titles a box or a task dialog that names no title: the service sees the
+// application's title, never an empty one, and a title of the request's own stays.
+TEST(UserInteraction, UntitledRequestsReachTheServiceWithTheApplicationsTitle)
+{
+    const QString executable = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Ormid Configurator"));
+    ScriptedUserInteraction user;
+    ScopedUserInteraction installed(user);
+    (void)userInteraction().messageBox(nullptr, {L"Failed to connect!", L"", MessageIcon::Error});
+    (void)userInteraction().messageBox(nullptr, {L"Replace?", L"Configurator", MessageIcon::Question});
+    (void)userInteraction().taskDialog(nullptr, {});
+    (void)userInteraction().taskDialog(nullptr, startupError());
+    const auto box = buildMessageBox(nullptr, {L"Failed to connect!", L"", MessageIcon::Error});
+    const QString shown = box->windowTitle();
+    QCoreApplication::setApplicationName(executable);
+
+    ASSERT_EQ(user.messageBoxes().size(), 2u);
+    EXPECT_EQ(user.messageBoxes()[0].caption, L"Ormid Configurator");
+    EXPECT_EQ(user.messageBoxes()[1].caption, L"Configurator");
+    ASSERT_EQ(user.taskDialogs().size(), 2u);
+    EXPECT_EQ(user.taskDialogs()[0].title, L"Ormid Configurator");
+    EXPECT_EQ(user.taskDialogs()[1].title, L"Configurator");
+    EXPECT_EQ(shown, QStringLiteral("Ormid Configurator"));
 }
 
 TEST(ScriptedUserInteraction, UnscriptedQuestionsAreClosed)
