@@ -11,8 +11,6 @@
 #include "platform/system/Paths.h"
 #include "platform/text/CodePage.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <unistd.h>
 
@@ -63,11 +61,12 @@ configuration_log::BannerFacts gatherBannerFacts()
         facts.dpiX = dpi->dpiX;
         facts.dpiY = dpi->dpiY;
     }
-    kem::windows::ui::getDpiScale(facts.scaleX, facts.scaleY);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        facts.screenWidth = screen->geometry().width();
-        facts.screenHeight = screen->geometry().height();
-    }
+    // The primary screen's own pixels and the scale in effect, as System Info reports them.
+    const kem::windows::ui::DisplayFigures display = kem::windows::ui::displayFigures();
+    facts.screenWidth = display.width;
+    facts.screenHeight = display.height;
+    facts.scaleX = display.scaleX;
+    facts.scaleY = display.scaleY;
 
     CFileVersionInfo version;
     if (version.Create()) {
