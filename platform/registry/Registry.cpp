@@ -26,6 +26,26 @@ struct OpenKey {
     std::uint32_t access = 0;
 };
 
+// The file of HKEY_CURRENT_USER as a native path, and whose its folder is: the program's own unless
+// the environment names the file.
+struct StoreLocation {
+    std::string path;
+    RegistryStore::Folder folder;
+};
+
+// The file the environment names for HKEY_CURRENT_USER, or null.
+const char* namedStoreFile()
+{
+    const char* value = std::getenv(kRegistryFileVariable);
+    return value && *value ? value : nullptr;
+}
+
+StoreLocation currentUserLocation()
+{
+    const RegistryStore::Folder folder = namedStoreFile() ? RegistryStore::Folder::Chosen : RegistryStore::Folder::Own;
+    return {system::toNativePath(registryFilePath()), folder};
+}
+
 // ".damaged-" and the UTC date and time, as in ".damaged-20260131-235959".
 std::string damagedSuffix()
 {
@@ -82,11 +102,11 @@ public:
     {
         std::lock_guard guard(_lock);
         StoreCheck check;
-        const std::string path = system::toNativePath(registryFilePath());
+        const auto [path, folder] = currentUserLocation();
         check.path = text::ansiToWide(path);
         _currentUser.reset();
         std::unique_ptr<RegistryStore> opened;
-        check.error = RegistryStore::openChecked(path, opened);
+        check.error = RegistryStore::openChecked(path, opened, folder);
         if (check.error == ERROR_SUCCESS) {
             _currentUser = std::move(opened);
             return check;
@@ -100,7 +120,7 @@ public:
             return check;
         }
         check.damagedPath = text::ansiToWide(keptAs);
-        if (const std::uint32_t error = RegistryStore::open(path, opened)) {
+        if (const std::uint32_t error = RegistryStore::open(path, opened, folder)) {
             check.error = error;
             return check;
         }
@@ -136,10 +156,10 @@ private:
 
     [[nodiscard]] std::uint32_t currentUserStore(std::shared_ptr<RegistryStore>& store)
     {
-        const std::string path = system::toNativePath(registryFilePath());
+        const auto [path, folder] = currentUserLocation();
         if (!_currentUser || _currentUser->path() != path) {
             std::unique_ptr<RegistryStore> opened;
-            if (const std::uint32_t result = RegistryStore::open(path, opened))
+            if (const std::uint32_t result = RegistryStore::open(path, opened, folder))
                 return result;
             _currentUser = std::move(opened);
         }
@@ -223,7 +243,7 @@ bool isPredefinedKey(KeyHandle key)
 
 std::wstring registryFilePath()
 {
-    if (const char* value = std::getenv(kRegistryFileVariable); value && *value)
+    if (const char* value = namedStoreFile())
         return text::ansiToWide(value);
     return system::joinPath(system::joinPath(system::userConfigFolder(), L"Ormid"), L"registry.db");
 }

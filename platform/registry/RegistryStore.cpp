@@ -112,6 +112,34 @@ constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
     return errno == EEXIST ? ERROR_SUCCESS : system::errorFromErrno(errno);
 }
 
+// Takes the group's and others' permissions from a file or folder of the store that an earlier
+// version left readable by them (a file of 0644, a folder of 0755). A symbolic link is followed only
+// where `followLink`; anything but a file or a folder is left alone. One that is not the user's own
+// cannot be changed: it stays as it is, and the store works all the same.
+void keepForOwner(const std::string& path, bool followLink)
+{
+    struct stat status {};
+    if ((followLink ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) != 0)
+        return;
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        return;
+    if (status.st_mode & (S_IRWXG | S_IRWXO))
+        (void)::chmod(path.c_str(), status.st_mode & 07777 & ~(S_IRWXG | S_IRWXO));
+}
+
+// The file, then the side files SQLite keeps beside it (beside the file a link leads to, where
+// SQLite keeps them), before SQLite opens it: the side files it makes later take the file's
+// permissions.
+void keepFilesForOwner(const std::string& path)
+{
+    keepForOwner(path, true);
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    const std::string base = error ? path : target.string();
+    for (const char* side : kSideFiles)
+        keepForOwner(base + side, false);
+}
+
 bool exists(const std::string& path)
 {
     struct stat status {};
@@ -262,16 +290,19 @@ std::uint32_t RegistryStore::Batch::commit()
     return _transaction->commit();
 }
 
-std::uint32_t RegistryStore::open(const std::string& path, std::unique_ptr<RegistryStore>& store)
+std::uint32_t RegistryStore::open(const std::string& path, std::unique_ptr<RegistryStore>& store, Folder folder)
 {
     store.reset();
     const std::filesystem::path file(path);
     if (file.has_parent_path()) {
         if (const std::uint32_t result = createPrivateFolders(file.parent_path()))
             return result;
+        if (folder == Folder::Own)
+            keepForOwner(file.parent_path().string(), true);
     }
     if (const std::uint32_t result = createPrivateFile(path))
         return result;
+    keepFilesForOwner(path);
     sqlite3* db = nullptr;
     const int opened =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -286,10 +317,11 @@ std::uint32_t RegistryStore::open(const std::string& path, std::unique_ptr<Regis
     return ERROR_SUCCESS;
 }
 
-std::uint32_t RegistryStore::openChecked(const std::string& path, std::unique_ptr<RegistryStore>& store)
+std::uint32_t RegistryStore::openChecked(const std::string& path, std::unique_ptr<RegistryStore>& store,
+                                         Folder folder)
 {
     std::unique_ptr<RegistryStore> opening;
-    if (const std::uint32_t result = open(path, opening))
+    if (const std::uint32_t result = open(path, opening, folder))
         return result;
     {
         // No lock: nobody else knows the store yet.

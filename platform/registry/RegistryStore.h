@@ -11,7 +11,9 @@
 // is safe to use from several threads.
 //
 // A new file and the folders made for it are for their owner only (0600 and 0700); SQLite gives
-// its side files (-wal, -shm) the file's permissions.
+// its side files (-wal, -shm) the file's permissions. A file that an earlier version left readable
+// by others is made its owner's only when it is opened, with its side files, and so is its folder
+// when that is the program's own folder for the store (never a folder the user chose).
 
 #include "platform/registry/Registry.h"
 
@@ -37,11 +39,17 @@ public:
     // The hive's own top key.
     static constexpr KeyId kRootKey = 1;
 
+    // Whose the folder of the file is: one the user chose (the store leaves it as it is), or the
+    // program's own folder for the store, made for it and kept for its owner only.
+    enum class Folder { Chosen, Own };
+
     // Opens the database file (a native path), creating it and its folder when needed. ERROR_BADDB
     // when the file is no database or lacks what the store needs of its tables.
-    [[nodiscard]] static std::uint32_t open(const std::string& path, std::unique_ptr<RegistryStore>& store);
+    [[nodiscard]] static std::uint32_t open(const std::string& path, std::unique_ptr<RegistryStore>& store,
+                                            Folder folder = Folder::Chosen);
     // The same, and the file passes SQLite's integrity check (else ERROR_BADDB).
-    [[nodiscard]] static std::uint32_t openChecked(const std::string& path, std::unique_ptr<RegistryStore>& store);
+    [[nodiscard]] static std::uint32_t openChecked(const std::string& path, std::unique_ptr<RegistryStore>& store,
+                                                   Folder folder = Folder::Chosen);
     // Renames the file and its side files to the name with `suffix` appended, or with "-2", "-3", ...
     // after the suffix where that name is taken; `keptAs` is the file's new name.
     [[nodiscard]] static std::uint32_t setAside(const std::string& path, const std::string& suffix,
