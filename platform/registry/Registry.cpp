@@ -19,11 +19,19 @@ namespace {
 
 using KeyId = RegistryStore::KeyId;
 
-// What a handle refers to: a key of a store, or the top of an empty hive (no store).
+// Where a handle's enumerations stand (the store reads and updates them under its lock).
+struct EnumCursors {
+    RegistryStore::Cursor subKeys;
+    RegistryStore::Cursor values;
+};
+
+// What a handle refers to: a key of a store, or the top of an empty hive (no store). The
+// predefined roots have no cursors: their enumerations count from the first row.
 struct OpenKey {
     std::shared_ptr<RegistryStore> store;
     KeyId id = RegistryStore::kRootKey;
     std::uint32_t access = 0;
+    std::shared_ptr<EnumCursors> cursors;
 };
 
 // The file of HKEY_CURRENT_USER as a native path, and whose its folder is: the program's own unless
@@ -74,11 +82,11 @@ public:
     {
         std::lock_guard guard(_lock);
         if (handle == HKEY_CURRENT_USER) {
-            key = OpenKey{nullptr, RegistryStore::kRootKey, KEY_ALL_ACCESS};
+            key = OpenKey{nullptr, RegistryStore::kRootKey, KEY_ALL_ACCESS, nullptr};
             return currentUserStore(key.store);
         }
         if (isPredefinedKey(handle)) {
-            key = OpenKey{nullptr, RegistryStore::kRootKey, KEY_READ};
+            key = OpenKey{nullptr, RegistryStore::kRootKey, KEY_READ, nullptr};
             return ERROR_SUCCESS;
         }
         const auto it = _keys.find(handle.value());
@@ -131,6 +139,7 @@ public:
 
     KeyHandle add(OpenKey key)
     {
+        key.cursors = std::make_shared<EnumCursors>(); // the handle's own, not those of its parent
         std::lock_guard guard(_lock);
         do {
             _next = (_next + 1) & 0x7FFFFFFF;
@@ -336,7 +345,8 @@ std::uint32_t enumKey(KeyHandle handle, std::uint32_t index, std::wstring& name,
         return error;
     if (!key.store)
         return ERROR_NO_MORE_ITEMS;
-    return key.store->subKeyAt(key.id, index, name, className, lastWriteTime);
+    return key.store->subKeyAt(key.id, index, name, className, lastWriteTime,
+                               key.cursors ? &key.cursors->subKeys : nullptr);
 }
 
 std::uint32_t enumValue(KeyHandle handle, std::uint32_t index, std::wstring& name, std::uint32_t* type,
@@ -347,7 +357,7 @@ std::uint32_t enumValue(KeyHandle handle, std::uint32_t index, std::wstring& nam
         return error;
     if (!key.store)
         return ERROR_NO_MORE_ITEMS;
-    return key.store->valueAt(key.id, index, name, type, data);
+    return key.store->valueAt(key.id, index, name, type, data, key.cursors ? &key.cursors->values : nullptr);
 }
 
 std::uint32_t queryValue(KeyHandle handle, std::wstring_view name, std::uint32_t& type, std::vector<std::uint8_t>& data)

@@ -221,8 +221,9 @@ TEST_F(StoreFileTest, ADamagedFileIsKeptAsideAndANewStoreTakesItsPlace)
     struct Case {
         const char* name;
         std::function<void(StoreFileTest&)> damage;
-        // Kept byte for byte; a database is kept with its tables (SQLite may have changed its header).
-        bool asItWas = true;
+        // A database is kept with this table (SQLite may have changed its header); anything else byte
+        // for byte.
+        const char* table = nullptr;
     };
     const Case cases[] = {
         {"random bytes",
@@ -249,7 +250,13 @@ TEST_F(StoreFileTest, ADamagedFileIsKeptAsideAndANewStoreTakesItsPlace)
              ASSERT_TRUE(ormid::testing::executeStatements(
                  test.file().string(), "CREATE TABLE registry_keys(id INTEGER PRIMARY KEY, parent INTEGER)"));
          },
-         false},
+         "registry_keys"},
+        {"a database of values without their key",
+         [](StoreFileTest& test) {
+             ASSERT_TRUE(ormid::testing::executeStatements(
+                 test.file().string(), "CREATE TABLE registry_values(id INTEGER PRIMARY KEY, name TEXT)"));
+         },
+         "registry_values"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,6 +264,10 @@ TEST_F(StoreFileTest, ADamagedFileIsKeptAsideAndANewStoreTakesItsPlace)
         fs::create_directories(file().parent_path());
         c.damage(*this);
         const std::string damaged = readBytes(file());
+        const std::string tableQuery = std::string("SELECT sql FROM sqlite_master WHERE name = '") +
+                                       (c.table ? c.table : "") + "'";
+        const std::string table = ormid::testing::firstAnswer(file().string(), tableQuery.c_str());
+        ASSERT_EQ(c.table != nullptr, !table.empty());
 
         const StoreCheck check = checkCurrentUserStore();
         EXPECT_EQ(StoreCheck::Outcome::Replaced, check.outcome);
@@ -265,11 +276,10 @@ TEST_F(StoreFileTest, ADamagedFileIsKeptAsideAndANewStoreTakesItsPlace)
         ASSERT_TRUE(check.damagedPath.starts_with(file().wstring() + L".damaged-"))
             << std::string(check.damagedPath.begin(), check.damagedPath.end());
         const std::string kept(check.damagedPath.begin(), check.damagedPath.end());
-        if (c.asItWas)
+        if (!c.table)
             EXPECT_TRUE(damaged == readBytes(kept)) << "kept as it was";
         else
-            EXPECT_EQ("CREATE TABLE registry_keys(id INTEGER PRIMARY KEY, parent INTEGER)",
-                      ormid::testing::firstAnswer(kept, "SELECT sql FROM sqlite_master WHERE name = 'registry_keys'"));
+            EXPECT_EQ(table, ormid::testing::firstAnswer(kept, tableQuery.c_str()));
 
         EXPECT_EQ(0u, writeValue(L"Software\\Test", L"New", L"value")) << "the new store is written";
         EXPECT_EQ(L"value", readValue(L"Software\\Test", L"New"));
