@@ -19,12 +19,40 @@ namespace {
 
 using KeyId = RegistryStore::KeyId;
 
-// What a handle refers to: a key of a store, or the top of an empty hive (no store).
+// Where a handle's enumerations stand (the store reads and updates them under its lock).
+struct EnumCursors {
+    RegistryStore::Cursor subKeys;
+    RegistryStore::Cursor values;
+};
+
+// What a handle refers to: a key of a store, or the top of an empty hive (no store). The
+// predefined roots have no cursors: their enumerations count from the first row.
 struct OpenKey {
     std::shared_ptr<RegistryStore> store;
     KeyId id = RegistryStore::kRootKey;
     std::uint32_t access = 0;
+    std::shared_ptr<EnumCursors> cursors;
 };
+
+// The file of HKEY_CURRENT_USER as a native path, and whose its folder is: the program's own unless
+// the environment names the file.
+struct StoreLocation {
+    std::string path;
+    RegistryStore::Folder folder;
+};
+
+// The file the environment names for HKEY_CURRENT_USER, or null.
+const char* namedStoreFile()
+{
+    const char* value = std::getenv(kRegistryFileVariable);
+    return value && *value ? value : nullptr;
+}
+
+StoreLocation currentUserLocation()
+{
+    const RegistryStore::Folder folder = namedStoreFile() ? RegistryStore::Folder::Chosen : RegistryStore::Folder::Own;
+    return {system::toNativePath(registryFilePath()), folder};
+}
 
 // ".damaged-" and the UTC date and time, as in ".damaged-20260131-235959".
 std::string damagedSuffix()
@@ -54,11 +82,11 @@ public:
     {
         std::lock_guard guard(_lock);
         if (handle == HKEY_CURRENT_USER) {
-            key = OpenKey{nullptr, RegistryStore::kRootKey, KEY_ALL_ACCESS};
+            key = OpenKey{nullptr, RegistryStore::kRootKey, KEY_ALL_ACCESS, nullptr};
             return currentUserStore(key.store);
         }
         if (isPredefinedKey(handle)) {
-            key = OpenKey{nullptr, RegistryStore::kRootKey, KEY_READ};
+            key = OpenKey{nullptr, RegistryStore::kRootKey, KEY_READ, nullptr};
             return ERROR_SUCCESS;
         }
         const auto it = _keys.find(handle.value());
@@ -82,11 +110,11 @@ public:
     {
         std::lock_guard guard(_lock);
         StoreCheck check;
-        const std::string path = system::toNativePath(registryFilePath());
+        const auto [path, folder] = currentUserLocation();
         check.path = text::ansiToWide(path);
         _currentUser.reset();
         std::unique_ptr<RegistryStore> opened;
-        check.error = RegistryStore::openChecked(path, opened);
+        check.error = RegistryStore::openChecked(path, opened, folder);
         if (check.error == ERROR_SUCCESS) {
             _currentUser = std::move(opened);
             return check;
@@ -100,7 +128,7 @@ public:
             return check;
         }
         check.damagedPath = text::ansiToWide(keptAs);
-        if (const std::uint32_t error = RegistryStore::open(path, opened)) {
+        if (const std::uint32_t error = RegistryStore::open(path, opened, folder)) {
             check.error = error;
             return check;
         }
@@ -111,6 +139,7 @@ public:
 
     KeyHandle add(OpenKey key)
     {
+        key.cursors = std::make_shared<EnumCursors>(); // the handle's own, not those of its parent
         std::lock_guard guard(_lock);
         do {
             _next = (_next + 1) & 0x7FFFFFFF;
@@ -136,10 +165,10 @@ private:
 
     [[nodiscard]] std::uint32_t currentUserStore(std::shared_ptr<RegistryStore>& store)
     {
-        const std::string path = system::toNativePath(registryFilePath());
+        const auto [path, folder] = currentUserLocation();
         if (!_currentUser || _currentUser->path() != path) {
             std::unique_ptr<RegistryStore> opened;
-            if (const std::uint32_t result = RegistryStore::open(path, opened))
+            if (const std::uint32_t result = RegistryStore::open(path, opened, folder))
                 return result;
             _currentUser = std::move(opened);
         }
@@ -223,7 +252,7 @@ bool isPredefinedKey(KeyHandle key)
 
 std::wstring registryFilePath()
 {
-    if (const char* value = std::getenv(kRegistryFileVariable); value && *value)
+    if (const char* value = namedStoreFile())
         return text::ansiToWide(value);
     return system::joinPath(system::joinPath(system::userConfigFolder(), L"Ormid"), L"registry.db");
 }
@@ -316,7 +345,8 @@ std::uint32_t enumKey(KeyHandle handle, std::uint32_t index, std::wstring& name,
         return error;
     if (!key.store)
         return ERROR_NO_MORE_ITEMS;
-    return key.store->subKeyAt(key.id, index, name, className, lastWriteTime);
+    return key.store->subKeyAt(key.id, index, name, className, lastWriteTime,
+                               key.cursors ? &key.cursors->subKeys : nullptr);
 }
 
 std::uint32_t enumValue(KeyHandle handle, std::uint32_t index, std::wstring& name, std::uint32_t* type,
@@ -327,7 +357,7 @@ std::uint32_t enumValue(KeyHandle handle, std::uint32_t index, std::wstring& nam
         return error;
     if (!key.store)
         return ERROR_NO_MORE_ITEMS;
-    return key.store->valueAt(key.id, index, name, type, data);
+    return key.store->valueAt(key.id, index, name, type, data, key.cursors ? &key.cursors->values : nullptr);
 }
 
 std::uint32_t queryValue(KeyHandle handle, std::wstring_view name, std::uint32_t& type, std::vector<std::uint8_t>& data)

@@ -39,7 +39,9 @@ constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS registry_keys("
                                 "  fold TEXT NOT NULL,"
                                 "  type INTEGER NOT NULL,"
                                 "  data BLOB NOT NULL,"
-                                "  UNIQUE(key, fold));";
+                                "  UNIQUE(key, fold));"
+                                // Values enumerate in the order of their ids within their key.
+                                "CREATE INDEX IF NOT EXISTS registry_values_order ON registry_values(key, id);";
 
 // The prepared statements, by index.
 enum StatementIndex {
@@ -51,7 +53,9 @@ enum StatementIndex {
     kCountKeys,
     kCountValues,
     kSubKeyAt,
+    kSubKeyAfter,
     kValueAt,
+    kValueAfter,
     kReadValue,
     kWriteValue,
     kIntegrityCheck,
@@ -68,8 +72,12 @@ const char* const kStatementText[kStatementCount] = {
     "SELECT class, written FROM registry_keys WHERE id = ?1",
     "SELECT count(*) FROM registry_keys WHERE parent = ?1 AND id <> 1",
     "SELECT count(*) FROM registry_values WHERE key = ?1",
-    "SELECT name, class, written FROM registry_keys WHERE parent = ?1 AND id <> 1 ORDER BY fold, id LIMIT 1 OFFSET ?2",
-    "SELECT name, type, data FROM registry_values WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2",
+    "SELECT name, class, written, id FROM registry_keys WHERE parent = ?1 AND id <> 1 ORDER BY fold, id "
+    "LIMIT 1 OFFSET ?2",
+    "SELECT name, class, written, id FROM registry_keys WHERE parent = ?1 AND id <> 1 "
+    "AND (fold, id) > (SELECT fold, id FROM registry_keys WHERE id = ?2) ORDER BY fold, id LIMIT 1",
+    "SELECT name, type, data, id FROM registry_values WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2",
+    "SELECT name, type, data, id FROM registry_values WHERE key = ?1 AND id > ?2 ORDER BY id LIMIT 1",
     "SELECT type, data FROM registry_values WHERE key = ?1 AND fold = ?2",
     "INSERT INTO registry_values(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data",
@@ -112,10 +120,49 @@ constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
     return errno == EEXIST ? ERROR_SUCCESS : system::errorFromErrno(errno);
 }
 
+// Takes the group's and others' permissions from a file or folder of the store that an earlier
+// version left readable by them (a file of 0644, a folder of 0755). A symbolic link is followed only
+// where `followLink`; anything but a file or a folder is left alone. One that is not the user's own
+// cannot be changed: it stays as it is, and the store works all the same.
+void keepForOwner(const std::string& path, bool followLink)
+{
+    struct stat status {};
+    if ((followLink ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) != 0)
+        return;
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        return;
+    if (status.st_mode & (S_IRWXG | S_IRWXO))
+        (void)::chmod(path.c_str(), status.st_mode & 07777 & ~(S_IRWXG | S_IRWXO));
+}
+
+// The file, then the side files SQLite keeps beside it (beside the file a link leads to, where
+// SQLite keeps them), before SQLite opens it: the side files it makes later take the file's
+// permissions.
+void keepFilesForOwner(const std::string& path)
+{
+    keepForOwner(path, true);
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    const std::string base = error ? path : target.string();
+    for (const char* side : kSideFiles)
+        keepForOwner(base + side, false);
+}
+
 bool exists(const std::string& path)
 {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0;
+}
+
+// SQLite's count of the changes to the file, other connections' included, as of this connection's
+// last read of it.
+[[nodiscard]] bool dataVersion(sqlite3* db, std::uint32_t& version)
+{
+    unsigned int read = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &read) != SQLITE_OK)
+        return false;
+    version = read;
+    return true;
 }
 
 std::string utf8(std::wstring_view text) { return text::wideToAnsi(text); }
@@ -203,7 +250,7 @@ private:
 // nothing of itself behind while the batch goes on.
 class RegistryStore::Transaction {
 public:
-    Transaction(RegistryStore& store, bool write) : _store(store), _nested(store._batches > 0)
+    Transaction(RegistryStore& store, bool write) : _store(store), _write(write), _nested(store._batches > 0)
     {
         if (!_nested)
             _result = store.execute(write ? "BEGIN IMMEDIATE" : "BEGIN");
@@ -219,6 +266,9 @@ public:
         if (_result == ERROR_SUCCESS && !_committed)
             // A failed rollback leaves SQLite to roll back when the connection ends.
             (void)_store.execute(_nested ? "ROLLBACK TO call; RELEASE call" : "ROLLBACK");
+        // What was read before may have moved, whether the writes stay or not.
+        if (_write)
+            ++_store._writes;
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -233,6 +283,7 @@ public:
 
 private:
     RegistryStore& _store;
+    bool _write;
     bool _nested;
     std::uint32_t _result = ERROR_SUCCESS;
     bool _committed = false;
@@ -262,16 +313,19 @@ std::uint32_t RegistryStore::Batch::commit()
     return _transaction->commit();
 }
 
-std::uint32_t RegistryStore::open(const std::string& path, std::unique_ptr<RegistryStore>& store)
+std::uint32_t RegistryStore::open(const std::string& path, std::unique_ptr<RegistryStore>& store, Folder folder)
 {
     store.reset();
     const std::filesystem::path file(path);
     if (file.has_parent_path()) {
         if (const std::uint32_t result = createPrivateFolders(file.parent_path()))
             return result;
+        if (folder == Folder::Own)
+            keepForOwner(file.parent_path().string(), true);
     }
     if (const std::uint32_t result = createPrivateFile(path))
         return result;
+    keepFilesForOwner(path);
     sqlite3* db = nullptr;
     const int opened =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -286,10 +340,11 @@ std::uint32_t RegistryStore::open(const std::string& path, std::unique_ptr<Regis
     return ERROR_SUCCESS;
 }
 
-std::uint32_t RegistryStore::openChecked(const std::string& path, std::unique_ptr<RegistryStore>& store)
+std::uint32_t RegistryStore::openChecked(const std::string& path, std::unique_ptr<RegistryStore>& store,
+                                         Folder folder)
 {
     std::unique_ptr<RegistryStore> opening;
-    if (const std::uint32_t result = open(path, opening))
+    if (const std::uint32_t result = open(path, opening, folder))
         return result;
     {
         // No lock: nobody else knows the store yet.
@@ -385,14 +440,16 @@ std::uint32_t RegistryStore::initialise()
     Transaction transaction(*this, true);
     if (transaction.result())
         return transaction.result();
-    if (const std::uint32_t result = execute(kSchema))
-        return result;
-    // Tables that lack a column the store reads or writes make a file of another kind.
+    // Tables that lack a column the store indexes, reads or writes make a file of another kind.
+    const auto kindOfFile = [this] {
+        const int error = sqlite3_errcode(_db);
+        return (error & 0xFF) == SQLITE_ERROR ? ERROR_BADDB : errorFromSqlite(error);
+    };
+    if (sqlite3_exec(_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return kindOfFile();
     for (int index = 0; index < kStatementCount; ++index) {
-        if (!prepared(index)) {
-            const int error = sqlite3_errcode(_db);
-            return (error & 0xFF) == SQLITE_ERROR ? ERROR_BADDB : errorFromSqlite(error);
-        }
+        if (!prepared(index))
+            return kindOfFile();
     }
     {
         Statement root(*this, kInsertRoot);
@@ -505,38 +562,62 @@ std::uint32_t RegistryStore::keyInfo(KeyId key, KeyInfo& info)
     return ERROR_SUCCESS;
 }
 
+template <typename Read>
+std::uint32_t RegistryStore::rowAt(int counting, int after, KeyId key, std::uint32_t index, Cursor* cursor, Read read)
+{
+    // The row of a statement stepped, with the state of the file it read (its read transaction is
+    // still open on a row, and the data version stays that of its read after the last row).
+    const auto take = [&](Statement& statement, int stepped) {
+        if (stepped != SQLITE_ROW)
+            return stepped == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : errorFromSqlite(stepped);
+        read(statement.get());
+        std::uint32_t version = 0;
+        if (cursor && dataVersion(_db, version)) {
+            const int idColumn = sqlite3_column_count(statement.get()) - 1;
+            *cursor = Cursor{key, index, sqlite3_column_int64(statement.get(), idColumn), _writes, version};
+        } else if (cursor) {
+            *cursor = Cursor();
+        }
+        return ERROR_SUCCESS;
+    };
+    if (cursor && cursor->key == key && index == cursor->index + 1 && index != 0) {
+        Statement next(*this, after);
+        next.bind(1, key).bind(2, cursor->row);
+        const int stepped = next.step();
+        std::uint32_t version = 0;
+        const bool current = dataVersion(_db, version) && version == cursor->dataVersion && _writes == cursor->writes;
+        if ((stepped == SQLITE_ROW || stepped == SQLITE_DONE) && current)
+            return take(next, stepped);
+    }
+    Statement counted(*this, counting);
+    counted.bind(1, key).bind(2, static_cast<std::int64_t>(index));
+    return take(counted, counted.step());
+}
+
 std::uint32_t RegistryStore::subKeyAt(KeyId key, std::uint32_t index, std::wstring& name, std::wstring* className,
-                                      std::int64_t* lastWriteTime)
+                                      std::int64_t* lastWriteTime, Cursor* cursor)
 {
     std::lock_guard guard(_lock);
-    Statement statement(*this, kSubKeyAt);
-    statement.bind(1, key).bind(2, static_cast<std::int64_t>(index));
-    const int stepped = statement.step();
-    if (stepped != SQLITE_ROW)
-        return stepped == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : errorFromSqlite(stepped);
-    name = columnText(statement.get(), 0);
-    if (className)
-        *className = columnText(statement.get(), 1);
-    if (lastWriteTime)
-        *lastWriteTime = sqlite3_column_int64(statement.get(), 2);
-    return ERROR_SUCCESS;
+    return rowAt(kSubKeyAt, kSubKeyAfter, key, index, cursor, [&](sqlite3_stmt* row) {
+        name = columnText(row, 0);
+        if (className)
+            *className = columnText(row, 1);
+        if (lastWriteTime)
+            *lastWriteTime = sqlite3_column_int64(row, 2);
+    });
 }
 
 std::uint32_t RegistryStore::valueAt(KeyId key, std::uint32_t index, std::wstring& name, std::uint32_t* type,
-                                     std::vector<std::uint8_t>* data)
+                                     std::vector<std::uint8_t>* data, Cursor* cursor)
 {
     std::lock_guard guard(_lock);
-    Statement statement(*this, kValueAt);
-    statement.bind(1, key).bind(2, static_cast<std::int64_t>(index));
-    const int stepped = statement.step();
-    if (stepped != SQLITE_ROW)
-        return stepped == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : errorFromSqlite(stepped);
-    name = columnText(statement.get(), 0);
-    if (type)
-        *type = static_cast<std::uint32_t>(sqlite3_column_int64(statement.get(), 1));
-    if (data)
-        *data = columnBytes(statement.get(), 2);
-    return ERROR_SUCCESS;
+    return rowAt(kValueAt, kValueAfter, key, index, cursor, [&](sqlite3_stmt* row) {
+        name = columnText(row, 0);
+        if (type)
+            *type = static_cast<std::uint32_t>(sqlite3_column_int64(row, 1));
+        if (data)
+            *data = columnBytes(row, 2);
+    });
 }
 
 std::uint32_t RegistryStore::readValue(KeyId key, std::wstring_view name, std::uint32_t& type,

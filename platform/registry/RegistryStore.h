@@ -11,7 +11,14 @@
 // is safe to use from several threads.
 //
 // A new file and the folders made for it are for their owner only (0600 and 0700); SQLite gives
-// its side files (-wal, -shm) the file's permissions.
+// its side files (-wal, -shm) the file's permissions. A file that an earlier version left readable
+// by others is made its owner's only when it is opened, with its side files, and so is its folder
+// when that is the program's own folder for the store (never a folder the user chose).
+//
+// Sub-keys and values are enumerated by position. A caller that keeps a Cursor for its enumeration
+// gets the next position from the row after the last one read, as long as the file holds what it
+// held then; any other position, or a file changed since (by this store or another connection), is
+// counted from the first row. Either way the answer is that of the file as it is.
 
 #include "platform/registry/Registry.h"
 
@@ -37,11 +44,27 @@ public:
     // The hive's own top key.
     static constexpr KeyId kRootKey = 1;
 
+    // Whose the folder of the file is: one the user chose (the store leaves it as it is), or the
+    // program's own folder for the store, made for it and kept for its owner only.
+    enum class Folder { Chosen, Own };
+
+    // Where an enumeration of one key stands: the position it gave last, that row, and the state of
+    // the file it was read in. Read and updated by the store under its lock.
+    struct Cursor {
+        KeyId key = 0; // 0: nothing read yet
+        std::uint32_t index = 0;
+        std::int64_t row = 0;
+        std::uint64_t writes = 0;      // this store's writes at the time
+        std::uint32_t dataVersion = 0; // SQLite's count of the file's changes (other connections' too)
+    };
+
     // Opens the database file (a native path), creating it and its folder when needed. ERROR_BADDB
     // when the file is no database or lacks what the store needs of its tables.
-    [[nodiscard]] static std::uint32_t open(const std::string& path, std::unique_ptr<RegistryStore>& store);
+    [[nodiscard]] static std::uint32_t open(const std::string& path, std::unique_ptr<RegistryStore>& store,
+                                            Folder folder = Folder::Chosen);
     // The same, and the file passes SQLite's integrity check (else ERROR_BADDB).
-    [[nodiscard]] static std::uint32_t openChecked(const std::string& path, std::unique_ptr<RegistryStore>& store);
+    [[nodiscard]] static std::uint32_t openChecked(const std::string& path, std::unique_ptr<RegistryStore>& store,
+                                                   Folder folder = Folder::Chosen);
     // Renames the file and its side files to the name with `suffix` appended, or with "-2", "-3", ...
     // after the suffix where that name is taken; `keptAs` is the file's new name.
     [[nodiscard]] static std::uint32_t setAside(const std::string& path, const std::string& suffix,
@@ -82,10 +105,12 @@ public:
     [[nodiscard]] std::uint32_t createKey(KeyId parent, std::span<const std::wstring> names,
                                           std::wstring_view className, KeyId& key, bool& created);
     [[nodiscard]] std::uint32_t keyInfo(KeyId key, KeyInfo& info);
+    // The sub-key or the value at `index`: ERROR_NO_MORE_ITEMS past the last one. `cursor` (may be
+    // null) is the caller's enumeration of that key.
     [[nodiscard]] std::uint32_t subKeyAt(KeyId key, std::uint32_t index, std::wstring& name, std::wstring* className,
-                                         std::int64_t* lastWriteTime);
+                                         std::int64_t* lastWriteTime, Cursor* cursor = nullptr);
     [[nodiscard]] std::uint32_t valueAt(KeyId key, std::uint32_t index, std::wstring& name, std::uint32_t* type,
-                                        std::vector<std::uint8_t>* data);
+                                        std::vector<std::uint8_t>* data, Cursor* cursor = nullptr);
     [[nodiscard]] std::uint32_t readValue(KeyId key, std::wstring_view name, std::uint32_t& type,
                                           std::vector<std::uint8_t>& data);
     [[nodiscard]] std::uint32_t writeValue(KeyId key, std::wstring_view name, std::uint32_t type,
@@ -101,11 +126,18 @@ private:
     // The statement of that index, prepared once.
     sqlite3_stmt* prepared(int index);
     [[nodiscard]] std::uint32_t childOf(KeyId parent, const std::wstring& name, KeyId& child);
+    // Steps to the row at `index` of one of the key's enumerations: with `after` from the cursor's
+    // row when it is the one before and still current, else with `counting` from the first row.
+    // `read` takes the row's columns (its id is the last one). Under the lock.
+    template <typename Read>
+    [[nodiscard]] std::uint32_t rowAt(int counting, int after, KeyId key, std::uint32_t index, Cursor* cursor,
+                                      Read read);
 
     std::string _path;
     sqlite3* _db;
     std::recursive_mutex _lock; // held across the calls of a batch
     int _batches = 0;           // batches open (on the thread holding the lock)
+    std::uint64_t _writes = 0;  // writing transactions ended, committed or not (under the lock)
     std::vector<sqlite3_stmt*> _statements;
 };
 

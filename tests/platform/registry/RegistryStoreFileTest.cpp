@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -49,6 +50,24 @@ public:
 
 private:
     mode_t _previous;
+};
+
+// Another program's connection to a store file in write-ahead-log mode, with one write made, open
+// until its end: its side files stay.
+class OtherProgram {
+public:
+    explicit OtherProgram(const fs::path& file)
+    {
+        EXPECT_EQ(SQLITE_OK, sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr));
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(_db, "PRAGMA journal_mode=WAL; UPDATE registry_keys SET written = 1 WHERE id = 1",
+                                          nullptr, nullptr, nullptr));
+    }
+    ~OtherProgram() { sqlite3_close(_db); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+private:
+    sqlite3* _db = nullptr;
 };
 
 // HKEY_CURRENT_USER in a file of the test's own, which the test may prepare before the store sees it.
@@ -134,6 +153,57 @@ TEST_F(StoreFileTest, TheFileItsSideFilesAndTheFoldersMadeForThemAreTheOwnersOnl
     EXPECT_EQ(0700u, permissions(_folder.path())) << "a folder that was there keeps its permissions";
 }
 
+// A store an earlier version made, readable by everybody: the file 0644 in a folder of 0755, its side
+// files either made anew or left 0644 by that version still running. Opened at the start, the file
+// and its side files become the owner's only, and so does the folder when it is the program's own
+// folder for the store; a folder the user chose, and every folder above, stay as they are.
+TEST_F(StoreFileTest, AStoreFromAnEarlierVersionIsTheOwnersOnlyOnceOpened)
+{
+    const ScopedUmask usual(022);
+    struct Case {
+        const char* name;
+        bool ownFolder;     // $XDG_CONFIG_HOME/Ormid, else a folder the environment names
+        bool earlierRuns;   // the earlier version has the file open, with its side files
+    };
+    const Case cases[] = {
+        {"own folder", true, false},
+        {"own folder, earlier version running", true, true},
+        {"chosen folder", false, false},
+        {"chosen folder, earlier version running", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path above = _folder.path() / c.name;
+        const fs::path store = above / (c.ownFolder ? "Ormid" : "Chosen") / "registry.db";
+        fs::create_directories(store.parent_path());
+        if (c.ownFolder) {
+            _environment.unset(kRegistryFileVariable);
+            _environment.set("XDG_CONFIG_HOME", above.string());
+        } else {
+            _environment.set(kRegistryFileVariable, store.string());
+        }
+        _file = store;
+        makeStore();
+        for (const fs::path& made : {above, store.parent_path(), store})
+            ASSERT_EQ(0, ::chmod(made.c_str(), fs::is_directory(made) ? 0755 : 0644));
+        std::optional<OtherProgram> earlier;
+        if (c.earlierRuns) {
+            earlier.emplace(store);
+            ASSERT_EQ(0644u, permissions(store.string() + "-wal"));
+            ASSERT_EQ(0644u, permissions(store.string() + "-shm"));
+        }
+
+        EXPECT_EQ(StoreCheck::Outcome::Ready, checkCurrentUserStore().outcome);
+        ASSERT_EQ(0u, writeValue(L"Software\\Test", L"Value", L"text"));
+        EXPECT_EQ(L"yes", readValue(L"Software\\Test", L"Kept"));
+        EXPECT_EQ(0600u, permissions(store));
+        EXPECT_EQ(0600u, permissions(store.string() + "-wal"));
+        EXPECT_EQ(0600u, permissions(store.string() + "-shm"));
+        EXPECT_EQ(c.ownFolder ? 0700u : 0755u, permissions(store.parent_path()));
+        EXPECT_EQ(0755u, permissions(above)) << "a folder above is never changed";
+    }
+}
+
 TEST_F(StoreFileTest, ASoundStoreIsReadyAndKeepsItsValues)
 {
     makeStore();
@@ -151,8 +221,9 @@ TEST_F(StoreFileTest, ADamagedFileIsKeptAsideAndANewStoreTakesItsPlace)
     struct Case {
         const char* name;
         std::function<void(StoreFileTest&)> damage;
-        // Kept byte for byte; a database is kept with its tables (SQLite may have changed its header).
-        bool asItWas = true;
+        // A database is kept with this table (SQLite may have changed its header); anything else byte
+        // for byte.
+        const char* table = nullptr;
     };
     const Case cases[] = {
         {"random bytes",
@@ -179,7 +250,13 @@ TEST_F(StoreFileTest, ADamagedFileIsKeptAsideAndANewStoreTakesItsPlace)
              ASSERT_TRUE(ormid::testing::executeStatements(
                  test.file().string(), "CREATE TABLE registry_keys(id INTEGER PRIMARY KEY, parent INTEGER)"));
          },
-         false},
+         "registry_keys"},
+        {"a database of values without their key",
+         [](StoreFileTest& test) {
+             ASSERT_TRUE(ormid::testing::executeStatements(
+                 test.file().string(), "CREATE TABLE registry_values(id INTEGER PRIMARY KEY, name TEXT)"));
+         },
+         "registry_values"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,6 +264,10 @@ TEST_F(StoreFileTest, ADamagedFileIsKeptAsideAndANewStoreTakesItsPlace)
         fs::create_directories(file().parent_path());
         c.damage(*this);
         const std::string damaged = readBytes(file());
+        const std::string tableQuery = std::string("SELECT sql FROM sqlite_master WHERE name = '") +
+                                       (c.table ? c.table : "") + "'";
+        const std::string table = ormid::testing::firstAnswer(file().string(), tableQuery.c_str());
+        ASSERT_EQ(c.table != nullptr, !table.empty());
 
         const StoreCheck check = checkCurrentUserStore();
         EXPECT_EQ(StoreCheck::Outcome::Replaced, check.outcome);
@@ -195,11 +276,10 @@ TEST_F(StoreFileTest, ADamagedFileIsKeptAsideAndANewStoreTakesItsPlace)
         ASSERT_TRUE(check.damagedPath.starts_with(file().wstring() + L".damaged-"))
             << std::string(check.damagedPath.begin(), check.damagedPath.end());
         const std::string kept(check.damagedPath.begin(), check.damagedPath.end());
-        if (c.asItWas)
+        if (!c.table)
             EXPECT_TRUE(damaged == readBytes(kept)) << "kept as it was";
         else
-            EXPECT_EQ("CREATE TABLE registry_keys(id INTEGER PRIMARY KEY, parent INTEGER)",
-                      ormid::testing::firstAnswer(kept, "SELECT sql FROM sqlite_master WHERE name = 'registry_keys'"));
+            EXPECT_EQ(table, ormid::testing::firstAnswer(kept, tableQuery.c_str()));
 
         EXPECT_EQ(0u, writeValue(L"Software\\Test", L"New", L"value")) << "the new store is written";
         EXPECT_EQ(L"value", readValue(L"Software\\Test", L"New"));
