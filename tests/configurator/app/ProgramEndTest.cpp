@@ -1,12 +1,13 @@
 // The Configurator program as a process: it ends through its exit when a signal asks it to (the
-// settings saved, the log closed, status 0), and without a display it says so in one line and ends
-// with status 1.
+// settings saved, the log closed, status 0), and without a display, or with one that does not
+// answer, it says so in one line and ends with status 1.
 
 #include "platform/qt/Display.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
+#include "support/X11Displays.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,13 @@ TEST(ProgramWithoutDisplay, SaysSoInOneLineAndEndsWithOne)
 {
     ormid::testing::expectEndWithoutDisplay(ORMID_CONFIGURATOR_PROGRAM,
                                             ormid::platform::qt::noDisplayLine("Configurator", "scripts/run.sh"));
+}
+
+TEST(ProgramWithoutDisplay, ADisplayThatDoesNotAnswerIsNamedInOneLineAndEndsWithOne)
+{
+    ormid::testing::expectEndWithSilentDisplay(ORMID_CONFIGURATOR_PROGRAM, [](const std::string& display) {
+        return ormid::platform::qt::silentDisplayLine("Configurator", "scripts/run.sh", {display});
+    });
 }
 
 } // namespace
