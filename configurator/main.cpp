@@ -16,8 +16,9 @@
 int main(int argc, char** argv)
 {
     ReadyHooks::noteProgramStart();
-    if (!ormid::platform::qt::displayAvailable(argc, argv)) {
-        std::cerr << ormid::platform::qt::noDisplayLine("Configurator", "scripts/run.sh") << std::endl;
+    const ormid::platform::qt::DisplayCheck display = ormid::platform::qt::checkDisplay(argc, argv);
+    if (!display.reachable()) {
+        std::cerr << ormid::platform::qt::displayProblemLine("Configurator", "scripts/run.sh", display) << std::endl;
         return 1;
     }
     usbx::emulation::installEmulatedRadioFirmware();

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-private-dev libgl-dev
+  qt6-base-dev qt6-base-private-dev libgl-dev libxcb1-dev
   libxerces-c-dev
   libboost-dev libboost-filesystem-dev libboost-system-dev libboost-locale-dev
   libsqlite3-dev

@@ -9,8 +9,9 @@
 
 int main(int argc, char** argv)
 {
-    if (!ormid::platform::qt::displayAvailable(argc, argv)) {
-        std::cerr << ormid::platform::qt::noDisplayLine("Vexa", "scripts/run-vexa.sh") << std::endl;
+    const ormid::platform::qt::DisplayCheck display = ormid::platform::qt::checkDisplay(argc, argv);
+    if (!display.reachable()) {
+        std::cerr << ormid::platform::qt::displayProblemLine("Vexa", "scripts/run-vexa.sh", display) << std::endl;
         return 1;
     }
     kem::windows::ui::TDialogApp<ormid::vexa::ConfiguratorApp> app(argc, argv);

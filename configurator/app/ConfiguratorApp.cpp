@@ -84,6 +84,9 @@ bool ConfiguratorApp::InitInstance()
         return false;
     QCoreApplication::setApplicationName(QStringLiteral("Configurator"));
     tellSettingsStore();
+    // An end signal while the notice was open: the program ends here, as the questions' Cancel does.
+    if (endRequested())
+        return false;
     registerConfiguratorImages();
     registerConfiguratorVersion();
     registerCustomControls();

@@ -10,7 +10,9 @@
 // the main frame, which starts the radio link. The XML library starts and both files load on a
 // worker thread from the moment the settings are known, so that the window system and the fonts
 // start meanwhile; their results are judged in their place. Any step that fails ends start-up; Run
-// then goes straight to ExitInstance.
+// then goes straight to ExitInstance. An end signal (SIGTERM, SIGINT, SIGHUP) during any question of
+// start-up answers it with Cancel, which ends start-up; one during the settings store's notice ends
+// start-up right after it.
 //
 // Exit (ExitInstance): no more setting notices; in debug mode automatic polling stored as on; the
 // settings saved; the log file's writer stopped, its last lines written and the file closed; the

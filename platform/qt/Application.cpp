@@ -1,5 +1,6 @@
 #include "platform/qt/Application.h"
 
+#include "platform/qt/QuestionCanceller.h"
 #include "platform/text/CodePage.h"
 
 #include <QAbstractEventDispatcher>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <memory>
 #include <unistd.h>
 
 namespace ormid::platform::qt {
@@ -28,6 +28,12 @@ constexpr std::array kEndSignals{SIGTERM, SIGINT, SIGHUP};
 // The handler only writes a byte into a pipe; the event loop reads it and quits, so that the exit
 // runs on the UI thread as after a close.
 int endPipe[2] = {-1, -1};
+
+void drain()
+{
+    char bytes[16];
+    while (::read(endPipe[0], bytes, sizeof bytes) > 0) {}
+}
 
 extern "C" void onEndSignal(int)
 {
@@ -61,27 +67,7 @@ public:
     EndSignals(const EndSignals&) = delete;
     EndSignals& operator=(const EndSignals&) = delete;
 
-    // Quits the event loop once a signal came, also one that came during start-up.
-    std::unique_ptr<QSocketNotifier> watch() const
-    {
-        if (endPipe[0] < 0)
-            return nullptr;
-        auto notifier = std::make_unique<QSocketNotifier>(endPipe[0], QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, [] {
-            drain();
-            // Not quit(), which would ask the windows to close first.
-            QCoreApplication::exit(0);
-        });
-        return notifier;
-    }
-
 private:
-    static void drain()
-    {
-        char bytes[16];
-        while (::read(endPipe[0], bytes, sizeof bytes) > 0) {}
-    }
-
     std::array<struct sigaction, kEndSignals.size()> _previous{};
     std::array<bool, kEndSignals.size()> _installed{};
 };
@@ -102,14 +88,44 @@ std::vector<std::wstring> Application::arguments() const
     return words;
 }
 
+bool Application::InitInstance()
+{
+    watchEndSignals();
+    return true;
+}
+
+void Application::watchEndSignals()
+{
+    if (_endWatch || endPipe[0] < 0 || !QCoreApplication::instance())
+        return;
+    _endWatch = std::make_unique<QSocketNotifier>(endPipe[0], QSocketNotifier::Read);
+    QObject::connect(_endWatch.get(), &QSocketNotifier::activated, [this] { endSignalCame(); });
+}
+
+void Application::endSignalCame()
+{
+    drain();
+    if (!_questionCanceller)
+        _questionCanceller = std::make_unique<QuestionCanceller>();
+    if (_starting)
+        _endRequested = true;
+    else
+        QCoreApplication::exit(0); // not quit(), which would ask the windows to close first
+}
+
 int Application::Run()
 {
     // From here on SIGTERM, SIGINT and SIGHUP end the program through its exit.
     const EndSignals endSignals;
-    if (!InitInstance())
-        return ExitInstance();
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        const std::unique_ptr<QSocketNotifier> ending = endSignals.watch();
+    _endRequested = false;
+    _starting = true;
+    const bool started = InitInstance();
+    _starting = false;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (started && application) {
+        watchEndSignals();
+        if (_endRequested)
+            QMetaObject::invokeMethod(application, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         QMetaObject::Connection idle;
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
             idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
@@ -118,7 +134,11 @@ int Application::Run()
         _exitCode = application->exec();
         QObject::disconnect(idle);
     }
-    return ExitInstance();
+    // The exit may end the Qt application, which the watch needs.
+    _endWatch.reset();
+    const int code = ExitInstance();
+    _questionCanceller.reset();
+    return code;
 }
 
 } // namespace ormid::platform::qt

@@ -151,19 +151,26 @@ inline void expectEndOnSignal(ChildProcess& program, int signal, const std::file
     EXPECT_NE(fileText(*log).rfind("Log file closed"), std::string::npos) << "the log has no closing line";
 }
 
-// Runs a program of the build without any display (none named, no window system chosen) and
-// expects it to end by itself with status 1 after writing exactly `line`.
-inline void expectEndWithoutDisplay(const std::string& program, const std::string& line)
+// Runs a program of the build with these display settings in its environment and expects it to end
+// by itself with status 1 after writing exactly `line`.
+inline void expectEndWithDisplayLine(const std::string& program, const ChildProcess::Environment& display,
+                                     const std::string& line)
 {
     TemporaryFolder folder;
-    ChildProcess run(program, {},
-                     {{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
-                     folder.path() / "output.txt");
+    ChildProcess run(program, {}, display, folder.path() / "output.txt");
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.awaitEnd());
     EXPECT_EQ(run.endingSignal(), 0) << "aborted";
     EXPECT_EQ(run.exitCode(), 1);
     EXPECT_EQ(run.output(), line + "\n");
+}
+
+// The same without any display (none named, no window system chosen).
+inline void expectEndWithoutDisplay(const std::string& program, const std::string& line)
+{
+    expectEndWithDisplayLine(
+        program, {{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
+        line);
 }
 
 } // namespace ormid::testing

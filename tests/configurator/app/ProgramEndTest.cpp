@@ -1,17 +1,21 @@
 // The Configurator program as a process: it ends through its exit when a signal asks it to (the
-// settings saved, the log closed, status 0), and without a display it says so in one line and ends
-// with status 1.
+// settings saved, the log closed; status 0, or during a start-up question 1 as after its Cancel), and
+// without a display, or with one that does not answer, it says so in one line and ends with status 1.
 
 #include "platform/qt/Display.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
+#include "support/X11Displays.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -88,10 +92,78 @@ TEST_F(ProgramEndTest, EndSignalsSaveTheSettingsAndCloseTheLog)
     }
 }
 
+// An end signal while a start-up question waits for its answer ends the program at once, as that
+// question's Cancel does: start-up ends (status 1), the settings are saved and the log is closed.
+TEST_F(ProgramEndTest, EndSignalsDuringAStartUpQuestionEndItAsItsCancel)
+{
+    const fs::path data = _folder.path() / "data" / "Ormid" / "Configurator";
+    struct Case {
+        const char* question;
+        std::function<void()> prepare;
+        // True once the question is asked or about to be.
+        std::function<bool()> asked;
+    };
+    std::optional<fs::path> log;
+    const Case cases[] = {
+        {"XML configuration file has been altered.",
+         [&] { std::ofstream(data / "config.xml", std::ios::app) << "<!-- altered -->\n"; },
+         // The settings dump, logged on the UI thread just before the table is judged, reaches the
+         // log file once that thread runs its events again: in the question's own event loop.
+         [&] {
+             log = ormid::testing::awaitLogFile(temp());
+             return log && ormid::testing::eventually([&] {
+                        return ormid::testing::fileText(*log).find("CONFIG SETTINGS") != std::string::npos;
+                    });
+         }},
+        {"the settings file was damaged",
+         [&] { std::ofstream(store()) << "no settings in here, and no database either, only some text to fill a header"; },
+         // Kept aside at start-up, before the notice; the signal waits in its pipe until the
+         // notice's event loop reads it.
+         [&] {
+             return ormid::testing::eventually([&] {
+                 for (const auto& entry : fs::directory_iterator(_folder.path()))
+                     if (entry.path().filename().string().starts_with("registry.db.damaged-"))
+                         return true;
+                 return false;
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        fs::remove(store());
+        for (const auto& entry : fs::directory_iterator(temp()))
+            fs::remove(entry.path());
+        fs::copy_file(fs::path(ORMID_SOURCE_DIR) / "data" / "config.xml", data / "config.xml",
+                      fs::copy_options::overwrite_existing);
+        log.reset();
+        c.prepare();
+
+        ChildProcess program(ORMID_CONFIGURATOR_PROGRAM, {"-debug"}, environment(), _folder.path() / "output.txt");
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(c.asked()) << program.output();
+        program.signal(SIGTERM);
+        ASSERT_TRUE(program.awaitEnd()) << "the program did not end";
+        EXPECT_EQ(program.endingSignal(), 0) << "ended by the signal itself";
+        EXPECT_EQ(program.exitCode(), 1) << program.output();
+        EXPECT_EQ(storedPolling(), L"0|1") << "the settings were not saved";
+        if (log) {
+            EXPECT_NE(ormid::testing::fileText(*log).rfind("Log file closed"), std::string::npos)
+                << "the log has no closing line";
+        }
+    }
+}
+
 TEST(ProgramWithoutDisplay, SaysSoInOneLineAndEndsWithOne)
 {
     ormid::testing::expectEndWithoutDisplay(ORMID_CONFIGURATOR_PROGRAM,
                                             ormid::platform::qt::noDisplayLine("Configurator", "scripts/run.sh"));
+}
+
+TEST(ProgramWithoutDisplay, ADisplayThatDoesNotAnswerIsNamedInOneLineAndEndsWithOne)
+{
+    ormid::testing::expectEndWithSilentDisplay(ORMID_CONFIGURATOR_PROGRAM, [](const std::string& display) {
+        return ormid::platform::qt::silentDisplayLine("Configurator", "scripts/run.sh", {display});
+    });
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "platform/qt/Application.h"
+#include "platform/qt/UserInteraction.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -93,6 +97,161 @@ TEST(Application, EndSignalsLeaveTheLoopForTheNormalExit)
     std::raise(SIGHUP);
     EXPECT_EQ(seen, 1);
     std::signal(SIGHUP, previous);
+}
+
+using ormid::platform::qt::IDCANCEL;
+using ormid::platform::qt::IDOK;
+using ormid::platform::qt::userInteraction;
+
+// A question through the desktop service; its answer.
+using Question = std::function<int()>;
+
+int yesNoBox()
+{
+    return userInteraction().messageBox(nullptr, {L"Discard changes?", L"Test",
+                                                  ormid::platform::qt::MessageIcon::Question,
+                                                  ormid::platform::qt::MessageButtons::YesNo});
+}
+
+// Closes each question left open past the test's bound with an answer no question gives, so that a
+// question that waits for the user fails the test instead of hanging it.
+class QuestionBound {
+public:
+    static constexpr int kNotAnswered = -77;
+    QuestionBound()
+    {
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            reached = true;
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->done(kNotAnswered);
+        });
+        _timer.start(10000);
+    }
+    bool reached = false;
+
+private:
+    QTimer _timer;
+};
+
+// Asks a question during start-up and raises an end signal once it is open; then asks another one.
+// Start-up ends after them (as after a Cancel) or goes on.
+class QuestioningApp : public ormid::platform::qt::Application {
+public:
+    QuestioningApp(int signal, Question question, bool goOn)
+        : _signal(signal), _question(std::move(question)), _goOn(goOn)
+    {}
+    std::vector<int> answers;
+    bool endSeen = false;
+    bool exited = false;
+    std::unique_ptr<QuestionBound> bound;
+
+    bool InitInstance() override
+    {
+        if (!Application::InitInstance())
+            return false;
+        bound = std::make_unique<QuestionBound>();
+        QTimer::singleShot(0, [this] { std::raise(_signal); }); // runs in the question's own loop
+        answers.push_back(_question());
+        answers.push_back(yesNoBox());
+        endSeen = endRequested();
+        return _goOn;
+    }
+    int ExitInstance() override
+    {
+        exited = true;
+        return Application::ExitInstance();
+    }
+
+private:
+    int _signal;
+    Question _question;
+    bool _goOn;
+};
+
+TEST(Application, AnEndSignalDuringAStartUpQuestionAnswersItAndEveryLaterOneWithCancel)
+{
+    using ormid::platform::qt::TaskDialogRequest;
+    struct Case {
+        const char* name;
+        Question question;
+        int cancelled;
+    };
+    const Case cases[] = {
+        {"task dialog",
+         [] {
+             TaskDialogRequest request;
+             request.mainInstruction = L"XML configuration file has been altered.";
+             request.buttons = {{201, L"Use anyway"}, {202, L"Cancel"}};
+             request.useCommandLinks = true;
+             return userInteraction().taskDialog(nullptr, request).button;
+         },
+         IDCANCEL},
+        // A box with only OK closes with OK.
+        {"notice",
+         [] {
+             return userInteraction().messageBox(nullptr, {L"The settings file was damaged.", L"Test",
+                                                           ormid::platform::qt::MessageIcon::Warning});
+         },
+         IDOK},
+        {"own dialog",
+         [] {
+             QDialog dialog;
+             return userInteraction().execDialog(dialog);
+         },
+         QDialog::Rejected},
+    };
+    for (const Case& c : cases)
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            for (const bool goOn : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", signal " << signal << (goOn ? ", start-up goes on" : ""));
+                QuestioningApp app(signal, c.question, goOn);
+                EXPECT_EQ(app.Run(), 0);
+                EXPECT_FALSE(app.bound->reached) << "a question waited for an answer";
+                EXPECT_EQ(app.answers, (std::vector<int>{c.cancelled, IDCANCEL}));
+                EXPECT_TRUE(app.endSeen);
+                EXPECT_TRUE(app.exited);
+                EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            }
+}
+
+// Raises an end signal while a question is open in the running event loop, and asks another one in
+// its exit.
+class EndingApp : public ormid::platform::qt::Application {
+public:
+    std::vector<int> answers;
+    std::unique_ptr<QuestionBound> bound;
+
+    bool InitInstance() override
+    {
+        if (!Application::InitInstance())
+            return false;
+        bound = std::make_unique<QuestionBound>();
+        QTimer::singleShot(0, [this] {
+            QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+            answers.push_back(yesNoBox());
+        });
+        return true;
+    }
+    int ExitInstance() override
+    {
+        answers.push_back(yesNoBox());
+        return Application::ExitInstance();
+    }
+};
+
+TEST(Application, AfterAnEndSignalNoQuestionWaitsForAnAnswer)
+{
+    EndingApp app;
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_FALSE(app.bound->reached) << "a question waited for an answer";
+    EXPECT_EQ(app.answers, (std::vector<int>{IDCANCEL, IDCANCEL}));
+
+    // After the run a question stays open.
+    QDialog question;
+    question.setModal(true);
+    question.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(question.isVisible());
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The Vexa program as a process: it ends through its exit when a signal asks it to (the log
-// closed, status 0), and without a display it says so in one line and ends with status 1.
+// closed, status 0), and without a display, or with one that does not answer, it says so in one line
+// and ends with status 1.
 
 #include "platform/qt/Display.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
+#include "support/X11Displays.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,13 @@ TEST(VexaProgramEnd, WithoutADisplayItSaysSoInOneLineAndEndsWithOne)
 {
     ormid::testing::expectEndWithoutDisplay(ORMID_VEXA_PROGRAM,
                                             ormid::platform::qt::noDisplayLine("Vexa", "scripts/run-vexa.sh"));
+}
+
+TEST(VexaProgramEnd, ADisplayThatDoesNotAnswerIsNamedInOneLineAndEndsWithOne)
+{
+    ormid::testing::expectEndWithSilentDisplay(ORMID_VEXA_PROGRAM, [](const std::string& display) {
+        return ormid::platform::qt::silentDisplayLine("Vexa", "scripts/run-vexa.sh", {display});
+    });
 }
 
 } // namespace
