@@ -127,9 +127,9 @@ bool PersistWindowPos::load()
     // A placement from another screen layout comes back inside the screen it lies on, its frame
     // with it. The stored rectangle is the client area's.
     namespace qt = ormid::platform::qt;
-    const QMargins frame = qt::frameMarginsOf(*_window);
-    const QRect available = qt::availableGeometryFor(normal->marginsAdded(frame));
-    _window->setGeometry(QRect(qt::fittedClientPosition(*normal, frame, available), normal->size()));
+    const QMargins margins = qt::frameMarginsOf(*_window);
+    const QRect available = qt::availableGeometryFor(normal->marginsAdded(margins));
+    _window->setGeometry(QRect(qt::fittedClientPosition(*normal, margins, available), normal->size()));
     Qt::WindowStates state = Qt::WindowNoState;
     if (minimised) {
         // Shown minimised without being activated; restoring brings back the maximised state.

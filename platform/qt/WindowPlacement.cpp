@@ -3,6 +3,7 @@
 #include "platform/qt/ScreenFit.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -25,6 +26,36 @@ std::optional<QMargins> reportedFrameMargins(const QWidget& window)
     return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                     frame.bottom() - client.bottom());
 }
+
+// Keeps a window whose frame nothing told when it was placed on the screen once the window system
+// frames it: one keepOnScreen at the first show, move or resize that brings the frame, then it
+// goes.
+class FramedCheck : public QObject {
+public:
+    static constexpr char kName[] = "ormid-framed-check";
+
+    explicit FramedCheck(QWidget& window) : QObject(&window), _window(window)
+    {
+        setObjectName(QLatin1String(kName));
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == &_window && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) &&
+            reportedFrameMargins(_window)) {
+            _window.removeEventFilter(this);
+            deleteLater();
+            keepOnScreen(_window);
+        }
+        return false;
+    }
+
+private:
+    QWidget& _window;
+};
 
 // Moves the client area's top-left corner to `position`, keeping the size.
 void moveClientTo(QWidget& window, QPoint position)
@@ -74,6 +105,10 @@ void moveFrameTo(QWidget& window, QPoint frameTopLeft)
 {
     const QMargins margins = frameMarginsOf(window);
     moveClientTo(window, frameTopLeft + QPoint(margins.left(), margins.top()));
+    // Placed as if frameless: checked again once the frame is known.
+    if (margins.isNull() && !window.windowFlags().testFlag(Qt::FramelessWindowHint) &&
+        !window.findChild<QObject*>(QLatin1String(FramedCheck::kName), Qt::FindDirectChildrenOnly))
+        new FramedCheck(window);
 }
 
 void keepOnScreen(QWidget& window)

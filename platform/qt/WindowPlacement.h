@@ -4,7 +4,9 @@
 // window manager draws around it. The window system tells a window's frame only once the window is
 // shown and decorated (on X11 some time after it is mapped); until then a window takes the frame
 // margins of its parent's window or, without one, of the program's main window, so that a window
-// placed before it is decorated still ends with its whole frame where it was put. UI thread only.
+// placed before it is decorated still ends with its whole frame where it was put. A window placed
+// while nothing tells its frame (the main window itself, before it is first shown) is kept on the
+// screen once more when the window system frames it. UI thread only.
 
 #include <QMargins>
 #include <QPoint>
@@ -29,7 +31,9 @@ QMargins frameMarginsOf(const QWidget& window);
 // A window's frame rectangle: its client area grown by frameMarginsOf.
 QRect frameGeometryOf(const QWidget& window);
 
-// Moves a window, never resizing it, so that its frame's top-left corner is `frameTopLeft`.
+// Moves a window, never resizing it, so that its frame's top-left corner is `frameTopLeft`. Without
+// frame margins to go by, the window is moved inside its screen (keepOnScreen) at the first show,
+// move or resize after the window system has framed it.
 void moveFrameTo(QWidget& window, QPoint frameTopLeft);
 
 // Moves a window's frame inside the available geometry of its screen (fittedPosition).

@@ -96,6 +96,26 @@ TEST_F(PlacedWindowsTest, FramesGoWhereTheyArePutShownOrNot)
     EXPECT_EQ(sized.size(), sized.sizeHint());
 }
 
+TEST(WindowPlacementTest, WindowPlacedBeforeAnythingTellsItsFrameIsKeptOnTheScreenOnceFramed)
+{
+    // No parent and no main window: placed as if frameless, at the screen's bottom-right corner.
+    const QRect area = available();
+    QWidget window;
+    window.resize(200, 150);
+    ASSERT_EQ(frameMarginsOf(window), QMargins());
+    moveFrameTo(window, area.bottomRight() - QPoint(199, 149));
+    window.show();
+    pumpEvents();
+    ASSERT_NE(window.frameGeometry(), window.geometry()) << "the platform draws no frame";
+    EXPECT_EQ(window.frameGeometry().bottomRight(), area.bottomRight());
+    EXPECT_EQ(window.size(), QSize(200, 150));
+
+    // Once only: a window the user moves partly off the screen stays there.
+    window.move(area.right() - 50, 10);
+    pumpEvents();
+    EXPECT_EQ(window.pos(), QPoint(area.right() - 50, 10));
+}
+
 TEST_F(PlacedWindowsTest, WindowsKeepTheirWholeFrameOnTheScreen)
 {
     const QRect area = available();
