@@ -27,7 +27,8 @@ endfunction()
 # One test executable per area: every .cpp below the given test folders except those below EXCLUDE,
 # with the plain test entry point, or with the Qt one (a QApplication, offscreen) when QT is given.
 # SCREENS names a file (below tests/) that lays out the offscreen screens of a Qt suite: their
-# places, sizes and device pixel ratios; without it there is one standard screen.
+# places, sizes and device pixel ratios, and whether shown windows get frame margins; without it
+# there is one standard screen (its windows framed too, the platform's default).
 # THREADS marks a suite whose tests start threads: its tests carry the label "threads", and the
 # thread-sanitizer run (scripts/sanitize.sh) builds and runs those suites. Every suite is part of
 # the target ormid_tests, the threaded ones of ormid_threaded_tests too.

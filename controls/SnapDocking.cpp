@@ -37,7 +37,7 @@ bool within(int value, int low, int high) { return value >= low && value <= high
 
 WindowRect windowRect(const QWidget& widget)
 {
-    const QRect frame = widget.frameGeometry();
+    const QRect frame = ormid::platform::qt::frameGeometryOf(widget);
     return WindowRect{frame.x(), frame.y(), frame.x() + frame.width(), frame.y() + frame.height()};
 }
 
@@ -123,7 +123,7 @@ std::optional<QPoint> dockedPositionOnScreen(int side, const WindowRect& parent,
         return preferred;
     const QSize size(own.width(), own.height());
     const auto fits = [&](const QPoint& corner) {
-        return kem::windows::ui::fitsInside(QRect(corner, size), available);
+        return ormid::platform::qt::fitsInside(QRect(corner, size), available);
     };
     if (fits(*preferred))
         return preferred;
@@ -133,7 +133,7 @@ std::optional<QPoint> dockedPositionOnScreen(int side, const WindowRect& parent,
                                              : DockTop;
     if (const std::optional<QPoint> other = dockedPosition(opposite, parent, own); other && fits(*other))
         return other;
-    return kem::windows::ui::fittedPosition(QRect(*preferred, size), available);
+    return ormid::platform::qt::fittedPosition(QRect(*preferred, size), available);
 }
 
 BorderMetrics borderMetrics(bool compositionEnabled, const std::optional<std::wstring>& paddedBorderWidth)

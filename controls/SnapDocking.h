@@ -5,12 +5,14 @@
 // docked. The two sides talk only through six registered messages, delivered as Qt events: "sent"
 // messages are handled before the send returns, "posted" ones when the event loop runs.
 //
-// Rectangles are window rectangles (the frame included, right and bottom exclusive). The window
-// manager's borders count as zero: the window manager draws no invisible borders around the
-// frame geometry that Qt reports, so no offsets are added to the rectangles.
+// Rectangles are window rectangles (the frame included, right and bottom exclusive); a window not
+// yet decorated by the window manager takes the frame margins of its parent or of the main window
+// (platform/qt/WindowPlacement.h). The window manager draws no invisible borders around the frame
+// that Qt reports, so no further offsets are added to the rectangles.
 
-#include "foundation/ui/ScreenFit.h"
 #include "platform/messaging/Message.h"
+#include "platform/qt/ScreenFit.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -59,7 +61,7 @@ struct WindowRect {
     friend bool operator==(const WindowRect&, const WindowRect&) = default;
 };
 
-// The window rectangle of a widget's window, frame included.
+// The window rectangle of a widget's window, frame included (frameGeometryOf).
 WindowRect windowRect(const QWidget& widget);
 
 // One of the six messages.
@@ -341,7 +343,7 @@ protected:
     {
         T::moveEvent(e);
         // A move to where the window was placed is no drag of the user's.
-        if (!_placedAt || *_placedAt != this->pos())
+        if (!_placedAt || *_placedAt != ormid::platform::qt::frameGeometryOf(*this).topLeft())
             _dragSettled.start();
         runSnapCheck();
     }
@@ -365,20 +367,20 @@ private:
         postSnapMessage(this, std::make_unique<SnapMessage>(WM_NOTIFY_DOCK, nullptr, docked, side));
     }
 
-    // Moves the window to a side of the parent's current rectangle, on top and shown, keeping it
-    // on the parent's screen.
+    // Moves the window's frame to a side of the parent's current frame, on top and shown, keeping
+    // it whole on the parent's screen.
     void place(int dockSide, bool activate)
     {
         if (!parentWnd)
             return;
+        namespace qt = ormid::platform::qt;
         const WindowRect parent = windowRect(*parentWnd);
-        const QRect parentArea(QPoint(parent.left, parent.top), QSize(parent.width(), parent.height()));
         const auto position = dockedPositionOnScreen(dockSide, parent, windowRect(*this),
-                                                     kem::windows::ui::availableGeometryFor(parentArea));
+                                                     qt::availableGeometryFor(qt::frameGeometryOf(*parentWnd)));
         if (!position)
             return;
         _placedAt = *position;
-        this->move(*position);
+        qt::moveFrameTo(*this, *position);
         if (!this->isVisible()) {
             const bool showWithoutActivating = this->testAttribute(Qt::WA_ShowWithoutActivating);
             this->setAttribute(Qt::WA_ShowWithoutActivating, !activate);

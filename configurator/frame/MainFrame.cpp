@@ -17,6 +17,7 @@
 #include "foundation/ui/UiHelpers.h"
 #include "platform/kernel/Errors.h"
 #include "platform/qt/ResourceImages.h"
+#include "platform/qt/WindowPlacement.h"
 #include "platform/text/CodePage.h"
 
 #include <QApplication>
@@ -94,6 +95,8 @@ MainFrame::MainFrame(FrameServices services) : TSnapFrameWnd<QMainWindow>(nullpt
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QString::fromStdWString(cmd::frameString(cmd::kTitleString)));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Its frame stands for that of the windows the program places before they are shown.
+    qt::markAsMainWindow(*this);
     _router.setRoute([this] {
         std::vector<qt::CommandTarget*> route;
         route.push_back(_deviceView);

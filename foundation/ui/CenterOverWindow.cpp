@@ -1,10 +1,13 @@
 #include "foundation/ui/CenterOverWindow.h"
 
-#include "foundation/ui/ScreenFit.h"
+#include "platform/qt/ScreenFit.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QWidget>
 
 namespace kem::windows::ui {
+
+namespace qt = ormid::platform::qt;
 
 QPoint centeredPosition(QSize size, const QRect& other)
 {
@@ -17,9 +20,9 @@ void centerOverWindow(QWidget& dialog, const QWidget* other)
 {
     if (!other)
         return;
-    const QSize size = dialog.frameGeometry().size();
-    const QRect centred(centeredPosition(size, other->frameGeometry()), size);
-    dialog.move(fittedPosition(centred, availableGeometryFor(centred)));
+    const QSize size = qt::frameGeometryOf(dialog).size();
+    const QRect centred(centeredPosition(size, qt::frameGeometryOf(*other)), size);
+    qt::moveFrameTo(dialog, qt::fittedPosition(centred, qt::availableGeometryFor(centred)));
 }
 
 } // namespace kem::windows::ui

@@ -1,8 +1,9 @@
 #include "foundation/ui/PersistWindowPos.h"
 
 #include "foundation/config/ConfigMgr.h"
-#include "foundation/ui/ScreenFit.h"
 #include "platform/qt/DataExchange.h"
+#include "platform/qt/ScreenFit.h"
+#include "platform/qt/WindowPlacement.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Format.h"
@@ -123,8 +124,12 @@ bool PersistWindowPos::load()
         maximised = ormid::platform::registry::getProfileInt(_section, kMaximized, 0) != 0;
     }
 
-    // A placement from another screen layout comes back inside the screen it lies on.
-    _window->setGeometry(QRect(fittedPosition(*normal, availableGeometryFor(*normal)), normal->size()));
+    // A placement from another screen layout comes back inside the screen it lies on, its frame
+    // with it. The stored rectangle is the client area's.
+    namespace qt = ormid::platform::qt;
+    const QMargins margins = qt::frameMarginsOf(*_window);
+    const QRect available = qt::availableGeometryFor(normal->marginsAdded(margins));
+    _window->setGeometry(QRect(qt::fittedClientPosition(*normal, margins, available), normal->size()));
     Qt::WindowStates state = Qt::WindowNoState;
     if (minimised) {
         // Shown minimised without being activated; restoring brings back the maximised state.

@@ -20,10 +20,11 @@ public:
     PersistWindowPos(const PersistWindowPos&) = delete;
     PersistWindowPos& operator=(const PersistWindowPos&) = delete;
 
-    // Applies the stored placement, the rectangle moved inside the available geometry of the
-    // screen it lies on (keeping its size); false, changing nothing, when no rectangle is stored, the
-    // stored text is not four numbers of a non-empty rectangle, or the rectangle lies off every
-    // screen.
+    // Applies the stored placement, the rectangle moved so that the window's whole frame lies
+    // inside the available geometry of the screen it is on (keeping its size; a window not yet
+    // shown takes the frame margins of its parent or of the main window); false, changing nothing,
+    // when no rectangle is stored, the stored text is not four numbers of a non-empty rectangle, or
+    // the rectangle lies off every screen.
     [[nodiscard]] virtual bool load();
     virtual void save();
 

@@ -1,6 +1,7 @@
 #include "platform/qt/TaskDialog.h"
 
 #include "platform/qt/ResourceImages.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -220,11 +220,9 @@ QLabel* TaskDialog::textLabel(const std::wstring& text, const char* name)
 void TaskDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Over the owner when asked; otherwise in the middle of the screen.
-    if (!_request.positionRelativeToWindow || !parentWidget()) {
-        if (const QScreen* screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
+    // Over the owner when asked; otherwise in the middle of the screen, frame included.
+    if (!_request.positionRelativeToWindow || !parentWidget())
+        centerOnScreen(*this, screen());
 }
 
 void TaskDialog::choose(int id)

@@ -1,8 +1,9 @@
 #include "controls/SnapDocking.h"
 
+#include "support/qt/QtTestSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -10,6 +11,8 @@
 #include <memory>
 
 namespace {
+
+using ormid::testing::pumpEvents;
 
 // ---- The geometry ----
 
@@ -180,11 +183,6 @@ protected:
     void dockNotified(bool, int) override { ++notifications; }
 };
 
-void pumpEvents()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 class SnapWindowsTest : public ::testing::Test {
 protected:
@@ -256,6 +254,30 @@ TEST_F(SnapWindowsTest, DockedSnapperWithoutRoomOnTheRightFollowsOnTheLeft)
     pumpEvents();
     EXPECT_EQ(windowRect(docked).left, windowRect(frame).right);
     EXPECT_EQ(docked.docked, 1);
+}
+
+TEST_F(SnapWindowsTest, SnapperDockedBeforeItIsShownKeepsItsWholeFrameOnTheScreen)
+{
+    // A parent too wide to leave room at either side, and a snapper of it docked by its owner before
+    // it is shown (as the pulse preview opens): it takes its parent's frame and is moved over the
+    // parent, its whole frame on the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    frame.setGeometry(screen.left() + 50, screen.top() + 40, screen.width() - 150, 300);
+    pumpEvents();
+    ASSERT_NE(frame.frameGeometry(), frame.geometry()) << "the platform draws no frame";
+    Snapper opened;
+    opened.setParent(&frame, Qt::Tool);
+    opened.resize(200, 150);
+    frame.addSnapper(&opened);
+    opened.docked = 1;
+    opened.side = DockRight;
+    opened.postDockStatus();
+    pumpEvents();
+    ASSERT_TRUE(opened.isVisible());
+    EXPECT_TRUE(screen.contains(opened.frameGeometry()));
+    EXPECT_EQ(windowRect(opened).right, screen.right() + 1);
+    EXPECT_EQ(windowRect(opened).top, windowRect(frame).top);
+    EXPECT_EQ(opened.size(), QSize(200, 150));
 }
 
 TEST_F(SnapWindowsTest, DraggedSnapperDocksUndocksAndIsPlacedWhenTheDragEnds)

@@ -20,17 +20,16 @@
 #include "foundation/system/FormatString.h"
 #include "foundation/system/SystemHelpers.h"
 #include "foundation/ui/LogConsoleListener.h"
-#include "foundation/ui/ScreenFit.h"
 #include "foundation/ui/UiHelpers.h"
 #include "foundation/ui/WaitCursor.h"
 #include "platform/qt/ResourceImages.h"
 #include "platform/qt/TraceConsole.h"
+#include "platform/qt/WindowPlacement.h"
 #include "platform/text/CodePage.h"
 #include "platform/usbxpress/Backend.h"
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QScreen>
 #include <QToolButton>
 
 #include <chrono>
@@ -143,7 +142,7 @@ const MenuTemplate& debugMenu()
 
 ConfiguratorDlg::ConfiguratorDlg(::ormid::vexa::VexaInterface& link, Modes modes) : _link(link), _modes(modes)
 {
-    setProperty("mainWindow", true);
+    platform::qt::markAsMainWindow(*this);
 }
 
 ConfiguratorDlg::~ConfiguratorDlg()
@@ -179,12 +178,8 @@ bool ConfiguratorDlg::OnInitDialog()
         failStartUp(L"Failed to load accelerator table.");
     layoutControlBars();
     registerLabels();
-    if (const QScreen* screen = this->screen()) {
-        // In the middle of the screen, and on it whole as far as it fits.
-        const QRect available = screen->availableGeometry();
-        const QRect centred(available.center() - QPoint(width() / 2, height() / 2), size());
-        move(kem::windows::ui::fittedPosition(centred, available));
-    }
+    // In the middle of the screen, and on it whole, frame included, as far as it fits.
+    platform::qt::centerOnScreen(*this, screen());
 
     if (_modes.admin) {
         _adminIcon = platform::qt::loadIconResource(kAdministratorIcon);

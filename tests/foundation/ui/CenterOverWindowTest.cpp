@@ -1,5 +1,6 @@
 #include "foundation/ui/CenterOverWindow.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -74,6 +75,42 @@ TEST(CenterOverWindowTest, DialogStaysOnTheScreenOfTheWindow)
         centerOverWindow(dialog, &main);
         EXPECT_EQ(dialog.pos(), c.expected);
         EXPECT_EQ(dialog.size(), c.dialog);
+    }
+}
+
+TEST(CenterOverWindowTest, DialogKeepsItsWholeFrameOnTheScreen)
+{
+    // Dialogs of a shown main window, placed before they are shown: they take the main window's
+    // frame.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        QRect main;
+        QSize dialog;
+        bool centred; // room around: the frames' centres meet
+    } cases[] = {
+        {"room around", {200, 200, 300, 200}, {200, 100}, true},
+        {"a main window at the right edge", {available.right() - 299, 200, 300, 200}, {400, 150}, false},
+        {"a main window at the bottom edge", {100, available.bottom() - 199, 300, 200}, {200, 300}, false},
+        {"a main window at the top edge", {100, available.top() + 2, 300, 100}, {200, 300}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget main;
+        main.setGeometry(c.main);
+        main.show();
+        QCoreApplication::processEvents();
+        ASSERT_NE(main.frameGeometry(), main.geometry()) << "the platform draws no frame";
+        QWidget dialog(&main, Qt::Dialog);
+        dialog.resize(c.dialog);
+        centerOverWindow(dialog, &main);
+        dialog.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(available.contains(dialog.frameGeometry()));
+        EXPECT_EQ(dialog.size(), c.dialog);
+        if (c.centred) {
+            EXPECT_LE((dialog.frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 1);
+        }
     }
 }
 

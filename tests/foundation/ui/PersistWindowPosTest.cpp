@@ -6,6 +6,8 @@
 
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -102,6 +104,45 @@ TEST_P(PersistWindowPosTest, PlacementPartlyOffTheScreenComesBackOnIt)
         _window.setGeometry(10, 10, 50, 50);
         ASSERT_TRUE(keeper.load());
         EXPECT_EQ(_window.geometry(), QRect(c.expected, c.stored.size()));
+    }
+}
+
+TEST_P(PersistWindowPosTest, RestoredWindowKeepsItsWholeFrameOnTheScreen)
+{
+    // A dialog of a shown main window, restored before it is shown: it takes the main window's
+    // frame, and the stored client area moves so that the frame fits.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    main.setGeometry(200, 200, 300, 200);
+    main.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(main.frameGeometry(), main.geometry()) << "the platform draws no frame";
+    const struct {
+        const char* what;
+        QRect stored;
+        bool unchanged;
+    } cases[] = {
+        {"at the right edge", {available.right() + 1 - 300, 50, 300, 200}, false},
+        {"at the bottom edge", {40, available.bottom() + 1 - 200, 300, 200}, false},
+        {"at the top edge", {40, available.top(), 300, 200}, false},
+        {"at the top-left corner", {available.topLeft(), QSize(300, 200)}, false},
+        {"inside with its frame", {100, 100, 300, 200}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog window(&main);
+        window.setGeometry(c.stored);
+        PersistWindowPos keeper(&window, kSection, useStore());
+        keeper.save();
+        window.setGeometry(10, 10, 50, 50);
+        ASSERT_TRUE(keeper.load());
+        if (c.unchanged) {
+            EXPECT_EQ(window.geometry(), c.stored);
+        }
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(available.contains(window.frameGeometry()));
+        EXPECT_EQ(window.size(), c.stored.size());
     }
 }
 

@@ -9,9 +9,11 @@
 #include <QCommandLinkButton>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -201,6 +203,27 @@ TEST(TaskDialog, RadioButtonsStartOnTheFirstAndReportTheSelection)
         child(dialog, IDOK)->click();
         EXPECT_EQ(dialog.taskResult().radioButton, 102);
     }
+}
+
+TEST(TaskDialog, OpensInTheMiddleOfTheScreenWithItsWholeFrameOnIt)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    TaskDialog shortOne(nullptr, startupError());
+    shortOne.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(shortOne.frameGeometry(), shortOne.geometry()) << "the platform draws no frame";
+    EXPECT_TRUE(available.contains(shortOne.frameGeometry()));
+    EXPECT_LE((shortOne.frameGeometry().center() - available.center()).manhattanLength(), 1);
+
+    // Taller than the screen: its title bar on the screen.
+    TaskDialogRequest request = startupError();
+    for (int line = 0; line < 80; ++line)
+        request.content += L"\nA line of the content.";
+    TaskDialog tall(nullptr, request);
+    tall.show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(tall.frameGeometry().height(), available.height());
+    EXPECT_EQ(tall.frameGeometry().top(), available.top());
 }
 
 TEST(TaskDialog, LinksOpenThroughTheService)

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 
 namespace ormid::testing {
@@ -25,6 +26,13 @@ inline QByteArray pngBytes(int width, int height, QColor colour)
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(colour);
     return pngBytes(image);
+}
+
+// Delivers the events pending, and those they post in turn, a few rounds deep.
+inline void pumpEvents()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
 }
 
 } // namespace ormid::testing

@@ -11,6 +11,7 @@
 #include <QLabel>
 
 #include "foundation/ui/CenterOverWindow.h"
+#include "platform/qt/WindowPlacement.h"
 
 using namespace ormid::vexa_testing;
 using ormid::platform::qt::IDCANCEL;
@@ -100,7 +101,7 @@ TEST_F(SecondaryDialogsTest, MervalePageAnswersWithFixedValues)
 TEST(DialogPlacementTest, DialogsOpenCentredOverTheMainWindowAsCenterOverWindowPlacesThem)
 {
     QWidget main;
-    main.setProperty("mainWindow", true);
+    ormid::platform::qt::markAsMainWindow(main);
     // An even width and height, where centring on the last pixel rather than past it would differ.
     main.setGeometry(100, 80, 640, 480);
     main.show();

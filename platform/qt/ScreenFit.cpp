@@ -1,12 +1,11 @@
-#include "foundation/ui/ScreenFit.h"
+#include "platform/qt/ScreenFit.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWidget>
 
 #include <algorithm>
 
-namespace kem::windows::ui {
+namespace ormid::platform::qt {
 namespace {
 
 // The co-ordinate of a window's edge on one axis, moved into [low, high] of the area; the low edge
@@ -25,26 +24,31 @@ long long overlapArea(const QRect& a, const QRect& b)
 
 } // namespace
 
-QPoint fittedPosition(const QRect& window, const QRect& available)
+QPoint fittedPosition(const QRect& frame, const QRect& available)
 {
     if (available.isEmpty())
-        return window.topLeft();
-    return {fittedEdge(window.x(), window.width(), available.x(), available.width()),
-            fittedEdge(window.y(), window.height(), available.y(), available.height())};
+        return frame.topLeft();
+    return {fittedEdge(frame.x(), frame.width(), available.x(), available.width()),
+            fittedEdge(frame.y(), frame.height(), available.y(), available.height())};
 }
 
-bool fitsInside(const QRect& window, const QRect& available) { return available.contains(window); }
+QPoint fittedClientPosition(const QRect& client, const QMargins& margins, const QRect& available)
+{
+    return fittedPosition(client.marginsAdded(margins), available) + QPoint(margins.left(), margins.top());
+}
 
-QRect availableGeometryFor(const QRect& window)
+bool fitsInside(const QRect& frame, const QRect& available) { return available.contains(frame); }
+
+QRect availableGeometryFor(const QRect& frame)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
     for (const QScreen* screen : screens)
-        if (screen->geometry().contains(window.center()))
+        if (screen->geometry().contains(frame.center()))
             return screen->availableGeometry();
     const QScreen* best = nullptr;
     long long bestArea = 0;
     for (const QScreen* screen : screens) {
-        const long long area = overlapArea(screen->geometry(), window);
+        const long long area = overlapArea(screen->geometry(), frame);
         if (area > bestArea) {
             best = screen;
             bestArea = area;
@@ -55,12 +59,4 @@ QRect availableGeometryFor(const QRect& window)
     return best ? best->availableGeometry() : QRect();
 }
 
-void keepOnScreen(QWidget& window)
-{
-    const QRect frame = window.frameGeometry();
-    const QPoint position = fittedPosition(frame, availableGeometryFor(frame));
-    if (position != frame.topLeft())
-        window.move(position);
-}
-
-} // namespace kem::windows::ui
+} // namespace ormid::platform::qt

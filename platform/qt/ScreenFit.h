@@ -1,0 +1,32 @@
+#pragma once
+
+// The rule that keeps the windows the programs place on the screen: a window's frame (its client
+// area with the title bar and borders around it) is moved, never resized, so that it lies inside the
+// available geometry (the screen less its panels) of the screen it is on. Plain functions over
+// rectangles and margins; the windows themselves are placed by WindowPlacement.h. UI thread only.
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+
+namespace ormid::platform::qt {
+
+// Where a frame at `frame` goes so that it lies inside `available`, moved the least distance: its
+// top-left corner when it already lies inside. A frame wider or taller than the area keeps its
+// left or top edge on the area's, so that its title bar stays within reach. An empty area moves
+// nothing.
+QPoint fittedPosition(const QRect& frame, const QRect& available);
+
+// The same for a window given by its client area and the margins of its frame: where the client
+// area's top-left corner goes so that the whole frame, `client` grown by `margins`, lies inside
+// `available`.
+QPoint fittedClientPosition(const QRect& client, const QMargins& margins, const QRect& available);
+
+// Whether `frame` lies wholly inside `available`.
+bool fitsInside(const QRect& frame, const QRect& available);
+
+// The available geometry of the screen a window at `frame` belongs to: the screen holding its
+// centre, else the one it overlaps most, else the primary screen; empty without a screen.
+QRect availableGeometryFor(const QRect& frame);
+
+} // namespace ormid::platform::qt

@@ -1,0 +1,129 @@
+#include "platform/qt/ScreenFit.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ormid::platform::qt::availableGeometryFor;
+using ormid::platform::qt::fitsInside;
+using ormid::platform::qt::fittedClientPosition;
+using ormid::platform::qt::fittedPosition;
+
+// The frame a window manager draws, a 1-pixel border and a 20-pixel title bar in device pixels, in
+// device-independent pixels at 100, 150 and 200 % as Qt reports it (rounded).
+const QMargins kFrameAt100(1, 20, 1, 1);
+const QMargins kFrameAt150(1, 13, 1, 1);
+const QMargins kFrameAt200(1, 10, 1, 1);
+
+// The screens the programs meet, in device-independent pixels: 1366 x 768 and 1920 x 1080 at
+// 100, 150 and 200 %, with the frame at that scale.
+struct Screen {
+    const char* name;
+    QRect available;
+    QMargins frame;
+};
+const Screen kScreens[] = {
+    {"1366x768 at 100 %", {0, 0, 1366, 768}, kFrameAt100},  {"1366x768 at 150 %", {0, 0, 910, 512}, kFrameAt150},
+    {"1366x768 at 200 %", {0, 0, 683, 384}, kFrameAt200},   {"1920x1080 at 100 %", {0, 0, 1920, 1080}, kFrameAt100},
+    {"1920x1080 at 150 %", {0, 0, 1280, 720}, kFrameAt150}, {"1920x1080 at 200 %", {0, 0, 960, 540}, kFrameAt200},
+};
+
+TEST(ScreenFitTest, WindowsMoveTheLeastDistanceIntoTheScreen)
+{
+    const struct {
+        const char* what;
+        QRect window;
+        QRect available;
+        QPoint expected;
+    } cases[] = {
+        {"inside: stays", {100, 100, 300, 200}, {0, 0, 910, 512}, {100, 100}},
+        {"past the right edge", {800, 100, 300, 200}, {0, 0, 910, 512}, {610, 100}},
+        {"past the bottom edge", {100, 400, 300, 200}, {0, 0, 910, 512}, {100, 312}},
+        {"above and left of the screen", {-50, -20, 300, 200}, {0, 0, 910, 512}, {0, 0}},
+        {"wider and taller than the screen: left and top edges", {200, 100, 700, 450}, {0, 0, 683, 384}, {0, 0}},
+        {"touching the right edge exactly", {610, 0, 300, 200}, {0, 0, 910, 512}, {610, 0}},
+        {"the screen below a top panel", {10, 0, 300, 200}, {0, 27, 1920, 1053}, {10, 27}},
+        {"on a second screen", {3000, 50, 400, 300}, {1366, 0, 1280, 720}, {2246, 50}},
+        {"no screen: unchanged", {-500, -500, 300, 200}, {}, {-500, -500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fittedPosition(c.window, c.available), c.expected);
+    }
+}
+
+TEST(ScreenFitTest, ClientAreasGoWhereTheirWholeFrameFits)
+{
+    const struct {
+        const char* what;
+        QRect client;
+        QMargins frame;
+        QRect available;
+        QPoint expected;
+    } cases[] = {
+        // The pulse preview (462 x 361) at the right of a main window as wide as most of the screen:
+        // no room on either side, so it is moved over the main window, title bar included.
+        {"1366x768 at 150 %: the docked preview", {578, 13, 462, 361}, kFrameAt150, {0, 0, 910, 512}, {447, 13}},
+        {"1920x1080 at 200 %: the docked preview", {769, 12, 462, 361}, kFrameAt200, {0, 0, 960, 540}, {497, 12}},
+        {"1366x768 at 100 %: past the bottom-right corner",
+         {1000, 500, 400, 300},
+         kFrameAt100,
+         {0, 0, 1366, 768},
+         {965, 467}},
+        {"1920x1080 at 150 %: the client area at the top edge, the title bar above it",
+         {100, 0, 300, 200},
+         kFrameAt150,
+         {0, 0, 1280, 720},
+         {100, 13}},
+        {"1920x1080 at 100 %: below a top panel", {10, 27, 300, 200}, kFrameAt100, {0, 27, 1920, 1053}, {10, 47}},
+        {"1366x768 at 200 %: taller than the screen with its frame, the title bar on the screen",
+         {50, 50, 600, 380},
+         kFrameAt200,
+         {0, 0, 683, 384},
+         {50, 10}},
+        {"inside with its frame: stays", {100, 100, 300, 200}, kFrameAt100, {0, 0, 1366, 768}, {100, 100}},
+        {"frameless: as the client area", {800, 100, 300, 200}, {}, {0, 0, 910, 512}, {610, 100}},
+        {"no screen: unchanged", {-500, -500, 300, 200}, kFrameAt100, {}, {-500, -500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fittedClientPosition(c.client, c.frame, c.available), c.expected);
+    }
+}
+
+TEST(ScreenFitTest, EveryWindowThatFitsEndsWhollyOnEachScreen)
+{
+    const QSize windows[] = {{300, 380}, {462, 361}, {620, 430}, {683, 384}};
+    const QPoint corners[] = {{-400, -300}, {0, 0}, {500, 300}, {1700, 900}, {5000, 5000}};
+    for (const Screen& screen : kScreens) {
+        for (const QMargins& margins : {QMargins(), screen.frame}) {
+            for (const QSize& size : windows) {
+                for (const QPoint& corner : corners) {
+                    SCOPED_TRACE(testing::Message() << screen.name << (margins.isNull() ? ", frameless, " : ", framed, ")
+                                                    << size.width() << "x" << size.height() << " at " << corner.x()
+                                                    << "," << corner.y());
+                    const QPoint client = fittedClientPosition(QRect(corner, size), margins, screen.available);
+                    const QRect frame = QRect(client, size).marginsAdded(margins);
+                    if (frame.width() <= screen.available.width() && frame.height() <= screen.available.height()) {
+                        EXPECT_TRUE(fitsInside(frame, screen.available));
+                    } else {
+                        // Too big: the title bar's corner is on the screen.
+                        EXPECT_TRUE(screen.available.contains(frame.topLeft()));
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ScreenFitTest, WindowsBelongToTheScreenTheyAreOn)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(availableGeometryFor(QRect(10, 10, 100, 100)), available);
+    EXPECT_EQ(availableGeometryFor(QRect(-5000, -5000, 10, 10)), available); // off every screen: the primary
+}
+
+} // namespace
