@@ -314,8 +314,9 @@ TEST_F(EmulatedHardwareTest, NothingOnTheNetworkIsRequested)
         }
         EXPECT_EQ(0, requests);
         EXPECT_EQ(c.refused, !hardware) << std::string(_error.begin(), _error.end());
-        if (c.refused)
+        if (c.refused) {
             EXPECT_NE(std::wstring::npos, _error.find(L"unable to open external entity"));
+        }
     }
 }
 
