@@ -142,6 +142,81 @@ TEST_F(EmulatedBusTest, DevicesEnumerateInAttachOrderWithTheirStrings)
     EXPECT_EQ("C3", productString(1, StringOption::SerialNumber));
 }
 
+// Of several dongles, each gets its replies at their time and none of another's, also when it has
+// work again after it went quiet, and after it was unplugged with a reply on its way and plugged in
+// again; a pending read waits as long as it takes. The enumeration keeps the plug-in order.
+TEST_F(EmulatedBusTest, EveryDongleOfSeveralIsServedWhenItsWorkIsDue)
+{
+    for (const char* serial : {"A1", "B2", "C3", "D4"})
+        plugIn(serial);
+    const auto openSerial = [this](const std::string& serial) {
+        std::uint32_t count = 0;
+        EXPECT_EQ(status::kSuccess, getNumDevices(count));
+        for (std::uint32_t index = 0; index < count; ++index)
+            if (productString(index, StringOption::SerialNumber) == serial) {
+                DeviceHandle handle = kInvalidDeviceHandle;
+                EXPECT_EQ(status::kSuccess, open(index, handle));
+                return handle;
+            }
+        ADD_FAILURE() << serial << " is not listed";
+        return kInvalidDeviceHandle;
+    };
+    const DeviceHandle a = openSerial("A1");
+    DeviceHandle b = openSerial("B2");
+    const DeviceHandle c = openSerial("C3");
+    const DeviceHandle d = openSerial("D4");
+    const auto queues = [&] { return std::vector<std::uint32_t>{queued(a), queued(b), queued(c), queued(d)}; };
+    std::uint32_t written = 0;
+
+    ASSERT_EQ(status::kSuccess, writeText(c, "ab", written));
+    _clock->advance(2ms);
+    ASSERT_EQ(status::kSuccess, writeText(a, "cde", written));
+    _clock->advance(3ms);
+    EXPECT_EQ((std::vector<std::uint32_t>{0, 0, 2, 0}), queues()) << "C's reply, due now";
+    _clock->advance(2ms);
+    EXPECT_EQ((std::vector<std::uint32_t>{3, 0, 2, 0}), queues()) << "A's reply, due now";
+
+    // C has had nothing to do since its reply came.
+    _clock->advance(50ms);
+    ASSERT_EQ(status::kSuccess, writeText(c, "fghi", written));
+    _clock->advance(5ms);
+    EXPECT_EQ((std::vector<std::uint32_t>{3, 0, 6, 0}), queues());
+
+    // A read of D waits through the others' work until D's own reply.
+    std::array<std::uint8_t, 8> buffer{};
+    std::uint32_t read = 0;
+    ASSERT_EQ(status::kIoPending, platform::usbxpress::read(d, buffer.data(), 8, read, &_overlapped));
+    Overlapped writeRecord;
+    writeRecord.event = k::createEvent(true, false);
+    const Bytes data = bytes("jk");
+    ASSERT_EQ(status::kSuccess, write(a, data.data(), 2, written, &writeRecord));
+    _clock->advance(100ms);
+    EXPECT_EQ(platform::WAIT_TIMEOUT, k::waitForSingleObject(_event, 0)) << "A's reply is not D's";
+    ASSERT_EQ(status::kSuccess, write(d, data.data(), 2, written, &writeRecord));
+    _clock->advance(5ms);
+    std::uint32_t moved = 0;
+    ASSERT_TRUE(getOverlappedResult(d, _overlapped, moved, false));
+    EXPECT_EQ(2u, moved);
+    EXPECT_EQ('k', buffer[0]);
+    (void)k::closeHandle(writeRecord.event); // the test's own handle is open
+
+    // B goes with a reply on its way, which is lost; plugged in again it is served again.
+    ASSERT_EQ(status::kSuccess, writeText(b, "lm", written));
+    _bus->replug(_bus->find("B2"));
+    EXPECT_EQ(status::kSuccess, platform::usbxpress::close(b));
+    b = openSerial("B2");
+    _clock->advance(5ms);
+    EXPECT_EQ(0u, queued(b));
+    ASSERT_EQ(status::kSuccess, writeText(b, "nop", written));
+    _clock->advance(5ms);
+    EXPECT_EQ((std::vector<std::uint32_t>{5, 3, 6, 0}), queues());
+
+    std::vector<std::string> serials;
+    for (std::uint32_t index = 0; index < 4; ++index)
+        serials.push_back(productString(index, StringOption::SerialNumber));
+    EXPECT_EQ((std::vector<std::string>{"A1", "C3", "D4", "B2"}), serials) << "B, plugged in again, comes last";
+}
+
 TEST_F(EmulatedBusTest, InjectedEnumerationFailures)
 {
     auto d = plugIn("A1");
