@@ -63,9 +63,14 @@ protected:
     {
         _event = k::createEvent(true, false);
         _overlapped.event = _event;
+        _writeRecord.event = k::createEvent(true, false);
     }
-    // The test's own handle is open.
-    ~EmulatedBusTest() override { (void)k::closeHandle(_event); }
+    // The test's own handles are open.
+    ~EmulatedBusTest() override
+    {
+        (void)k::closeHandle(_event);
+        (void)k::closeHandle(_writeRecord.event);
+    }
 
     EmulatedDongle plugIn(std::string serial) { return _bus->attach(dongle(std::move(serial))); }
 
@@ -85,10 +90,11 @@ protected:
         return std::string(buffer.data());
     }
 
-    int writeText(DeviceHandle handle, std::string_view text, std::uint32_t& written)
+    int writeText(DeviceHandle handle, std::string_view text, std::uint32_t& written, Overlapped* record = nullptr)
     {
         const Bytes data = bytes(text);
-        return write(handle, data.data(), static_cast<std::uint32_t>(data.size()), written, &_overlapped);
+        return write(handle, data.data(), static_cast<std::uint32_t>(data.size()), written,
+                     record ? record : &_overlapped);
     }
 
     std::uint32_t queued(DeviceHandle handle)
@@ -106,6 +112,8 @@ protected:
     ScopedBackend _scopedBackend{_bus};
     k::Handle _event;
     Overlapped _overlapped;
+    // For writes while a read is pending on _overlapped.
+    Overlapped _writeRecord;
 };
 
 TEST_F(EmulatedBusTest, DevicesEnumerateInAttachOrderWithTheirStrings)
@@ -186,19 +194,15 @@ TEST_F(EmulatedBusTest, EveryDongleOfSeveralIsServedWhenItsWorkIsDue)
     std::array<std::uint8_t, 8> buffer{};
     std::uint32_t read = 0;
     ASSERT_EQ(status::kIoPending, platform::usbxpress::read(d, buffer.data(), 8, read, &_overlapped));
-    Overlapped writeRecord;
-    writeRecord.event = k::createEvent(true, false);
-    const Bytes data = bytes("jk");
-    ASSERT_EQ(status::kSuccess, write(a, data.data(), 2, written, &writeRecord));
+    ASSERT_EQ(status::kSuccess, writeText(a, "jk", written, &_writeRecord));
     _clock->advance(100ms);
     EXPECT_EQ(platform::WAIT_TIMEOUT, k::waitForSingleObject(_event, 0)) << "A's reply is not D's";
-    ASSERT_EQ(status::kSuccess, write(d, data.data(), 2, written, &writeRecord));
+    ASSERT_EQ(status::kSuccess, writeText(d, "jk", written, &_writeRecord));
     _clock->advance(5ms);
     std::uint32_t moved = 0;
     ASSERT_TRUE(getOverlappedResult(d, _overlapped, moved, false));
     EXPECT_EQ(2u, moved);
     EXPECT_EQ('k', buffer[0]);
-    (void)k::closeHandle(writeRecord.event); // the test's own handle is open
 
     // B goes with a reply on its way, which is lost; plugged in again it is served again.
     ASSERT_EQ(status::kSuccess, writeText(b, "lm", written));
@@ -284,10 +288,7 @@ TEST_F(EmulatedBusTest, PendingReadEndsWhenBytesArrive)
     EXPECT_EQ(platform::WAIT_TIMEOUT, k::waitForSingleObject(_event, 0));
 
     std::uint32_t written = 0;
-    Overlapped writeRecord;
-    writeRecord.event = k::createEvent(true, false);
-    const Bytes data = bytes("xy");
-    ASSERT_EQ(status::kSuccess, write(handle, data.data(), 2, written, &writeRecord));
+    ASSERT_EQ(status::kSuccess, writeText(handle, "xy", written, &_writeRecord));
     _clock->advance(5ms);
     EXPECT_EQ(platform::WAIT_OBJECT_0, k::waitForSingleObject(_event, 1000)) << "the worker ends the read on arrival";
     ASSERT_TRUE(getOverlappedResult(handle, _overlapped, moved, false));
@@ -295,7 +296,6 @@ TEST_F(EmulatedBusTest, PendingReadEndsWhenBytesArrive)
     EXPECT_EQ('y', buffer[0]);
     EXPECT_EQ('x', buffer[1]);
     EXPECT_EQ(0u, queued(handle));
-    (void)k::closeHandle(writeRecord.event); // the test's own handle is open
 }
 
 TEST_F(EmulatedBusTest, CancelledReadNeverTouchesItsBufferAgain)
