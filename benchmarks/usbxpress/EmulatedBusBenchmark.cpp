@@ -49,16 +49,24 @@ void enumerate(benchmark::State& state)
 }
 BENCHMARK(enumerate)->Arg(127)->Arg(1000)->Arg(8000)->Complexity()->Unit(benchmark::kMillisecond);
 
-// Where the description files are written: a folder of the benchmark's own, emptied first.
+// Where the description files are written: a folder of the benchmark's own, emptied first and
+// removed when the program ends.
 std::filesystem::path scratch()
 {
-    static const std::filesystem::path folder = [] {
-        const auto path = std::filesystem::temp_directory_path() / "ormid-emulated-bus-benchmark";
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder;
+    static const struct Folder {
+        Folder()
+        {
+            std::filesystem::remove_all(path);
+            std::filesystem::create_directories(path);
+        }
+        ~Folder()
+        {
+            std::error_code error;
+            std::filesystem::remove_all(path, error);
+        }
+        std::filesystem::path path = std::filesystem::temp_directory_path() / "ormid-emulated-bus-benchmark";
+    } folder;
+    return folder.path;
 }
 
 const char* const kTransmitter = R"(    <Transmitter serialNumber="4101" model="100" chemistry="1" cells="2" )"
