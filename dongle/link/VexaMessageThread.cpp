@@ -318,7 +318,7 @@ void BasicVexaMessageThread<Link>::pumpMessage()
     logMessage(context, LogVerbosity::Debug1, L" ");
     const LinkMessageIds& ids = linkMessages<Link>();
     const LinkMessageNames& names = Link::kMessageNames;
-    const auto received = [context](const wchar_t* name) {
+    const auto received = [](const wchar_t* name) {
         logMessage(context, LogVerbosity::Debug2, L"Received %s.", shortMessageName(name));
     };
 
@@ -386,7 +386,7 @@ std::uint32_t BasicVexaMessageThread<Link>::waitForBytes(int milliseconds, bool 
         ~CancelTimer() { (void)k::cancelWaitableTimer(timer); } // the timer is open while the thread runs
     } cancel{_timer.get()};
 
-    const auto abandoned = [context] {
+    const auto abandoned = [] {
         logMessage(context, LogVerbosity::Error,
                    L"::WaitForMultipleObjects() became signaled via [_abort]. Abandoning operation.");
         return platform::ERROR_CANCELLED;
@@ -396,7 +396,8 @@ std::uint32_t BasicVexaMessageThread<Link>::waitForBytes(int milliseconds, bool 
             return abandoned();
         std::uint32_t bytesInQueue = 0;
         std::uint32_t queueStatus = 0;
-        _dongle->checkRXQueue(bytesInQueue, queueStatus);
+        // A check that fails leaves the count at 0: the wait goes on until its time-out or a shutdown.
+        (void)_dongle->checkRXQueue(bytesInQueue, queueStatus);
         link_log::logRxQueue(context, bytesInQueue, queueStatus);
         if (bytesInQueue > 0)
             return platform::ERROR_SUCCESS;
@@ -432,7 +433,6 @@ bool BasicVexaMessageThread<Link>::stopping() const
 template <typename Link>
 void BasicVexaMessageThread<Link>::pause(std::uint32_t milliseconds)
 {
-    // A shutdown cuts the pause short.
     // A shutdown cuts the pause short; either way the pause is over.
     (void)k::waitForSingleObject(_abort.get(), milliseconds);
 }
@@ -441,7 +441,8 @@ template <typename Link>
 void BasicVexaMessageThread<Link>::flush(const char* context)
 {
     logMessage(context, LogVerbosity::Debug4, L"Flushing buffers.");
-    _dongle->flushBuffers();
+    // A dongle that cannot be flushed fails the write that follows, which reports it.
+    (void)_dongle->flushBuffers();
 }
 
 template <typename Link>

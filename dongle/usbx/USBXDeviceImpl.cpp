@@ -26,13 +26,13 @@ constexpr std::uint32_t kShutdownTimeout = 2000;
 void stop(IThread& thread)
 {
     if (thread.getState() != ThreadState::Stopped)
-        thread.shutdown(kShutdownTimeout);
+        (void)thread.shutdown(kShutdownTimeout); // a shutdown that times out is logged by the thread
 }
 
 void logCreated(std::string_view context, const wchar_t* format, const IThread& thread)
 {
     int priority = 0;
-    thread.getPriority(priority);
+    (void)thread.getPriority(priority); // a priority that cannot be read is logged as 0
     logMessage(context, LogVerbosity::Information, format, thread.getThreadId(), priority);
 }
 

@@ -66,7 +66,7 @@ bool LogFilterOptionsDlg::OnInitDialog()
     _ok->setVisible(true);
     _updateVerbosity->setVisible(false);
     _position = std::make_unique<ui::PersistWindowPos>(this, kPositionSection, false);
-    _position->load();
+    (void)_position->load(); // without a usable stored placement the dialog stays where it opened
     return true;
 }
 

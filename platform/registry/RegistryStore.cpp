@@ -79,8 +79,9 @@ const char* const kStatementText[kStatementCount] = {
     "SELECT name, type, data, id FROM registry_values WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2",
     "SELECT name, type, data, id FROM registry_values WHERE key = ?1 AND id > ?2 ORDER BY id LIMIT 1",
     "SELECT type, data FROM registry_values WHERE key = ?1 AND fold = ?2",
-    "INSERT INTO registry_values(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
-    "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data",
+    // One statement over two lines.
+    ("INSERT INTO registry_values(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+     "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data"),
     "PRAGMA integrity_check",
 };
 

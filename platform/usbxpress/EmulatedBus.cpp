@@ -116,8 +116,17 @@ void unplug(Session& session, const std::shared_ptr<DongleState>& dongle)
     session.announce(DBT_DEVICEREMOVECOMPLETE, *dongle);
 }
 
-void schedule(DongleState& dongle, Duration due, Bytes bytes)
+void markBusy(BusState& bus, DongleState& dongle)
 {
+    if (dongle.busy)
+        return;
+    dongle.busy = true;
+    bus.busy.push_back(dongle.shared_from_this());
+}
+
+void schedule(BusState& bus, DongleState& dongle, Duration due, Bytes bytes)
+{
+    markBusy(bus, dongle);
     const auto after = std::upper_bound(dongle.scheduled.begin(), dongle.scheduled.end(), due,
                                         [](Duration d, const detail::Delivery& delivery) { return d < delivery.due; });
     dongle.scheduled.insert(after, detail::Delivery{due, std::move(bytes)});
@@ -171,11 +180,11 @@ public:
         const auto parts = static_cast<std::size_t>(std::max(shape.parts, 1));
         const std::size_t partSize = (bytes.size() + parts - 1) / parts;
         if (parts == 1 || partSize == 0) {
-            schedule(*_dongle, due, std::move(bytes));
+            schedule(_session.bus, *_dongle, due, std::move(bytes));
         } else {
             for (std::size_t i = 0, offset = 0; offset < bytes.size(); ++i, offset += partSize) {
                 const std::size_t end = std::min(bytes.size(), offset + partSize);
-                schedule(*_dongle, due + static_cast<Duration::rep>(i) * shape.partGap,
+                schedule(_session.bus, *_dongle, due + static_cast<Duration::rep>(i) * shape.partGap,
                          Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
                                bytes.begin() + static_cast<std::ptrdiff_t>(end)));
             }
@@ -234,8 +243,11 @@ void catchUp(Session& session)
             }
         }
 
-        const auto dongles = bus.attached;
-        for (const auto& dongle : dongles) {
+        // A copy: what the firmware does for a request may add dongles to the list.
+        const auto busy = bus.busy;
+        for (const auto& dongle : busy) {
+            if (!dongle->attached)
+                continue;
             auto& scheduled = dongle->scheduled;
             while (!scheduled.empty() && scheduled.front().due <= t) {
                 pushReceived(*dongle, scheduled.front().bytes);
@@ -265,6 +277,10 @@ void catchUp(Session& session)
                 }
             }
         }
+        std::erase_if(bus.busy, [](const std::shared_ptr<DongleState>& dongle) {
+            dongle->busy = dongle->attached && (!dongle->scheduled.empty() || !dongle->transfers.empty());
+            return !dongle->busy;
+        });
     }
 }
 
@@ -279,7 +295,9 @@ std::optional<Duration> nextDue(const BusState& bus)
     for (const auto& dongle : bus.reenumerating)
         if (dongle->arrivalDue)
             consider(*dongle->arrivalDue);
-    for (const auto& dongle : bus.attached) {
+    for (const auto& dongle : bus.busy) {
+        if (!dongle->attached)
+            continue;
         if (!dongle->scheduled.empty())
             consider(dongle->scheduled.front().due);
         for (const auto& transfer : dongle->transfers)

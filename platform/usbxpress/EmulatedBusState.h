@@ -65,7 +65,8 @@ struct Transfer {
     bool stalled = false;                  // it never ends by itself
 };
 
-struct DongleState {
+// Made by make_shared: the bus keeps the dongles that have work by their shared pointer.
+struct DongleState : std::enable_shared_from_this<DongleState> {
     EmulatedDongleDescription description;
     std::optional<std::string> nextSerialNumber;
     bool attached = false;
@@ -76,6 +77,7 @@ struct DongleState {
     bool overrun = false;
     std::vector<Delivery> scheduled; // ordered by due time
     std::vector<Transfer> transfers;
+    bool busy = false; // in the bus's list of dongles with work
     std::deque<Bytes> requests;
 
     std::map<Operation, std::deque<Fault>> faults;
@@ -121,6 +123,10 @@ struct BusState {
     std::mutex lock;                                    // guards the whole bus state and every dongle state on the bus
     std::vector<std::shared_ptr<DongleState>> attached; // index order
     std::vector<std::shared_ptr<DongleState>> reenumerating;
+    // The dongles with replies on their way or transfers pending, each once (and maybe some that
+    // have since finished, until the next catch-up drops them): only they can have anything due, so
+    // bringing the bus up to the clock's time costs the same however many dongles are plugged in.
+    std::vector<std::shared_ptr<DongleState>> busy;
     std::map<DeviceHandle, OpenHandle> handles;
     DeviceHandle nextHandle = 0x100;
 
@@ -178,8 +184,10 @@ Duration now();
 void endTransfer(Transfer& transfer, std::uint32_t error, std::uint32_t moved);
 // Ends every pending transfer of the dongle (of one handle, when given) with the error.
 void abortTransfers(DongleState& dongle, std::uint32_t error, std::optional<DeviceHandle> handle = std::nullopt);
+// Puts the dongle in the bus's list of dongles with work, once.
+void markBusy(BusState& bus, DongleState& dongle);
 // Queues bytes to reach the dongle's receive queue at `due`.
-void schedule(DongleState& dongle, Duration due, Bytes bytes);
+void schedule(BusState& bus, DongleState& dongle, Duration due, Bytes bytes);
 // Takes up to `size` bytes from the receive queue into `buffer`; the number taken.
 std::uint32_t takeReceived(DongleState& dongle, std::uint8_t* buffer, std::uint32_t size);
 // The dongle's firmware answers one request written to it.

@@ -108,7 +108,7 @@ void EmulatedDongle::deliver(Bytes bytes)
     Session session(*_bus);
     if (!_dongle->attached)
         return;
-    schedule(*_dongle, now(), std::move(bytes));
+    schedule(*_bus, *_dongle, now(), std::move(bytes));
     catchUp(session);
 }
 

@@ -7,6 +7,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include <charconv>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace ormid::platform::usbxpress {
@@ -211,6 +213,20 @@ EmulatedTransmitter readTransmitter(const x::DOMElement& element, const std::wst
     return transmitter;
 }
 
+std::wstring tooManyDongles()
+{
+    return L"more than " + std::to_wstring(kMostDongles) + L" dongles: a USB bus holds at most " +
+           std::to_wstring(kMostDongles) + L" devices";
+}
+
+std::wstring dongleName(std::size_t number) { return L"Dongle " + std::to_wstring(number); }
+
+std::wstring tooManyTransmitters(const std::wstring& dongle)
+{
+    return dongle + L": more than " + std::to_wstring(kMostTransmitters) + L" transmitters: a dongle lists at most " +
+           std::to_wstring(kMostTransmitters);
+}
+
 EmulatedDongleDescription readDongle(const x::DOMElement& element, const std::wstring& where)
 {
     Attributes attributes(element, where);
@@ -226,8 +242,10 @@ EmulatedDongleDescription readDongle(const x::DOMElement& element, const std::ws
     attributes.text("linkName", dongle.linkName);
     attributes.finish();
 
-    int count = 0;
+    std::size_t count = 0;
     for (const x::DOMElement* child : xml::childElements(element)) {
+        if (count == kMostTransmitters)
+            throw BadValue(tooManyTransmitters(where));
         const std::wstring childWhere = where + L", Transmitter " + std::to_wstring(++count);
         if (xml::tagName(*child) != L"Transmitter")
             throw BadValue(childWhere + L": unknown element \"" + xml::tagName(*child) + L"\"");
@@ -247,17 +265,76 @@ EmulatedHardware readRoot(const x::DOMElement& root)
     hardware.driverVersion = parseVersion(attributes, "driverVersion", hardware.driverVersion);
     attributes.finish();
 
-    int dongles = 0;
     for (const x::DOMElement* child : xml::childElements(root)) {
         const std::wstring element = xml::tagName(*child);
-        if (element == L"Timing")
+        if (element == L"Timing") {
             readTiming(*child, hardware.timing);
-        else if (element == L"Dongle")
-            hardware.dongles.push_back(readDongle(*child, L"Dongle " + std::to_wstring(++dongles)));
-        else
+        } else if (element == L"Dongle") {
+            if (hardware.dongles.size() == kMostDongles)
+                throw BadValue(tooManyDongles());
+            hardware.dongles.push_back(readDongle(*child, dongleName(hardware.dongles.size() + 1)));
+        } else {
             throw BadValue(L"unknown element \"" + element + L"\"");
+        }
     }
     return hardware;
+}
+
+bool isElementNamed(const x::DOMNode* node, std::u16string_view name)
+{
+    return node && node->getNodeType() == x::DOMNode::ELEMENT_NODE && node->getNodeName() == name;
+}
+
+// Follows a document while it is parsed and tells when it holds more dongles than a bus holds, or a
+// dongle more transmitters than it lists. A step of the parse adds at most one element, as the last
+// child of its parent, so looking at the last children after each step sees every dongle and every
+// transmitter of the last dongle.
+class LimitWatch {
+public:
+    // The reason to stop, once the part parsed so far is over a limit.
+    std::optional<std::wstring> overLimit(const x::DOMDocument* document)
+    {
+        const x::DOMElement* root = document ? document->getDocumentElement() : nullptr;
+        if (!root)
+            return std::nullopt;
+        if (const x::DOMNode* last = root->getLastChild(); last != _dongle && isElementNamed(last, u"Dongle")) {
+            _dongle = last;
+            _transmitter = nullptr;
+            _transmitters = 0;
+            if (++_dongles > kMostDongles)
+                return tooManyDongles();
+        }
+        if (!_dongle)
+            return std::nullopt;
+        if (const x::DOMNode* last = _dongle->getLastChild();
+            last != _transmitter && isElementNamed(last, u"Transmitter")) {
+            _transmitter = last;
+            if (++_transmitters > kMostTransmitters)
+                return tooManyTransmitters(dongleName(_dongles));
+        }
+        return std::nullopt;
+    }
+
+private:
+    const x::DOMNode* _dongle = nullptr;
+    const x::DOMNode* _transmitter = nullptr;
+    std::size_t _dongles = 0;
+    std::size_t _transmitters = 0;
+};
+
+// Parses one step at a time and stops as soon as the part parsed is over a limit: the reason then.
+// The parser's own problems go to its error handler.
+std::optional<std::wstring> parseWithinLimits(x::XercesDOMParser& parser, const x::InputSource& source)
+{
+    x::XMLPScanToken token;
+    LimitWatch watch;
+    for (bool more = parser.parseFirst(source, token); more; more = parser.parseNext(token)) {
+        if (auto reason = watch.overLimit(parser.getDocument())) {
+            parser.parseReset(token);
+            return reason;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -283,16 +360,19 @@ std::optional<EmulatedHardware> readEmulatedHardware(const std::filesystem::path
         parser.setErrorHandler(&errors);
         const std::u16string path = xml::toXml(text::ansiToWide(file.string()));
         x::LocalFileInputSource source(path.c_str());
+        std::optional<std::wstring> overLimit;
         const std::optional<std::wstring> thrown = xml::parseFailure([&] {
-            parser.parse(source);
+            overLimit = parseWithinLimits(parser, source);
             const x::DOMDocument* document = parser.getDocument();
-            if (errors.firstError().empty() && document && document->getDocumentElement())
+            if (!overLimit && errors.firstError().empty() && document && document->getDocumentElement())
                 hardware = readRoot(*document->getDocumentElement());
         });
         if (thrown)
             error = *thrown;
         else if (!errors.firstError().empty())
             error = errors.firstError();
+        else if (overLimit)
+            error = *overLimit;
         else if (!hardware)
             error = L"the file holds no document";
     } catch (const BadValue& bad) {

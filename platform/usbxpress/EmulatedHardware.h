@@ -20,11 +20,13 @@
 // Times are milliseconds. Every attribute but a dongle's and a transmitter's serialNumber may be
 // left out. A transmitter's configuration bits are made of its radio (bit 0, the Korrin radio, unless
 // korrin="false"), chemistry id (bits 10-11) and cell count (bits 12-15), or given whole as
-// configBits (decimal or 0x hex).
+// configBits (decimal or 0x hex). A file holds at most kMostDongles dongles, each with at most
+// kMostTransmitters transmitters.
 
 #include "platform/kernel/Clock.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -84,6 +86,12 @@ struct EmulatedVersion {
     std::uint32_t high = 0;
     std::uint32_t low = 0;
 };
+
+// A USB bus holds at most 127 devices, and a dongle lists at most 127 transmitters (its list reply
+// counts them in a signed byte). A description with more is refused as soon as the reader meets the
+// one too many, so that a huge file is not read to its end.
+inline constexpr std::size_t kMostDongles = 127;
+inline constexpr std::size_t kMostTransmitters = 127;
 
 struct EmulatedHardware {
     bool driverLoaded = true;

@@ -124,6 +124,7 @@ void endAtOnce(Overlapped& overlapped, std::uint32_t moved)
     transfer.overlapped->internal = ERROR_IO_PENDING;
     transfer.overlapped->internalHigh = 0;
     dongle.transfers.push_back(std::move(transfer));
+    markBusy(session.bus, dongle);
     session.reschedule();
     return status::kIoPending;
 }

@@ -24,7 +24,7 @@ ScreenshotWatch::ScreenshotWatch(::ormid::vexa::VexaInterface& link, Configurato
 {
     _connection = link.subscribe([this](const tagVEXANMHDR* header) { onVexaNotification(header); });
     _limit.setSingleShot(true);
-    connect(&_limit, &QTimer::timeout, this, [this, timeoutSeconds] {
+    connect(&_limit, &QTimer::timeout, this, [timeoutSeconds] {
         std::cerr << "vexa: no transmitters were listed within " << timeoutSeconds << " seconds; no picture taken\n";
         QCoreApplication::exit(kScreenshotTimedOut);
     });

@@ -517,7 +517,7 @@ void KorrinDlg::addTransmitter(std::uint16_t serial, const KorrinConfig& record)
 {
     constexpr const char* context = "KorrinDlg::addTransmitter";
     logMessage(context, LogVerbosity::UIInfo, L"Adding transmitter [%u]", static_cast<unsigned>(serial));
-    platform::qt::userInteraction().playSound(kAddSound);
+    (void)platform::qt::userInteraction().playSound(kAddSound); // without a sound for it, silence
     bool selectionChanged = false;
     if (_list->count() == 1 && platform::qt::itemText(*_list, 0) == kNoneDetected) {
         logMessage(context, LogVerbosity::Debug4, L"Removing default value \"%s\"", kNoneDetected);
@@ -558,7 +558,7 @@ void KorrinDlg::dropTransmitter(std::uint16_t serial)
 {
     constexpr const char* context = "KorrinDlg::dropTransmitter";
     logMessage(context, LogVerbosity::UIInfo, L"Dropping transmitter [%u]", static_cast<unsigned>(serial));
-    platform::qt::userInteraction().playSound(kDropSound);
+    (void)platform::qt::userInteraction().playSound(kDropSound); // without a sound for it, silence
     const Selected selected = getSelectedTransmitter();
     logMessage(context, LogVerbosity::Debug4, L"Selected: %u, Drop: %u", static_cast<unsigned>(selected.serial),
                static_cast<unsigned>(serial));

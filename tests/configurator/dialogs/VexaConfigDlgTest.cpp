@@ -123,7 +123,7 @@ TEST_F(VexaConfigDlgTest, SerialNumbersOutsideOneTo65535AreRefused)
 
 TEST_F(VexaConfigDlgTest, CancelDropsTheSubscriptionSoALateNoticeDoesNothing)
 {
-    const int result = run([this](QDialog& dialog) {
+    const int result = run([](QDialog& dialog) {
         enter(dialog, QStringLiteral("20002"));
         click(dialog, IDCANCEL);
     });

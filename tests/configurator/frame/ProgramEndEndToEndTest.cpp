@@ -95,8 +95,9 @@ protected:
             _user.answerTaskDialog(kDiscard);
         ASSERT_TRUE(_frame->router().execute(cmd::kAppExit));
         ASSERT_EQ(_user.taskDialogs().size(), asked + (edited ? 1 : 0)) << "open edits, and only they, are asked about";
-        if (edited)
+        if (edited) {
             EXPECT_EQ(_user.taskDialogs().back().mainInstruction, L"'" + std::to_wstring(kEdited) + L"' has changed.");
+        }
         EXPECT_TRUE(waitFor([&] { return _frame->deviceView()->devices().count() == 1; }))
             << "the dongle's transmitters leave the list";
         QApplication::processEvents();

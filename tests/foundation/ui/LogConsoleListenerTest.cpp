@@ -66,9 +66,10 @@ TEST(ConsoleColours, EveryVerbosityHasAColourOfItsOwnThatReadsOnTheBackground)
         EXPECT_GE(contrastRatio(text, background), 4.5) << name << " " << text.name().toStdString();
         const auto [first, added] = seen.emplace(text.rgb(), verbosity->name);
         // The verbosities beyond the seven of the colour table share one colour.
-        if (!added)
+        if (!added) {
             EXPECT_EQ(attribute, 8) << name << " is drawn like "
                                     << std::string(first->second.begin(), first->second.end());
+        }
     }
     EXPECT_EQ(seen.size(), 8u) << "the seven of the colour table and the one of the others";
 }

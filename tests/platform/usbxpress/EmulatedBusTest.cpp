@@ -63,9 +63,14 @@ protected:
     {
         _event = k::createEvent(true, false);
         _overlapped.event = _event;
+        _writeRecord.event = k::createEvent(true, false);
     }
-    // The test's own handle is open.
-    ~EmulatedBusTest() override { (void)k::closeHandle(_event); }
+    // The test's own handles are open.
+    ~EmulatedBusTest() override
+    {
+        (void)k::closeHandle(_event);
+        (void)k::closeHandle(_writeRecord.event);
+    }
 
     EmulatedDongle plugIn(std::string serial) { return _bus->attach(dongle(std::move(serial))); }
 
@@ -85,10 +90,11 @@ protected:
         return std::string(buffer.data());
     }
 
-    int writeText(DeviceHandle handle, std::string_view text, std::uint32_t& written)
+    int writeText(DeviceHandle handle, std::string_view text, std::uint32_t& written, Overlapped* record = nullptr)
     {
         const Bytes data = bytes(text);
-        return write(handle, data.data(), static_cast<std::uint32_t>(data.size()), written, &_overlapped);
+        return write(handle, data.data(), static_cast<std::uint32_t>(data.size()), written,
+                     record ? record : &_overlapped);
     }
 
     std::uint32_t queued(DeviceHandle handle)
@@ -106,6 +112,8 @@ protected:
     ScopedBackend _scopedBackend{_bus};
     k::Handle _event;
     Overlapped _overlapped;
+    // For writes while a read is pending on _overlapped.
+    Overlapped _writeRecord;
 };
 
 TEST_F(EmulatedBusTest, DevicesEnumerateInAttachOrderWithTheirStrings)
@@ -140,6 +148,77 @@ TEST_F(EmulatedBusTest, DevicesEnumerateInAttachOrderWithTheirStrings)
     // Unplugging the middle one moves the last one up.
     _bus->detach(_bus->find("B2"));
     EXPECT_EQ("C3", productString(1, StringOption::SerialNumber));
+}
+
+// Of several dongles, each gets its replies at their time and none of another's, also when it has
+// work again after it went quiet, and after it was unplugged with a reply on its way and plugged in
+// again; a pending read waits as long as it takes. The enumeration keeps the plug-in order.
+TEST_F(EmulatedBusTest, EveryDongleOfSeveralIsServedWhenItsWorkIsDue)
+{
+    for (const char* serial : {"A1", "B2", "C3", "D4"})
+        plugIn(serial);
+    const auto openSerial = [this](const std::string& serial) {
+        std::uint32_t count = 0;
+        EXPECT_EQ(status::kSuccess, getNumDevices(count));
+        for (std::uint32_t index = 0; index < count; ++index)
+            if (productString(index, StringOption::SerialNumber) == serial) {
+                DeviceHandle handle = kInvalidDeviceHandle;
+                EXPECT_EQ(status::kSuccess, open(index, handle));
+                return handle;
+            }
+        ADD_FAILURE() << serial << " is not listed";
+        return kInvalidDeviceHandle;
+    };
+    const DeviceHandle a = openSerial("A1");
+    DeviceHandle b = openSerial("B2");
+    const DeviceHandle c = openSerial("C3");
+    const DeviceHandle d = openSerial("D4");
+    const auto queues = [&] { return std::vector<std::uint32_t>{queued(a), queued(b), queued(c), queued(d)}; };
+    std::uint32_t written = 0;
+
+    ASSERT_EQ(status::kSuccess, writeText(c, "ab", written));
+    _clock->advance(2ms);
+    ASSERT_EQ(status::kSuccess, writeText(a, "cde", written));
+    _clock->advance(3ms);
+    EXPECT_EQ((std::vector<std::uint32_t>{0, 0, 2, 0}), queues()) << "C's reply, due now";
+    _clock->advance(2ms);
+    EXPECT_EQ((std::vector<std::uint32_t>{3, 0, 2, 0}), queues()) << "A's reply, due now";
+
+    // C has had nothing to do since its reply came.
+    _clock->advance(50ms);
+    ASSERT_EQ(status::kSuccess, writeText(c, "fghi", written));
+    _clock->advance(5ms);
+    EXPECT_EQ((std::vector<std::uint32_t>{3, 0, 6, 0}), queues());
+
+    // A read of D waits through the others' work until D's own reply.
+    std::array<std::uint8_t, 8> buffer{};
+    std::uint32_t read = 0;
+    ASSERT_EQ(status::kIoPending, platform::usbxpress::read(d, buffer.data(), 8, read, &_overlapped));
+    ASSERT_EQ(status::kSuccess, writeText(a, "jk", written, &_writeRecord));
+    _clock->advance(100ms);
+    EXPECT_EQ(platform::WAIT_TIMEOUT, k::waitForSingleObject(_event, 0)) << "A's reply is not D's";
+    ASSERT_EQ(status::kSuccess, writeText(d, "jk", written, &_writeRecord));
+    _clock->advance(5ms);
+    std::uint32_t moved = 0;
+    ASSERT_TRUE(getOverlappedResult(d, _overlapped, moved, false));
+    EXPECT_EQ(2u, moved);
+    EXPECT_EQ('k', buffer[0]);
+
+    // B goes with a reply on its way, which is lost; plugged in again it is served again.
+    ASSERT_EQ(status::kSuccess, writeText(b, "lm", written));
+    _bus->replug(_bus->find("B2"));
+    EXPECT_EQ(status::kSuccess, platform::usbxpress::close(b));
+    b = openSerial("B2");
+    _clock->advance(5ms);
+    EXPECT_EQ(0u, queued(b));
+    ASSERT_EQ(status::kSuccess, writeText(b, "nop", written));
+    _clock->advance(5ms);
+    EXPECT_EQ((std::vector<std::uint32_t>{5, 3, 6, 0}), queues());
+
+    std::vector<std::string> serials;
+    for (std::uint32_t index = 0; index < 4; ++index)
+        serials.push_back(productString(index, StringOption::SerialNumber));
+    EXPECT_EQ((std::vector<std::string>{"A1", "C3", "D4", "B2"}), serials) << "B, plugged in again, comes last";
 }
 
 TEST_F(EmulatedBusTest, InjectedEnumerationFailures)
@@ -209,10 +288,7 @@ TEST_F(EmulatedBusTest, PendingReadEndsWhenBytesArrive)
     EXPECT_EQ(platform::WAIT_TIMEOUT, k::waitForSingleObject(_event, 0));
 
     std::uint32_t written = 0;
-    Overlapped writeRecord;
-    writeRecord.event = k::createEvent(true, false);
-    const Bytes data = bytes("xy");
-    ASSERT_EQ(status::kSuccess, write(handle, data.data(), 2, written, &writeRecord));
+    ASSERT_EQ(status::kSuccess, writeText(handle, "xy", written, &_writeRecord));
     _clock->advance(5ms);
     EXPECT_EQ(platform::WAIT_OBJECT_0, k::waitForSingleObject(_event, 1000)) << "the worker ends the read on arrival";
     ASSERT_TRUE(getOverlappedResult(handle, _overlapped, moved, false));
@@ -220,7 +296,6 @@ TEST_F(EmulatedBusTest, PendingReadEndsWhenBytesArrive)
     EXPECT_EQ('y', buffer[0]);
     EXPECT_EQ('x', buffer[1]);
     EXPECT_EQ(0u, queued(handle));
-    (void)k::closeHandle(writeRecord.event); // the test's own handle is open
 }
 
 TEST_F(EmulatedBusTest, CancelledReadNeverTouchesItsBufferAgain)

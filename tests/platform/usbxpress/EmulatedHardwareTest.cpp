@@ -162,6 +162,79 @@ INSTANTIATE_TEST_SUITE_P(
                 L"Timing: attribute \"listReply\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A description with one dongle per entry, holding that many transmitters, and `tail` after the
+// last dongle.
+std::string hardwareWith(const std::vector<std::size_t>& transmitters, const std::string& tail = "")
+{
+    std::string document = "<EmulatedHardware>\n";
+    for (std::size_t dongle = 0; dongle < transmitters.size(); ++dongle) {
+        document += "<Dongle serialNumber=\"" + std::to_string(10001 + dongle) + "\">";
+        for (std::size_t t = 0; t < transmitters[dongle]; ++t)
+            document += "<Transmitter serialNumber=\"" + std::to_string(t + 1) + "\"/>";
+        document += "</Dongle>\n";
+    }
+    return document + tail + "</EmulatedHardware>\n";
+}
+
+// As many dongles as a USB bus holds are read, each with as many transmitters as a dongle lists;
+// one more of either is refused with its reason.
+TEST_F(EmulatedHardwareTest, DonglesAndTransmittersAreReadUpToTheirLimits)
+{
+    const std::vector<std::size_t> busFull(kMostDongles, 1);
+    std::vector<std::size_t> busOverfull = busFull;
+    busOverfull.push_back(0);
+    const struct {
+        const char* name;
+        std::vector<std::size_t> transmitters; // of each dongle
+        std::string tail;
+        const wchar_t* refusal; // null: read
+    } cases[] = {
+        {"a full bus", busFull, "", nullptr},
+        {"a full bus and the timing", busFull, "<Timing listReply=\"7\"/>", nullptr},
+        {"one dongle more", busOverfull, "", L"more than 127 dongles: a USB bus holds at most 127 devices"},
+        {"full dongles", {kMostTransmitters, kMostTransmitters}, "", nullptr},
+        {"one transmitter more in the second dongle", {1, kMostTransmitters + 1}, "",
+         L"Dongle 2: more than 127 transmitters: a dongle lists at most 127"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto hardware = read(hardwareWith(c.transmitters, c.tail));
+        if (c.refusal) {
+            EXPECT_FALSE(hardware);
+            EXPECT_EQ(c.refusal, _error);
+            continue;
+        }
+        ASSERT_TRUE(hardware) << std::string(_error.begin(), _error.end());
+        std::vector<std::size_t> read;
+        for (const auto& dongle : hardware->dongles)
+            read.push_back(dongle.transmitters.size());
+        EXPECT_EQ(c.transmitters, read);
+    }
+}
+
+// The reader stops at the one too many, so that a huge file is refused as soon as it is over a
+// limit: what follows is never read, here a tail that is no XML.
+TEST_F(EmulatedHardwareTest, TheReaderStopsAtTheOneTooMany)
+{
+    const std::string notXml = "<<< not read >>>";
+    std::vector<std::size_t> busOverfull(kMostDongles + 1, 0);
+    const struct {
+        const char* name;
+        std::string content;
+        const wchar_t* refusal;
+    } cases[] = {
+        {"dongles", hardwareWith(busOverfull, notXml), L"more than 127 dongles"},
+        {"transmitters", hardwareWith({kMostTransmitters + 1}, notXml), L"Dongle 1: more than 127 transmitters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(read(c.content));
+        EXPECT_EQ(0u, _error.find(c.refusal)) << std::string(_error.begin(), _error.end());
+    }
+    EXPECT_FALSE(read(hardwareWith({1}, notXml)));
+    EXPECT_EQ(0u, _error.find(L"Line ")) << "within the limits the whole file is read";
+}
+
 // The XML library throws out of its parse on some declarations; the reader reports the file as
 // unreadable with the library's text, read while the library still runs.
 TEST_F(EmulatedHardwareTest, DeclarationThatMakesTheParserThrowIsReported)
@@ -314,8 +387,9 @@ TEST_F(EmulatedHardwareTest, NothingOnTheNetworkIsRequested)
         }
         EXPECT_EQ(0, requests);
         EXPECT_EQ(c.refused, !hardware) << std::string(_error.begin(), _error.end());
-        if (c.refused)
+        if (c.refused) {
             EXPECT_NE(std::wstring::npos, _error.find(L"unable to open external entity"));
+        }
     }
 }
 
@@ -374,6 +448,21 @@ TEST_F(EmulatedHardwareTest, AnEmptyDefaultBackendSaysWhyInTheMessagesItIsAddedT
     }
     ScopedBackend usable(std::make_shared<EmulatedBus>());
     EXPECT_EQ(L"Nothing attached.", withBackendProblem(L"Nothing attached.")) << "a bus without a problem";
+}
+
+// Connect's message for an empty bus says that the file holds more dongles than a bus holds.
+TEST_F(EmulatedHardwareTest, ABusRefusedForTooManyDonglesIsEmptyAndSaysWhy)
+{
+    const auto file = write("crowded.xml", hardwareWith(std::vector<std::size_t>(kMostDongles + 1, 0)));
+    _environment.set(kEmulatedHardwareVariable, file.string());
+    ScopedBackend scoped(makeDefaultBackend());
+    std::uint32_t count = 99;
+    ASSERT_EQ(status::kSuccess, getNumDevices(count));
+    EXPECT_EQ(0u, count);
+    const std::string path = file.string();
+    EXPECT_EQ(L"Failed to retrieve list of radios.\n\nEmulated USB hardware: " + std::wstring(path.begin(), path.end()) +
+                  L": more than 127 dongles: a USB bus holds at most 127 devices",
+              withBackendProblem(L"Failed to retrieve list of radios."));
 }
 
 TEST_F(EmulatedHardwareTest, ShippedHardwareIsFoundBesideTheProgramsData)

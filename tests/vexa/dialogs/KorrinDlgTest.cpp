@@ -191,8 +191,9 @@ TEST_F(KorrinPageTest, ClosingTheWindowWithEditsAsksTheSameQuestion)
         const bool closes = c.answer == IDYES;
         EXPECT_EQ(!closes, dialog().isVisible());
         EXPECT_EQ(closes ? std::vector<int>{0} : std::vector<int>{}, quitCodes);
-        if (!closes)
+        if (!closes) {
             EXPECT_EQ(70, slider(KorrinDlg::kPower).value()) << "the edits stay";
+        }
     }
 }
 
