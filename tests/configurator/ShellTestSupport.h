@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ormid::shell_testing {
@@ -182,9 +183,14 @@ public:
     }
     void addSnapper(QWidget*) override {}
     void removeSnapper(QWidget*) override {}
+    // Runs while a modal dialog is open, before it answers (a notice its nested event loop lets in).
+    std::function<void()> whileModal;
+
     int runModal(const std::function<int()>& dialog) override
     {
         ++modalDepth;
+        if (whileModal)
+            std::exchange(whileModal, {})();
         const int answer = dialog();
         --modalDepth;
         return answer;
