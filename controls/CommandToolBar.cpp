@@ -1,10 +1,14 @@
 #include "controls/CommandToolBar.h"
 
 #include "foundation/ui/DpiScaling.h"
+#include "platform/qt/CommandScope.h"
 
 #include <QAction>
 #include <QIcon>
+#include <QPointer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,18 +30,10 @@ CommandToolBar::CommandToolBar(QWidget* parent) : QToolBar(parent)
     setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
-void CommandToolBar::removeButton(const Button& button)
-{
-    if (!button.hidden)
-        removeAction(button.action);
-    if (button.owned)
-        delete button.action;
-}
-
 void CommandToolBar::setButtons(std::span<const int> commandIds)
 {
     for (const Button& button : _buttons)
-        removeButton(button);
+        releaseButton(button);
     _buttons.clear();
     int image = 0;
     for (const int id : commandIds) {
@@ -56,10 +52,48 @@ void CommandToolBar::setButtons(std::span<const int> commandIds)
             }
             button.image = image++;
         }
-        addAction(button.action);
         _buttons.push_back(button);
     }
+    placeButtons();
     applyImages();
+}
+
+void CommandToolBar::releaseButton(const Button& button)
+{
+    if (button.owned)
+        ormid::platform::qt::disposeLater(button.action);
+}
+
+void CommandToolBar::placeButtons()
+{
+    // Taking a button out frees its widget. The command under way may have been started by that
+    // very button, so while one runs the bar follows its buttons only once it has returned.
+    if (ormid::platform::qt::commandRunning()) {
+        if (!_placingLater) {
+            _placingLater = true;
+            ormid::platform::qt::afterCommands([bar = QPointer<CommandToolBar>(this)] {
+                if (!bar)
+                    return;
+                bar->_placingLater = false;
+                bar->placeButtons();
+            });
+        }
+        return;
+    }
+    std::vector<QAction*> shown;
+    for (const Button& button : _buttons)
+        if (!button.hidden)
+            shown.push_back(button.action);
+    for (QAction* present : actions())
+        if (std::find(shown.begin(), shown.end(), present) == shown.end())
+            removeAction(present);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const QList<QAction*> present = actions();
+        const auto at = static_cast<qsizetype>(i);
+        if (at < present.size() && present[at] == shown[i])
+            continue;
+        insertAction(at < present.size() ? present[at] : nullptr, shown[i]);
+    }
 }
 
 int CommandToolBar::commandAt(int index) const
@@ -83,8 +117,10 @@ bool CommandToolBar::deleteButton(int index)
 {
     if (index < 0 || index >= buttonCount())
         return false;
-    removeButton(_buttons[static_cast<std::size_t>(index)]);
+    const Button button = _buttons[static_cast<std::size_t>(index)];
     _buttons.erase(_buttons.begin() + index);
+    placeButtons();
+    releaseButton(button);
     return true;
 }
 
@@ -96,17 +132,9 @@ bool CommandToolBar::hideButton(int commandId, bool hide)
     Button& button = _buttons[static_cast<std::size_t>(index)];
     if (button.hidden == hide)
         return true;
-    button.hidden = hide;
     // Only the button goes: an action shared with a menu keeps its menu item.
-    if (hide) {
-        removeAction(button.action);
-        return true;
-    }
-    QAction* before = nullptr;
-    for (std::size_t i = static_cast<std::size_t>(index) + 1; i < _buttons.size() && !before; ++i)
-        if (!_buttons[i].hidden)
-            before = _buttons[i].action;
-    insertAction(before, button.action);
+    button.hidden = hide;
+    placeButtons();
     return true;
 }
 

@@ -9,7 +9,10 @@
 // An image list given with a loader is loaded again whenever the toolbar comes to be drawn at
 // another device pixel ratio (shown on, or moved to, a screen of its own), so its images stay
 // those of the screen. The icon size is the first normal image's device-independent size.
-// UI thread only.
+//
+// Buttons deleted or hidden while a command runs (platform/qt/CommandScope.h) leave the bar once
+// the command has returned: the command may have been started by one of them, whose widget must
+// outlive its own click. UI thread only.
 
 #include "foundation/ui/PixelRatioWatcher.h"
 
@@ -74,12 +77,18 @@ private:
     };
 
     void applyImages();
-    void removeButton(const Button& button);
+    // Frees the button's own action (a separator, or one made for want of a provider) once no
+    // command runs; a provided action is its provider's.
+    void releaseButton(const Button& button);
+    // Makes the bar's actions those of the shown buttons, in order; while a command runs, once it
+    // has returned.
+    void placeButtons();
     // Loads the lists again that were made for another ratio.
     void followPixelRatio(qreal ratio);
 
     std::function<QAction*(int)> _provider;
     std::vector<Button> _buttons;
+    bool _placingLater = false;
     ImageList _lists[3];
     kem::windows::ui::PixelRatioWatcher _ratioWatcher{this, [this](qreal ratio) { followPixelRatio(ratio); }};
 };

@@ -1,5 +1,6 @@
 #include "platform/qt/CommandRouter.h"
 
+#include "platform/qt/CommandScope.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/UiThreadBridge.h"
 
@@ -88,6 +89,8 @@ bool CommandRouter::execute(int id)
 {
     if (!_thread.check("CommandRouter::execute runs on the router's thread"))
         return false;
+    // What the command takes out of the windows is freed only after it has returned.
+    const CommandScope running;
     for (CommandTarget* target : route())
         if (target->onCommand(id)) {
             // A command usually changes what the rules answer.
@@ -276,10 +279,15 @@ bool removeMenuItem(QWidget& menu, int position)
         return false;
     QAction* item = actions[position];
     menu.removeAction(item);
-    if (QMenu* popup = item->menu())
-        popup->deleteLater();
-    else if (item->parent() == &menu)
-        item->deleteLater();
+    // The item may be the very one whose choice runs the command under way (the popup's own click
+    // is still being handled below it): it goes once no command runs. A command's action is the
+    // router's and stays.
+    if (QMenu* popup = item->menu()) {
+        popup->hide();
+        disposeLater(popup);
+    } else if (item->parent() == &menu) {
+        disposeLater(item);
+    }
     return true;
 }
 

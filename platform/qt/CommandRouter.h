@@ -113,7 +113,8 @@ public:
     void setRoute(Route route) { _route = std::move(route); }
     std::vector<CommandTarget*> route() const;
 
-    // Runs the command on the first target that handles it; false when none does.
+    // Runs the command on the first target that handles it; false when none does. The command runs
+    // inside a CommandScope: menus, buttons and windows taken out meanwhile are freed after it.
     [[nodiscard]] bool execute(int id);
     // Runs the command only when its update leaves it enabled (as an accelerator does).
     [[nodiscard]] bool executeIfEnabled(int id);
@@ -183,9 +184,11 @@ void buildMenu(QWidget& menu, const MenuTemplate& items, CommandRouter& router);
 // Inserts a popup built from the template at the position (the end when out of range).
 QMenu* insertPopup(QWidget& menu, int position, std::wstring_view text, const MenuTemplate& items,
                    CommandRouter& router);
-// Removes the item at the position (a popup goes with its menu); false when there is none.
+// Removes the item at the position (a popup goes with its menu, freed once no command runs:
+// CommandScope.h); false when there is none.
 [[nodiscard]] bool removeMenuItem(QWidget& menu, int position);
-// Removes every item of this command, in the menu and its popups; false when there was none.
+// Removes every item of this command, in the menu and its popups (the command's action is the
+// router's and stays); false when there was none.
 [[nodiscard]] bool deleteMenuCommand(QWidget& menu, int id);
 int menuItemCount(const QWidget& menu);
 // The text of the item at the position, "&" marks included; empty for a separator.

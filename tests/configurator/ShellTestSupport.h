@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers of the Configurator shell's tests: the program's dialogs as a recording fake, a host
-// for a view tested alone, records of the ZQ series, the shipped hardware table loaded once, and a
+// for a view tested alone, records of the ZQ series, the shipped hardware table and profile schema
+// loaded once, and a
 // settings store of the test's own in a registry of the test's own.
 
 #include "configurator/frame/MainFrame.h"
@@ -17,6 +18,7 @@
 #include "support/TestSupport.h"
 #include "support/link/FakeVexaLink.h"
 #include "zq/ZQHWConfig.h"
+#include "zq/ZQProfileMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ormid::shell_testing {
@@ -48,6 +51,17 @@ inline void loadShippedHardwareTable()
         return ZQHWConfig::initialize(dataFile("config.xml").string(), "", true, &messages) == 0;
     }();
     ASSERT_TRUE(loaded) << "the shipped hardware table does not load";
+}
+
+// The program's profile schema, loaded from the shipped zq.xsd on the first call (as start-up does).
+inline void loadShippedProfileSchema()
+{
+    startXml();
+    static const bool loaded = [] {
+        std::vector<std::wstring> messages;
+        return ZQProfileMgr::initialize(&messages, dataFile("zq.xsd").string()) == 0;
+    }();
+    ASSERT_TRUE(loaded) << "the shipped profile schema does not load";
 }
 
 // A ZQ transmitter on the Korrin radio, as the radio link reports it.
@@ -169,9 +183,14 @@ public:
     }
     void addSnapper(QWidget*) override {}
     void removeSnapper(QWidget*) override {}
+    // Runs while a modal dialog is open, before it answers (a notice its nested event loop lets in).
+    std::function<void()> whileModal;
+
     int runModal(const std::function<int()>& dialog) override
     {
         ++modalDepth;
+        if (whileModal)
+            std::exchange(whileModal, {})();
         const int answer = dialog();
         --modalDepth;
         return answer;

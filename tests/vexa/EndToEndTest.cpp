@@ -1,6 +1,8 @@
 // Vexa's main dialog on the radio link over the emulated dongle: plugged in alone, the dongle is
 // connected on its own, queried and polled, and the page lists its transmitters; one is edited,
-// saved to the transmitter and read back by a refresh.
+// saved to the transmitter and read back by a refresh. The menus under the user's hand: the dongle
+// let go from Administrator > Set USB Configuration, USB > Disconnect or the toolbar, and File >
+// Exit, with no menu, button or window freed while its own input is handled.
 
 #include "vexa/VexaTestSupport.h"
 
@@ -13,9 +15,12 @@
 #include "dongle/TransmitterRecord.h"
 #include "dongle/WireProtocol.h"
 
+#include "support/qt/MenuDriving.h"
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QSlider>
+#include <QToolButton>
 
 #include <atomic>
 #include <thread>
@@ -51,7 +56,7 @@ protected:
         // Closing ends the link, whose threads' shutdowns wait on the manual clock.
         if (_dialog)
             whileTheClockRuns([&] { _dialog->close(); });
-        delete _dialog;
+        delete _dialog.data();
     }
 
     // Moves the manual clock on from another thread while the test thread runs `work`.
@@ -83,6 +88,11 @@ protected:
         ASSERT_TRUE(await([&] { return page().hasTransmitter() == 2; })) << "the emulated transmitters are listed";
     }
 
+    void choose(ormid::testing::Hand hand, const wchar_t* title, char letter, int command)
+    {
+        ormid::testing::chooseFromMenu(*_dialog, *_dialog->menuBar(), title, letter, command, hand);
+    }
+
     ormid::vexa::KorrinDlg& page() { return *_dialog->korrinPage(); }
     QComboBox& list()
     {
@@ -96,7 +106,8 @@ protected:
     ormid::platform::qt::ScriptedUserInteraction _user;
     ormid::platform::qt::ScopedUserInteraction _installed{_user};
     ormid::platform::usbxpress::EmulatedDongle _emulated;
-    ormid::vexa_testing::MainDialog* _dialog = nullptr;
+    // Freed by itself once closed (File > Exit).
+    QPointer<ormid::vexa_testing::MainDialog> _dialog;
     std::vector<int> _quits;
 };
 
@@ -188,3 +199,88 @@ TEST_F(VexaEndToEnd, ASaveKeepsTheTransmittersChemistryOverAReconnect)
               ormid::platform::qt::windowText(*_dialog->control(ormid::vexa::ConfiguratorDlg::kBatteryType)));
     EXPECT_TRUE(_user.messageBoxes().empty());
 }
+
+namespace {
+
+using Dlg = ormid::vexa::ConfiguratorDlg;
+using ormid::testing::Hand;
+
+TEST_F(VexaEndToEnd, SetUSBConfigurationChosenFromItsMenuLetsTheDongleGo)
+{
+    start({true, false});
+    plugInAndList();
+    struct HandCase {
+        const char* name;
+        Hand hand;
+    };
+    int serial = 10002;
+    for (const HandCase hand : {HandCase{"mouse", Hand::Mouse}, HandCase{"keyboard", Hand::Keys}}) {
+        SCOPED_TRACE(hand.name);
+        int result = 0;
+        _user.answerDialog([&](QDialog& shown) {
+            auto* edit = shown.findChild<QLineEdit*>(QString::number(ormid::vexa::USBConfigDlg::kSerialNumber));
+            auto* okButton = shown.findChild<QAbstractButton*>(QString::number(ormid::platform::qt::IDOK));
+            ASSERT_NE(edit, nullptr);
+            ASSERT_NE(okButton, nullptr);
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::number(serial));
+            QTest::mouseClick(okButton, Qt::LeftButton);
+            EXPECT_TRUE(await([&] { return !shown.isVisible(); }));
+            result = shown.result();
+        });
+        choose(hand.hand, L"&Administrator", 'A', Dlg::kSetUSBConfig);
+        EXPECT_EQ(ormid::platform::qt::IDOK, result);
+        EXPECT_TRUE(await([&] { return !_link.isConnected(); })) << "OK lets the dongle go";
+        EXPECT_NE(ormid::testing::barPopup(*_dialog->menuBar(), L"&Administrator"), nullptr)
+            << "the menu stays at a disconnection";
+
+        _dialog->kickIdle(0);
+        choose(hand.hand, L"&USB", 'U', Dlg::kConnect);
+        ASSERT_TRUE(await([&] { return _link.isConnected() && page().hasTransmitter() == 2; })) << "listed again";
+        ++serial;
+    }
+    EXPECT_TRUE(_user.messageBoxes().empty());
+}
+
+TEST_F(VexaEndToEnd, DisconnectFromTheMenuOrTheToolbarThenExit)
+{
+    start({true, false});
+    plugInAndList();
+    struct Case {
+        const char* name;
+        std::function<void()> disconnect;
+    };
+    const Case cases[] = {
+        {"USB > Disconnect by mouse", [&] { choose(Hand::Mouse, L"&USB", 'U', Dlg::kDisconnect); }},
+        {"USB > Disconnect by keyboard", [&] { choose(Hand::Keys, L"&USB", 'U', Dlg::kDisconnect); }},
+        {"the toolbar's Disconnect button",
+         [&] {
+             QToolButton* button = _dialog->toolBarControl()->buttonWidget(Dlg::kDisconnect);
+             ASSERT_NE(button, nullptr);
+             ASSERT_TRUE(button->isEnabled());
+             EXPECT_FALSE(ormid::testing::destroyedDuring(*button, [&] { QTest::mouseClick(button, Qt::LeftButton); }))
+                 << "the button is freed while its own click is being handled";
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        _dialog->kickIdle(0);
+        test.disconnect();
+        ASSERT_TRUE(await([&] { return !_link.isConnected(); }));
+        EXPECT_TRUE(await([&] { return page().hasTransmitter() == 0; })) << "the page lets its transmitters go";
+        _dialog->kickIdle(0);
+        choose(Hand::Mouse, L"&USB", 'U', Dlg::kConnect);
+        ASSERT_TRUE(await([&] { return _link.isConnected() && page().hasTransmitter() == 2; })) << "listed again";
+    }
+
+    // File > Exit: the window closes and frees itself, after the click.
+    QPointer<ormid::vexa_testing::MainDialog> window = _dialog;
+    whileTheClockRuns([&] {
+        EXPECT_FALSE(ormid::testing::destroyedDuring(*window, [&] { choose(Hand::Mouse, L"&File", 'F', Dlg::kExit); }))
+            << "the window is freed while its own menu's click is being handled";
+    });
+    EXPECT_EQ(_quits, std::vector<int>{0}) << "closing the main window ends the program";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); })) << "the window frees itself";
+}
+
+} // namespace

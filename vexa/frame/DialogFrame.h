@@ -24,6 +24,7 @@
 
 #include "foundation/system/SystemHelpers.h"
 #include "platform/qt/CommandRouter.h"
+#include "platform/qt/CommandScope.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/ResourceImages.h"
@@ -532,8 +533,10 @@ private:
         // Without a parent the dialog is the program's main window: closing it ends the program.
         if (!this->parentWidget())
             postQuitMessage(0);
+        // Freed through the event loop, and only once the command that closed it (File > Exit) has
+        // returned: its menu is the window's own.
         if (_modeless)
-            this->deleteLater();
+            ormid::platform::qt::disposeLater(this);
     }
 
     QRect _clientRect;

@@ -1,10 +1,12 @@
 // A user's edit on the real frame, the real ZQ editor, the real radio link and an emulated bus with
-// the shipped emulated hardware: the change goes over the air and comes back with the next poll.
+// the shipped emulated hardware: the change goes over the air and comes back with the next poll; a
+// profile saved and loaded through the File menu comes back into the editor without going out.
 
 #include "EmulatedFrameFixture.h"
 #include "configurator/zq/ZQDeviceView.h"
 #include "configurator/zq/ZQFrequencySelector.h"
 #include "dongle/TransmitterRecord.h"
+#include "support/qt/MenuDriving.h"
 
 #include <QPushButton>
 
@@ -92,6 +94,48 @@ TEST_F(EditorEndToEndTest, ASaveKeepsTheTransmittersChemistryOverAReconnect)
     EXPECT_EQ(listed->frequency, kChannel);
     EXPECT_EQ(_frame->deviceView()->devices().image(indexOf(kLithium)), ormid::device_list::ImageInRange)
         << "no warning image";
+    EXPECT_TRUE(_user.messageBoxes().empty());
+    EXPECT_TRUE(_user.taskDialogs().empty());
+}
+
+TEST_F(EditorEndToEndTest, AProfileSavedFromTheFileMenuLoadsBackIntoTheEditorWithoutGoingOut)
+{
+    namespace cmd = ormid::frame_commands;
+    using ormid::testing::Hand;
+    constexpr float kOtherChannel = 19.531f; // KORRIN 2
+    ormid::testing::TemporaryFolder folder;
+    ormid::testing::ScopedEnvironment environment; // the profile folder goes below the test's own
+    environment.set("XDG_DATA_HOME", (folder.path() / "data").string());
+    ASSERT_TRUE(waitFor([this] { return indexOf(kEdited) >= 0 && !_frame->polling(); }));
+    _frame->deviceView()->selectDevice(indexOf(kEdited));
+    auto* editor = dynamic_cast<ZQDeviceView*>(_frame->lowerPane());
+    ASSERT_NE(editor, nullptr);
+    const auto chooseChannel = [&](float frequency) {
+        const int item = editor->frequencySelector()->findFrequency(frequency);
+        ASSERT_GE(item, 0);
+        editor->frequencySelector()->setCurrentIndex(item);
+        emit editor->frequencySelector()->activated(item);
+        ASSERT_TRUE(waitFor([&] { return editor->workingConfig().frequency == frequency; }));
+    };
+
+    // File > Save Profile As... by mouse.
+    chooseChannel(kNewFrequency);
+    const std::filesystem::path saved = folder.path() / "mine.xml";
+    _user.answerSaveFile(saved.wstring());
+    ormid::testing::chooseFromMenu(*_frame, *_frame->menuBar(), L"&File", 'F', cmd::kSaveProfileAs, Hand::Mouse);
+    ASSERT_TRUE(std::filesystem::exists(saved)) << "the profile is written";
+
+    // Another channel, then File > Load Profile by keyboard.
+    chooseChannel(kOtherChannel);
+    _user.answerOpenFile(saved.wstring());
+    ormid::testing::chooseFromMenu(*_frame, *_frame->menuBar(), L"&File", 'F', cmd::kLoadProfile, Hand::Keys);
+    EXPECT_TRUE(waitFor([&] { return editor->workingConfig().frequency == kNewFrequency; }))
+        << "the profile's channel is in the editor";
+    EXPECT_EQ(editor->frequencySelector()->currentIndex(), editor->frequencySelector()->findFrequency(kNewFrequency));
+    EXPECT_TRUE(editor->saveButton()->isEnabled()) << "as an edit to save";
+    EXPECT_NE(onTheAir(kEdited)->frequency, kNewFrequency) << "a loaded profile is not sent";
+    EXPECT_EQ(_user.saveFileDialogs().size(), 1u);
+    EXPECT_EQ(_user.openFileDialogs().size(), 1u);
     EXPECT_TRUE(_user.messageBoxes().empty());
     EXPECT_TRUE(_user.taskDialogs().empty());
 }

@@ -56,6 +56,7 @@ protected:
     void SetUp() override
     {
         loadShippedHardwareTable();
+        loadShippedProfileSchema();
         _frame = shownFrame(frameServices(_link, *_dialogs, kem::windows::config::ConfigMgr::instance(), _switches));
         ASSERT_NE(_frame, nullptr);
     }

@@ -4,10 +4,8 @@
 // again. The selected record outlives the editor's hold on it when the link drops the transmitters,
 // no window opens once the frame is closing, and none is left open.
 
-#include "EmulatedFrameFixture.h"
-#include "configurator/dialogs/ConfiguratorDialogs.h"
+#include "ProgramOwnDialogs.h"
 #include "configurator/frame/FrameCommands.h"
-#include "configurator/zq/ZQDeviceView.h"
 #include "configurator/zq/ZQFrequencySelector.h"
 
 #include <QAbstractButton>
@@ -19,52 +17,12 @@
 namespace {
 
 namespace cmd = ormid::frame_commands;
-namespace dialogs = ormid::configurator_dialogs;
 
 constexpr std::uint16_t kEdited = 4101;  // in Constant mode
 constexpr float kNewFrequency = 25.391f; // KORRIN 4; the transmitter starts on KORRIN 1
 
-ProgramSwitches administrator()
-{
-    ProgramSwitches switches;
-    switches.adminMode = true;
-    return switches;
-}
-
-// The program's own dialogs and ZQ editor on the fixture's link.
-class ProgramDialogs : public ormid::shell_testing::FakeProgramDialogs {
-public:
-    VexaInterface* link = nullptr;
-    std::function<std::vector<dialogs::ListedDevice>()> listed;
-
-    PaneView* createZQDeviceView(ViewHost& host, QWidget* parent) override { return new ZQDeviceView(host, parent); }
-    int runVexaConfig(QWidget* owner) override { return dialogs::runVexaConfigDialog(owner, *link); }
-    void showSystemInfo(QWidget* owner) override
-    {
-        dialogs::showSystemInfoDialog(owner, {*link, administrator(), listed});
-    }
-};
-
-class ProgramEndEndToEndTest : public ormid::shell_testing::EmulatedFrameFixture {
+class ProgramEndEndToEndTest : public ormid::shell_testing::AdministratorFrameFixture {
 protected:
-    ProgramEndEndToEndTest() : EmulatedFrameFixture(std::make_unique<ProgramDialogs>(), administrator())
-    {
-        auto& program = static_cast<ProgramDialogs&>(*_dialogs);
-        program.link = &_link;
-        program.listed = [this] {
-            std::vector<dialogs::ListedDevice> listed;
-            if (_frame && _frame->deviceView())
-                for (int i = 0; i < _frame->deviceView()->devices().count(); ++i)
-                    listed.push_back({dialogs::kTransmittersGroup, *_frame->deviceView()->devices().config(i)});
-            return listed;
-        };
-    }
-
-    bool listedAndIdle(std::uint16_t serialNumber)
-    {
-        return waitFor([&] { return indexOf(serialNumber) >= 0 && !_frame->polling() && _frame->isEnabled(); });
-    }
-
     ZQDeviceView* editor() const { return dynamic_cast<ZQDeviceView*>(_frame->lowerPane()); }
 
     // The simulated transmitter in Pulse mode (its preview open), then the transmitter selected with
@@ -125,12 +83,8 @@ TEST_F(ProgramEndEndToEndTest, ExitAfterTheDonglesSerialNumberWasSetAndTheDongle
 
     // Administrator > Set Vexa Configuration: a serial number refused, then 10002, saved.
     _user.answerDialog([&](QDialog& dialog) {
-        auto* edit = dialog.findChild<QLineEdit*>();
+        const auto [edit, okButton] = ormid::shell_testing::vexaConfigControls(dialog);
         ASSERT_NE(edit, nullptr);
-        QAbstractButton* okButton = nullptr;
-        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
-            if (button->text() == QStringLiteral("OK"))
-                okButton = button;
         ASSERT_NE(okButton, nullptr);
         edit->setText(QStringLiteral("ABC"));
         okButton->click();

@@ -218,6 +218,30 @@ TEST_F(DeviceViewTest, OneClickWithEditsPendingAsksOnceAndCancelKeepsTheSelectio
     EXPECT_FALSE(_view.modified());
 }
 
+// The tile under the click leaves while its question is open (the question's event loop lets the
+// dongle's disconnection in): the list's own mouse handling goes on over a row that is gone, and the
+// frame's selection is the simulated transmitter. The release then lands where no tile is, which
+// takes the list's highlight away as a click on the empty list does.
+TEST_F(DeviceViewTest, TheDongleLeavingWhileTheClickedTilesQuestionIsOpenTakesTheTileFromUnderTheClick)
+{
+    for (const int serial : {11, 12})
+        add(transmitter(serial));
+    click(1);
+    _view.setModified(true);
+    _host.whileModal = [this] { _host.fakeLink.notifyDevice(usbx::USBXNotification::DeviceDisconnect, "10001"); };
+    _user.answerTaskDialog(kDiscard);
+    click(2);
+    EXPECT_EQ(_user.taskDialogs().size(), 1u);
+    ASSERT_EQ(_view.devices().count(), 1) << "both tiles left, the clicked one too";
+    EXPECT_EQ(_view.selectedIndex(), 0) << "the simulated transmitter";
+    EXPECT_EQ(_announced.back(), _view.devices().config(0));
+    EXPECT_FALSE(_view.modified());
+    click(0);
+    EXPECT_EQ(_user.taskDialogs().size(), 1u) << "nothing left to ask about";
+    EXPECT_TRUE(_view.item(_view.rowOf(0))->isSelected());
+    EXPECT_EQ(_view.selectedIndex(), 0);
+}
+
 TEST_F(DeviceViewTest, AKeyWithEditsPendingAsksOnce)
 {
     add(transmitter(4303));
