@@ -48,6 +48,9 @@ export GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2
 # Qt's compiled regular expressions run code that reads unset memory by design; interpreted, they
 # read only what they set.
 export QT_ENABLE_REGEXP_JIT=0
+# Memcheck runs every program many times slower: the tests wait correspondingly longer for what they
+# await (the bounds are "never" in a normal run, never a measure of speed).
+export ORMID_TEST_WAIT_SCALE=10
 
 # Programs of the system (a shell, a sound player) that ours start are not ours to check.
 memcheck=(valgrind --tool=memcheck --error-exitcode=99 --leak-check=no --num-callers=40

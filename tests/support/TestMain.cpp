@@ -1,4 +1,7 @@
-// The entry point of every test executable: a fixed time zone, headless Qt, GoogleTest.
+// The entry point of every test executable: a fixed time zone, headless Qt, user folders of its own
+// (never the real ones), GoogleTest.
+
+#include "support/PrivateUserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@ int main(int argc, char** argv)
     setenv("TZ", "UTC", 1);
     tzset();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const ormid::testing::PrivateUserFolders userFolders;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

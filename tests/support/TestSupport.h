@@ -16,12 +16,26 @@
 
 namespace ormid::testing {
 
+// How many times longer than usual the suites wait for what they await: ORMID_TEST_WAIT_SCALE, a
+// whole number from 1 (the default) to 100. A run under a memory checker, which slows every program
+// many times over, sets it so that a bound meant as "never" stays so there.
+inline int waitScale()
+{
+    static const int scale = [] {
+        const char* value = std::getenv("ORMID_TEST_WAIT_SCALE");
+        const int asked = value ? std::atoi(value) : 1;
+        return asked < 1 ? 1 : asked > 100 ? 100 : asked;
+    }();
+    return scale;
+}
+
 // True once `condition` holds; false when it does not within a generous bound (ten seconds of real
-// time). `step` runs between checks. The wait polls in short real steps only until the awaited state
-// is there; it never measures time.
+// time, times waitScale()). `step` runs between checks. The wait polls in short real steps only until
+// the awaited state is there; it never measures time.
 inline bool eventually(const std::function<bool()>& condition, const std::function<void()>& step = {})
 {
-    for (int i = 0; i < 20000; ++i) {
+    const int steps = 20000 * waitScale();
+    for (int i = 0; i < steps; ++i) {
         if (step)
             step();
         if (condition())

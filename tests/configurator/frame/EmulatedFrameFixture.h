@@ -67,7 +67,7 @@ protected:
             _frame->close();
     }
 
-    bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kPatienceMs); }
+    bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kPatienceMs * ormid::testing::waitScale()); }
 
     // The device list's item of the serial number; -1 when it is not listed.
     int indexOf(std::uint16_t serialNumber) const

@@ -1,5 +1,6 @@
 #include "configurator/frame/FrameLayout.h"
 #include "configurator/frame/ModalGate.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(ModalGateTest, AnotherWindowsModalDialogHoldsQuestionsUntilItCloses)
     });
     other.exec();
     EXPECT_TRUE(seenOpen);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.empty(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.empty(); }, 10000 * ormid::testing::waitScale()));
     EXPECT_EQ(asked, std::vector<int>{1});
 }
 

@@ -571,13 +571,13 @@ TEST_F(MainFrameTest, CommandStatesFollowNoticesAndTheUsersInput)
     _frame->updateCommandStates();
     ASSERT_FALSE(disconnect->isEnabled());
     connectQueried(); // a notice
-    EXPECT_TRUE(QTest::qWaitFor([&] { return disconnect->isEnabled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return disconnect->isEnabled(); }, 5000 * ormid::testing::waitScale()));
 
     _link.connected = false; // no notice: the next input of the user updates the states
     QTest::qWait(20);
     EXPECT_TRUE(disconnect->isEnabled());
     QTest::mouseClick(_frame->deviceView()->viewport(), Qt::LeftButton, {}, QPoint(5, 400));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !disconnect->isEnabled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !disconnect->isEnabled(); }, 5000 * ormid::testing::waitScale()));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 //     ormid::testing::chooseFromMenu(frame, *frame.menuBar(), L"&Administrator", 'A', 32778, Hand::Mouse);
 
 #include "platform/qt/CommandRouter.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ inline QAction* itemOf(const QMenu& popup, int command)
 inline bool openByMouse(QMenuBar& bar, QMenu& popup)
 {
     QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(popup.menuAction()).center());
-    return QTest::qWaitFor([&] { return popup.isVisible(); }, 5000);
+    return QTest::qWaitFor([&] { return popup.isVisible(); }, 5000 * ormid::testing::waitScale());
 }
 
 // Alt and the title's underlined letter, typed into the window, then the Right key from title to
@@ -60,7 +61,7 @@ inline bool openByKeys(QWidget& window, QMenu& popup, char letter)
     if (QApplication::activeWindow() != &window)
         QApplication::setActiveWindow(&window);
     QTest::keyClick(&window, letter, Qt::AltModifier);
-    if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000))
+    if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000 * ormid::testing::waitScale()))
         return false;
     for (int title = 0; !popup.isVisible() && title < 16; ++title)
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);

@@ -1,5 +1,8 @@
 // The entry point of the widget test executables: a fixed time zone, an offscreen QApplication
-// (on the screens the suite's screen file lays out, when it names one), then GoogleTest.
+// (on the screens the suite's screen file lays out, when it names one), user folders of its own
+// (never the real ones), then GoogleTest.
+
+#include "support/PrivateUserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@ int main(int argc, char** argv)
 #else
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 #endif
+    const ormid::testing::PrivateUserFolders userFolders;
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();
