@@ -32,8 +32,10 @@ endfunction()
 # THREADS marks a suite whose tests start threads: its tests carry the label "threads", and the
 # thread-sanitizer run (scripts/sanitize.sh) builds and runs those suites. Every suite is part of
 # the target ormid_tests, the threaded ones of ormid_threaded_tests too.
+# DESKTOPS lists virtual desktops, "<width>x<height>@<scale>": the suite's tests run on an X server
+# with a window manager of their own (support/qt/DesktopTestMain.cpp), once on each desktop.
 function(ormid_test_suite name)
-  cmake_parse_arguments(ARG "QT;THREADS" "SCREENS" "DIRS;EXCLUDE;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "QT;THREADS" "SCREENS" "DIRS;EXCLUDE;LINK;DESKTOPS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
@@ -45,7 +47,10 @@ function(ormid_test_suite name)
   if(NOT sources)
     return()
   endif()
-  if(ARG_QT)
+  if(ARG_DESKTOPS)
+    list(APPEND sources "${CMAKE_CURRENT_SOURCE_DIR}/support/qt/DesktopTestMain.cpp")
+    list(APPEND ARG_LINK Qt6::Widgets Qt6::Test PkgConfig::XCB_XTEST)
+  elseif(ARG_QT)
     list(APPEND sources "${CMAKE_CURRENT_SOURCE_DIR}/support/qt/QtTestMain.cpp")
     list(APPEND ARG_LINK Qt6::Widgets Qt6::Test)
   else()
@@ -65,5 +70,13 @@ function(ormid_test_suite name)
     list(APPEND properties LABELS threads)
     add_dependencies(ormid_threaded_tests ${name})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES PROPERTIES ${properties})
+  if(ARG_DESKTOPS)
+    # Each test once on every desktop, "<width>x<height>@<scale>", named after it.
+    foreach(desktop IN LISTS ARG_DESKTOPS)
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES TEST_PREFIX "${desktop}."
+        PROPERTIES ${properties} ENVIRONMENT "ORMID_TEST_DESKTOP=${desktop}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES PROPERTIES ${properties})
+  endif()
 endfunction()

@@ -12,7 +12,7 @@ packages=(
   libsqlite3-dev
   libssl-dev
   fonts-dejavu-core locales
-  xvfb xauth
+  xvfb xauth openbox libxcb-xtest0-dev
   desktop-file-utils
 )
 

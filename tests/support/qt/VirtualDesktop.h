@@ -1,0 +1,177 @@
+#pragma once
+
+// A desktop of the test's own: a virtual X server (Xvfb) of one screen with a window manager
+// (openbox) on it, as a user's session has, so that tests see what only a window manager does:
+// windows framed, mapped, placed and moved by it. The server picks a display number nobody serves
+// (-displayfd), so desktops of tests that run at once never meet. Both processes end with the
+// object.
+
+#include <QSize>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <poll.h>
+#include <xcb/xcb.h>
+
+namespace ormid::testing {
+
+class VirtualDesktop {
+public:
+    // Starts the server with a screen of `size` (device pixels) and the window manager on it; throws
+    // std::runtime_error, naming what failed, when either does not come up.
+    explicit VirtualDesktop(QSize size)
+    {
+        startServer(size);
+        startWindowManager();
+    }
+
+    ~VirtualDesktop()
+    {
+        stop(_windowManager);
+        stop(_server);
+    }
+
+    VirtualDesktop(const VirtualDesktop&) = delete;
+    VirtualDesktop& operator=(const VirtualDesktop&) = delete;
+
+    // ":N", for DISPLAY.
+    const std::string& display() const { return _display; }
+
+private:
+    static constexpr auto kStartBound = std::chrono::seconds(20);
+
+    static pid_t spawn(const std::vector<std::string>& words, int keepOpen = -1)
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // The child: a session of its own, so no signal of the test's terminal reaches it.
+            setsid();
+            std::vector<char*> argv;
+            for (const std::string& word : words)
+                argv.push_back(const_cast<char*>(word.c_str()));
+            argv.push_back(nullptr);
+            for (int fd = 3; fd < 1024; ++fd)
+                if (fd != keepOpen)
+                    close(fd);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        if (pid < 0)
+            throw std::runtime_error("cannot start " + words.front());
+        return pid;
+    }
+
+    static void stop(std::optional<pid_t>& pid)
+    {
+        if (!pid)
+            return;
+        kill(*pid, SIGTERM);
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (waitpid(*pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(*pid, SIGKILL);
+                waitpid(*pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        pid.reset();
+    }
+
+    void startServer(QSize size)
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            throw std::runtime_error("no pipe for the X server's display number");
+        const std::string screen =
+            std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24";
+        _server = spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", screen, "-nolisten",
+                         "tcp", "-noreset"},
+                        pipeEnds[1]);
+        close(pipeEnds[1]);
+        // The server writes its display number once it accepts connections.
+        std::string number;
+        pollfd reader{pipeEnds[0], POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + kStartBound;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (poll(&reader, 1, 100) <= 0)
+                continue;
+            char c = 0;
+            const ssize_t got = read(pipeEnds[0], &c, 1);
+            if (got <= 0 || c == '\n')
+                break;
+            number += c;
+        }
+        close(pipeEnds[0]);
+        if (number.empty())
+            throw std::runtime_error("Xvfb did not start (is it installed?)");
+        _display = ":" + number;
+    }
+
+    void startWindowManager()
+    {
+        _windowManager = spawn({"env", "DISPLAY=" + _display, "openbox", "--sm-disable", "--config-file",
+                                "/etc/xdg/openbox/rc.xml"});
+        const auto deadline = std::chrono::steady_clock::now() + kStartBound;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (windowManagerRuns())
+                return;
+            int status = 0;
+            if (waitpid(*_windowManager, &status, WNOHANG) == *_windowManager) {
+                _windowManager.reset();
+                throw std::runtime_error("openbox ended at once (is it installed?)");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        throw std::runtime_error("openbox did not take the screen");
+    }
+
+    // Whether a window manager has announced itself on the root window (_NET_SUPPORTING_WM_CHECK)
+    // and has finished its start (it names the work area last).
+    bool windowManagerRuns() const
+    {
+        xcb_connection_t* connection = xcb_connect(_display.c_str(), nullptr);
+        const bool runs = !xcb_connection_has_error(connection) &&
+                          rootHas(connection, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, 1) &&
+                          rootHas(connection, "_NET_WORKAREA", XCB_ATOM_CARDINAL, 4);
+        xcb_disconnect(connection);
+        return runs;
+    }
+
+    // Whether the root window holds at least `count` 32-bit values of the property.
+    static bool rootHas(xcb_connection_t* connection, const char* name, xcb_atom_t type, std::uint32_t count)
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        bool has = false;
+        if (atom && atom->atom != XCB_ATOM_NONE) {
+            xcb_get_property_reply_t* property = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, screen->root, atom->atom, type, 0, count), nullptr);
+            has = property && property->format == 32 &&
+                  static_cast<std::uint32_t>(xcb_get_property_value_length(property)) >= count * 4;
+            std::free(property);
+        }
+        std::free(atom);
+        return has;
+    }
+
+    std::optional<pid_t> _server;
+    std::optional<pid_t> _windowManager;
+    std::string _display;
+};
+
+} // namespace ormid::testing
