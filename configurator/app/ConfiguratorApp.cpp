@@ -166,6 +166,10 @@ bool ConfiguratorApp::createMainFrame()
     services.application = this;
     services.toggleTraceOutput = [this] { setTraceOutput(); };
     services.traceOutputOpen = [this] { return traceOutputOpen(); };
+    // Qt's own quit after the last window is taken back by any window shown after it (a box owned
+    // by the hidden frame would keep the program running without a window once it closes): the
+    // frame's close ends every event loop itself.
+    services.endProgram = [] { QCoreApplication::exit(0); };
     if (!services.link)
         return false;
     _frame = std::make_unique<ConfiguratorFrame>(std::move(services));

@@ -11,6 +11,16 @@
 //                                   writing "main <ns>" and "first paint <ns>" to its standard
 //                                   output: the moments main began and the list was painted, on the
 //                                   monotonic clock, in nanoseconds
+//   ORMID_CLOSE_DURING_SAVE=<serial> a user who closes the program while a save is pending: once
+//                                   the transmitter of that serial number is listed, it is
+//                                   selected, its power set to the highest and saved to it; while
+//                                   the save is pending ("saving <serial>" on the standard output)
+//                                   the main window is closed as by its close button, and then
+//                                   again as soon as it takes input and no dialog is open. Every
+//                                   question is answered at once as the same user would: the one
+//                                   about unsaved edits with Discard, a message box with its
+//                                   default button, any other dialog closed; each is written to
+//                                   the standard output as "asked: <its first line>"
 //
 // A picture that cannot be written ends the program with status 4. UI thread only.
 
@@ -31,6 +41,10 @@ public:
     static void noteProgramStart();
 
     ReadyHooks(MainFrame& frame, QString screenshot, int timeoutSeconds, bool exitAfterFirstPaint);
+    ~ReadyHooks() override;
+
+    // ORMID_CLOSE_DURING_SAVE: saves to the transmitter and closes the main window meanwhile.
+    void closeDuringSave(int serialNumber);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,4 +58,5 @@ private:
     bool _exitAfterFirstPaint;
     bool _done = false;
     boost::signals2::scoped_connection _linkConnection;
+    std::unique_ptr<QObject> _closeDuringSave;
 };

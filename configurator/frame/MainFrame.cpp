@@ -592,6 +592,13 @@ void MainFrame::removeAdministratorMenu()
 
 // ---- ViewHost ----
 
+void MainFrame::showNotice(std::function<void()> show)
+{
+    // A notice that comes once the frame has gone has nobody to tell.
+    if (!_destroyed)
+        _modal.show(std::move(show));
+}
+
 int MainFrame::runModal(const std::function<int()>& dialog)
 {
     const int answer = _modal.run(dialog);
@@ -698,13 +705,21 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event)
 
 void MainFrame::closeEvent(QCloseEvent* event)
 {
-    // The close button, Alt+F4 and File > Exit alike: unsaved edits go only when the user says so.
+    // The close button, Alt+F4 and File > Exit alike. While the frame waits for a save or a poll it
+    // is disabled, and a disabled window takes no close: the wait's notice ends it first.
+    if (!_destroyed && !isEnabled()) {
+        event->ignore();
+        return;
+    }
+    // Unsaved edits go only when the user says so.
     if (!_destroyed && _deviceView && !_deviceView->mayDiscardEdits()) {
         event->ignore();
         return;
     }
     onDestroy();
     event->accept();
+    if (_services.endProgram)
+        _services.endProgram();
 }
 
 void MainFrame::onDestroy()
@@ -714,6 +729,8 @@ void MainFrame::onDestroy()
     _destroyed = true;
     trace("MainFrame::OnDestroy");
     qApp->removeEventFilter(this);
+    // Questions kept for later would open after the frame has gone.
+    _modal.discardWaiting();
     _linkConnection.disconnect();
     _deviceConnection.disconnect();
     if (_linkInitialised)

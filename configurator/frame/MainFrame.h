@@ -13,9 +13,13 @@
 // link when it is created and finalises the link when it goes.
 //
 // The frame is created as kem::windows::ui::TWaitCursor<MainFrame> (ConfiguratorFrame), which
-// gives it the busy state of a poll the user asked for: wait cursor and the window disabled. The
-// busy state never outlives the dongle: a disconnect ends it, and every end of a poll ends the
-// wait of a poll the user asked for.
+// gives it the busy state of a poll the user asked for and of a transmitter save: wait cursor and
+// the window disabled. The busy state never outlives the dongle: a disconnect ends it, and every
+// end of a poll ends the wait of a poll the user asked for. A disabled frame takes no close (the
+// close button, Alt+F4, File > Exit): the close is refused, nothing asked, until the wait ends.
+//
+// Once the frame has closed it opens no window: notices that reach it or its views show nothing,
+// and the program's event loop ends (FrameServices::endProgram).
 //
 // UI thread only.
 
@@ -59,6 +63,9 @@ struct FrameServices {
     ormid::platform::qt::CommandTarget* application = nullptr;
     std::function<void()> toggleTraceOutput;
     std::function<bool()> traceOutputOpen;
+    // Ends the program's event loop; called once the frame has closed, so that the program ends
+    // with its frame whatever window opens after it. Empty: the frame's close ends nothing else.
+    std::function<void()> endProgram;
 };
 
 using FrameToolBar = TTrueColorToolBar<TLogoToolBar<CommandToolBar>>;
@@ -91,7 +98,7 @@ public:
     void addSnapper(QWidget* window) override;
     void removeSnapper(QWidget* window) override;
     int runModal(const std::function<int()>& dialog) override;
-    void showNotice(std::function<void()> show) override { _modal.show(std::move(show)); }
+    void showNotice(std::function<void()> show) override;
     bool modalDialogOpen() const override { return _modal.open(); }
     bool closing() const override { return _destroyed; }
 

@@ -38,6 +38,12 @@ void ModalGate::show(std::function<void()> question)
     askWaiting();
 }
 
+void ModalGate::discardWaiting()
+{
+    _waiting.clear();
+    _retry.stop();
+}
+
 void ModalGate::askWaiting()
 {
     if (_asking || _waiting.empty())

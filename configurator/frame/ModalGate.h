@@ -24,6 +24,8 @@ public:
     bool open() const;
     // Questions waiting for the open dialog to close.
     std::size_t waiting() const { return _waiting.size(); }
+    // Drops the waiting questions unasked.
+    void discardWaiting();
 
 private:
     void askWaiting();

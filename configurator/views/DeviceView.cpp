@@ -34,9 +34,6 @@ constexpr int kModelRole = Qt::UserRole + 1;
 constexpr int kHeaderRole = Qt::UserRole + 2;
 constexpr int kImageRole = Qt::UserRole + 3; // the index of the image the tile shows
 
-constexpr int kDiscardCancel = 101;
-constexpr int kDiscard = 102;
-
 // A tile's margins around its text; the sample text is the widest the tiles show.
 constexpr int kTileMargin = 13;
 constexpr wchar_t kSampleText[] = L"ZQ#00-##@";

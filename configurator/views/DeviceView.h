@@ -36,6 +36,9 @@
 class DeviceView : public QListWidget, public ormid::platform::qt::CommandTarget {
 public:
     static constexpr int kSetTransmitterConfig = 32779;
+    // The buttons of the question about unsaved edits ("'%d' has changed.").
+    static constexpr int kDiscardCancel = 101;
+    static constexpr int kDiscard = 102;
 
     DeviceView(DeviceListHost& host, ProgramDialogs& dialogs, kem::windows::config::ConfigMgr& settings,
                QWidget* parent = nullptr);

@@ -755,9 +755,13 @@ void ZQDeviceView::onDTENotification(const tagVEXANMHDR* notification)
             takeEditedFields(_baseline, pending.sent);
         }
     } else {
-        errorBox(_host.mainWindow(),
-                 kem::windows::system::errorReportText(L"Failed to save configuration.\n",
-                                                       static_cast<std::uint32_t>(notification->result)));
+        const std::wstring text = kem::windows::system::errorReportText(
+            L"Failed to save configuration.\n", static_cast<std::uint32_t>(notification->result));
+        // Once the frame is closing a box would stand alone after it: the failure goes to the log.
+        if (_host.closing())
+            logMessage("ZQDeviceView::onDTENotification", LogVerbosity::Error, L"%s", text);
+        else
+            errorBox(_host.mainWindow(), text);
     }
     updateDialogControls();
     _host.endWait();

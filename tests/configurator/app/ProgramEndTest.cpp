@@ -1,6 +1,8 @@
 // The Configurator program as a process: it ends through its exit when a signal asks it to (the
-// settings saved, the log closed; status 0, or during a start-up question 1 as after its Cancel), and
-// without a display, or with one that does not answer, it says so in one line and ends with status 1.
+// settings saved, the log closed; status 0, or during a start-up question 1 as after its Cancel), a
+// close while a save is pending is refused and the program ends after the save with the close and
+// its answer, and without a display, or with one that does not answer, it says so in one line and
+// ends with status 1.
 
 #include "platform/qt/Display.h"
 #include "platform/registry/Registry.h"
@@ -16,6 +18,9 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +29,8 @@ namespace registry = ormid::platform::registry;
 using ormid::testing::ChildProcess;
 
 const std::vector<std::wstring> kPollingKey{L"Software", L"Ormid", L"Configurator", L"Config", L"Vexa"};
+const std::vector<std::wstring> kMessagingKey{L"Software", L"Ormid", L"Configurator", L"Config", L"Vexa",
+                                              L"Messaging"};
 
 // The program's files in a folder of the test's own: the settings store, the data folder with the
 // shipped hardware table and schema, and the temporary folder that takes the debug log.
@@ -51,6 +58,23 @@ protected:
                 {"TMPDIR", temp().string()}};
     }
 
+    // Stores a setting's text (its type digit, a bar and the value) under the key.
+    void storeSetting(const std::vector<std::wstring>& key, const std::wstring& name, const std::wstring& text) const
+    {
+        std::unique_ptr<registry::RegistryStore> opened;
+        ASSERT_EQ(0u, registry::RegistryStore::open(store(), opened));
+        registry::RegistryStore::KeyId id = 0;
+        bool created = false;
+        ASSERT_EQ(0u, opened->createKey(registry::RegistryStore::kRootKey, key, L"", id, created));
+        ASSERT_EQ(0u, opened->writeValue(id, name, registry::REG_SZ, registry::stringData(text)));
+    }
+
+    void emptyTemp() const
+    {
+        for (const auto& entry : fs::directory_iterator(temp()))
+            fs::remove(entry.path());
+    }
+
     // The stored automatic-polling text; empty when there is none.
     std::wstring storedPolling() const
     {
@@ -74,16 +98,8 @@ TEST_F(ProgramEndTest, EndSignalsSaveTheSettingsAndCloseTheLog)
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         // Automatic polling stored as off; an exit in debug mode stores it as on.
-        {
-            std::unique_ptr<registry::RegistryStore> opened;
-            ASSERT_EQ(0u, registry::RegistryStore::open(store(), opened));
-            registry::RegistryStore::KeyId key = 0;
-            bool created = false;
-            ASSERT_EQ(0u, opened->createKey(registry::RegistryStore::kRootKey, kPollingKey, L"", key, created));
-            ASSERT_EQ(0u, opened->writeValue(key, L"AutomaticPolling", registry::REG_SZ, registry::stringData(L"0|0")));
-        }
-        for (const auto& entry : fs::directory_iterator(temp()))
-            fs::remove(entry.path());
+        storeSetting(kPollingKey, L"AutomaticPolling", L"0|0");
+        emptyTemp();
 
         ChildProcess program(ORMID_CONFIGURATOR_PROGRAM, {"-debug"}, environment(), _folder.path() / "output.txt");
         // The debug log is opened in the temporary folder.
@@ -150,6 +166,78 @@ TEST_F(ProgramEndTest, EndSignalsDuringAStartUpQuestionEndItAsItsCancel)
             EXPECT_NE(ormid::testing::fileText(*log).rfind("Log file closed"), std::string::npos)
                 << "the log has no closing line";
         }
+    }
+}
+
+// The lines of the program's output that begin with one of the prefixes, in order.
+std::vector<std::string> linesBeginningWith(const std::string& output, const std::vector<std::string>& prefixes)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        for (const std::string& prefix : prefixes)
+            if (line.rfind(prefix, 0) == 0)
+                found.push_back(line);
+    return found;
+}
+
+// A user saves to transmitter 4101, which takes longer to answer than the save may wait, and closes
+// the program while the save is pending (ORMID_CLOSE_DURING_SAVE answers each question as that
+// user). The frame waits for the save, disabled, so the close is refused and nothing is asked; the
+// save's failure is told while the frame is there, and the next close asks about the unsaved edits
+// and ends the program after Discard. An end signal while the save is pending ends it as well.
+// Either way the program ends by itself: status 0, settings saved, log closed.
+TEST_F(ProgramEndTest, ACloseWhileASaveIsPendingEndsTheProgramAfterTheSave)
+{
+    const fs::path hardware = _folder.path() / "slow-save.xml";
+    {
+        std::string text = ormid::testing::fileText(fs::path(ORMID_SOURCE_DIR) / "data" / "emulated-hardware.xml");
+        const std::string shipped = "saveReply=\"250\"";
+        const std::size_t at = text.find(shipped);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, shipped.size(), "saveReply=\"600000\"");
+        std::ofstream(hardware) << text;
+    }
+    struct Case {
+        const char* how;
+        const wchar_t* saveTimeout; // the link's wait for a save's reply
+        int signal;                 // sent once the save is pending; 0: none
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"closed while the save is pending",
+         L"1|1000",
+         0,
+         {"saving 4101", "asked: Failed to save configuration.", "asked: '4101' has changed."}},
+        {"SIGTERM while the save is pending", L"1|600000", SIGTERM, {"saving 4101"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        // Automatic polling off: one poll lists the transmitters at once.
+        storeSetting(kPollingKey, L"AutomaticPolling", L"0|0");
+        storeSetting(kMessagingKey, L"SaveTimeout", c.saveTimeout);
+        emptyTemp();
+        ChildProcess::Environment changes = environment();
+        changes["ORMID_EMULATED_HARDWARE"] = hardware.string();
+        changes["ORMID_CLOSE_DURING_SAVE"] = "4101";
+
+        ChildProcess program(ORMID_CONFIGURATOR_PROGRAM, {"-debug"}, changes, _folder.path() / "output.txt");
+        ASSERT_TRUE(program.started());
+        const std::optional<fs::path> log = ormid::testing::awaitLogFile(temp());
+        ASSERT_TRUE(log) << program.output();
+        if (c.signal != 0) {
+            ASSERT_TRUE(ormid::testing::eventually(
+                [&] { return program.output().find("saving 4101\n") != std::string::npos; }))
+                << program.output();
+            program.signal(c.signal);
+        }
+        ASSERT_TRUE(program.awaitEnd()) << "the program did not end\n" << program.output();
+        EXPECT_EQ(program.endingSignal(), 0) << "ended by the signal itself";
+        EXPECT_EQ(program.exitCode(), 0) << program.output();
+        EXPECT_EQ(linesBeginningWith(program.output(), {"saving ", "asked: "}), c.lines) << program.output();
+        EXPECT_EQ(storedPolling(), L"0|1") << "the settings were not saved";
+        EXPECT_NE(ormid::testing::fileText(*log).rfind("Log file closed"), std::string::npos)
+            << "the log has no closing line";
     }
 }
 

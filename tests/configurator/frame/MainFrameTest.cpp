@@ -50,6 +50,7 @@ protected:
         services.application = &_application;
         services.toggleTraceOutput = [this] { _console = !_console; };
         services.traceOutputOpen = [this] { return _console; };
+        services.endProgram = [this] { ++_programEnds; };
         _frame = shell_testing::shownFrame(std::move(services));
         ASSERT_NE(_frame, nullptr);
     }
@@ -94,6 +95,7 @@ protected:
     shell_testing::FakeProgramDialogs _dialogs;
     platform::qt::CommandMap _application;
     int _abouts = 0;
+    int _programEnds = 0;
     bool _console = false;
     std::unique_ptr<ConfiguratorFrame> _frame;
 };
@@ -530,6 +532,7 @@ TEST_F(MainFrameTest, ClosingWithUnsavedEditsAsksTheQuestionOfAnotherSelection)
         SCOPED_TRACE(c.how);
         make();
         const int finalized = _link.finalizeCalls;
+        const int ended = _programEnds;
         const std::size_t asked = _user.taskDialogs().size();
         _frame->setModified(true);
         _user.answerTaskDialog(c.answer);
@@ -538,6 +541,7 @@ TEST_F(MainFrameTest, ClosingWithUnsavedEditsAsksTheQuestionOfAnotherSelection)
         EXPECT_EQ(_user.taskDialogs().back().mainInstruction, L"'-1' has changed.");
         EXPECT_EQ(_frame->isVisible(), !c.closes);
         EXPECT_EQ(_link.finalizeCalls - finalized, c.closes ? 1 : 0);
+        EXPECT_EQ(_programEnds - ended, c.closes ? 1 : 0) << "the program ends with its frame";
         _frame.reset();
     }
 
@@ -547,6 +551,83 @@ TEST_F(MainFrameTest, ClosingWithUnsavedEditsAsksTheQuestionOfAnotherSelection)
     execute(cmd::kAppExit);
     EXPECT_EQ(_user.taskDialogs().size(), asked);
     EXPECT_FALSE(_frame->isVisible());
+}
+
+// The frame waits, disabled, for a save or a poll the user asked for: a disabled window takes no
+// close, so whatever the way, nothing is asked and nothing goes. Once the wait has ended, the close
+// is taken as before.
+TEST_F(MainFrameTest, AWaitingFrameRefusesTheCloseUntilTheWaitEnds)
+{
+    const struct {
+        const char* what;
+        std::function<void()> begin;
+        std::function<void()> end;
+    } waits[] = {
+        {"Save to Transmitter", [this] { _frame->beginWait(); }, [this] { _frame->endWait(); }},
+        {"a poll the user asked for",
+         [this] {
+             connectQueried();
+             _link.notifyPolling(true, false);
+         },
+         [this] { _link.notifyPolling(false, false); }},
+    };
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } closes[] = {
+        {"close button",
+         [this] {
+             QCloseEvent event;
+             QApplication::sendEvent(_frame->windowHandle(), &event);
+         }},
+        {"File > Exit", [this] { execute(cmd::kAppExit); }},
+    };
+    for (const auto& w : waits)
+        for (const auto& c : closes) {
+            SCOPED_TRACE(std::string(w.what) + ", " + c.how);
+            make();
+            const int finalized = _link.finalizeCalls;
+            const int ended = _programEnds;
+            const std::size_t asked = _user.taskDialogs().size();
+            _frame->setModified(true);
+            w.begin();
+            ASSERT_FALSE(_frame->isEnabled());
+
+            c.close();
+            EXPECT_EQ(_user.taskDialogs().size(), asked) << "nothing is asked";
+            EXPECT_TRUE(_frame->isVisible());
+            EXPECT_EQ(_link.finalizeCalls, finalized);
+            EXPECT_EQ(_programEnds, ended);
+
+            w.end();
+            _user.answerTaskDialog(DeviceView::kDiscard);
+            c.close();
+            EXPECT_EQ(_user.taskDialogs().size(), asked + 1) << "the unsaved edits are asked about";
+            EXPECT_FALSE(_frame->isVisible());
+            EXPECT_EQ(_link.finalizeCalls - finalized, 1);
+            EXPECT_EQ(_programEnds - ended, 1);
+            _frame.reset();
+        }
+}
+
+// Nothing opens once the frame has closed: neither a notice kept while a dialog was open nor one a
+// view raises afterwards.
+TEST_F(MainFrameTest, NoticesAfterTheFrameHasClosedShowNothing)
+{
+    make(ProgramSwitches{true, false, false, false});
+    connectQueried();
+    _dialogs.during = [this] {
+        _link.notifyDCESave(0); // kept until the dialog closes
+        _frame->close();
+    };
+    execute(cmd::kSetVexaConfig);
+    ASSERT_FALSE(_frame->isVisible());
+    _frame->showNotice([] {
+        (void)platform::qt::userInteraction().messageBox(
+            nullptr, {L"Late notice.", {}, platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok});
+    });
+    EXPECT_TRUE(_user.messageBoxes().empty());
+    EXPECT_TRUE(_user.taskDialogs().empty());
 }
 
 TEST_F(MainFrameTest, ClosingFinalisesTheLinkAndClosesTheConsole)

@@ -24,6 +24,7 @@ public:
     QWidget window;
     testing_support::FakeVexaLink radio;
     ProgramSwitches programSwitches;
+    bool frameClosing = false;
 
     // ---- what was asked ----
     std::vector<std::wstring> statusTexts; // "Ready" for every idle message
@@ -61,6 +62,7 @@ public:
     }
     void addSnapper(QWidget* snapper) override { snappers.push_back(snapper); }
     void removeSnapper(QWidget* snapper) override { removedSnappers.push_back(snapper); }
+    bool closing() const override { return frameClosing; }
 
 private:
     boost::signals2::signal<SelectionSlot> _selection;

@@ -315,6 +315,20 @@ TEST_F(ZQDeviceViewSaveTest, FailedNoticeShowsOneBoxEndsTheWaitOnceAndKeepsTheRe
     EXPECT_TRUE(saveEnabled()); // the edits are still there to send again
 }
 
+// The frame has gone and the link with it, which gives the save up: no box would have a frame to
+// stand on, so none opens; the wait ends all the same.
+TEST_F(ZQDeviceViewSaveTest, FailedNoticeOnceTheFrameIsClosingShowsNoBox)
+{
+    _view->saveButton()->click();
+    _host.frameClosing = true;
+    _host.radio.notifySave(4711, 258);
+    settle();
+    EXPECT_TRUE(_user.messageBoxes().empty());
+    EXPECT_EQ(_host.waitsEnded, 1);
+    EXPECT_FALSE(_view->savePending());
+    expectRecordUnchanged();
+}
+
 TEST_F(ZQDeviceViewSaveTest, RefusedRequestShowsTheErrorAndStartsNoWait)
 {
     _host.radio.saveResult = kNotConnected;
