@@ -3,10 +3,10 @@
 #include "configurator/common/ProgramMessages.h"
 #include "configurator/frame/FrameCommands.h"
 #include "controls/ProgramImages.h"
+#include "dongle/usbx/RadioListMessage.h"
 #include "foundation/system/FormatString.h"
 #include "foundation/system/SystemHelpers.h"
 #include "platform/text/CodePage.h"
-#include "platform/usbxpress/Backend.h"
 
 namespace ormid::connect_flow {
 
@@ -17,7 +17,7 @@ ConnectPlan planConnect(const std::vector<usbx::USBXDeviceInfo>& attached, Purpo
 {
     ConnectPlan plan;
     if (attached.empty()) {
-        plan.message = platform::usbxpress::withBackendProblem(L"Failed to retrieve list of radios.");
+        plan.message = usbx::noRadioListMessage();
         return plan;
     }
     const bool resetOnly = purpose == Purpose::Reset;

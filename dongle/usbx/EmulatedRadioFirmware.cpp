@@ -80,6 +80,21 @@ void takeSerialNumber(pu::FirmwareContext& dongle, std::span<const std::uint8_t>
     dongle.setNextSerialNumber(std::move(serialNumber));
 }
 
+// A dongle in its bootloader programs the transmitter in its range: a save addressed to a serial
+// number that no transmitter holds goes to its only transmitter, which takes that serial number. With
+// more than one transmitter the save reaches none, and serial number 0 marks an empty slot on the
+// wire, so no transmitter takes it.
+std::vector<pu::EmulatedTransmitter>::iterator transmitterToProgram(std::vector<pu::EmulatedTransmitter>& transmitters,
+                                                                    std::uint16_t serialNumber)
+{
+    const auto associated = [](const pu::EmulatedTransmitter& t) { return t.associated; };
+    if (serialNumber == 0 || std::count_if(transmitters.begin(), transmitters.end(), associated) != 1 ||
+        std::any_of(transmitters.begin(), transmitters.end(),
+                    [serialNumber](const auto& t) { return t.serialNumber == serialNumber; }))
+        return transmitters.end();
+    return std::find_if(transmitters.begin(), transmitters.end(), associated);
+}
+
 void answerSave(pu::FirmwareContext& dongle, std::span<const std::uint8_t> request)
 {
     if (request.size() != known().dteSaveSize)
@@ -103,12 +118,14 @@ void answerSave(pu::FirmwareContext& dongle, std::span<const std::uint8_t> reque
 
     std::uint8_t answer = wire::kSaveFailed;
     auto& transmitters = dongle.transmitters();
-    const auto it = std::find_if(transmitters.begin(), transmitters.end(), [serialNumber](const auto& t) {
-        return t.associated && t.serialNumber == serialNumber;
-    });
+    auto it = std::find_if(transmitters.begin(), transmitters.end(),
+                           [serialNumber](const auto& t) { return t.associated && t.serialNumber == serialNumber; });
+    if (it == transmitters.end() && dongle.inBootloader())
+        it = transmitterToProgram(transmitters, serialNumber);
     if (const auto forced = dongle.saveAnswer()) {
         answer = *forced;
     } else if (it != transmitters.end()) {
+        it->serialNumber = serialNumber;
         it->family = family;
         // The hosts send chemistry 0 when they mean to leave it as it is: a transmitter keeps the
         // chemistry it holds unless the save carries one.

@@ -13,6 +13,11 @@
 //   which leave the transmitter's chemistry as it is (the hosts send 0 for "unchanged"); a serial number the
 //   dongle does not hold answers wire::kSaveFailed; a test may make every save answer another code
 //   (the configuration then stays).
+// - A save carries the transmitter's new serial number only as its address (the configuration body
+//   has none): a dongle in its bootloader, which programs the one transmitter in its range, hands a
+//   save addressed to a serial number that no transmitter holds to its only transmitter, which
+//   takes that number; with several transmitters, out of the bootloader, or for serial number 0
+//   (an empty slot on the wire) the save answers wire::kSaveFailed as above.
 // - The serial-number save has no answer; the new number takes effect when the dongle is plugged
 //   in again (re-enumerated). A descriptor whose length or type is wrong, or that holds no
 //   character, is ignored.

@@ -10,6 +10,7 @@
 #include "dongle/link/VexaImpl.h"
 #include "dongle/usbx/VexaUSBXDeviceImpl.h"
 
+#include "vexa/dialogs/TransmitterConfigDlg.h"
 #include "vexa/dialogs/USBConfigDlg.h"
 
 #include "dongle/TransmitterRecord.h"
@@ -86,6 +87,23 @@ protected:
         _emulated = _usb.bus->attach(
             ormid::link_testing::dongle("10001", 0.0025f, {transmitter(4101, 17.578f), transmitter(4202, 23.437f)}));
         ASSERT_TRUE(await([&] { return page().hasTransmitter() == 2; })) << "the emulated transmitters are listed";
+    }
+
+    // The user types a serial number into the dialog's edit and clicks OK: the dialog's result once
+    // the save's report has closed it.
+    int enterSerialNumber(QDialog& shown, int edit, int serialNumber)
+    {
+        auto* field = shown.findChild<QLineEdit*>(QString::number(edit));
+        auto* okButton = shown.findChild<QAbstractButton*>(QString::number(ormid::platform::qt::IDOK));
+        EXPECT_NE(field, nullptr);
+        EXPECT_NE(okButton, nullptr);
+        if (!field || !okButton)
+            return 0;
+        field->selectAll();
+        QTest::keyClicks(field, QString::number(serialNumber));
+        QTest::mouseClick(okButton, Qt::LeftButton);
+        EXPECT_TRUE(await([&] { return !shown.isVisible(); })) << "the save's report ends the dialog";
+        return shown.result();
     }
 
     void choose(ormid::testing::Hand hand, const wchar_t* title, char letter, int command)
@@ -205,6 +223,40 @@ namespace {
 using Dlg = ormid::vexa::ConfiguratorDlg;
 using ormid::testing::Hand;
 
+TEST_F(VexaEndToEnd, SetTransmitterConfigurationGivesTheTransmitterANewSerialNumber)
+{
+    start({true, false});
+    int pollsEnded = 0;
+    const boost::signals2::scoped_connection polls = _link.subscribe([&](const auto* header) {
+        pollsEnded += header->code == &ormid::vexa::VexaNotification::NotifyDevicePollingEnd ? 1 : 0;
+    });
+    auto bootloader = ormid::link_testing::dongle("10001", 0.0025f, {transmitter(4101, 17.578f)});
+    bootloader.bootloader = true;
+    _emulated = _usb.bus->attach(bootloader);
+    // The first poll has ended, so that the dialog's own poll is the only one it sees.
+    ASSERT_TRUE(await([&] { return _link.isConnectedTo("00000") && page().hasTransmitter() == 1 && pollsEnded > 0; }))
+        << "the dongle in its bootloader is connected and its transmitter listed";
+
+    constexpr std::uint16_t kNewSerial = 5150;
+    int result = 0;
+    _user.answerDialog([&](QDialog& shown) {
+        constexpr int kEdit = ormid::vexa::TransmitterConfigDlg::kSerialNumber;
+        auto* serial = shown.findChild<QLineEdit*>(QString::number(kEdit));
+        ASSERT_NE(serial, nullptr);
+        ASSERT_TRUE(await([&] { return serial->text() == QStringLiteral("4101"); }))
+            << "filled from the dialog's own poll";
+        result = enterSerialNumber(shown, kEdit, kNewSerial);
+    });
+    _dialog->kickIdle(0);
+    choose(Hand::Mouse, L"&Administrator", 'A', Dlg::kSetTransmitterConfig);
+    EXPECT_EQ(ormid::platform::qt::IDOK, result);
+    EXPECT_TRUE(_user.messageBoxes().empty()) << "saved without an error";
+    ASSERT_EQ(1u, _emulated.transmitters().size());
+    EXPECT_EQ(kNewSerial, _emulated.transmitters()[0].serialNumber) << "the transmitter holds its new number";
+    EXPECT_TRUE(await([&] { return page().transmitters().count(kNewSerial) == 1 && page().hasTransmitter() == 1; }))
+        << "the next poll lists it under its new number only";
+}
+
 TEST_F(VexaEndToEnd, SetUSBConfigurationChosenFromItsMenuLetsTheDongleGo)
 {
     start({true, false});
@@ -218,15 +270,7 @@ TEST_F(VexaEndToEnd, SetUSBConfigurationChosenFromItsMenuLetsTheDongleGo)
         SCOPED_TRACE(hand.name);
         int result = 0;
         _user.answerDialog([&](QDialog& shown) {
-            auto* edit = shown.findChild<QLineEdit*>(QString::number(ormid::vexa::USBConfigDlg::kSerialNumber));
-            auto* okButton = shown.findChild<QAbstractButton*>(QString::number(ormid::platform::qt::IDOK));
-            ASSERT_NE(edit, nullptr);
-            ASSERT_NE(okButton, nullptr);
-            edit->selectAll();
-            QTest::keyClicks(edit, QString::number(serial));
-            QTest::mouseClick(okButton, Qt::LeftButton);
-            EXPECT_TRUE(await([&] { return !shown.isVisible(); }));
-            result = shown.result();
+            result = enterSerialNumber(shown, ormid::vexa::USBConfigDlg::kSerialNumber, serial);
         });
         choose(hand.hand, L"&Administrator", 'A', Dlg::kSetUSBConfig);
         EXPECT_EQ(ormid::platform::qt::IDOK, result);

@@ -15,6 +15,7 @@
 
 #include "controls/HelpDocument.h"
 #include "dongle/link/LinkLog.h"
+#include "dongle/usbx/RadioListMessage.h"
 #include "foundation/config/ConfigMgr.h"
 #include "foundation/logging/Log.h"
 #include "foundation/system/FormatString.h"
@@ -26,7 +27,6 @@
 #include "platform/qt/TraceConsole.h"
 #include "platform/qt/WindowPlacement.h"
 #include "platform/text/CodePage.h"
-#include "platform/usbxpress/Backend.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -164,6 +164,10 @@ bool ConfiguratorDlg::OnInitDialog()
     _notificationConnection = _link.subscribe([this](const tagVEXANMHDR* header) { onVexaNotification(header); });
     if (_link.initialize() != 0)
         postQuitMessage(-1);
+    else if (!usbx::deviceListProblem().empty())
+        // No dongle can come during this run, so Connect stays disabled: once the window is up, say
+        // why the list is empty as Connect would.
+        QTimer::singleShot(0, this, [this] { errorBox(this, usbx::noRadioListMessage()); });
 
     buildMenus();
     registerCommands();
@@ -391,7 +395,7 @@ void ConfiguratorDlg::Connect(const std::string& serial)
 void ConfiguratorDlg::runRadioPlan(const RadioPlan& plan)
 {
     switch (plan.kind) {
-    case RadioPlan::Kind::NoList: errorBox(this, platform::usbxpress::withBackendProblem(kNoRadioListText)); return;
+    case RadioPlan::Kind::NoList: errorBox(this, usbx::noRadioListMessage()); return;
     case RadioPlan::Kind::NoneAvailable: {
         errorBox(this, kNoAvailableRadioText);
         USBDeviceAvailabilityDlg availability(_link, this);

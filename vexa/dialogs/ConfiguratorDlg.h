@@ -5,7 +5,9 @@
 // describing the active page's selected transmitter. It owns the dongle commands (connect,
 // disconnect, firmware update, reset, the administrator's USB and transmitter configurations),
 // connects on its own to a dongle plugged in alone, queries a connected dongle, resets one in its
-// bootload mode, and opens the help document and the About box. Enter and Escape never close it.
+// bootload mode, and opens the help document and the About box. When no dongle can be listed for
+// the whole run (an emulated-hardware file that cannot be used), it says why once it is shown, as
+// Connect would. Enter and Escape never close it.
 //
 // UI thread only; the link's notifications arrive there. Created as TWaitCursor<ConfiguratorDlg>
 // so that its pages can make it wait.

@@ -76,7 +76,6 @@ struct RadioPlan {
 // The one-dongle shortcut counts every attached dongle.
 RadioPlan planRadios(const std::vector<usbx::USBXDeviceInfo>& devices, bool bootloadDongles);
 
-inline constexpr wchar_t kNoRadioListText[] = L"Failed to retrieve list of radios.";
 inline constexpr wchar_t kNoAvailableRadioText[] = L"No available radio to connect to.";
 
 // The error box of a failed dongle query.

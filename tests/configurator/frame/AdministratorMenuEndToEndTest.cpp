@@ -6,6 +6,7 @@
 // at every disconnection and comes back at the next connection, and File > Exit ends it all.
 
 #include "ProgramOwnDialogs.h"
+#include "configurator/dialogs/CommonConfigDlg.h"
 #include "configurator/frame/FrameCommands.h"
 #include "foundation/ui/UiHelpers.h"
 #include "support/qt/MenuDriving.h"
@@ -132,6 +133,47 @@ TEST_F(AdministratorMenuEndToEndTest, DisconnectTakesTheAdministratorMenuOutAndC
                   kem::windows::ui::findMenuItem(&bar(), cmd::kHelpMenuText) - 1)
             << "back before Help, once";
     }
+}
+
+TEST_F(AdministratorMenuEndToEndTest, SetTransmitterConfigurationGivesTheTransmitterANewSerialNumber)
+{
+    // A dongle in its bootloader with one transmitter in range, in place of the shipped one.
+    ASSERT_TRUE(listedAndIdle(kListed));
+    _bus->detach(_bus->dongles());
+    ASSERT_TRUE(waitFor([&] { return !_link.isConnected() && _link.getDeviceCount() == 0; }));
+    ormid::platform::usbxpress::EmulatedDongleDescription bootloader =
+        ormid::shell_testing::shippedHardware().dongles.at(0);
+    bootloader.bootloader = true;
+    bootloader.transmitters.resize(1);
+    ASSERT_EQ(bootloader.transmitters[0].serialNumber, kListed);
+    const ormid::platform::usbxpress::EmulatedDongle programmer = _bus->attach(bootloader);
+    ASSERT_TRUE(waitFor([&] { return _link.isConnectedTo("00000"); })) << "connected on its own";
+    ASSERT_TRUE(listedAndIdle(kListed));
+    ASSERT_TRUE(waitFor([&] { return popup(cmd::kAdministratorMenuText) != nullptr; }));
+    _frame->deviceView()->selectDevice(indexOf(kListed));
+
+    constexpr std::uint16_t kNewSerial = 5150;
+    _user.answerDialog([&](QDialog& dialog) {
+        auto* serial = dialog.findChild<QLineEdit*>(
+            QString::number(ormid::configurator_dialogs::CommonConfigDlg::kSerialNumberId));
+        auto* okButton = dialog.findChild<QAbstractButton*>(QString::number(ormid::platform::qt::IDOK));
+        ASSERT_NE(serial, nullptr);
+        ASSERT_NE(okButton, nullptr);
+        EXPECT_EQ(serial->text(), QString::number(kListed));
+        serial->selectAll();
+        QTest::keyClicks(serial, QString::number(kNewSerial));
+        QTest::mouseClick(okButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !dialog.isVisible(); })) << "the save's notice ends the dialog";
+        EXPECT_EQ(dialog.result(), ormid::platform::qt::IDOK);
+    });
+    choose(Hand::Mouse, cmd::kAdministratorMenuText, 'A', cmd::kSetTransmitterConfig);
+    ASSERT_EQ(_user.dialogs().size(), 1u) << "the dialog was shown";
+    EXPECT_TRUE(_user.messageBoxes().empty()) << "saved without an error";
+
+    ASSERT_EQ(programmer.transmitters().size(), 1u);
+    EXPECT_EQ(programmer.transmitters()[0].serialNumber, kNewSerial) << "the transmitter holds its new number";
+    EXPECT_TRUE(waitFor([&] { return indexOf(kNewSerial) >= 0 && indexOf(kListed) < 0; }))
+        << "the next poll lists it under its new number only";
 }
 
 } // namespace

@@ -32,6 +32,10 @@ public:
 
     PaneView* createZQDeviceView(ViewHost& host, QWidget* parent) override { return new ZQDeviceView(host, parent); }
     int runVexaConfig(QWidget* owner) override { return configurator_dialogs::runVexaConfigDialog(owner, *link); }
+    int runDeviceConfig(QWidget* owner, TransmitterConfig& config) override
+    {
+        return configurator_dialogs::runDeviceConfigDialog(owner, *link, config);
+    }
     void showSystemInfo(QWidget* owner) override
     {
         configurator_dialogs::showSystemInfoDialog(owner, {*link, administrator(), listed});

@@ -204,6 +204,59 @@ TEST_F(EmulatedRadioFirmwareTest, SaveAnswersOneAndTakesEffectAtOnce)
         << "no transmitter of that serial number";
 }
 
+TEST_F(EmulatedRadioFirmwareTest, BootloaderGivesASaveToANewSerialNumberToItsOnlyTransmitter)
+{
+    const EmulatedTransmitter held = transmitter(4202, 200, 0x3801, 23.437f, 0.0026f);
+    const EmulatedTransmitter other = transmitter(4303, 300, 0x4401, 27.342f, 0.0031f);
+    const EmulatedTransmitter emptySlot{.associated = false};
+    const struct {
+        const char* name;
+        bool bootloader;
+        std::vector<EmulatedTransmitter> transmitters;
+        std::uint16_t addressed;
+        std::uint8_t answer;
+    } cases[] = {
+        {"the only transmitter takes the new number", true, {held}, 5150, wire::kSaveDone},
+        {"addressed to its own number", true, {held}, 4202, wire::kSaveDone},
+        {"an empty slot beside it does not count", true, {held, emptySlot}, 5150, wire::kSaveDone},
+        {"two transmitters: none is meant", true, {held, other}, 5150, wire::kSaveFailed},
+        {"serial number 0 is an empty slot", true, {held}, 0, wire::kSaveFailed},
+        {"out of the bootloader", false, {held}, 5150, wire::kSaveFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmulatedDongleDescription description = dongle("10001", 0.0025f, c.transmitters);
+        description.bootloader = c.bootloader;
+        plugIn(description);
+        TransmitterConfig config;
+        config.family = 300;
+        config.configBits = 0x5001;
+        config.dutyCycle = 10.0f;
+
+        const wire::Bytes reply = exchange(wire::dteSaveRequest(c.addressed, config), _timing.saveReply);
+        EXPECT_EQ(wire::Bytes{c.answer}, reply);
+        const auto list =
+            wire::splitDTEList<TransmitterConfig>(exchange(wire::dteListQueryRequest(), _timing.listReply),
+                                                  _dongle.serialNumber(), _dongle.firmwareRevision());
+        ASSERT_TRUE(list.accepted);
+        if (c.answer == wire::kSaveDone) {
+            ASSERT_EQ(1u, list.transmitters.size());
+            ASSERT_EQ(1u, list.transmitters.count(c.addressed)) << "listed under the number it was saved with";
+            const TransmitterConfig& saved = list.transmitters.at(c.addressed);
+            EXPECT_EQ(300, saved.family);
+            EXPECT_EQ(0x5801u, saved.configBits) << "five cells, the chemistry kept";
+            EXPECT_EQ(10.0f, saved.dutyCycle);
+            EXPECT_EQ(0.0026f, saved.firmwareRevision) << "the same transmitter";
+        } else {
+            EXPECT_EQ(c.transmitters.size(), list.transmitters.size());
+            EXPECT_EQ(1u, list.transmitters.count(4202));
+            EXPECT_EQ(c.transmitters, _dongle.transmitters()) << "nothing changes";
+        }
+        EXPECT_EQ(status::kSuccess, close(_handle));
+        _bus->detach(_dongle);
+    }
+}
+
 TEST_F(EmulatedRadioFirmwareTest, SaveWithChemistryZeroKeepsTheStoredChemistry)
 {
     const struct {

@@ -10,11 +10,13 @@
 #include "controls/CHyperLink.h"
 #include "controls/HelpDocument.h"
 #include "foundation/ui/UiHelpers.h"
+#include "platform/usbxpress/EmulatedBus.h"
 #include "support/BrokenEmulatedHardware.h"
 #include "support/link/FakeVexaLink.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -203,6 +205,38 @@ TEST_F(MainWindowTest, ConnectTellsWhyTheEmulatedHardwareIsMissing)
     const std::wstring& text = user.messageBoxes()[0].text;
     EXPECT_EQ(0u, text.rfind(L"Failed to retrieve list of radios.\n\n" + broken.reasonStart(), 0))
         << std::string(text.begin(), text.end());
+}
+
+TEST_F(MainWindowTest, AHardwareFileThatCannotBeUsedIsToldOnceTheWindowIsUp)
+{
+    const struct {
+        const char* name;
+        bool broken;
+    } cases[] = {{"a file that cannot be used", true}, {"no dongle attached", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ormid::testing::BrokenEmulatedHardware> broken;
+        std::optional<ormid::platform::usbxpress::ScopedBackend> empty;
+        if (c.broken)
+            broken.emplace();
+        else
+            empty.emplace(std::make_shared<ormid::platform::usbxpress::EmulatedBus>());
+        const std::size_t before = user.messageBoxes().size();
+        create();
+        EXPECT_EQ(before, user.messageBoxes().size()) << "nothing before the window is up";
+        EXPECT_FALSE(enabled(ConfiguratorDlg::kConnect));
+        QCoreApplication::processEvents();
+        if (c.broken) {
+            ASSERT_EQ(before + 1, user.messageBoxes().size());
+            const auto& box = user.messageBoxes().back();
+            EXPECT_EQ(0u, box.text.rfind(L"Failed to retrieve list of radios.\n\n" + broken->reasonStart(), 0))
+                << std::string(box.text.begin(), box.text.end());
+            EXPECT_EQ(ormid::platform::qt::MessageIcon::Error, box.icon);
+        } else {
+            EXPECT_EQ(before, user.messageBoxes().size()) << "an empty bus alone is no fault";
+        }
+        delete &dialog();
+    }
 }
 
 TEST_F(MainWindowTest, ConnectOffersTheChooserOverTheAvailableDongles)
