@@ -11,6 +11,7 @@
 #include "controls/ProgramImages.h"
 #include "controls/ToolbarImages.h"
 #include "dongle/link/VexaLinkCore.h"
+#include "dongle/usbx/RadioListMessage.h"
 #include "foundation/logging/Log.h"
 #include "foundation/system/FormatString.h"
 #include "foundation/ui/DpiScaling.h"
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 
 #include <typeindex>
 #include <utility>
@@ -141,6 +143,10 @@ bool MainFrame::LoadFrame()
     if (link().initialize() != 0)
         return false;
     _linkInitialised = true;
+    // When the USB layer knows why no dongle can come during this run (an emulated-hardware file
+    // that cannot be used), Connect stays disabled: once the window is up, say why, as Connect would.
+    if (!usbx::deviceListProblem().empty())
+        QTimer::singleShot(0, this, [this] { showNotice([this] { msg::errorBox(usbx::noRadioListMessage(), this); }); });
 
     setWindowIcon(qt::loadIconResource(switches().adminMode ? ormid::configurator_images::kAdministratorIcon
                                                             : ormid::configurator_images::kUserIcon));

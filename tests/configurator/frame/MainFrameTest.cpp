@@ -176,15 +176,28 @@ TEST_F(MainFrameTest, ConnectFlowsTellWhyNothingIsConnected)
     EXPECT_TRUE(_link.connectRequests.empty());
 }
 
-TEST_F(MainFrameTest, ConnectTellsWhyTheEmulatedHardwareIsMissing)
+TEST_F(MainFrameTest, TheWindowAndConnectTellWhyTheEmulatedHardwareIsMissing)
 {
     const ormid::testing::BrokenEmulatedHardware broken;
     make();
+    EXPECT_TRUE(_user.messageBoxes().empty()) << "nothing before the window is up";
+    EXPECT_FALSE(enabled(cmd::kConnect));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(_user.messageBoxes().size(), 1u) << "told once the window is up, though Connect is disabled";
     execute(cmd::kConnect);
-    ASSERT_EQ(_user.messageBoxes().size(), 1u);
-    const std::wstring& text = _user.messageBoxes().back().text;
-    EXPECT_EQ(text.rfind(L"Failed to retrieve list of radios.\n\n" + broken.reasonStart(), 0), 0u)
-        << std::string(text.begin(), text.end());
+    ASSERT_EQ(_user.messageBoxes().size(), 2u);
+    for (const auto& box : _user.messageBoxes()) {
+        EXPECT_EQ(box.text.rfind(L"Failed to retrieve list of radios.\n\n" + broken.reasonStart(), 0), 0u)
+            << std::string(box.text.begin(), box.text.end());
+        EXPECT_EQ(box.icon, platform::qt::MessageIcon::Error);
+    }
+}
+
+TEST_F(MainFrameTest, AnEmptyBusAloneIsToldNothing)
+{
+    make();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(_user.messageBoxes().empty());
 }
 
 TEST_F(MainFrameTest, ConnectChoosesAmongTheDonglesThatMayConnect)
