@@ -17,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -54,10 +55,16 @@ private:
 
     static pid_t spawn(const std::vector<std::string>& words, int keepOpen = -1)
     {
+        const pid_t parent = getpid();
         const pid_t pid = fork();
         if (pid == 0) {
             // The child: a session of its own, so no signal of the test's terminal reaches it.
             setsid();
+            // It ends with the test program however that ends (a sanitizer's report ends it without
+            // running a destructor), so that no server outlives it holding its output open.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(0);
             std::vector<char*> argv;
             for (const std::string& word : words)
                 argv.push_back(const_cast<char*>(word.c_str()));
