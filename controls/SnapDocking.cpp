@@ -35,9 +35,10 @@ bool within(int value, int low, int high) { return value >= low && value <= high
 
 } // namespace
 
-WindowRect windowRect(const QWidget& widget)
+WindowRect windowRect(const QWidget& widget) { return windowRect(ormid::platform::qt::frameGeometryOf(widget)); }
+
+WindowRect windowRect(const QRect& frame)
 {
-    const QRect frame = ormid::platform::qt::frameGeometryOf(widget);
     return WindowRect{frame.x(), frame.y(), frame.x() + frame.width(), frame.y() + frame.height()};
 }
 
@@ -63,7 +64,8 @@ void postSnapMessage(QWidget* target, std::unique_ptr<SnapMessage> message)
         QCoreApplication::postEvent(target, message.release());
 }
 
-SnapCheckResult snapCheck(const WindowRect& parent, const WindowRect& own, int snapDistance, DockState current)
+SnapCheckResult snapCheck(const WindowRect& parent, const WindowRect& own, int snapDistance, DockState current,
+                          MovedBy movedBy)
 {
     const int right = std::abs(parent.right - own.left);
     const int left = std::abs(parent.left - own.right);
@@ -73,7 +75,7 @@ SnapCheckResult snapCheck(const WindowRect& parent, const WindowRect& own, int s
 
     SnapCheckResult result{current, false};
     if (nearest > snapDistance) {
-        if (current.docked) {
+        if (current.docked && movedBy == MovedBy::User) {
             result.state = DockState{false, DockNone};
             result.statusChanged = true;
         }
@@ -134,6 +136,21 @@ std::optional<QPoint> dockedPositionOnScreen(int side, const WindowRect& parent,
     if (const std::optional<QPoint> other = dockedPosition(opposite, parent, own); other && fits(*other))
         return other;
     return ormid::platform::qt::fittedPosition(QRect(*preferred, size), available);
+}
+
+void PlacedPositions::placed(QPoint position)
+{
+    if (_positions.size() == kKept)
+        _positions.pop_front();
+    _positions.push_back(position);
+}
+
+bool PlacedPositions::movedByUser(QPoint position)
+{
+    if (std::find(_positions.begin(), _positions.end(), position) != _positions.end())
+        return false;
+    _positions.clear();
+    return true;
 }
 
 BorderMetrics borderMetrics(bool compositionEnabled, const std::optional<std::wstring>& paddedBorderWidth)

@@ -8,12 +8,20 @@
 // Rectangles are window rectangles (the frame included, right and bottom exclusive); a window not
 // yet decorated by the window manager takes the frame margins of its parent or of the main window
 // (platform/qt/WindowPlacement.h). The window manager draws no invisible borders around the frame
-// that Qt reports, so no further offsets are added to the rectangles.
+// that Qt reports, so no further offsets are added to the rectangles. The snap check takes the
+// rectangles in the layout's pixels, as Qt reports them; a snapper is placed in the screen's device
+// pixels, so that its frame meets its parent's at every scale, which the layout's rounded pixels
+// cannot promise.
+//
+// Only the user's drag of a snapper undocks it. The program's own placements (where no side has
+// room, a docked snapper is kept on the screen over its parent) and its parent's moves leave it
+// docked, and it goes back beside its parent as soon as the parent moves to where it fits.
 
 #include "platform/messaging/Message.h"
 #include "platform/qt/ScreenFit.h"
 #include "platform/qt/WindowPlacement.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMoveEvent>
@@ -21,10 +29,12 @@
 #include <QPointer>
 #include <QRect>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -63,6 +73,9 @@ struct WindowRect {
 
 // The window rectangle of a widget's window, frame included (frameGeometryOf).
 WindowRect windowRect(const QWidget& widget);
+
+// The same rectangle as a QRect holds it.
+WindowRect windowRect(const QRect& frame);
 
 // One of the six messages.
 //   WM_SET_PARENTHWND  window = the parent
@@ -116,13 +129,21 @@ struct SnapCheckResult {
     bool statusChanged = false;
 };
 
+// Who moved the snapper, or its parent, before a snap check.
+enum class MovedBy {
+    User,    // the user dragged the snapper
+    Program, // the program placed the snapper, or the parent moved
+};
+
 // The snap check of a snapper at `own` against its parent at `parent`: farther than the snap
-// distance from every edge undocks a docked snapper; within it, an undocked snapper docks at the
-// nearest side (ties: right, left, bottom, top; no other side is tried) when it overlaps that
+// distance from every edge undocks a docked snapper that the user dragged there (one that the
+// program put there, or whose parent moved, stays docked); within it, an undocked snapper docks at
+// the nearest side (ties: right, left, bottom, top; no other side is tried) when it overlaps that
 // side's span as the rule takes it (for the right and left sides its top or bottom within parent.top - distance ...
 // parent.bottom - distance; for the bottom and top sides its left or right within parent.left -
 // distance ... parent.right - distance). The check itself never moves a window.
-SnapCheckResult snapCheck(const WindowRect& parent, const WindowRect& own, int snapDistance, DockState current);
+SnapCheckResult snapCheck(const WindowRect& parent, const WindowRect& own, int snapDistance, DockState current,
+                          MovedBy movedBy = MovedBy::User);
 
 // Where the snapper's top-left corner goes when it is placed at a side of the parent; nothing for
 // a value that is not a side.
@@ -133,6 +154,25 @@ std::optional<QPoint> dockedPosition(int side, const WindowRect& parent, const W
 // (over the parent). An empty area is no limit. Nothing for a value that is not a side.
 std::optional<QPoint> dockedPositionOnScreen(int side, const WindowRect& parent, const WindowRect& own,
                                              const QRect& available);
+
+// The positions the program has put a window at, to tell its moves from the user's: the window
+// system reports every move, the program's own among them, some only after the program has asked
+// for the next. Positions are the client area's top-left corner as the window reports it.
+class PlacedPositions {
+public:
+    // The program put the window at `position`.
+    void placed(QPoint position);
+
+    // A move the window reported: whether the user made it, that is whether it went anywhere but
+    // where the program has put the window since the user last moved it.
+    bool movedByUser(QPoint position);
+
+private:
+    // Enough for the placements a drag of the parent asks for before the first is reported.
+    static constexpr std::size_t kKept = 32;
+
+    std::deque<QPoint> _positions;
+};
 
 struct BorderMetrics {
     int borderWidth = 5;
@@ -216,6 +256,18 @@ protected:
         parentChanged();
     }
 
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override
+    {
+        // A move by a device pixel that the layout's pixels do not show comes as no move event; the
+        // frame is looked at once Qt has taken the window system's report in.
+        if (ormid::platform::qt::isNativeGeometryChange(eventType, message))
+            QTimer::singleShot(0, this, [this] {
+                if (ormid::platform::qt::deviceFrameGeometryOf(*this) != _toldFrame)
+                    parentChanged();
+            });
+        return T::nativeEvent(eventType, message, result);
+    }
+
 private:
     struct Entry {
         QPointer<QWidget> window;
@@ -224,6 +276,7 @@ private:
 
     void parentChanged()
     {
+        _toldFrame = ormid::platform::qt::deviceFrameGeometryOf(*this);
         notifyMoving(windowRect(*this));
         notifyMoved();
     }
@@ -260,6 +313,8 @@ private:
     }
 
     std::map<const QWidget*, Entry> _snappers;
+    // The frame, in device pixels, that the snappers were last told of.
+    QRect _toldFrame;
 };
 
 // ---- The snapping side ----
@@ -330,7 +385,7 @@ protected:
             if (message.window())
                 parentWnd = message.window();
         } else if (message.id() == WM_PARENT_MOVED) {
-            runSnapCheck();
+            runSnapCheck(MovedBy::Program);
         } else if (message.id() == WM_PARENT_MOVING) {
             place(static_cast<int>(message.wParam()), false);
         } else if (message.id() == WM_NOTIFY_DOCK) {
@@ -339,13 +394,22 @@ protected:
         return true;
     }
 
+    void showEvent(QShowEvent* e) override
+    {
+        // A docked window goes to its side before the window system shows it anywhere else.
+        if (!e->spontaneous() && docked)
+            moveToSide(side);
+        T::showEvent(e);
+    }
+
     void moveEvent(QMoveEvent* e) override
     {
         T::moveEvent(e);
-        // A move to where the window was placed is no drag of the user's.
-        if (!_placedAt || *_placedAt != ormid::platform::qt::frameGeometryOf(*this).topLeft())
+        // Only a move of the shown window that the program did not make is a drag of the user's.
+        const bool byUser = !_placing && this->isVisible() && _placed.movedByUser(this->geometry().topLeft());
+        if (byUser)
             _dragSettled.start();
-        runSnapCheck();
+        runSnapCheck(byUser ? MovedBy::User : MovedBy::Program);
     }
 
 private:
@@ -353,12 +417,12 @@ private:
 
     std::intptr_t dockStatusParam() const { return static_cast<std::intptr_t>((docked ? 1 : 0) | (side << 16)); }
 
-    void runSnapCheck()
+    void runSnapCheck(MovedBy movedBy)
     {
         if (!parentWnd)
             return;
-        const SnapCheckResult result =
-            snapCheck(windowRect(*parentWnd), windowRect(*this), snapDistance, DockState{docked != 0, side});
+        const SnapCheckResult result = snapCheck(windowRect(*parentWnd), windowRect(*this), snapDistance,
+                                                 DockState{docked != 0, side}, movedBy);
         docked = result.state.docked ? 1 : 0;
         side = result.state.side;
         if (result.statusChanged)
@@ -367,20 +431,31 @@ private:
         postSnapMessage(this, std::make_unique<SnapMessage>(WM_NOTIFY_DOCK, nullptr, docked, side));
     }
 
-    // Moves the window's frame to a side of the parent's current frame, on top and shown, keeping
-    // it whole on the parent's screen.
-    void place(int dockSide, bool activate)
+    // Moves the window's frame to a side of the parent's current frame, keeping it whole on the
+    // parent's screen, in device pixels; false when there is no parent or no side.
+    bool moveToSide(int dockSide)
     {
         if (!parentWnd)
-            return;
+            return false;
         namespace qt = ormid::platform::qt;
-        const WindowRect parent = windowRect(*parentWnd);
-        const auto position = dockedPositionOnScreen(dockSide, parent, windowRect(*this),
-                                                     qt::availableGeometryFor(qt::frameGeometryOf(*parentWnd)));
+        const QRect parent = qt::deviceFrameGeometryOf(*parentWnd);
+        const auto position = dockedPositionOnScreen(dockSide, windowRect(parent),
+                                                     windowRect(qt::deviceFrameGeometryOf(*this)),
+                                                     qt::deviceAvailableGeometryFor(parent));
         if (!position)
+            return false;
+        // The moves reported while the window is put there are the program's too.
+        _placing = true;
+        _placed.placed(qt::moveDeviceFrameTo(*this, *position));
+        _placing = false;
+        return true;
+    }
+
+    // Moves the window's frame to a side of the parent's current frame, on top and shown.
+    void place(int dockSide, bool activate)
+    {
+        if (!moveToSide(dockSide))
             return;
-        _placedAt = *position;
-        qt::moveFrameTo(*this, *position);
         if (!this->isVisible()) {
             const bool showWithoutActivating = this->testAttribute(Qt::WA_ShowWithoutActivating);
             this->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
@@ -393,5 +468,6 @@ private:
     }
 
     QTimer _dragSettled;
-    std::optional<QPoint> _placedAt;
+    PlacedPositions _placed;
+    bool _placing = false;
 };

@@ -660,14 +660,17 @@ void ZQDeviceView::showPulsePreview()
                 onPulseChanged(on, off, onRepeats, offRepeats);
             });
         _preview->onEdited = [this] { updateDialogControls(); };
+        // Docked before it is created, so that it is shown at its side and nowhere else first.
+        _host.addSnapper(_preview);
+        markPreviewDocked();
         if (!_preview->create(
                 [this](const std::function<ConfigChangedSlot>& slot) { return connectConfigChanged(slot); })) {
             closePulsePreview();
             return;
         }
-        _host.addSnapper(_preview);
         dockPulsePreview();
     } else if (!_preview->isVisible()) {
+        markPreviewDocked();
         _preview->show();
         dockPulsePreview();
     }
@@ -681,10 +684,15 @@ void ZQDeviceView::showPulsePreview()
 }
 
 // The preview opens docked at the main window's right edge.
-void ZQDeviceView::dockPulsePreview()
+void ZQDeviceView::markPreviewDocked()
 {
     _preview->docked = 1;
     _preview->side = DockRight;
+}
+
+void ZQDeviceView::dockPulsePreview()
+{
+    markPreviewDocked();
     if (_preview->parentWnd)
         _preview->postDockStatus();
 }

@@ -147,6 +147,7 @@ private:
     void fitSlider();
     void setThumb(int position);
     void showPulsePreview();
+    void markPreviewDocked();
     void dockPulsePreview();
     void closePulsePreview();
     void refreshChart();

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <private/qhighdpiscaling_p.h>
+#include <qpa/qplatformscreen.h>
 
 #include <algorithm>
 
@@ -22,6 +24,33 @@ long long overlapArea(const QRect& a, const QRect& b)
     return common.isEmpty() ? 0 : static_cast<long long>(common.width()) * common.height();
 }
 
+QRect layoutGeometry(const QScreen& screen) { return screen.geometry(); }
+
+QRect deviceGeometry(const QScreen& screen) { return screen.handle()->geometry(); }
+
+// The screen a frame belongs to (see availableGeometryFor), the screens' geometry taken in the
+// frame's pixels by `geometryOf`; null without a screen.
+const QScreen* screenHolding(const QRect& frame, QRect (*geometryOf)(const QScreen&))
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens)
+        if (geometryOf(*screen).contains(frame.center()))
+            return screen;
+    const QScreen* best = nullptr;
+    long long bestArea = 0;
+    for (const QScreen* screen : screens) {
+        const long long area = overlapArea(geometryOf(*screen), frame);
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best ? best : QGuiApplication::primaryScreen();
+}
+
+// A point scaled about the origin as Qt scales it (QPoint x qreal rounds each co-ordinate).
+QPoint scaled(QPoint point, qreal factor, QPoint origin) { return (point - origin) * factor + origin; }
+
 } // namespace
 
 QPoint fittedPosition(const QRect& frame, const QRect& available)
@@ -39,24 +68,33 @@ QPoint fittedClientPosition(const QRect& client, const QMargins& margins, const 
 
 bool fitsInside(const QRect& frame, const QRect& available) { return available.contains(frame); }
 
+QPoint PixelMapping::toDevice(QPoint layout) const { return scaled(layout, factor, origin); }
+
+QRect PixelMapping::toDevice(const QRect& layout) const
+{
+    return QRect(toDevice(layout.topLeft()), layout.size() * factor);
+}
+
+QPoint PixelMapping::toLayout(QPoint device) const { return scaled(device, qreal(1) / factor, origin); }
+
+PixelMapping pixelMappingOf(const QScreen* screen)
+{
+    if (!screen)
+        return {};
+    const QHighDpiScaling::ScaleAndOrigin mapping = QHighDpiScaling::scaleAndOrigin(screen);
+    return {mapping.factor, mapping.origin};
+}
+
+QRect deviceAvailableGeometryFor(const QRect& deviceFrame)
+{
+    const QScreen* screen = screenHolding(deviceFrame, deviceGeometry);
+    return screen ? screen->handle()->availableGeometry() : QRect();
+}
+
 QRect availableGeometryFor(const QRect& frame)
 {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    for (const QScreen* screen : screens)
-        if (screen->geometry().contains(frame.center()))
-            return screen->availableGeometry();
-    const QScreen* best = nullptr;
-    long long bestArea = 0;
-    for (const QScreen* screen : screens) {
-        const long long area = overlapArea(screen->geometry(), frame);
-        if (area > bestArea) {
-            best = screen;
-            bestArea = area;
-        }
-    }
-    if (!best)
-        best = QGuiApplication::primaryScreen();
-    return best ? best->availableGeometry() : QRect();
+    const QScreen* screen = screenHolding(frame, layoutGeometry);
+    return screen ? screen->availableGeometry() : QRect();
 }
 
 } // namespace ormid::platform::qt

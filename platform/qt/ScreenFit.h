@@ -3,11 +3,15 @@
 // The rule that keeps the windows the programs place on the screen: a window's frame (its client
 // area with the title bar and borders around it) is moved, never resized, so that it lies inside the
 // available geometry (the screen less its panels) of the screen it is on. Plain functions over
-// rectangles and margins; the windows themselves are placed by WindowPlacement.h. UI thread only.
+// rectangles and margins, which take the layout's (device-independent) pixels or the screen's device
+// pixels alike, and the mapping between the two; the windows themselves are placed by
+// WindowPlacement.h. UI thread only.
 
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+
+class QScreen;
 
 namespace ormid::platform::qt {
 
@@ -24,6 +28,27 @@ QPoint fittedClientPosition(const QRect& client, const QMargins& margins, const 
 
 // Whether `frame` lies wholly inside `available`.
 bool fitsInside(const QRect& frame, const QRect& available);
+
+// How a screen maps the layout's pixels to its device pixels, as Qt places windows: a point goes to
+// origin + (point - origin) x factor, a size to size x factor, each figure rounded to the nearest
+// pixel (halves away from zero); device pixels go back the same way by 1 / factor. At a fractional
+// factor some device pixels are the image of no layout pixel: at 150 % the layout's 576 and 577
+// become 864 and 866, and 865 is reached only in device pixels.
+struct PixelMapping {
+    qreal factor = 1;
+    QPoint origin;
+
+    QPoint toDevice(QPoint layout) const;
+    QRect toDevice(const QRect& layout) const;
+    QPoint toLayout(QPoint device) const;
+};
+
+// The mapping of a screen; none (factor 1) without a screen.
+PixelMapping pixelMappingOf(const QScreen* screen);
+
+// The available geometry in device pixels of the screen a frame in device pixels belongs to (as
+// availableGeometryFor).
+QRect deviceAvailableGeometryFor(const QRect& deviceFrame);
 
 // The available geometry of the screen a window at `frame` belongs to: the screen holding its
 // centre, else the one it overlaps most, else the primary screen; empty without a screen.

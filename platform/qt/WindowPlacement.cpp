@@ -3,16 +3,30 @@
 #include "platform/qt/ScreenFit.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
 
 #include <optional>
+
+#include <xcb/xcb.h>
 
 namespace ormid::platform::qt {
 namespace {
 
 constexpr char kMainWindowProperty[] = "mainWindow";
+
+// The window system's own window of a top-level widget; null while it has none.
+QPlatformWindow* platformWindowOf(const QWidget& window)
+{
+    if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created) || !window.windowHandle())
+        return nullptr;
+    return window.windowHandle()->handle();
+}
 
 // The margins of a window's frame as the window system reported them; nothing while it has not.
 std::optional<QMargins> reportedFrameMargins(const QWidget& window)
@@ -25,6 +39,34 @@ std::optional<QMargins> reportedFrameMargins(const QWidget& window)
         return std::nullopt;
     return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                     frame.bottom() - client.bottom());
+}
+
+// The same in device pixels.
+std::optional<QMargins> reportedDeviceFrameMargins(const QWidget& window)
+{
+    const QPlatformWindow* platform = platformWindowOf(window);
+    if (!platform)
+        return std::nullopt;
+    const QMargins margins = platform->frameMargins();
+    if (margins.isNull())
+        return std::nullopt;
+    return margins;
+}
+
+// The margins `reported` gives for the window, else for its parent's window, else for the main
+// window; none for a frameless window or when nothing tells.
+QMargins marginsOf(const QWidget& window, std::optional<QMargins> (*reported)(const QWidget&))
+{
+    if (!window.isWindow() || window.windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    if (const std::optional<QMargins> own = reported(window))
+        return *own;
+    const QWidget* parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    for (const QWidget* other : {parent, static_cast<const QWidget*>(mainWindow())})
+        if (other && other != &window)
+            if (const std::optional<QMargins> margins = reported(*other))
+                return *margins;
+    return {};
 }
 
 // Keeps a window whose frame nothing told when it was placed on the screen once the window system
@@ -57,7 +99,7 @@ private:
     QWidget& _window;
 };
 
-// Moves the client area's top-left corner to `position`, keeping the size.
+// Moves the client area's top-left corner to `position` (the layout's pixels), keeping the size.
 void moveClientTo(QWidget& window, QPoint position)
 {
     if (window.testAttribute(Qt::WA_WState_Created)) {
@@ -73,6 +115,90 @@ void moveClientTo(QWidget& window, QPoint position)
     window.setAttribute(Qt::WA_Resized, resized);
 }
 
+// Moves the client area of a window that the window system has to `client` in device pixels,
+// keeping the size; returns where the client area then is in the layout's pixels.
+QPoint moveDeviceClientTo(QWidget& window, QPlatformWindow& platform, QPoint client)
+{
+    // Placed by the program, so that the window manager keeps it where it is put when it shows it:
+    // marked before the window system's window is moved, which tells the window manager so.
+    QWindow& handle = *window.windowHandle();
+    handle.setPosition(handle.position());
+    // The window system's window first: the layout's pixels may not reach `client`.
+    const QRect native = platform.geometry();
+    if (native.topLeft() != client)
+        platform.setGeometry(QRect(client, native.size()));
+    // Then Qt's record of the window, which now finds the window where it goes and asks for no move
+    // of its own.
+    const QPoint layout = handle.position();
+    moveClientTo(window, layout);
+    return layout;
+}
+
+// The device pixels a window not yet made was placed at, put into effect when it is shown (after Qt
+// has made the window system's window at the layout position, before it is mapped), unless the
+// window has been moved since.
+class DevicePlacement : public QObject {
+public:
+    static constexpr char kName[] = "ormid-device-placement";
+
+    DevicePlacement(QWidget& window, QPoint client, QPoint layout)
+        : QObject(&window), _window(window), _client(client), _layout(layout)
+    {
+        setObjectName(QLatin1String(kName));
+        window.installEventFilter(this);
+    }
+
+    // The placement pending for a window; null when there is none or the window has moved since.
+    static const DevicePlacement* of(const QWidget& window)
+    {
+        const auto* placement = window.findChild<DevicePlacement*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+        return placement && placement->_window.geometry().topLeft() == placement->_layout ? placement : nullptr;
+    }
+
+    // Drops the placement pending for a window.
+    static void drop(QWidget& window)
+    {
+        if (auto* placement = window.findChild<DevicePlacement*>(QLatin1String(kName), Qt::FindDirectChildrenOnly))
+            placement->finish();
+    }
+
+    QPoint client() const { return _client; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &_window && event->type() == QEvent::Show) {
+            QPlatformWindow* platform = platformWindowOf(_window);
+            if (platform && of(_window) == this)
+                moveDeviceClientTo(_window, *platform, _client);
+            finish();
+        }
+        return false;
+    }
+
+private:
+    // Done: no longer found by its name, and gone with the next turn of the event loop (or with
+    // the window).
+    void finish()
+    {
+        _window.removeEventFilter(this);
+        setObjectName(QString());
+        deleteLater();
+    }
+
+    QWidget& _window;
+    QPoint _client;
+    QPoint _layout;
+};
+
+// Keeps a window placed as if frameless on the screen once the window system frames it.
+void checkWhenFramed(QWidget& window, const QMargins& margins)
+{
+    if (margins.isNull() && !window.windowFlags().testFlag(Qt::FramelessWindowHint) &&
+        !window.findChild<QObject*>(QLatin1String(FramedCheck::kName), Qt::FindDirectChildrenOnly))
+        new FramedCheck(window);
+}
+
 } // namespace
 
 void markAsMainWindow(QWidget& window) { window.setProperty(kMainWindowProperty, true); }
@@ -85,48 +211,79 @@ QWidget* mainWindow()
     return nullptr;
 }
 
-QMargins frameMarginsOf(const QWidget& window)
-{
-    if (!window.isWindow() || window.windowFlags().testFlag(Qt::FramelessWindowHint))
-        return {};
-    if (const std::optional<QMargins> own = reportedFrameMargins(window))
-        return *own;
-    const QWidget* parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;
-    for (const QWidget* other : {parent, static_cast<const QWidget*>(mainWindow())})
-        if (other && other != &window)
-            if (const std::optional<QMargins> margins = reportedFrameMargins(*other))
-                return *margins;
-    return {};
-}
+QMargins frameMarginsOf(const QWidget& window) { return marginsOf(window, reportedFrameMargins); }
+
+QMargins deviceFrameMarginsOf(const QWidget& window) { return marginsOf(window, reportedDeviceFrameMargins); }
 
 QRect frameGeometryOf(const QWidget& window) { return window.geometry().marginsAdded(frameMarginsOf(window)); }
+
+QRect deviceFrameGeometryOf(const QWidget& window)
+{
+    QRect client;
+    if (const QPlatformWindow* platform = platformWindowOf(window))
+        client = platform->geometry();
+    else if (const DevicePlacement* placement = DevicePlacement::of(window))
+        client = QRect(placement->client(), pixelMappingOf(window.screen()).toDevice(window.geometry()).size());
+    else
+        client = pixelMappingOf(window.screen()).toDevice(window.geometry());
+    return client.marginsAdded(deviceFrameMarginsOf(window));
+}
 
 void moveFrameTo(QWidget& window, QPoint frameTopLeft)
 {
     const QMargins margins = frameMarginsOf(window);
+    if (platformWindowOf(window)) {
+        moveDeviceFrameTo(window, pixelMappingOf(window.screen()).toDevice(frameTopLeft));
+        return;
+    }
+    DevicePlacement::drop(window);
     moveClientTo(window, frameTopLeft + QPoint(margins.left(), margins.top()));
     // Placed as if frameless: checked again once the frame is known.
-    if (margins.isNull() && !window.windowFlags().testFlag(Qt::FramelessWindowHint) &&
-        !window.findChild<QObject*>(QLatin1String(FramedCheck::kName), Qt::FindDirectChildrenOnly))
-        new FramedCheck(window);
+    checkWhenFramed(window, margins);
+}
+
+QPoint moveDeviceFrameTo(QWidget& window, QPoint deviceFrameTopLeft)
+{
+    const QMargins margins = deviceFrameMarginsOf(window);
+    const QPoint client = deviceFrameTopLeft + QPoint(margins.left(), margins.top());
+    QPoint layout;
+    if (QPlatformWindow* platform = platformWindowOf(window)) {
+        layout = moveDeviceClientTo(window, *platform, client);
+    } else {
+        layout = pixelMappingOf(window.screen()).toLayout(client);
+        DevicePlacement::drop(window);
+        moveClientTo(window, layout);
+        new DevicePlacement(window, client, layout);
+    }
+    // Placed as if frameless: checked again once the frame is known.
+    checkWhenFramed(window, margins);
+    return layout;
+}
+
+bool isNativeGeometryChange(const QByteArray& eventType, const void* message)
+{
+    if (eventType != "xcb_generic_event_t" || !message)
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    return (event->response_type & ~0x80) == XCB_CONFIGURE_NOTIFY;
 }
 
 void keepOnScreen(QWidget& window)
 {
-    const QRect frame = frameGeometryOf(window);
-    const QPoint position = fittedPosition(frame, availableGeometryFor(frame));
+    const QRect frame = deviceFrameGeometryOf(window);
+    const QPoint position = fittedPosition(frame, deviceAvailableGeometryFor(frame));
     if (position != frame.topLeft())
-        moveFrameTo(window, position);
+        moveDeviceFrameTo(window, position);
 }
 
 void centerOnScreen(QWidget& window, const QScreen* screen)
 {
     if (!screen)
         return;
-    const QRect available = screen->availableGeometry();
-    QRect centred(QPoint(), frameGeometryOf(window).size());
+    const QRect available = screen->handle()->availableGeometry();
+    QRect centred(QPoint(), deviceFrameGeometryOf(window).size());
     centred.moveCenter(available.center());
-    moveFrameTo(window, fittedPosition(centred, available));
+    moveDeviceFrameTo(window, fittedPosition(centred, available));
 }
 
 } // namespace ormid::platform::qt

@@ -6,12 +6,18 @@
 // margins of its parent's window or, without one, of the program's main window, so that a window
 // placed before it is decorated still ends with its whole frame where it was put. A window placed
 // while nothing tells its frame (the main window itself, before it is first shown) is kept on the
-// screen once more when the window system frames it. UI thread only.
+// screen once more when the window system frames it.
+//
+// Qt gives geometry in the layout's pixels, each figure rounded from the screen's device pixels, and
+// at a fractional scale reaches only some device pixels through them (ScreenFit.h, PixelMapping).
+// Frames that must meet to the pixel are therefore taken and placed in device pixels, as the window
+// system has them: the device* functions. UI thread only.
 
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
 
+class QByteArray;
 class QScreen;
 class QWidget;
 
@@ -28,15 +34,35 @@ QWidget* mainWindow();
 // tells.
 QMargins frameMarginsOf(const QWidget& window);
 
+// The same margins in the screen's device pixels.
+QMargins deviceFrameMarginsOf(const QWidget& window);
+
 // A window's frame rectangle: its client area grown by frameMarginsOf.
 QRect frameGeometryOf(const QWidget& window);
 
-// Moves a window, never resizing it, so that its frame's top-left corner is `frameTopLeft`. Without
-// frame margins to go by, the window is moved inside its screen (keepOnScreen) at the first show,
-// move or resize after the window system has framed it.
+// The same in device pixels: the client area as the window system has it (before the window
+// exists, its geometry as its screen maps it) grown by deviceFrameMarginsOf.
+QRect deviceFrameGeometryOf(const QWidget& window);
+
+// Moves a window, never resizing it, so that its frame's top-left corner is `frameTopLeft`, which
+// goes to its device pixels as the window's screen maps it. Without frame margins to go by, the
+// window is moved inside its screen (keepOnScreen) at the first show, move or resize after the
+// window system has framed it.
 void moveFrameTo(QWidget& window, QPoint frameTopLeft);
 
-// Moves a window's frame inside the available geometry of its screen (fittedPosition).
+// The same for a corner in device pixels, reached exactly whether or not a layout pixel maps to it
+// (a window not yet shown is put there when it is shown, unless it has been moved since). Returns the
+// top-left corner of the client area in the layout's pixels that the window then reports
+// (QWidget::geometry).
+QPoint moveDeviceFrameTo(QWidget& window, QPoint deviceFrameTopLeft);
+
+// Whether a window's native event (QWidget::nativeEvent) is the window system's report of its
+// place or size, handled by Qt right after the event: Qt passes a report on as a move only when
+// the window moved in the layout's pixels, not by a device pixel that they do not show.
+bool isNativeGeometryChange(const QByteArray& eventType, const void* message);
+
+// Moves a window's frame inside the available geometry of its screen (fittedPosition), in device
+// pixels.
 void keepOnScreen(QWidget& window);
 
 // Moves a window's frame into the middle of the available geometry of `screen`, and inside it as far

@@ -87,6 +87,46 @@ TEST(SnapCheckTest, DockedSnapperUndocksBeyondTheDistanceAndOtherwiseKeepsItsSid
     EXPECT_FALSE(stillFar.statusChanged);
 }
 
+TEST(SnapCheckTest, OnlyTheUsersDragUndocks)
+{
+    // Far from every edge: where the user dragged it, or where the program kept it on the screen.
+    const WindowRect far = snapperAt(250, 150);
+    const struct {
+        const char* what;
+        DockState current;
+        MovedBy movedBy;
+        DockState expected;
+    } cases[] = {
+        {"dragged away by the user", {true, DockRight}, MovedBy::User, {false, DockNone}},
+        {"put there by the program", {true, DockRight}, MovedBy::Program, {true, DockRight}},
+        {"put there, docked on the left", {true, DockLeft}, MovedBy::Program, {true, DockLeft}},
+        {"undocked and put there", {false, DockNone}, MovedBy::Program, {false, DockNone}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SnapCheckResult result = snapCheck(kParent, far, 10, c.current, c.movedBy);
+        EXPECT_EQ(result.state, c.expected);
+        EXPECT_EQ(result.statusChanged, c.current != c.expected);
+    }
+    // The parent moved next to an undocked snapper: it docks as when dragged there.
+    EXPECT_EQ(snapCheck(kParent, snapperAt(505, 200), 10, DockState{}, MovedBy::Program).state,
+              (DockState{true, DockRight}));
+}
+
+TEST(SnapCheckTest, MovesToPlacedPositionsAreTheProgramsUntilTheUserMovesTheWindow)
+{
+    PlacedPositions placed;
+    EXPECT_TRUE(placed.movedByUser({5, 5})) << "nothing placed yet";
+    placed.placed({100, 50});
+    placed.placed({120, 50});
+    // The window system reports the placements in order, the older one after the newer was asked for.
+    EXPECT_FALSE(placed.movedByUser({100, 50}));
+    EXPECT_FALSE(placed.movedByUser({120, 50}));
+    EXPECT_FALSE(placed.movedByUser({100, 50})) << "reported again";
+    EXPECT_TRUE(placed.movedByUser({300, 80})) << "dragged";
+    EXPECT_TRUE(placed.movedByUser({120, 50})) << "the user's drag, back over an old placement";
+}
+
 TEST(SnapCheckTest, PlacementPerSide)
 {
     const WindowRect own = snapperAt(700, 700);
@@ -150,6 +190,42 @@ TEST(SnapCheckTest, PlacementStaysOnTheScreen)
         if (placed && !c.available.isEmpty()) {
             EXPECT_TRUE(c.available.contains(QRect(*placed, QSize(own.width(), own.height()))));
         }
+    }
+}
+
+TEST(SnapCheckTest, PlacementInDevicePixelsMeetsTheParentAtEveryScale)
+{
+    // Frames as the window manager has them, in device pixels, at the odd positions where the
+    // layout's rounded pixels put the snapper a pixel off: it meets the parent exactly.
+    const auto frame = [](int x, int y, int width, int height) { return WindowRect{x, y, x + width, y + height}; };
+    const struct {
+        const char* what;
+        int side;
+        WindowRect parent;
+        WindowRect own;
+        QRect available;
+        QPoint expected;
+    } cases[] = {
+        {"1920x1080 at 150 %: the frame at the left edge",
+         DockRight,
+         frame(0, 136, 865, 807),
+         frame(1225, 136, 695, 563),
+         {0, 0, 1920, 1080},
+         {865, 136}},
+        {"1920x1080 at 150 %: at the right edge, the left side",
+         DockRight,
+         frame(1055, 273, 865, 807),
+         frame(0, 0, 695, 563),
+         {0, 0, 1920, 1080},
+         {360, 273}},
+        {"1366x768 at 200 %: the frame at an odd row", DockRight, frame(1, 5, 741, 679), frame(0, 0, 617, 489),
+         {0, 0, 1366, 768}, {742, 5}},
+        {"1366x768 at 200 %: above an odd column", DockTop, frame(3, 501, 741, 267), frame(0, 0, 617, 489),
+         {0, 0, 1366, 768}, {3, 12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(dockedPositionOnScreen(c.side, c.parent, c.own, c.available), c.expected);
     }
 }
 
@@ -278,6 +354,31 @@ TEST_F(SnapWindowsTest, SnapperDockedBeforeItIsShownKeepsItsWholeFrameOnTheScree
     EXPECT_EQ(windowRect(opened).right, screen.right() + 1);
     EXPECT_EQ(windowRect(opened).top, windowRect(frame).top);
     EXPECT_EQ(opened.size(), QSize(200, 150));
+}
+
+TEST_F(SnapWindowsTest, SnapperKeptOverItsParentStaysDockedAndGoesBesideItWhereThereIsRoom)
+{
+    // A parent too wide to leave room at either side: the snapper docked at its right is kept on
+    // the screen over it, far from every edge.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    frame.setGeometry(screen.left() + 150, screen.top() + 40, screen.width() - 300, 300);
+    pumpEvents();
+    docked.docked = 1;
+    docked.side = DockRight;
+    docked.postDockStatus();
+    pumpEvents();
+    ASSERT_TRUE(screen.contains(docked.frameGeometry()));
+    ASSERT_GT(windowRect(frame).right - windowRect(docked).left, 10) << "not over the parent: nothing would be tested";
+    EXPECT_EQ(docked.docked, 1) << "the program's placement does not undock it";
+    EXPECT_EQ(frame.snapperState(&docked)->docked, 1);
+
+    // The parent at the screen's left edge leaves room on the right.
+    frame.move(screen.left(), screen.top() + 60);
+    pumpEvents();
+    EXPECT_EQ(windowRect(docked).left, windowRect(frame).right);
+    EXPECT_EQ(windowRect(docked).top, windowRect(frame).top);
+    EXPECT_EQ(docked.docked, 1);
+    EXPECT_EQ(frame.snapperState(&docked)->docked, 1);
 }
 
 TEST_F(SnapWindowsTest, DraggedSnapperDocksUndocksAndIsPlacedWhenTheDragEnds)

@@ -17,11 +17,7 @@ namespace pu = ormid::platform::usbxpress;
 constexpr std::uint16_t kEdited = 4303;
 constexpr float kNewFrequency = 25.391f; // KORRIN 4; the transmitter starts on KORRIN 5
 
-// The program's dialogs with the real ZQ editor in the lower pane.
-class DialogsWithEditor : public ormid::shell_testing::FakeProgramDialogs {
-public:
-    PaneView* createZQDeviceView(ViewHost& host, QWidget* parent) override { return new ZQDeviceView(host, parent); }
-};
+using ormid::shell_testing::DialogsWithEditor;
 
 class EditorEndToEndTest : public ormid::shell_testing::EmulatedFrameFixture {
 protected:

@@ -8,6 +8,7 @@
 
 #include "../ShellTestSupport.h"
 #include "configurator/views/DeviceView.h"
+#include "configurator/zq/ZQDeviceView.h"
 #include "dongle/link/VexaImpl.h"
 #include "dongle/usbx/EmulatedRadioFirmware.h"
 #include "dongle/usbx/USBXDeviceImpl.h"
@@ -42,6 +43,12 @@ inline platform::usbxpress::EmulatedHardware shippedHardware()
     EXPECT_TRUE(hardware.has_value());
     return hardware.value_or(platform::usbxpress::EmulatedHardware{});
 }
+
+// The program's dialogs with the real ZQ editor in the lower pane.
+class DialogsWithEditor : public FakeProgramDialogs {
+public:
+    PaneView* createZQDeviceView(ViewHost& host, QWidget* parent) override { return new ZQDeviceView(host, parent); }
+};
 
 class EmulatedFrameFixture : public ::testing::Test {
 protected:

@@ -25,12 +25,11 @@ inline ProgramSwitches administrator()
 }
 
 // The program's own dialogs and ZQ editor on a link; System Info lists what `listed` gives.
-class ProgramOwnDialogs : public FakeProgramDialogs {
+class ProgramOwnDialogs : public DialogsWithEditor {
 public:
     VexaInterface* link = nullptr;
     std::function<std::vector<configurator_dialogs::ListedDevice>()> listed;
 
-    PaneView* createZQDeviceView(ViewHost& host, QWidget* parent) override { return new ZQDeviceView(host, parent); }
     int runVexaConfig(QWidget* owner) override { return configurator_dialogs::runVexaConfigDialog(owner, *link); }
     int runDeviceConfig(QWidget* owner, TransmitterConfig& config) override
     {

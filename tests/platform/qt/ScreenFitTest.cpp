@@ -11,6 +11,7 @@ using ormid::platform::qt::availableGeometryFor;
 using ormid::platform::qt::fitsInside;
 using ormid::platform::qt::fittedClientPosition;
 using ormid::platform::qt::fittedPosition;
+using ormid::platform::qt::PixelMapping;
 
 // The frame a window manager draws, a 1-pixel border and a 20-pixel title bar in device pixels, in
 // device-independent pixels at 100, 150 and 200 % as Qt reports it (rounded).
@@ -117,6 +118,35 @@ TEST(ScreenFitTest, EveryWindowThatFitsEndsWhollyOnEachScreen)
             }
         }
     }
+}
+
+TEST(ScreenFitTest, LayoutPixelsReachOnlySomeDevicePixelsAtFractionalScales)
+{
+    const struct {
+        const char* what;
+        PixelMapping mapping;
+        QPoint device;   // where the window system has a corner
+        QPoint reported; // what Qt reports for it
+        QPoint reached;  // where Qt puts the reported corner
+    } cases[] = {
+        {"100 %: one to one", {1.0, {}}, {865, 5}, {865, 5}, {865, 5}},
+        // The right edge of a frame 865 device pixels wide at the screen's left edge: reported as 577,
+        // which goes back to 866, a pixel away.
+        {"150 %: an odd pixel between two layout pixels", {1.5, {}}, {865, 136}, {577, 91}, {866, 137}},
+        {"150 %: the pixels that are reached", {1.5, {}}, {864, 137}, {576, 91}, {864, 137}},
+        {"150 %: the other odd pixels", {1.5, {}}, {863, 1}, {575, 1}, {863, 2}},
+        // A frame at the odd device row 5 is reported at 3, which goes back to 6.
+        {"200 %: odd pixels round up", {2.0, {}}, {5, 7}, {3, 4}, {6, 8}},
+        {"200 %: even pixels are exact", {2.0, {}}, {6, 8}, {3, 4}, {6, 8}},
+        {"150 %: on a screen beside the first", {1.5, {1600, 0}}, {1751, 5}, {1701, 3}, {1752, 5}},
+        {"200 %: on a third screen", {2.0, {3200, 0}}, {3301, 5}, {3251, 3}, {3302, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.mapping.toLayout(c.device), c.reported);
+        EXPECT_EQ(c.mapping.toDevice(c.reported), c.reached);
+    }
+    EXPECT_EQ((PixelMapping{1.5, {}}).toDevice(QRect(1, 1, 463, 375)), QRect(2, 2, 695, 563)) << "sizes round too";
 }
 
 TEST(ScreenFitTest, WindowsBelongToTheScreenTheyAreOn)

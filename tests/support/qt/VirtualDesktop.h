@@ -17,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -54,10 +55,16 @@ private:
 
     static pid_t spawn(const std::vector<std::string>& words, int keepOpen = -1)
     {
+        const pid_t parent = getpid();
         const pid_t pid = fork();
         if (pid == 0) {
             // The child: a session of its own, so no signal of the test's terminal reaches it.
             setsid();
+            // It ends with the test program however that ends (a sanitizer's report ends it without
+            // running a destructor), so that no server outlives it holding its output open.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(0);
             std::vector<char*> argv;
             for (const std::string& word : words)
                 argv.push_back(const_cast<char*>(word.c_str()));
@@ -127,8 +134,10 @@ private:
                                 "/etc/xdg/openbox/rc.xml"});
         const auto deadline = std::chrono::steady_clock::now() + kStartBound;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (windowManagerRuns())
+            if (windowManagerRuns()) {
+                waitUntilWindowsAreFramed(deadline);
                 return;
+            }
             int status = 0;
             if (waitpid(*_windowManager, &status, WNOHANG) == *_windowManager) {
                 _windowManager.reset();
@@ -151,16 +160,53 @@ private:
         return runs;
     }
 
+    // Waits until the window manager frames windows: having announced itself, it may still be
+    // starting and miss a window mapped meanwhile, which then never shows. A window of the desktop's
+    // own is mapped, again while it is not framed, until the manager frames it (_NET_FRAME_EXTENTS);
+    // it goes before any test's window comes.
+    void waitUntilWindowsAreFramed(std::chrono::steady_clock::time_point deadline) const
+    {
+        xcb_connection_t* connection = xcb_connect(_display.c_str(), nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            throw std::runtime_error("no connection to the X server");
+        }
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const xcb_window_t probe = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        bool framed = false;
+        while (!framed && std::chrono::steady_clock::now() < deadline) {
+            xcb_map_window(connection, probe);
+            xcb_flush(connection);
+            for (int poll = 0; poll < 10 && !framed; ++poll) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                framed = windowHas(connection, probe, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
+            }
+        }
+        xcb_destroy_window(connection, probe);
+        xcb_flush(connection);
+        xcb_disconnect(connection);
+        if (!framed)
+            throw std::runtime_error("openbox frames no window");
+    }
+
     // Whether the root window holds at least `count` 32-bit values of the property.
     static bool rootHas(xcb_connection_t* connection, const char* name, xcb_atom_t type, std::uint32_t count)
     {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        return windowHas(connection, xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, name, type, count);
+    }
+
+    // Whether a window holds at least `count` 32-bit values of the property.
+    static bool windowHas(xcb_connection_t* connection, xcb_window_t window, const char* name, xcb_atom_t type,
+                          std::uint32_t count)
+    {
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
             connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
         bool has = false;
         if (atom && atom->atom != XCB_ATOM_NONE) {
             xcb_get_property_reply_t* property = xcb_get_property_reply(
-                connection, xcb_get_property(connection, 0, screen->root, atom->atom, type, 0, count), nullptr);
+                connection, xcb_get_property(connection, 0, window, atom->atom, type, 0, count), nullptr);
             has = property && property->format == 32 &&
                   static_cast<std::uint32_t>(xcb_get_property_value_length(property)) >= count * 4;
             std::free(property);
