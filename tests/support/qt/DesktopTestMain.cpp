@@ -54,8 +54,10 @@ int main(int argc, char** argv)
     setenv("TZ", "UTC", 1);
     tzset();
     const ormid::testing::PrivateUserFolders userFolders;
+    // Asked before GoogleTest takes its own options out of the command line.
+    const bool listing = listingOnly(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    if (listingOnly(argc, argv))
+    if (listing)
         return RUN_ALL_TESTS();
     const std::optional<DesktopChoice> choice = desktopChoice();
     if (!choice) {

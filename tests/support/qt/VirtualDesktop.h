@@ -17,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -54,10 +55,15 @@ private:
 
     static pid_t spawn(const std::vector<std::string>& words, int keepOpen = -1)
     {
+        const pid_t parent = getpid();
         const pid_t pid = fork();
         if (pid == 0) {
-            // The child: a session of its own, so no signal of the test's terminal reaches it.
+            // The child: a session of its own, so no signal of the test's terminal reaches it; it
+            // ends with the test program, even one that crashed (which would otherwise leave it
+            // running, holding the output that ctest reads until the test times out).
             setsid();
+            if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)
+                _exit(127);
             std::vector<char*> argv;
             for (const std::string& word : words)
                 argv.push_back(const_cast<char*>(word.c_str()));
