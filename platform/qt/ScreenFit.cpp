@@ -6,6 +6,7 @@
 #include <qpa/qplatformscreen.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ormid::platform::qt {
 namespace {
@@ -95,6 +96,40 @@ QRect availableGeometryFor(const QRect& frame)
 {
     const QScreen* screen = screenHolding(frame, layoutGeometry);
     return screen ? screen->availableGeometry() : QRect();
+}
+
+namespace {
+
+// A window's length on one axis, shortened to the room the area leaves beside its frame when it is
+// longer, but never below its minimum.
+int fittedLength(int length, int margins, int areaLength, int minimum, int roundingSlack)
+{
+    const int room = areaLength - margins - roundingSlack;
+    return length <= room ? length : std::min(length, std::max(minimum, room));
+}
+
+// What the rounding of device pixels may take on one axis, in device-independent pixels: the area
+// and the two margins are each up to half a pixel off, the client area's device length up to half
+// a device pixel.
+int roundingSlack(qreal devicePixelRatio)
+{
+    if (devicePixelRatio <= 0 || qFuzzyCompare(devicePixelRatio, 1.0))
+        return 0;
+    return static_cast<int>(std::ceil(1.5 + 0.5 / devicePixelRatio));
+}
+
+} // namespace
+
+QSize fittedClientSize(const QSize& client, const QMargins& margins, const QRect& available, const QSize& minimum,
+                       qreal devicePixelRatio)
+{
+    if (available.isEmpty())
+        return client;
+    const int slack = roundingSlack(devicePixelRatio);
+    return {fittedLength(client.width(), margins.left() + margins.right(), available.width(),
+                         std::max(0, minimum.width()), slack),
+            fittedLength(client.height(), margins.top() + margins.bottom(), available.height(),
+                         std::max(0, minimum.height()), slack)};
 }
 
 } // namespace ormid::platform::qt

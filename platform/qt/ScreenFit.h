@@ -6,10 +6,13 @@
 // rectangles and margins, which take the layout's (device-independent) pixels or the screen's device
 // pixels alike, and the mapping between the two; the windows themselves are placed by
 // WindowPlacement.h. UI thread only.
+// Beside it the size rule: a window the user may resize that is larger than that area is made to
+// fit it, frame included (fittedClientSize).
 
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 class QScreen;
 
@@ -53,5 +56,15 @@ QRect deviceAvailableGeometryFor(const QRect& deviceFrame);
 // The available geometry of the screen a window at `frame` belongs to: the screen holding its
 // centre, else the one it overlaps most, else the primary screen; empty without a screen.
 QRect availableGeometryFor(const QRect& frame);
+
+// The size of a window's client area that makes its whole frame, `client` grown by `margins`, fit
+// inside `available`: in each direction where the frame is longer than the area the client area is
+// shrunk to what the area leaves beside the margins, never below `minimum`; in the other direction
+// it keeps its length. An empty area changes nothing.
+// At a device pixel ratio other than 1 the figures are device pixels divided by the ratio and
+// rounded, each up to half a device-independent pixel off; the room left is then made small
+// enough that the frame fits in device pixels whatever the rounding (two pixels less).
+QSize fittedClientSize(const QSize& client, const QMargins& margins, const QRect& available,
+                       const QSize& minimum = QSize(), qreal devicePixelRatio = 1.0);
 
 } // namespace ormid::platform::qt

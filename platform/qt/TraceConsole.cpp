@@ -2,12 +2,17 @@
 
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Sync.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 
 #include <array>
 #include <atomic>
@@ -103,10 +108,37 @@ void TraceConsoleWindow::setCursorShown(bool shown)
 void TraceConsoleWindow::removeCloseButton()
 {
     _closeRemoved = true;
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
-    if (visible)
-        show();
+    const Qt::WindowFlags flags = windowFlags() & ~Qt::WindowCloseButtonHint;
+    QWindow* shown = windowHandle();
+    if (!shown) {
+        setWindowFlags(flags);
+        return;
+    }
+    // The window system has the window: its decoration changes in place. setWindowFlags would hide
+    // and show it again, which a window manager takes for a new window: placed anew from where the
+    // client area stood, or, when the second show crosses the first, not shown at all.
+    overrideWindowFlags(flags);
+    shown->setFlags(flags);
+}
+
+void TraceConsoleWindow::appear()
+{
+    if (isVisible())
+        return;
+    const QWidget* main = mainWindow();
+    // A main window shown a moment ago is framed by the window manager a moment later (at start-up
+    // with the console asked for, both come up together): the console waits for that frame, a
+    // little, so as to be fitted and placed with a frame to go by.
+    if (main && frameMarginsOf(*main).isNull() && _framingWaits > 0) {
+        --_framingWaits;
+        QTimer::singleShot(kFramingWaitMs, this, [this] { appear(); });
+        return;
+    }
+    const QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
+    // Made to fit, it is placed as well; one that fits goes in the middle.
+    if (!fitToScreen(*this, screen))
+        centerOnScreen(*this, screen);
+    show();
 }
 
 void TraceConsoleWindow::closeEvent(QCloseEvent* event)
@@ -140,9 +172,12 @@ bool allocate()
         std::lock_guard guard(console.lock);
         console.window = std::make_unique<TraceConsoleWindow>();
     }
-    console.window->setWindowTitle(QCoreApplication::applicationFilePath());
+    TraceConsoleWindow* window = console.window.get();
+    window->setWindowTitle(QCoreApplication::applicationFilePath());
     console.attribute = kDefaultAttribute;
-    console.window->show();
+    // Shown once the event loop comes to it, so that the opener's title and close button are in
+    // place before the window system first shows it; dropped with a console released before that.
+    QMetaObject::invokeMethod(window, [window] { window->appear(); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -25,18 +25,26 @@ public:
     void write(std::wstring_view text, std::uint16_t attribute);
     void setCursorShown(bool shown);
     bool cursorShown() const { return _cursorShown; }
-    // Takes the close button away; the user can no longer close the window.
+    // Takes the close button away; the user can no longer close the window. A window already shown
+    // stays where it is.
     void removeCloseButton();
     bool closeButtonRemoved() const { return _closeRemoved; }
     // Any thread: writes on the window's thread once its event loop comes to it.
     void writeLater(std::wstring text, std::uint16_t attribute);
+    // Shows the window the first time: made to fit the screen of the program's main window (else
+    // the primary screen), frame included, and in its middle. While the main window is shown but
+    // not yet framed it waits for that frame, for two seconds at most. Nothing once it is shown.
+    void appear();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static constexpr int kFramingWaitMs = 25;
+
     bool _cursorShown = true;
     bool _closeRemoved = false;
+    int _framingWaits = 80; // of kFramingWaitMs each
     HandOverQueue _handOver{this}; // writes from other threads
 };
 
@@ -49,7 +57,9 @@ QColor paletteColour(int index);
 QColor textColour(int index);
 
 // Opens this process's console window; false, with ERROR_ACCESS_DENIED as the thread's last error,
-// when the process has one already.
+// when the process has one already. The window appears (TraceConsoleWindow::appear) when the UI
+// thread's event loop next runs, so what the caller sets meanwhile (title, close button, cursor)
+// is there from its first show on.
 bool allocate();
 // Closes the console; false, with ERROR_INVALID_HANDLE, when there is none.
 [[nodiscard]] bool release();

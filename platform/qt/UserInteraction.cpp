@@ -2,6 +2,7 @@
 
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/TaskDialog.h"
+#include "platform/qt/WindowPlacement.h"
 #include "platform/system/KnownFolders.h"
 
 #include <QApplication>
@@ -39,6 +40,17 @@ QString filterText(const std::vector<FileFilter>& filters)
     return parts.join(QStringLiteral(";;"));
 }
 
+// Runs a file or folder dialog, made to fit its screen (its usual size is taller than a small screen
+// at 200 %); the first path chosen, nothing when the user cancelled.
+std::optional<std::wstring> runChooser(QFileDialog& dialog)
+{
+    fitToScreenWhenShown(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() ||
+        dialog.selectedFiles().front().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front().toStdWString();
+}
+
 std::optional<std::wstring> runFileDialog(QWidget* owner, const FileDialogRequest& request, bool save)
 {
     QFileDialog dialog(owner ? owner : QApplication::activeWindow(), QString::fromStdWString(request.title),
@@ -52,9 +64,16 @@ std::optional<std::wstring> runFileDialog(QWidget* owner, const FileDialogReques
     if (!request.fileName.empty())
         dialog.selectFile(QString::fromStdWString(request.fileName));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().front().toStdWString();
+    return runChooser(dialog);
+}
+
+std::optional<std::wstring> runFolderDialog(QWidget* owner, const FolderRequest& request)
+{
+    QFileDialog dialog(owner ? owner : QApplication::activeWindow(), QString::fromStdWString(request.title),
+                       QString::fromStdWString(request.initialFolder));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    return runChooser(dialog);
 }
 
 // The players tried for a sound, in this order.
@@ -74,12 +93,7 @@ public:
 
     std::optional<std::wstring> chooseFolder(QWidget* owner, const FolderRequest& request) override
     {
-        const QString folder = QFileDialog::getExistingDirectory(owner ? owner : QApplication::activeWindow(),
-                                                                 QString::fromStdWString(request.title),
-                                                                 QString::fromStdWString(request.initialFolder));
-        if (folder.isEmpty())
-            return std::nullopt;
-        return folder.toStdWString();
+        return runFolderDialog(owner, request);
     }
 
     int execDialog(QDialog& dialog) override { return dialog.exec(); }

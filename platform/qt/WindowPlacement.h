@@ -69,4 +69,25 @@ void keepOnScreen(QWidget& window);
 // as it fits; nothing without a screen.
 void centerOnScreen(QWidget& window, const QScreen* screen);
 
+// Whether the user may change a window's size: its minimum size is below its maximum in either
+// direction.
+bool isResizable(const QWidget& window);
+
+// Makes a resizable window whose frame is larger than the available geometry of `screen` fit it:
+// shrinks it (fittedClientSize, never below its minimum size) and moves its frame inside the area,
+// from where it stands when it has been placed or shown already, else from the middle of its
+// parent's window (without a parent, of the area); in a direction in which it was shrunk its frame
+// starts where the area does. A window that fits, a window of fixed size and a window without a
+// screen stay as they are. True when the window was resized.
+// Until the window system has framed the window, its frame is taken from a framed window of its
+// kind (resizable or not), else as frameMarginsOf says: where a window manager draws resize handles
+// around resizable windows only, a window fitted with a fixed window's frame may end larger than
+// the area by those handles, less the allowance for rounding at scales other than 100 %.
+bool fitToScreen(QWidget& window, const QScreen* screen);
+
+// Fits a window to its screen (fitToScreen) whenever it is shown, before the window system maps
+// it: for windows that take their size as they are shown (the file dialogs). The screen is that of
+// its parent's window, else its own.
+void fitToScreenWhenShown(QWidget& window);
+
 } // namespace ormid::platform::qt

@@ -6,11 +6,14 @@
 
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTextCursor>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +137,43 @@ TEST_F(LogConsoleListenerTest, OpensATitledConsoleTheUserCannotClose)
         EXPECT_FALSE(listener.findConsoleWindow()->close());
     }
     EXPECT_FALSE(console::exists()) << "deleting the listener closes its console";
+}
+
+// What the console's window looked like each time it was shown or hidden, from the time the
+// record is made.
+class ConsoleShows : public QObject {
+public:
+    struct Entry {
+        QEvent::Type type;
+        QString title;
+        bool closeButton;
+    };
+    std::vector<Entry> entries;
+
+    ConsoleShows() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ConsoleShows() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* window = qobject_cast<ormid::platform::qt::TraceConsoleWindow*>(watched);
+        if (window && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            entries.push_back({event->type(), window->windowTitle(),
+                               window->windowFlags().testFlag(Qt::WindowCloseButtonHint)});
+        return false;
+    }
+};
+
+TEST_F(LogConsoleListenerTest, TheConsoleIsShownOnceTitledAndWithoutItsCloseButton)
+{
+    const ConsoleShows record;
+    LogConsoleListener listener;
+    ASSERT_TRUE(listener.open());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(record.entries.size(), 1u) << "shown once, never hidden and shown again";
+    EXPECT_EQ(record.entries[0].type, QEvent::Show);
+    EXPECT_EQ(record.entries[0].title, QStringLiteral("Configurator Trace Output"));
+    EXPECT_FALSE(record.entries[0].closeButton);
 }
 
 TEST_F(LogConsoleListenerTest, LinesInTheColourOfTheirVerbosity)

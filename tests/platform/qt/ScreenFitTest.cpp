@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using ormid::platform::qt::availableGeometryFor;
@@ -154,6 +156,74 @@ TEST(ScreenFitTest, WindowsBelongToTheScreenTheyAreOn)
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(availableGeometryFor(QRect(10, 10, 100, 100)), available);
     EXPECT_EQ(availableGeometryFor(QRect(-5000, -5000, 10, 10)), available); // off every screen: the primary
+}
+
+TEST(ScreenFitTest, WindowsLargerThanTheScreenAreMadeToFitFrameIncluded)
+{
+    using ormid::platform::qt::fittedClientSize;
+    const struct {
+        const char* what;
+        QSize client;
+        QMargins frame;
+        QRect available;
+        QSize minimum;
+        qreal ratio;
+        QSize expected;
+    } cases[] = {
+        {"1366x768 at 100 %: wider and taller", {1400, 900}, kFrameAt100, {0, 0, 1366, 768}, {}, 1.0, {1364, 747}},
+        {"1366x768 at 100 %: fits, stays", {586, 437}, kFrameAt100, {0, 0, 1366, 768}, {}, 1.0, {586, 437}},
+        {"1366x768 at 100 %: exactly as tall as the area with its frame", {586, 747}, kFrameAt100, {0, 0, 1366, 768},
+         {}, 1.0, {586, 747}},
+        {"1366x768 at 150 %: the file dialog fits, stays", {624, 412}, kFrameAt150, {0, 0, 910, 512}, {}, 1.5,
+         {624, 412}},
+        {"1920x1080 at 150 %: both ways, two pixels kept for the rounding", {1300, 800}, kFrameAt150,
+         {0, 0, 1280, 720}, {}, 1.5, {1276, 704}},
+        {"1366x768 at 200 %: the console, taller only", {586, 449}, kFrameAt200, {0, 0, 683, 384}, {}, 2.0,
+         {586, 371}},
+        {"1366x768 at 200 %: the file dialog", {624, 424}, kFrameAt200, {0, 0, 683, 384}, {}, 2.0, {624, 371}},
+        {"1366x768 at 200 %: never below the minimum", {600, 500}, kFrameAt200, {0, 0, 683, 384}, {300, 450}, 2.0,
+         {600, 450}},
+        {"1366x768 at 200 %: a minimum above its size grows nothing", {700, 300}, kFrameAt200, {0, 0, 683, 384},
+         {800, 0}, 2.0, {700, 300}},
+        {"1920x1080 at 100 %: below a top panel", {800, 1100}, kFrameAt100, {0, 27, 1920, 1053}, {}, 1.0, {800, 1032}},
+        {"frameless", {1400, 900}, {}, {0, 0, 1366, 768}, {}, 1.0, {1366, 768}},
+        {"no screen: unchanged", {1400, 900}, kFrameAt100, {}, {}, 1.0, {1400, 900}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fittedClientSize(c.client, c.frame, c.available, c.minimum, c.ratio), c.expected);
+    }
+}
+
+// Qt gives sizes, frames and screens in device-independent pixels, each rounded from the device
+// pixels the window manager measures; a window made to fit must fit in device pixels.
+TEST(ScreenFitTest, WindowsMadeToFitFitInDevicePixelsAtEveryScale)
+{
+    using ormid::platform::qt::fittedClientSize;
+    const auto logical = [](int device, qreal ratio) { return static_cast<int>(std::lround(device / ratio)); };
+    const QSize screens[] = {{1366, 768}, {1920, 1080}, {1280, 800}, {1600, 900}};
+    // Frames in device pixels: a window manager's for a resizable window, for a fixed one, a thick one.
+    const QMargins frames[] = {{1, 20, 1, 5}, {1, 20, 1, 1}, {4, 27, 4, 4}};
+    for (const qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
+        for (const QSize& screen : screens) {
+            for (const QMargins& frame : frames) {
+                SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height() << " at " << ratio * 100
+                                                << " %, frame " << frame.left() << "," << frame.top() << ","
+                                                << frame.right() << "," << frame.bottom());
+                const QRect available(0, 0, logical(screen.width(), ratio), logical(screen.height(), ratio));
+                const QMargins margins(logical(frame.left(), ratio), logical(frame.top(), ratio),
+                                       logical(frame.right(), ratio), logical(frame.bottom(), ratio));
+                const QSize fitted = fittedClientSize(available.size() + QSize(50, 50), margins, available, {}, ratio);
+                const int width = static_cast<int>(std::lround(fitted.width() * ratio));
+                const int height = static_cast<int>(std::lround(fitted.height() * ratio));
+                EXPECT_LE(width + frame.left() + frame.right(), screen.width());
+                EXPECT_LE(height + frame.top() + frame.bottom(), screen.height());
+                // And no smaller than the rounding asks: four device-independent pixels at most.
+                EXPECT_GE(width + frame.left() + frame.right(), screen.width() - 4 * ratio);
+                EXPECT_GE(height + frame.top() + frame.bottom(), screen.height() - 4 * ratio);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -36,6 +36,8 @@ TEST_F(TraceConsoleTest, OneConsolePerProcess)
 {
     EXPECT_TRUE(console::allocate());
     ASSERT_NE(console::window(), nullptr);
+    EXPECT_FALSE(console::window()->isVisible()) << "shown once the event loop comes to it";
+    QCoreApplication::processEvents();
     EXPECT_TRUE(console::window()->isVisible());
     ormid::platform::kernel::setLastError(0);
     EXPECT_FALSE(console::allocate());
@@ -89,6 +91,7 @@ TEST_F(TraceConsoleTest, BlueTextIsDrawnInLighterShadesThanABlueBackground)
 TEST_F(TraceConsoleTest, TitleCursorAndCloseButton)
 {
     ASSERT_TRUE(console::allocate());
+    QCoreApplication::processEvents(); // shown
     EXPECT_TRUE(console::setTitle(L"Configurator Trace Output"));
     EXPECT_EQ(console::title(), L"Configurator Trace Output");
     EXPECT_EQ(console::window()->windowTitle(), QStringLiteral("Configurator Trace Output"));

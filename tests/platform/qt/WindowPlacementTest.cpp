@@ -169,4 +169,77 @@ TEST_F(PlacedWindowsTest, CentredWindowsKeepTheirTitleBarOnTheScreen)
     EXPECT_EQ(tall.pos(), before);
 }
 
+TEST_F(PlacedWindowsTest, ResizableWindowsLargerThanTheScreenAreMadeToFitFixedOnesAreNot)
+{
+    const QRect area = available();
+    const QSize taller(200, area.height() + 80);
+    const struct {
+        const char* what;
+        QSize size;
+        bool fixed;
+        QSize minimum;
+        bool resized;
+    } cases[] = {
+        {"resizable, taller than the screen", taller, false, {}, true},
+        {"resizable, wider and taller", area.size() + QSize(100, 80), false, {}, true},
+        {"resizable, fitting", QSize(200, 150), false, {}, false},
+        {"resizable, its minimum taller than the screen", taller, false, {100, area.height() + 40}, true},
+        {"fixed, taller than the screen", taller, true, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog window(&main);
+        ormid::testing::sizeWindow(window, c.size, c.fixed);
+        if (c.minimum.isValid())
+            window.setMinimumSize(c.minimum);
+        EXPECT_EQ(isResizable(window), !c.fixed);
+        EXPECT_EQ(fitToScreen(window, QGuiApplication::primaryScreen()), c.resized);
+        window.show();
+        pumpEvents();
+        const QRect frame = window.frameGeometry();
+        if (!c.resized) {
+            EXPECT_EQ(window.size(), c.size);
+        } else if (c.minimum.isValid()) {
+            EXPECT_EQ(window.height(), c.minimum.height()) << "never below its minimum";
+            EXPECT_EQ(frame.top(), area.top()) << "its title bar on the screen";
+        } else {
+            EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                              << frame.height();
+            EXPECT_EQ(frame.height(), area.height()) << "as tall as the screen, frame included";
+            if (c.size.width() < area.width()) {
+                EXPECT_EQ(frame.center().x(), main.frameGeometry().center().x()) << "centred over its parent";
+            }
+        }
+    }
+}
+
+TEST_F(PlacedWindowsTest, AWindowPlacedBeforeItIsMadeToFitKeepsItsPlaceAsFarAsItFits)
+{
+    const QRect area = available();
+    moveFrameTo(*dialog, QPoint(area.left() + 30, area.top() + 40));
+    dialog->resize(200, area.height() + 80);
+    EXPECT_TRUE(fitToScreen(*dialog, QGuiApplication::primaryScreen()));
+    dialog->show();
+    pumpEvents();
+    EXPECT_EQ(dialog->frameGeometry().topLeft(), QPoint(area.left() + 30, area.top()));
+    EXPECT_EQ(dialog->frameGeometry().height(), area.height());
+    EXPECT_FALSE(fitToScreen(*dialog, nullptr)) << "without a screen nothing changes";
+}
+
+TEST_F(PlacedWindowsTest, WindowsSizedAsTheyAreShownAreMadeToFitWhenShown)
+{
+    const QRect area = available();
+    dialog->resize(200, area.height() + 100);
+    fitToScreenWhenShown(*dialog);
+    for (int show = 1; show <= 2; ++show) {
+        SCOPED_TRACE(show);
+        dialog->show();
+        pumpEvents();
+        EXPECT_TRUE(area.contains(dialog->frameGeometry()));
+        EXPECT_EQ(dialog->frameGeometry().height(), area.height());
+        dialog->hide();
+        dialog->resize(200, area.height() + 100);
+    }
+}
+
 } // namespace

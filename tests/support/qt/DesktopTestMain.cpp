@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     setenv("TZ", "UTC", 1);
     tzset();
     const ormid::testing::PrivateUserFolders userFolders;
-    // Asked before GoogleTest takes its own switches out of the arguments.
+    // Asked before GoogleTest takes its own options out of the command line.
     const bool listing = listingOnly(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     if (listing)

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QImage>
+#include <QSize>
+#include <QWidget>
 
 namespace ormid::testing {
 
@@ -33,6 +35,15 @@ inline void pumpEvents()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+}
+
+// Gives a window a size: one the user may change, or, `fixed`, one the user cannot.
+inline void sizeWindow(QWidget& window, QSize size, bool fixed)
+{
+    if (fixed)
+        window.setFixedSize(size);
+    else
+        window.resize(size);
 }
 
 } // namespace ormid::testing

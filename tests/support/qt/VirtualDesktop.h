@@ -58,13 +58,13 @@ private:
         const pid_t parent = getpid();
         const pid_t pid = fork();
         if (pid == 0) {
-            // The child: a session of its own, so no signal of the test's terminal reaches it.
+            // The child: a session of its own, so no signal of the test's terminal reaches it; it
+            // ends with the test program however that ends (a sanitizer's report ends it without
+            // running a destructor), so that no server outlives it holding the output that ctest
+            // reads until the test times out.
             setsid();
-            // It ends with the test program however that ends (a sanitizer's report ends it without
-            // running a destructor), so that no server outlives it holding its output open.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent)
-                _exit(0);
+            if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)
+                _exit(127);
             std::vector<char*> argv;
             for (const std::string& word : words)
                 argv.push_back(const_cast<char*>(word.c_str()));

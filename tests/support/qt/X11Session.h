@@ -146,6 +146,24 @@ public:
         button(XCB_BUTTON_RELEASE, 1);
     }
 
+    // Asks the window manager to close the widget's window, as a taskbar's Close does
+    // (_NET_CLOSE_WINDOW): the manager sends the window its close request. Unlike a key chord, no
+    // focus and no key bindings are involved.
+    void askToClose(const QWidget& widget)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = static_cast<xcb_window_t>(widget.winId());
+        message.type = atom("_NET_CLOSE_WINDOW");
+        message.data.data32[0] = XCB_CURRENT_TIME;
+        message.data.data32[1] = 2; // on the user's behalf
+        (void)xcb_send_event(_connection, 0, _root,
+                             XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                             reinterpret_cast<const char*>(&message));
+        settle();
+    }
+
     // Presses the keys of the keysyms in order and lets them go in reverse (a chord such as Alt+F4).
     void chord(const std::vector<std::uint32_t>& keysyms)
     {
