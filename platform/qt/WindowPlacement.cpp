@@ -2,9 +2,11 @@
 
 #include "platform/qt/ScreenFit.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
 #include <QEvent>
+#include <QList>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -115,6 +117,81 @@ void moveClientTo(QWidget& window, QPoint position)
     window.setAttribute(Qt::WA_Resized, resized);
 }
 
+// The X server's reports (ConfigureNotify) of the moves given to a window that the window manager
+// has not taken yet, dropped unread. Qt does not believe the place such a report carries but asks
+// the server where the window is when it reads the report, and a window shown at once is mapped
+// before that: the window manager takes it into its frame, which stands at the screen's corner
+// until the manager has placed it, and a report read in between has Qt record the window at that
+// corner and tell the widget it moved there. Whatever then places the window by that record (a
+// FramedCheck's keepOnScreen) leaves it there for good. The reports tell Qt nothing it does not
+// know: it recorded each place as it asked for it. Watching ends once the reports are read, at the
+// window's map (which the server reports after the moves asked before it), or with the window.
+class UnmanagedMoveReports : public QObject, public QAbstractNativeEventFilter {
+public:
+    static constexpr char kName[] = "ormid-unmanaged-move-reports";
+
+    // Drops the server's report of `geometry` (device pixels), just asked for the window.
+    static void expect(QWidget& window, xcb_window_t id, const QRect& geometry)
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        auto* reports = window.findChild<UnmanagedMoveReports*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+        if (!reports || reports->_id != id) {
+            if (reports)
+                reports->finish();
+            reports = new UnmanagedMoveReports(window, id);
+        }
+        reports->_expected.append(geometry);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t" || _expected.isEmpty())
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const bool sent = event->response_type & 0x80; // by the window manager
+        switch (event->response_type & ~0x80) {
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* moved = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            if (sent || moved->window != _id || moved->event != _id)
+                return false;
+            const qsizetype index = _expected.indexOf(QRect(moved->x, moved->y, moved->width, moved->height));
+            if (index < 0)
+                return false;
+            _expected.remove(index);
+            if (_expected.isEmpty())
+                finish();
+            return true;
+        }
+        case XCB_MAP_NOTIFY:
+            if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == _id)
+                finish();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    UnmanagedMoveReports(QWidget& window, xcb_window_t id) : QObject(&window), _id(id)
+    {
+        setObjectName(QLatin1String(kName));
+        qApp->installNativeEventFilter(this);
+    }
+
+    // Done: no longer found by its name, and gone with the next turn of the event loop (or with
+    // the window); its filter goes with it.
+    void finish()
+    {
+        _expected.clear();
+        setObjectName(QString());
+        deleteLater();
+    }
+
+    xcb_window_t _id;
+    QList<QRect> _expected; // the moves asked for whose reports are still to come
+};
+
 // Moves the client area of a window that the window system has to `client` in device pixels,
 // keeping the size; returns where the client area then is in the layout's pixels.
 QPoint moveDeviceClientTo(QWidget& window, QPlatformWindow& platform, QPoint client)
@@ -125,8 +202,13 @@ QPoint moveDeviceClientTo(QWidget& window, QPlatformWindow& platform, QPoint cli
     handle.setPosition(handle.position());
     // The window system's window first: the layout's pixels may not reach `client`.
     const QRect native = platform.geometry();
-    if (native.topLeft() != client)
-        platform.setGeometry(QRect(client, native.size()));
+    if (native.topLeft() != client) {
+        const QRect moved(client, native.size());
+        // Not shown yet: Qt is still to map it, and the window manager to take it.
+        if (!handle.isVisible())
+            UnmanagedMoveReports::expect(window, static_cast<xcb_window_t>(platform.winId()), moved);
+        platform.setGeometry(moved);
+    }
     // Then Qt's record of the window, which now finds the window where it goes and asks for no move
     // of its own.
     const QPoint layout = handle.position();
@@ -231,15 +313,7 @@ QRect deviceFrameGeometryOf(const QWidget& window)
 
 void moveFrameTo(QWidget& window, QPoint frameTopLeft)
 {
-    const QMargins margins = frameMarginsOf(window);
-    if (platformWindowOf(window)) {
-        moveDeviceFrameTo(window, pixelMappingOf(window.screen()).toDevice(frameTopLeft));
-        return;
-    }
-    DevicePlacement::drop(window);
-    moveClientTo(window, frameTopLeft + QPoint(margins.left(), margins.top()));
-    // Placed as if frameless: checked again once the frame is known.
-    checkWhenFramed(window, margins);
+    moveDeviceFrameTo(window, pixelMappingOf(window.screen()).toDevice(frameTopLeft));
 }
 
 QPoint moveDeviceFrameTo(QWidget& window, QPoint deviceFrameTopLeft)

@@ -36,6 +36,7 @@ struct ManagedWindow {
     QRect client;         // the client area in root co-ordinates
     QMargins extents;     // _NET_FRAME_EXTENTS: the frame the window manager drew around it
     QRect frame() const { return client.marginsAdded(extents); }
+    bool operator==(const ManagedWindow&) const = default;
 };
 
 // "WxH+X+Y", as X11 tools write a window's geometry.
@@ -105,16 +106,29 @@ public:
     // window as it then stands, or nothing when that never happens within the bound.
     std::optional<ManagedWindow> settled(const QWidget& widget) const
     {
-        std::optional<ManagedWindow> last;
+        std::optional<std::vector<ManagedWindow>> all = settled(std::vector<const QWidget*>{&widget});
+        return all ? std::optional<ManagedWindow>(all->front()) : std::nullopt;
+    }
+
+    // The same for several windows shown together: they have all stood still for the moment at once.
+    std::optional<std::vector<ManagedWindow>> settled(const std::vector<const QWidget*>& widgets) const
+    {
+        std::vector<ManagedWindow> last;
         int still = 0;
         const bool done = eventually([&] {
-            const std::optional<ManagedWindow> now = window(widget);
-            const bool framed = now && now->mapped && !now->extents.isNull();
-            still = framed && last && last->client == now->client && last->extents == now->extents ? still + 1 : 0;
-            last = now;
+            std::vector<ManagedWindow> now;
+            for (const QWidget* widget : widgets) {
+                const std::optional<ManagedWindow> one = window(*widget);
+                if (!one || !one->mapped || one->extents.isNull())
+                    break;
+                now.push_back(*one);
+            }
+            const bool framed = now.size() == widgets.size();
+            still = framed && now == last ? still + 1 : 0;
+            last = std::move(now);
             return still >= kStillPolls;
         });
-        return done ? last : std::nullopt;
+        return done ? std::optional(std::move(last)) : std::nullopt;
     }
 
     // Waits until the widget's window is unmapped (or gone); false when it stays on the screen.
