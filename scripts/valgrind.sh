@@ -8,7 +8,10 @@
 #     dialogs, the menus under the mouse and the keyboard, close and exit), and the program-end tests,
 #     whose programs run under memcheck too;
 #   - Configurator (-admin) and Vexa on a virtual X display (Xvfb), from start until the emulated
-#     transmitters are listed and a picture of the window is saved, then their exit.
+#     transmitters are listed and a picture of the window is saved, then their exit;
+#   - the tests on a virtual desktop with a window manager (platform_qt_desktop_tests,
+#     configurator_desktop_tests, vexa_desktop_tests), at 1920 x 1080 and 150 %: placement in device
+#     pixels, the docked preview, the trace console and the file choosers through Qt's X11 platform.
 # Any memcheck error fails the run, as does a failing test. The reports are in build/valgrind/, one
 # file per process. Suppressions: tests/sanitizers/valgrind.supp, each with its reason.
 #
@@ -33,8 +36,9 @@ fi
 
 jobs="${ORMID_JOBS:-$(nproc)}"
 tests=(configurator_shell_tests configurator_zq_tests configurator_dialogs_tests vexa_tests)
+desktop_tests=(platform_qt_desktop_tests configurator_desktop_tests vexa_desktop_tests)
 cmake -S . -B build -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build build --parallel "$jobs" --target configurator vexa "${tests[@]}"
+cmake --build build --parallel "$jobs" --target configurator vexa "${tests[@]}" "${desktop_tests[@]}"
 
 reports="$root/build/valgrind"
 rm -rf "$reports"
@@ -70,6 +74,11 @@ run() {
 
 for suite in "${tests[@]}"; do
   run "$suite" "${memcheck[@]}" --log-file="$reports/$suite.%p.log" "build/tests/$suite"
+done
+# Each starts its own X server and window manager (programs of the system, not traced).
+for suite in "${desktop_tests[@]}"; do
+  run "$suite" env ORMID_TEST_DESKTOP=1920x1080@1.5 \
+    "${memcheck[@]}" --log-file="$reports/$suite.%p.log" "build/tests/$suite"
 done
 
 # The programs on Xvfb, each with a settings store and a temporary folder of its own.

@@ -3,6 +3,7 @@
 // the Preferences) and cancelled: each lies whole on the screen, made to fit where its usual size
 // does not (1366 x 768 at 200 %).
 
+#include "configurator/ShellTestSupport.h"
 #include "configurator/common/ConfigKeys.h"
 #include "configurator/dialogs/ConfiguratorDialogs.h"
 #include "configurator/dialogs/OptDebugDlg.h"
@@ -74,7 +75,9 @@ class FileDialogsOnDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ormid::zq::view::testing::loadProgramData();
+        // The frame's loaders, as the suite's other tests use them: the data is loaded once a process.
+        ormid::shell_testing::loadShippedHardwareTable();
+        ormid::shell_testing::loadShippedProfileSchema();
         _host.window.setFixedSize(320, 240);
         ormid::platform::qt::markAsMainWindow(_host.window);
         _host.window.show();
