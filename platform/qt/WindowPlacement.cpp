@@ -71,18 +71,44 @@ QMargins marginsOf(const QWidget& window, std::optional<QMargins> (*reported)(co
     return {};
 }
 
+// An object that rides on a window as its named child, at most one of a kind per window: found by
+// that name until it finishes, and gone with the window or, once finished, with the next turn of
+// the event loop. One that watches the window's events has them in eventFilter.
+template <typename Kind>
+class WindowAttachment : public QObject {
+public:
+    // The attachment of this kind that a window carries; null when it carries none.
+    static Kind* on(const QWidget& window)
+    {
+        return window.findChild<Kind*>(QLatin1String(Kind::kName), Qt::FindDirectChildrenOnly);
+    }
+
+protected:
+    WindowAttachment(QWidget& window, bool watchesEvents) : QObject(&window), _window(window)
+    {
+        setObjectName(QLatin1String(Kind::kName));
+        if (watchesEvents)
+            window.installEventFilter(this);
+    }
+
+    void finish()
+    {
+        _window.removeEventFilter(this);
+        setObjectName(QString());
+        deleteLater();
+    }
+
+    QWidget& _window;
+};
+
 // Keeps a window whose frame nothing told when it was placed on the screen once the window system
 // frames it: one keepOnScreen at the first show, move or resize that brings the frame, then it
 // goes.
-class FramedCheck : public QObject {
+class FramedCheck : public WindowAttachment<FramedCheck> {
 public:
     static constexpr char kName[] = "ormid-framed-check";
 
-    explicit FramedCheck(QWidget& window) : QObject(&window), _window(window)
-    {
-        setObjectName(QLatin1String(kName));
-        window.installEventFilter(this);
-    }
+    explicit FramedCheck(QWidget& window) : WindowAttachment(window, true) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -90,15 +116,11 @@ protected:
         const QEvent::Type type = event->type();
         if (watched == &_window && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) &&
             reportedFrameMargins(_window)) {
-            _window.removeEventFilter(this);
-            deleteLater();
+            finish();
             keepOnScreen(_window);
         }
         return false;
     }
-
-private:
-    QWidget& _window;
 };
 
 // Moves the client area's top-left corner to `position` (the layout's pixels), keeping the size.
@@ -126,7 +148,7 @@ void moveClientTo(QWidget& window, QPoint position)
 // FramedCheck's keepOnScreen) leaves it there for good. The reports tell Qt nothing it does not
 // know: it recorded each place as it asked for it. Watching ends once the reports are read, at the
 // window's map (which the server reports after the moves asked before it), or with the window.
-class UnmanagedMoveReports : public QObject, public QAbstractNativeEventFilter {
+class UnmanagedMoveReports : public WindowAttachment<UnmanagedMoveReports>, public QAbstractNativeEventFilter {
 public:
     static constexpr char kName[] = "ormid-unmanaged-move-reports";
 
@@ -135,10 +157,10 @@ public:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             return;
-        auto* reports = window.findChild<UnmanagedMoveReports*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+        auto* reports = on(window);
         if (!reports || reports->_id != id) {
             if (reports)
-                reports->finish();
+                reports->done();
             reports = new UnmanagedMoveReports(window, id);
         }
         reports->_expected.append(geometry);
@@ -160,12 +182,12 @@ public:
                 return false;
             _expected.remove(index);
             if (_expected.isEmpty())
-                finish();
+                done();
             return true;
         }
         case XCB_MAP_NOTIFY:
             if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == _id)
-                finish();
+                done();
             return false;
         default:
             return false;
@@ -173,19 +195,16 @@ public:
     }
 
 private:
-    UnmanagedMoveReports(QWidget& window, xcb_window_t id) : QObject(&window), _id(id)
+    UnmanagedMoveReports(QWidget& window, xcb_window_t id) : WindowAttachment(window, false), _id(id)
     {
-        setObjectName(QLatin1String(kName));
         qApp->installNativeEventFilter(this);
     }
 
-    // Done: no longer found by its name, and gone with the next turn of the event loop (or with
-    // the window); its filter goes with it.
-    void finish()
+    // Its native filter goes with it.
+    void done()
     {
         _expected.clear();
-        setObjectName(QString());
-        deleteLater();
+        finish();
     }
 
     xcb_window_t _id;
@@ -219,28 +238,25 @@ QPoint moveDeviceClientTo(QWidget& window, QPlatformWindow& platform, QPoint cli
 // The device pixels a window not yet made was placed at, put into effect when it is shown (after Qt
 // has made the window system's window at the layout position, before it is mapped), unless the
 // window has been moved since.
-class DevicePlacement : public QObject {
+class DevicePlacement : public WindowAttachment<DevicePlacement> {
 public:
     static constexpr char kName[] = "ormid-device-placement";
 
     DevicePlacement(QWidget& window, QPoint client, QPoint layout)
-        : QObject(&window), _window(window), _client(client), _layout(layout)
-    {
-        setObjectName(QLatin1String(kName));
-        window.installEventFilter(this);
-    }
+        : WindowAttachment(window, true), _client(client), _layout(layout)
+    {}
 
     // The placement pending for a window; null when there is none or the window has moved since.
     static const DevicePlacement* of(const QWidget& window)
     {
-        const auto* placement = window.findChild<DevicePlacement*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+        const DevicePlacement* placement = on(window);
         return placement && placement->_window.geometry().topLeft() == placement->_layout ? placement : nullptr;
     }
 
     // Drops the placement pending for a window.
     static void drop(QWidget& window)
     {
-        if (auto* placement = window.findChild<DevicePlacement*>(QLatin1String(kName), Qt::FindDirectChildrenOnly))
+        if (DevicePlacement* placement = on(window))
             placement->finish();
     }
 
@@ -259,16 +275,6 @@ protected:
     }
 
 private:
-    // Done: no longer found by its name, and gone with the next turn of the event loop (or with
-    // the window).
-    void finish()
-    {
-        _window.removeEventFilter(this);
-        setObjectName(QString());
-        deleteLater();
-    }
-
-    QWidget& _window;
     QPoint _client;
     QPoint _layout;
 };
@@ -277,7 +283,7 @@ private:
 void checkWhenFramed(QWidget& window, const QMargins& margins)
 {
     if (margins.isNull() && !window.windowFlags().testFlag(Qt::FramelessWindowHint) &&
-        !window.findChild<QObject*>(QLatin1String(FramedCheck::kName), Qt::FindDirectChildrenOnly))
+        !FramedCheck::on(window))
         new FramedCheck(window);
 }
 
@@ -365,15 +371,11 @@ namespace {
 // Fits its window to the screen at every show, before the window is mapped: a Show event reaches
 // the window's filters before the window system is asked to show it, and before a dialog centres
 // itself over its parent (which it then leaves, the window being placed).
-class ShownFit : public QObject {
+class ShownFit : public WindowAttachment<ShownFit> {
 public:
     static constexpr char kName[] = "ormid-shown-fit";
 
-    explicit ShownFit(QWidget& window) : QObject(&window), _window(window)
-    {
-        setObjectName(QLatin1String(kName));
-        window.installEventFilter(this);
-    }
+    explicit ShownFit(QWidget& window) : WindowAttachment(window, true) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -384,9 +386,6 @@ protected:
         }
         return false;
     }
-
-private:
-    QWidget& _window;
 };
 
 // The frame margins a window is made to fit with: its own once the window system has framed it;
@@ -461,7 +460,7 @@ bool fitToScreen(QWidget& window, const QScreen* screen)
 
 void fitToScreenWhenShown(QWidget& window)
 {
-    if (!window.findChild<QObject*>(QLatin1String(ShownFit::kName), Qt::FindDirectChildrenOnly))
+    if (!ShownFit::on(window))
         new ShownFit(window);
 }
 
