@@ -32,8 +32,9 @@ endfunction()
 # THREADS marks a suite whose tests start threads: its tests carry the label "threads", and the
 # thread-sanitizer run (scripts/sanitize.sh) builds and runs those suites. Every suite is part of
 # the target ormid_tests, the threaded ones of ormid_threaded_tests too.
-# DESKTOPS lists virtual desktops, "<width>x<height>@<scale>": the suite's tests run on an X server
-# with a window manager of their own (support/qt/DesktopTestMain.cpp), once on each desktop.
+# DESKTOPS lists virtual desktops, "<width>x<height>@<scale>-<window manager>": the suite's tests run
+# on an X server with a window manager of their own (support/qt/DesktopTestMain.cpp), once on each
+# desktop.
 function(ormid_test_suite name)
   cmake_parse_arguments(ARG "QT;THREADS" "SCREENS" "DIRS;EXCLUDE;LINK;DESKTOPS" ${ARGN})
   set(sources)
@@ -71,7 +72,7 @@ function(ormid_test_suite name)
     add_dependencies(ormid_threaded_tests ${name})
   endif()
   if(ARG_DESKTOPS)
-    # Each test once on every desktop, "<width>x<height>@<scale>", named after it.
+    # Each test once on every desktop, named after it.
     foreach(desktop IN LISTS ARG_DESKTOPS)
       gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES TEST_PREFIX "${desktop}."
         PROPERTIES ${properties} ENVIRONMENT "ORMID_TEST_DESKTOP=${desktop}")

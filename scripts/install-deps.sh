@@ -12,7 +12,7 @@ packages=(
   libsqlite3-dev
   libssl-dev
   fonts-dejavu-core locales
-  xvfb xauth openbox libxcb-xtest0-dev
+  xvfb xauth openbox xfwm4 dbus-daemon libxcb-xtest0-dev
   desktop-file-utils
 )
 

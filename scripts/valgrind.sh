@@ -10,7 +10,7 @@
 #   - Configurator (-admin) and Vexa on a virtual X display (Xvfb), from start until the emulated
 #     transmitters are listed and a picture of the window is saved, then their exit;
 #   - the tests on a virtual desktop with a window manager (platform_qt_desktop_tests,
-#     configurator_desktop_tests, vexa_desktop_tests), at 1920 x 1080 and 150 %: placement in device
+#     configurator_desktop_tests, vexa_desktop_tests), at 1920 x 1080 and 150 % under openbox: placement in device
 #     pixels, the docked preview, the trace console and the file choosers through Qt's X11 platform.
 # Any memcheck error fails the run, as does a failing test. The reports are in build/valgrind/, one
 # file per process. Suppressions: tests/sanitizers/valgrind.supp, each with its reason.
@@ -77,16 +77,18 @@ for suite in "${tests[@]}"; do
 done
 # Each starts its own X server and window manager (programs of the system, not traced).
 for suite in "${desktop_tests[@]}"; do
-  run "$suite" env ORMID_TEST_DESKTOP=1920x1080@1.5 \
+  run "$suite" env ORMID_TEST_DESKTOP=1920x1080@1.5-openbox \
     "${memcheck[@]}" --log-file="$reports/$suite.%p.log" "build/tests/$suite"
 done
 
-# The programs on Xvfb, each with a settings store and a temporary folder of its own.
+# The programs on Xvfb, each with a settings store and a temporary folder of its own, off the session
+# bus (as the test programs are: a desktop machine would start a bus for them).
 program_run() {
   local name="$1" program="$2"
   shift 2
   mkdir -p "$scratch/$name"
   env XDG_CONFIG_HOME="$scratch/$name" ORMID_REGISTRY_FILE="$scratch/$name/registry.db" \
+    DBUS_SESSION_BUS_ADDRESS=disabled: \
     TEMP="$scratch/$name" TMPDIR="$scratch/$name" \
     ORMID_SCREENSHOT="$reports/$name.png" ORMID_SCREENSHOT_TIMEOUT=300 \
     xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \

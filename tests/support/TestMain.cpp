@@ -1,6 +1,7 @@
 // The entry point of every test executable: a fixed time zone, headless Qt, user folders of its own
 // (never the real ones), GoogleTest.
 
+#include "support/DesktopIsolation.h"
 #include "support/PrivateUserFolders.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    ormid::testing::isolateFromTheDesktop();
     setenv("TZ", "UTC", 1);
     tzset();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

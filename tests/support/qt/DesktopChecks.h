@@ -54,7 +54,9 @@ inline QRect devicePixels(const QWidget& window, const QRect& rect)
 // Whether a window that was to be made to fit the screen did so with the least shrinking: whole in
 // the work area and, in each direction, as long as `wanted` (device-independent pixels) where that
 // fits with its frame, else filling the work area: wholly at 100 %, else but for the four
-// device-independent pixels that the rounding of device pixels may cost.
+// device-independent pixels that the rounding of device pixels may cost. A window manager may take
+// a window that fills the work area for a maximized one (and draw no border around it): such a
+// window is whole in the work area, at the size the program gave it.
 inline ::testing::AssertionResult fittedToWorkArea(const X11Session& x, const QWidget& window, QSize wanted)
 {
     if (::testing::AssertionResult whole = wholeInWorkArea(x, window); !whole)
@@ -62,6 +64,8 @@ inline ::testing::AssertionResult fittedToWorkArea(const X11Session& x, const QW
     const std::optional<ManagedWindow> shown = x.window(window);
     if (!shown)
         return ::testing::AssertionFailure() << "the window left the X server";
+    if (shown->maximized)
+        return ::testing::AssertionSuccess();
     const QRect area = x.workArea();
     const QSize wantedPixels = devicePixels(window, wanted);
     const QSize margins(shown->extents.left() + shown->extents.right(), shown->extents.top() + shown->extents.bottom());

@@ -1,8 +1,11 @@
-// The entry point of the test programs that need a window manager: a fixed time zone, user folders
-// of the program's own, a virtual desktop of its own (an X server with a window manager, see
-// VirtualDesktop.h) whose screen size and scale ORMID_TEST_DESKTOP gives as "<width>x<height>@<scale>"
-// (1366x768@1 when unset), a QApplication on it, then GoogleTest. Listing the tests starts nothing.
+// The entry point of the test programs that need a window manager: the desktop's settings kept out
+// (DesktopIsolation.h), a fixed time zone, user folders of the program's own, a virtual desktop of
+// its own (an X server with a window manager, see VirtualDesktop.h) whose screen size, scale and
+// window manager ORMID_TEST_DESKTOP gives as "<width>x<height>@<scale>-<manager>" (1366x768@1-openbox
+// when unset; openbox when no manager is named), a QApplication on it, then GoogleTest. Listing the
+// tests starts nothing.
 
+#include "support/DesktopIsolation.h"
 #include "support/PrivateUserFolders.h"
 #include "support/qt/VirtualDesktop.h"
 
@@ -22,6 +25,7 @@ namespace {
 struct DesktopChoice {
     QSize size{1366, 768};
     std::string scale = "1";
+    ormid::testing::WindowManager manager = ormid::testing::WindowManager::Openbox;
 };
 
 std::optional<DesktopChoice> desktopChoice()
@@ -32,8 +36,16 @@ std::optional<DesktopChoice> desktopChoice()
         return choice;
     int width = 0, height = 0;
     char scale[16] = {};
-    if (std::sscanf(text, "%dx%d@%15s", &width, &height, scale) != 3 || width <= 0 || height <= 0)
+    char manager[16] = {};
+    const int read = std::sscanf(text, "%dx%d@%15[0-9.]-%15s", &width, &height, scale, manager);
+    if (read < 3 || width <= 0 || height <= 0)
         return std::nullopt;
+    if (read == 4) {
+        const std::optional<ormid::testing::WindowManager> named = ormid::testing::windowManagerNamed(manager);
+        if (!named)
+            return std::nullopt;
+        choice.manager = *named;
+    }
     choice.size = QSize(width, height);
     choice.scale = scale;
     return choice;
@@ -51,6 +63,7 @@ bool listingOnly(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    ormid::testing::isolateFromTheDesktop();
     setenv("TZ", "UTC", 1);
     tzset();
     const ormid::testing::PrivateUserFolders userFolders;
@@ -61,10 +74,11 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     const std::optional<DesktopChoice> choice = desktopChoice();
     if (!choice) {
-        std::fprintf(stderr, "ORMID_TEST_DESKTOP is not <width>x<height>@<scale>: %s\n", std::getenv("ORMID_TEST_DESKTOP"));
+        std::fprintf(stderr, "ORMID_TEST_DESKTOP is not <width>x<height>@<scale>-<openbox|xfwm4>: %s\n",
+                     std::getenv("ORMID_TEST_DESKTOP"));
         return 2;
     }
-    const ormid::testing::VirtualDesktop desktop(choice->size);
+    const ormid::testing::VirtualDesktop desktop(choice->size, choice->manager);
     setenv("DISPLAY", desktop.display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     setenv("QT_QPA_PLATFORM", "xcb", 1);

@@ -2,6 +2,7 @@
 // (on the screens the suite's screen file lays out, when it names one), user folders of its own
 // (never the real ones), then GoogleTest.
 
+#include "support/DesktopIsolation.h"
 #include "support/PrivateUserFolders.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    ormid::testing::isolateFromTheDesktop();
     setenv("TZ", "UTC", 1);
     tzset();
 #ifdef ORMID_TEST_SCREENS

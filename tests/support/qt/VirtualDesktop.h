@@ -1,10 +1,12 @@
 #pragma once
 
-// A desktop of the test's own: a virtual X server (Xvfb) of one screen with a window manager
-// (openbox) on it, as a user's session has, so that tests see what only a window manager does:
-// windows framed, mapped, placed and moved by it. The server picks a display number nobody serves
-// (-displayfd), so desktops of tests that run at once never meet. Both processes end with the
-// object.
+// A desktop of the test's own: a virtual X server (Xvfb) of one screen with a window manager on it,
+// as a user's session has, so that tests see what only a window manager does: windows framed,
+// mapped, placed and moved by it. Two managers that behave unlike each other: openbox, and xfwm4
+// (it ignores a program's moves while it runs the user's drag of a title bar and places windows
+// without a position its own way), which keeps its settings service on a session bus of the
+// desktop's own. The server picks a display number nobody serves (-displayfd), so desktops of tests
+// that run at once never meet. Every process ends with the object, or with the test program.
 
 #include <QSize>
 
@@ -13,10 +15,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -28,11 +32,24 @@
 
 namespace ormid::testing {
 
+enum class WindowManager { Openbox, Xfwm4 };
+
+inline const char* nameOf(WindowManager manager) { return manager == WindowManager::Xfwm4 ? "xfwm4" : "openbox"; }
+
+// The manager of a name as nameOf gives it; nothing for another name.
+inline std::optional<WindowManager> windowManagerNamed(std::string_view name)
+{
+    for (const WindowManager manager : {WindowManager::Openbox, WindowManager::Xfwm4})
+        if (name == nameOf(manager))
+            return manager;
+    return std::nullopt;
+}
+
 class VirtualDesktop {
 public:
     // Starts the server with a screen of `size` (device pixels) and the window manager on it; throws
     // std::runtime_error, naming what failed, when either does not come up.
-    explicit VirtualDesktop(QSize size)
+    explicit VirtualDesktop(QSize size, WindowManager manager = WindowManager::Openbox) : _manager(manager)
     {
         startServer(size);
         startWindowManager();
@@ -41,6 +58,7 @@ public:
     ~VirtualDesktop()
     {
         stop(_windowManager);
+        stop(_bus);
         stop(_server);
     }
 
@@ -53,7 +71,9 @@ public:
 private:
     static constexpr auto kStartBound = std::chrono::seconds(20);
 
-    static pid_t spawn(const std::vector<std::string>& words, int keepOpen = -1)
+    // Starts a program; `keepOpen` is a descriptor it inherits, `quiet` sends its output nowhere
+    // (for one whose own children, which may outlive it, would hold the test's output open).
+    static pid_t spawn(const std::vector<std::string>& words, int keepOpen = -1, bool quiet = false)
     {
         const pid_t parent = getpid();
         const pid_t pid = fork();
@@ -69,6 +89,12 @@ private:
             for (const std::string& word : words)
                 argv.push_back(const_cast<char*>(word.c_str()));
             argv.push_back(nullptr);
+            if (quiet) {
+                const int nowhere = open("/dev/null", O_RDWR);
+                for (int fd = 0; fd < 3; ++fd)
+                    if (fd != keepOpen)
+                        dup2(nowhere, fd);
+            }
             for (int fd = 3; fd < 1024; ++fd)
                 if (fd != keepOpen)
                     close(fd);
@@ -98,6 +124,27 @@ private:
         pid.reset();
     }
 
+    // Reads what a program just started writes to the pipe's far end until its end of line; the
+    // pipe is closed. Empty when it writes nothing in time.
+    static std::string firstLine(int (&pipeEnds)[2])
+    {
+        close(pipeEnds[1]);
+        std::string line;
+        pollfd reader{pipeEnds[0], POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + kStartBound;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (poll(&reader, 1, 100) <= 0)
+                continue;
+            char c = 0;
+            const ssize_t got = read(pipeEnds[0], &c, 1);
+            if (got <= 0 || c == '\n')
+                break;
+            line += c;
+        }
+        close(pipeEnds[0]);
+        return line;
+    }
+
     void startServer(QSize size)
     {
         int pipeEnds[2];
@@ -108,30 +155,39 @@ private:
         _server = spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", screen, "-nolisten",
                          "tcp", "-noreset"},
                         pipeEnds[1]);
-        close(pipeEnds[1]);
         // The server writes its display number once it accepts connections.
-        std::string number;
-        pollfd reader{pipeEnds[0], POLLIN, 0};
-        const auto deadline = std::chrono::steady_clock::now() + kStartBound;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (poll(&reader, 1, 100) <= 0)
-                continue;
-            char c = 0;
-            const ssize_t got = read(pipeEnds[0], &c, 1);
-            if (got <= 0 || c == '\n')
-                break;
-            number += c;
-        }
-        close(pipeEnds[0]);
+        const std::string number = firstLine(pipeEnds);
         if (number.empty())
             throw std::runtime_error("Xvfb did not start (is it installed?)");
         _display = ":" + number;
     }
 
+    // A session bus of the desktop's own, for a window manager that keeps its settings behind one;
+    // its address.
+    std::string startBus()
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            throw std::runtime_error("no pipe for the bus address");
+        _bus = spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=" + std::to_string(pipeEnds[1])},
+                     pipeEnds[1], true);
+        const std::string address = firstLine(pipeEnds);
+        if (address.empty())
+            throw std::runtime_error("dbus-daemon did not start (is it installed?)");
+        return address;
+    }
+
+    std::vector<std::string> windowManagerCommand()
+    {
+        if (_manager == WindowManager::Xfwm4)
+            return {"env", "DISPLAY=" + _display, "DBUS_SESSION_BUS_ADDRESS=" + startBus(), "NO_AT_BRIDGE=1",
+                    "xfwm4", "--compositor=off", "--sm-client-disable"};
+        return {"env", "DISPLAY=" + _display, "openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"};
+    }
+
     void startWindowManager()
     {
-        _windowManager = spawn({"env", "DISPLAY=" + _display, "openbox", "--sm-disable", "--config-file",
-                                "/etc/xdg/openbox/rc.xml"});
+        _windowManager = spawn(windowManagerCommand());
         const auto deadline = std::chrono::steady_clock::now() + kStartBound;
         while (std::chrono::steady_clock::now() < deadline) {
             if (windowManagerRuns()) {
@@ -141,11 +197,11 @@ private:
             int status = 0;
             if (waitpid(*_windowManager, &status, WNOHANG) == *_windowManager) {
                 _windowManager.reset();
-                throw std::runtime_error("openbox ended at once (is it installed?)");
+                throw std::runtime_error(std::string(nameOf(_manager)) + " ended at once (is it installed?)");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        throw std::runtime_error("openbox did not take the screen");
+        throw std::runtime_error(std::string(nameOf(_manager)) + " did not take the screen");
     }
 
     // Whether a window manager has announced itself on the root window (_NET_SUPPORTING_WM_CHECK)
@@ -188,7 +244,7 @@ private:
         xcb_flush(connection);
         xcb_disconnect(connection);
         if (!framed)
-            throw std::runtime_error("openbox frames no window");
+            throw std::runtime_error(std::string(nameOf(_manager)) + " frames no window");
     }
 
     // Whether the root window holds at least `count` 32-bit values of the property.
@@ -215,7 +271,9 @@ private:
         return has;
     }
 
+    WindowManager _manager;
     std::optional<pid_t> _server;
+    std::optional<pid_t> _bus;
     std::optional<pid_t> _windowManager;
     std::string _display;
 };

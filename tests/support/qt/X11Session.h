@@ -18,6 +18,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,7 @@ struct ManagedWindow {
     bool mapped = false;  // viewable on the screen
     QRect client;         // the client area in root co-ordinates
     QMargins extents;     // _NET_FRAME_EXTENTS: the frame the window manager drew around it
+    bool maximized = false; // _NET_WM_STATE names it maximized in both directions
     QRect frame() const { return client.marginsAdded(extents); }
     bool operator==(const ManagedWindow&) const = default;
 };
@@ -56,6 +58,9 @@ public:
         _root = xcb_setup_roots_iterator(xcb_get_setup(_connection)).data->root;
         _frameExtents = atom("_NET_FRAME_EXTENTS");
         _workArea = atom("_NET_WORKAREA");
+        _state = atom("_NET_WM_STATE");
+        _maximizedAcross = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        _maximizedDown = atom("_NET_WM_STATE_MAXIMIZED_VERT");
     }
 
     ~X11Session() { xcb_disconnect(_connection); }
@@ -88,6 +93,11 @@ public:
         if (extents.size() == 4)
             managed.extents = QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),
                                        static_cast<int>(extents[1]), static_cast<int>(extents[3]));
+        const std::vector<std::uint32_t> state = values(id, _state, XCB_ATOM_ATOM, 32);
+        const auto has = [&state](xcb_atom_t wanted) {
+            return std::find(state.begin(), state.end(), wanted) != state.end();
+        };
+        managed.maximized = has(_maximizedAcross) && has(_maximizedDown);
         return managed;
     }
 
@@ -225,10 +235,15 @@ private:
 
     std::vector<std::uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, std::uint32_t count) const
     {
-        const Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(_connection,
-                                   xcb_get_property(_connection, 0, window, property, XCB_ATOM_CARDINAL, 0, count),
-                                   nullptr));
+        return values(window, property, XCB_ATOM_CARDINAL, count);
+    }
+
+    // Up to `count` 32-bit values of a window's property of the type.
+    std::vector<std::uint32_t> values(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                                      std::uint32_t count) const
+    {
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            _connection, xcb_get_property(_connection, 0, window, property, type, 0, count), nullptr));
         if (!reply || reply->format != 32)
             return {};
         const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
@@ -286,6 +301,9 @@ private:
     xcb_window_t _root = XCB_WINDOW_NONE;
     xcb_atom_t _frameExtents = XCB_ATOM_NONE;
     xcb_atom_t _workArea = XCB_ATOM_NONE;
+    xcb_atom_t _state = XCB_ATOM_NONE;
+    xcb_atom_t _maximizedAcross = XCB_ATOM_NONE;
+    xcb_atom_t _maximizedDown = XCB_ATOM_NONE;
 };
 
 } // namespace ormid::testing

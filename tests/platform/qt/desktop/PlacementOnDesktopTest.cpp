@@ -5,6 +5,7 @@
 #include "platform/qt/WindowPlacement.h"
 
 #include "platform/qt/ScreenFit.h"
+#include "support/qt/DesktopChecks.h"
 #include "support/qt/X11Session.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -67,16 +69,27 @@ TEST_F(PlacementOnDesktopTest, AWindowGoesToTheDevicePixelItIsPutAtShownOrNot)
     main.resize(200, 150);
     qt::markAsMainWindow(main);
     main.show();
-    ASSERT_TRUE(_x.settled(main));
+    const std::optional<ManagedWindow> framedMain = _x.settled(main);
+    ASSERT_TRUE(framedMain);
+    const QRect workArea = _x.workArea();
+    ASSERT_FALSE(workArea.isEmpty()) << "the window manager names no work area";
+    // Corners at which the whole frame lies on the screen (a window manager may keep a window it
+    // maps there), the frame taken as wide as the main window's margins make it.
+    const QSize size(320, 240);
+    const QSize client = ormid::testing::devicePixels(main, size);
+    const int rightmost = workArea.right() + 1 - client.width() - framedMain->extents.left() -
+                          framedMain->extents.right();
+    // The last corner below that which a layout pixel reaches at 150 % and at 200 % (a multiple of 6).
+    const int reachable = std::min(864, rightmost - 1) / 6 * 6;
     // Frames at odd device pixels: at 150 % no layout pixel reaches some of these corners, at 200 %
     // none of the odd ones.
-    const QPoint corners[] = {{864, 101}, {865, 102}, {3, 5}};
+    const QPoint corners[] = {{reachable, 101}, {reachable + 1, 102}, {3, 5}};
     for (const bool shownFirst : {true, false}) {
         for (const QPoint& corner : corners) {
             SCOPED_TRACE(testing::Message() << (shownFirst ? "shown, " : "not shown yet, ") << corner.x() << ","
                                             << corner.y());
             QWidget window(&main, Qt::Window);
-            window.resize(320, 240);
+            window.resize(size);
             if (shownFirst) {
                 window.show();
                 ASSERT_TRUE(_x.settled(window));
