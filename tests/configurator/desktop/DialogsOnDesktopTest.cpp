@@ -63,6 +63,8 @@ TEST_F(DialogsOnDesktopTest, EveryDialogComesUpCentredOverTheMainFrame)
 {
     const QRect area = _x.workArea();
     ASSERT_FALSE(area.isEmpty()) << "the window manager names no work area";
+    // The emulated transmitters listed, and no poll under way: the frame as it then stays.
+    ASSERT_TRUE(waitFor([this] { return _frame->deviceView()->devices().count() > 1 && !_frame->polling(); }));
     ASSERT_TRUE(_x.settled(*_frame));
     // Near the top-left corner, off the middle of the screen; the Preferences, wider than the frame,
     // then reach past the screen's left edge when centred.
