@@ -150,10 +150,20 @@ SnapCheckResult snapCheck(const WindowRect& parent, const WindowRect& own, int s
 std::optional<QPoint> dockedPosition(int side, const WindowRect& parent, const WindowRect& own);
 
 // The same on a screen whose available geometry is `available`: at that side when the snapper fits
-// there, else at the opposite side when it fits there, else at that side moved inside the screen
-// (over the parent). An empty area is no limit. Nothing for a value that is not a side.
+// there, else at the opposite side when it fits there, else kept on the screen over the parent
+// (keptOverParent). An empty area is no limit. Nothing for a value that is not a side.
+// `parentTitleBar` is the height of the parent's title bar: its frame's top to its client area's.
 std::optional<QPoint> dockedPositionOnScreen(int side, const WindowRect& parent, const WindowRect& own,
-                                             const QRect& available);
+                                             const QRect& available, int parentTitleBar = 0);
+
+// Where a snapper of `size` goes that has no room beside its parent: at its side moved inside the
+// area (fittedPosition from `beside`), but clear of the parent's title bar (the parent's whole width,
+// from its frame's top to its client area's), which stays in view with its buttons: where it would
+// lie over the title bar, just below it when the snapper fits there in the area, else above the
+// parent's frame when it fits there. A snapper too tall for either goes as low as the area lets it,
+// covering as little of the title bar as can be (window managers keep such a window whole on the
+// screen, wherever the program asks for it).
+QPoint keptOverParent(QPoint beside, QSize size, const WindowRect& parent, int parentTitleBar, const QRect& available);
 
 // The positions the program has put a window at, to tell its moves from the user's: the window
 // system reports every move, the program's own among them, some only after the program has asked
@@ -439,9 +449,9 @@ private:
             return false;
         namespace qt = ormid::platform::qt;
         const QRect parent = qt::deviceFrameGeometryOf(*parentWnd);
-        const auto position = dockedPositionOnScreen(dockSide, windowRect(parent),
-                                                     windowRect(qt::deviceFrameGeometryOf(*this)),
-                                                     qt::deviceAvailableGeometryFor(parent));
+        const auto position = dockedPositionOnScreen(
+            dockSide, windowRect(parent), windowRect(qt::deviceFrameGeometryOf(*this)),
+            qt::deviceAvailableGeometryFor(parent), qt::deviceFrameMarginsOf(*parentWnd).top());
         if (!position)
             return false;
         // The moves reported while the window is put there are the program's too.
