@@ -169,6 +169,26 @@ bool PlacedPositions::movedByUser(QPoint position)
     return true;
 }
 
+void DragEnd::moved()
+{
+    _watching = true;
+    _placements = 0;
+}
+
+DragEnd::Step DragEnd::stoodStill(bool buttonsHeld, bool placedAsRecorded)
+{
+    if (!_watching)
+        return Step::Idle;
+    if (buttonsHeld)
+        return Step::Wait;
+    if ((_placements > 0 && placedAsRecorded) || _placements == kPlacements) {
+        _watching = false;
+        return Step::Idle;
+    }
+    ++_placements;
+    return Step::Place;
+}
+
 BorderMetrics borderMetrics(bool compositionEnabled, const std::optional<std::wstring>& paddedBorderWidth)
 {
     BorderMetrics metrics;

@@ -14,12 +14,15 @@
 // cannot promise.
 //
 // Only the user's drag of a snapper undocks it. The program's own placements (where no side has
-// room, a docked snapper is kept on the screen over its parent) and its parent's moves leave it
-// docked, and it goes back beside its parent as soon as the parent moves to where it fits.
+// room, a docked snapper is kept on the screen over its parent, clear of the parent's title bar) and
+// its parent's moves leave it docked, and it goes back beside its parent as soon as the parent moves
+// to where it fits. Once the user has let go of a snapper dragged to within the snap distance, it
+// is placed beside its parent, and placed again where the window manager dropped that move (DragEnd).
 
 #include "platform/messaging/Message.h"
 #include "platform/qt/ScreenFit.h"
 #include "platform/qt/WindowPlacement.h"
+#include "platform/qt/WindowSystemState.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -184,6 +187,36 @@ private:
     std::deque<QPoint> _positions;
 };
 
+// When the user's drag of a window has ended, and whether the placement that follows it took. The
+// window manager tells no program when the user lets go of a window that it drags, reports the
+// drag's moves as it pleases (some managers only the last one, as the drag ends), and drops without
+// a word the moves a program asks for while its drag runs, up to the moment it has taken in the
+// release: the drag counts as ended once the window has stood still for a moment with no button of
+// the pointer held, and a placement that the window manager did not carry out is made again, a few
+// times at most.
+class DragEnd {
+public:
+    enum class Step {
+        Idle,  // no drag, or the window stands where it was placed: nothing to do
+        Wait,  // the drag goes on: look again after another moment
+        Place, // the drag has ended, or its placement did not take: place the window, look again
+    };
+
+    // The user moved the window: a drag is on.
+    void moved();
+
+    // The window has stood still for a moment: `buttonsHeld`, a button of the pointer is held down;
+    // `placedAsRecorded`, the window manager has the window where the program last put it.
+    Step stoodStill(bool buttonsHeld, bool placedAsRecorded);
+
+private:
+    // The placements after one drag: the first, and those made again.
+    static constexpr int kPlacements = 4;
+
+    bool _watching = false;
+    int _placements = 0;
+};
+
 struct BorderMetrics {
     int borderWidth = 5;
     int snapDistance = 10;
@@ -338,11 +371,11 @@ public:
     explicit TSnapWnd(Args&&... args) : T(std::forward<Args>(args)...)
     {
         initBorderMetrics();
-        // The window manager does not tell when the user lets go of a dragged window: the drag
-        // counts as ended once the window has stopped moving for a moment.
+        // The window manager does not tell when the user lets go of a dragged window: the window is
+        // looked at each time it has stood still for a moment (DragEnd).
         _dragSettled.setSingleShot(true);
         _dragSettled.setInterval(kDragSettleMs);
-        QObject::connect(&_dragSettled, &QTimer::timeout, this, [this] { exitSizeMove(); });
+        QObject::connect(&_dragSettled, &QTimer::timeout, this, [this] { dragStoodStill(); });
     }
 
     ~TSnapWnd() override
@@ -370,7 +403,6 @@ public:
     // The end of a drag: a docked window goes to its side of the parent.
     void exitSizeMove()
     {
-        _dragSettled.stop();
         if (docked)
             place(side, true);
     }
@@ -417,13 +449,32 @@ protected:
         T::moveEvent(e);
         // Only a move of the shown window that the program did not make is a drag of the user's.
         const bool byUser = !_placing && this->isVisible() && _placed.movedByUser(this->geometry().topLeft());
-        if (byUser)
+        if (byUser) {
+            _dragEnd.moved();
             _dragSettled.start();
+        }
         runSnapCheck(byUser ? MovedBy::User : MovedBy::Program);
     }
 
 private:
-    static constexpr int kDragSettleMs = 300;
+    static constexpr int kDragSettleMs = 150;
+
+    void dragStoodStill()
+    {
+        namespace qt = ormid::platform::qt;
+        switch (_dragEnd.stoodStill(qt::pointerButtonsHeld(), qt::placedAsRecorded(*this))) {
+        case DragEnd::Step::Idle:
+            return;
+        case DragEnd::Step::Wait:
+            break;
+        case DragEnd::Step::Place:
+            // A move that the window manager dropped is asked for again, not taken as done.
+            qt::recordPlaceOnServer(*this);
+            exitSizeMove();
+            break;
+        }
+        _dragSettled.start();
+    }
 
     std::intptr_t dockStatusParam() const { return static_cast<std::intptr_t>((docked ? 1 : 0) | (side << 16)); }
 
@@ -478,6 +529,7 @@ private:
     }
 
     QTimer _dragSettled;
+    DragEnd _dragEnd;
     PlacedPositions _placed;
     bool _placing = false;
 };

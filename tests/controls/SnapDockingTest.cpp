@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -125,6 +126,51 @@ TEST(SnapCheckTest, MovesToPlacedPositionsAreTheProgramsUntilTheUserMovesTheWind
     EXPECT_FALSE(placed.movedByUser({100, 50})) << "reported again";
     EXPECT_TRUE(placed.movedByUser({300, 80})) << "dragged";
     EXPECT_TRUE(placed.movedByUser({120, 50})) << "the user's drag, back over an old placement";
+}
+
+TEST(DragEndTest, TheDragEndsWithTheButtonsUpAndAPlacementThatDidNotTakeIsMadeAgain)
+{
+    using Step = DragEnd::Step;
+    // Each look: whether the user moved the window just before, then what the window system has as
+    // the window stands still: a button held, the window where the program last put it.
+    struct Look {
+        bool moved;
+        bool buttonsHeld;
+        bool placedAsRecorded;
+        Step expected;
+    };
+    const struct {
+        const char* what;
+        std::vector<Look> looks;
+    } cases[] = {
+        {"no drag: nothing to do", {{false, false, true, Step::Idle}}},
+        {"held still with the button down: the drag goes on however long",
+         {{true, true, true, Step::Wait}, {false, true, true, Step::Wait}, {false, true, false, Step::Wait}}},
+        {"let go: placed once, and it stands",
+         {{true, true, true, Step::Wait}, {false, false, true, Step::Place}, {false, false, true, Step::Idle},
+          {false, false, true, Step::Idle}}},
+        {"let go: the placement dropped is made again",
+         {{true, false, true, Step::Place}, {false, false, false, Step::Place}, {false, false, true, Step::Idle}}},
+        {"a placement that never takes: given up after four",
+         {{true, false, false, Step::Place}, {false, false, false, Step::Place}, {false, false, false, Step::Place},
+          {false, false, false, Step::Place}, {false, false, false, Step::Idle}}},
+        {"pressed again before it took: the new drag is waited for",
+         {{true, false, true, Step::Place}, {false, true, false, Step::Wait}, {false, false, false, Step::Place},
+          {false, false, true, Step::Idle}}},
+        {"dragged again after placements: counted afresh",
+         {{true, false, false, Step::Place}, {false, false, false, Step::Place}, {false, false, false, Step::Place},
+          {true, false, false, Step::Place}, {false, false, false, Step::Place}, {false, false, true, Step::Idle}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DragEnd drag;
+        for (std::size_t i = 0; i < c.looks.size(); ++i) {
+            const Look& look = c.looks[i];
+            if (look.moved)
+                drag.moved();
+            EXPECT_EQ(drag.stoodStill(look.buttonsHeld, look.placedAsRecorded), look.expected) << "look " << i;
+        }
+    }
 }
 
 TEST(SnapCheckTest, PlacementPerSide)
