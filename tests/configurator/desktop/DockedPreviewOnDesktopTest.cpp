@@ -42,6 +42,21 @@ protected:
         return editor->pulsePreview();
     }
 
+    // The preview opened over the middle, and both windows once they stand still; nothing (a
+    // failure) when either does not come.
+    std::optional<std::pair<ManagedWindow, ManagedWindow>> openPreview(ZQWaveDlg*& preview)
+    {
+        preview = previewOpenedOverTheMiddle();
+        if (!preview) {
+            ADD_FAILURE() << "Pulse opens the preview";
+            return std::nullopt;
+        }
+        auto both = settled(*preview);
+        if (!both)
+            ADD_FAILURE() << "the frame and the preview come to rest on the screen";
+        return both;
+    }
+
     // Whether the frame knows the preview as docked at `side`, as the preview itself does.
     bool dockedAt(const ZQWaveDlg& preview, int side) const
     {
@@ -103,9 +118,8 @@ TEST_F(DockedPreviewOnDesktopTest, APreviewWithoutRoomStaysDockedClearOfTheTitle
 {
     const QRect area = _x.workArea();
     ASSERT_FALSE(area.isEmpty()) << "the window manager names no work area";
-    ZQWaveDlg* preview = previewOpenedOverTheMiddle();
-    ASSERT_NE(preview, nullptr) << "Pulse opens the preview";
-    const auto opened = settled(*preview);
+    ZQWaveDlg* preview = nullptr;
+    const auto opened = openPreview(preview);
     ASSERT_TRUE(opened);
     const QRect frame = opened->first.frame();
     const QRect shown = opened->second.frame();
@@ -165,9 +179,8 @@ TEST_F(DockedPreviewOnDesktopTest, APreviewDraggedBackNearItsPlaceWithPausesEnds
 {
     const QRect area = _x.workArea();
     ASSERT_FALSE(area.isEmpty()) << "the window manager names no work area";
-    ZQWaveDlg* preview = previewOpenedOverTheMiddle();
-    ASSERT_NE(preview, nullptr) << "Pulse opens the preview";
-    const auto opened = settled(*preview);
+    ZQWaveDlg* preview = nullptr;
+    const auto opened = openPreview(preview);
     ASSERT_TRUE(opened);
     if (area.width() - opened->first.frame().width() < opened->second.frame().width())
         GTEST_SKIP() << "no room beside the frame in the work area " << geometryText(area) << ": "
