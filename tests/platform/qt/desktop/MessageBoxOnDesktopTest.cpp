@@ -46,9 +46,13 @@ TEST(MessageBoxOnDesktopTest, ABoxIsAsWideAsItsWholeCaptionNeeds)
     ASSERT_GT(barHeight, 0) << "the window manager drew no title bar";
 
     const std::wstring question = L"Discard changes?";
-    const std::wstring longText =
-        L"The transmitter did not answer while its configuration was written. Check that it is switched on, within "
-        L"range of the dongle and not in use by another program, then write its configuration again.";
+    // As wide as its text makes it, a box with this question needs more than a short caption does.
+    const std::wstring longQuestion = L"Discard the changes made to the configuration of this transmitter?";
+    // Wrapped even across the widest screen.
+    std::wstring longText;
+    for (int i = 0; i < 3; ++i)
+        longText += L"The transmitter did not answer while its configuration was written. Check that it is switched "
+                    L"on, within range of the dongle and not in use by another program, then write it again. ";
     const struct {
         const char* what;
         std::wstring text;
@@ -56,7 +60,7 @@ TEST(MessageBoxOnDesktopTest, ABoxIsAsWideAsItsWholeCaptionNeeds)
         bool widened; // the caption needs more than the text and buttons give
     } cases[] = {
         {"a long caption over a short question", question, L"Ormid Configurator Transmitters", true},
-        {"a short caption: the usual width", question, L"Vexa", false},
+        {"a short caption: the usual width", longQuestion, L"Vexa", false},
         {"a long text under a short caption: the usual width, wrapped", longText, L"Vexa", false},
         {"a long text under a longer caption: wider, still wrapped", longText,
          L"Ormid Configurator - Vexa Series Transmitter Configuration and Battery Life Estimates", true},
