@@ -118,7 +118,7 @@ std::optional<QPoint> dockedPosition(int side, const WindowRect& parent, const W
 }
 
 std::optional<QPoint> dockedPositionOnScreen(int side, const WindowRect& parent, const WindowRect& own,
-                                             const QRect& available)
+                                             const QRect& available, int parentTitleBar)
 {
     const std::optional<QPoint> preferred = dockedPosition(side, parent, own);
     if (!preferred || available.isEmpty())
@@ -135,7 +135,23 @@ std::optional<QPoint> dockedPositionOnScreen(int side, const WindowRect& parent,
                                              : DockTop;
     if (const std::optional<QPoint> other = dockedPosition(opposite, parent, own); other && fits(*other))
         return other;
-    return ormid::platform::qt::fittedPosition(QRect(*preferred, size), available);
+    return keptOverParent(*preferred, size, parent, parentTitleBar, available);
+}
+
+QPoint keptOverParent(QPoint beside, QSize size, const WindowRect& parent, int parentTitleBar, const QRect& available)
+{
+    const QPoint kept = ormid::platform::qt::fittedPosition(QRect(beside, size), available);
+    const int clientTop = parent.top + parentTitleBar;
+    const bool acrossTheParent = kept.x() < parent.right && kept.x() + size.width() > parent.left;
+    const bool overTheTitleBar = std::max(kept.y(), parent.top) < std::min(kept.y() + size.height(), clientTop);
+    if (!acrossTheParent || !overTheTitleBar)
+        return kept;
+    const int lowest = available.bottom() + 1 - size.height();
+    if (available.isEmpty() || clientTop <= lowest)
+        return QPoint(kept.x(), clientTop);
+    if (const int above = parent.top - size.height(); above >= available.top())
+        return QPoint(kept.x(), above);
+    return QPoint(kept.x(), std::max(kept.y(), lowest));
 }
 
 void PlacedPositions::placed(QPoint position)
@@ -151,6 +167,26 @@ bool PlacedPositions::movedByUser(QPoint position)
         return false;
     _positions.clear();
     return true;
+}
+
+void DragEnd::moved()
+{
+    _watching = true;
+    _placements = 0;
+}
+
+DragEnd::Step DragEnd::stoodStill(bool buttonsHeld, bool placedAsRecorded)
+{
+    if (!_watching)
+        return Step::Idle;
+    if (buttonsHeld)
+        return Step::Wait;
+    if ((_placements > 0 && placedAsRecorded) || _placements == kPlacements) {
+        _watching = false;
+        return Step::Idle;
+    }
+    ++_placements;
+    return Step::Place;
 }
 
 BorderMetrics borderMetrics(bool compositionEnabled, const std::optional<std::wstring>& paddedBorderWidth)

@@ -14,12 +14,15 @@
 // cannot promise.
 //
 // Only the user's drag of a snapper undocks it. The program's own placements (where no side has
-// room, a docked snapper is kept on the screen over its parent) and its parent's moves leave it
-// docked, and it goes back beside its parent as soon as the parent moves to where it fits.
+// room, a docked snapper is kept on the screen over its parent, clear of the parent's title bar) and
+// its parent's moves leave it docked, and it goes back beside its parent as soon as the parent moves
+// to where it fits. Once the user has let go of a snapper dragged to within the snap distance, it
+// is placed beside its parent, and placed again where the window manager dropped that move (DragEnd).
 
 #include "platform/messaging/Message.h"
 #include "platform/qt/ScreenFit.h"
 #include "platform/qt/WindowPlacement.h"
+#include "platform/qt/WindowSystemState.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -150,10 +153,20 @@ SnapCheckResult snapCheck(const WindowRect& parent, const WindowRect& own, int s
 std::optional<QPoint> dockedPosition(int side, const WindowRect& parent, const WindowRect& own);
 
 // The same on a screen whose available geometry is `available`: at that side when the snapper fits
-// there, else at the opposite side when it fits there, else at that side moved inside the screen
-// (over the parent). An empty area is no limit. Nothing for a value that is not a side.
+// there, else at the opposite side when it fits there, else kept on the screen over the parent
+// (keptOverParent). An empty area is no limit. Nothing for a value that is not a side.
+// `parentTitleBar` is the height of the parent's title bar: its frame's top to its client area's.
 std::optional<QPoint> dockedPositionOnScreen(int side, const WindowRect& parent, const WindowRect& own,
-                                             const QRect& available);
+                                             const QRect& available, int parentTitleBar = 0);
+
+// Where a snapper of `size` goes that has no room beside its parent: at its side moved inside the
+// area (fittedPosition from `beside`), but clear of the parent's title bar (the parent's whole width,
+// from its frame's top to its client area's), which stays in view with its buttons: where it would
+// lie over the title bar, just below it when the snapper fits there in the area, else above the
+// parent's frame when it fits there. A snapper too tall for either goes as low as the area lets it,
+// covering as little of the title bar as can be (window managers keep such a window whole on the
+// screen, wherever the program asks for it).
+QPoint keptOverParent(QPoint beside, QSize size, const WindowRect& parent, int parentTitleBar, const QRect& available);
 
 // The positions the program has put a window at, to tell its moves from the user's: the window
 // system reports every move, the program's own among them, some only after the program has asked
@@ -172,6 +185,36 @@ private:
     static constexpr std::size_t kKept = 32;
 
     std::deque<QPoint> _positions;
+};
+
+// When the user's drag of a window has ended, and whether the placement that follows it took. The
+// window manager tells no program when the user lets go of a window that it drags, reports the
+// drag's moves as it pleases (some managers only the last one, as the drag ends), and drops without
+// a word the moves a program asks for while its drag runs, up to the moment it has taken in the
+// release: the drag counts as ended once the window has stood still for a moment with no button of
+// the pointer held, and a placement that the window manager did not carry out is made again, a few
+// times at most.
+class DragEnd {
+public:
+    enum class Step {
+        Idle,  // no drag, or the window stands where it was placed: nothing to do
+        Wait,  // the drag goes on: look again after another moment
+        Place, // the drag has ended, or its placement did not take: place the window, look again
+    };
+
+    // The user moved the window: a drag is on.
+    void moved();
+
+    // The window has stood still for a moment: `buttonsHeld`, a button of the pointer is held down;
+    // `placedAsRecorded`, the window manager has the window where the program last put it.
+    Step stoodStill(bool buttonsHeld, bool placedAsRecorded);
+
+private:
+    // The placements after one drag: the first, and those made again.
+    static constexpr int kPlacements = 4;
+
+    bool _watching = false;
+    int _placements = 0;
 };
 
 struct BorderMetrics {
@@ -328,11 +371,11 @@ public:
     explicit TSnapWnd(Args&&... args) : T(std::forward<Args>(args)...)
     {
         initBorderMetrics();
-        // The window manager does not tell when the user lets go of a dragged window: the drag
-        // counts as ended once the window has stopped moving for a moment.
+        // The window manager does not tell when the user lets go of a dragged window: the window is
+        // looked at each time it has stood still for a moment (DragEnd).
         _dragSettled.setSingleShot(true);
         _dragSettled.setInterval(kDragSettleMs);
-        QObject::connect(&_dragSettled, &QTimer::timeout, this, [this] { exitSizeMove(); });
+        QObject::connect(&_dragSettled, &QTimer::timeout, this, [this] { dragStoodStill(); });
     }
 
     ~TSnapWnd() override
@@ -360,7 +403,6 @@ public:
     // The end of a drag: a docked window goes to its side of the parent.
     void exitSizeMove()
     {
-        _dragSettled.stop();
         if (docked)
             place(side, true);
     }
@@ -407,13 +449,32 @@ protected:
         T::moveEvent(e);
         // Only a move of the shown window that the program did not make is a drag of the user's.
         const bool byUser = !_placing && this->isVisible() && _placed.movedByUser(this->geometry().topLeft());
-        if (byUser)
+        if (byUser) {
+            _dragEnd.moved();
             _dragSettled.start();
+        }
         runSnapCheck(byUser ? MovedBy::User : MovedBy::Program);
     }
 
 private:
-    static constexpr int kDragSettleMs = 300;
+    static constexpr int kDragSettleMs = 150;
+
+    void dragStoodStill()
+    {
+        namespace qt = ormid::platform::qt;
+        switch (_dragEnd.stoodStill(qt::pointerButtonsHeld(), qt::placedAsRecorded(*this))) {
+        case DragEnd::Step::Idle:
+            return;
+        case DragEnd::Step::Wait:
+            break;
+        case DragEnd::Step::Place:
+            // A move that the window manager dropped is asked for again, not taken as done.
+            qt::recordPlaceOnServer(*this);
+            exitSizeMove();
+            break;
+        }
+        _dragSettled.start();
+    }
 
     std::intptr_t dockStatusParam() const { return static_cast<std::intptr_t>((docked ? 1 : 0) | (side << 16)); }
 
@@ -439,9 +500,9 @@ private:
             return false;
         namespace qt = ormid::platform::qt;
         const QRect parent = qt::deviceFrameGeometryOf(*parentWnd);
-        const auto position = dockedPositionOnScreen(dockSide, windowRect(parent),
-                                                     windowRect(qt::deviceFrameGeometryOf(*this)),
-                                                     qt::deviceAvailableGeometryFor(parent));
+        const auto position = dockedPositionOnScreen(
+            dockSide, windowRect(parent), windowRect(qt::deviceFrameGeometryOf(*this)),
+            qt::deviceAvailableGeometryFor(parent), qt::deviceFrameMarginsOf(*parentWnd).top());
         if (!position)
             return false;
         // The moves reported while the window is put there are the program's too.
@@ -468,6 +529,7 @@ private:
     }
 
     QTimer _dragSettled;
+    DragEnd _dragEnd;
     PlacedPositions _placed;
     bool _placing = false;
 };

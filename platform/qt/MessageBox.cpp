@@ -1,7 +1,11 @@
 #include "platform/qt/MessageBox.h"
 
+#include "platform/qt/TitleBar.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLayout>
 #include <QPushButton>
 
 #include <utility>
@@ -41,11 +45,48 @@ QMessageBox::Icon iconOf(MessageIcon icon)
 
 const char* const kResultProperty = "dialogResult";
 
+// A message box never narrower than its title needs (leastClientWidthForTitle), taken as it is shown
+// from the frames the window system tells then. QMessageBox fixes its own size whenever it is shown
+// or its layout changes, to what its layout needs (wrapping a long text), so the least width goes to
+// the layout as the minimum width of the row of buttons, which spans the box: its own sizing then
+// keeps to it, takes the height for that width and centres the box by it.
+class TitleWideMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        widenForTitle();
+        QMessageBox::showEvent(event);
+    }
+
+private:
+    void widenForTitle()
+    {
+        auto* buttonRow = findChild<QDialogButtonBox*>();
+        QLayout* grid = layout();
+        if (!buttonRow || !grid)
+            return;
+        // A minimum of its own replaces the width its buttons need, even when smaller: the row keeps
+        // theirs unless the title needs more.
+        buttonRow->setMinimumWidth(0);
+        const QLayoutItem* row = grid->itemAt(grid->indexOf(buttonRow));
+        const QMargins inner = grid->contentsMargins();
+        const QMargins outer = contentsMargins();
+        const int needed =
+            leastClientWidthForTitle(*this) - inner.left() - inner.right() - outer.left() - outer.right();
+        if (row && needed > row->minimumSize().width())
+            buttonRow->setMinimumWidth(needed);
+    }
+};
+
 } // namespace
 
 std::unique_ptr<QMessageBox> buildMessageBox(QWidget* owner, const MessageBoxRequest& request)
 {
-    auto box = std::make_unique<QMessageBox>(owner ? owner : QApplication::activeWindow());
+    std::unique_ptr<QMessageBox> box =
+        std::make_unique<TitleWideMessageBox>(owner ? owner : QApplication::activeWindow());
     box->setWindowTitle(QString::fromStdWString(request.caption.empty() ? applicationTitle() : request.caption));
     box->setTextFormat(Qt::PlainText);
     box->setText(QString::fromStdWString(request.text));

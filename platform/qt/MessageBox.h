@@ -2,7 +2,8 @@
 
 // The desktop service's message box: the text, the caption (the application's title when none is
 // given), one of the four icons (error, warning, information, question) and a set of buttons whose
-// choice comes back as a DialogResult.
+// choice comes back as a DialogResult. A box is never narrower than the window manager needs to show
+// its whole title (TitleBar.h), and otherwise as wide as its text and buttons make it.
 
 #include "platform/qt/UserInteraction.h"
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -127,6 +128,51 @@ TEST(SnapCheckTest, MovesToPlacedPositionsAreTheProgramsUntilTheUserMovesTheWind
     EXPECT_TRUE(placed.movedByUser({120, 50})) << "the user's drag, back over an old placement";
 }
 
+TEST(DragEndTest, TheDragEndsWithTheButtonsUpAndAPlacementThatDidNotTakeIsMadeAgain)
+{
+    using Step = DragEnd::Step;
+    // Each look: whether the user moved the window just before, then what the window system has as
+    // the window stands still: a button held, the window where the program last put it.
+    struct Look {
+        bool moved;
+        bool buttonsHeld;
+        bool placedAsRecorded;
+        Step expected;
+    };
+    const struct {
+        const char* what;
+        std::vector<Look> looks;
+    } cases[] = {
+        {"no drag: nothing to do", {{false, false, true, Step::Idle}}},
+        {"held still with the button down: the drag goes on however long",
+         {{true, true, true, Step::Wait}, {false, true, true, Step::Wait}, {false, true, false, Step::Wait}}},
+        {"let go: placed once, and it stands",
+         {{true, true, true, Step::Wait}, {false, false, true, Step::Place}, {false, false, true, Step::Idle},
+          {false, false, true, Step::Idle}}},
+        {"let go: the placement dropped is made again",
+         {{true, false, true, Step::Place}, {false, false, false, Step::Place}, {false, false, true, Step::Idle}}},
+        {"a placement that never takes: given up after four",
+         {{true, false, false, Step::Place}, {false, false, false, Step::Place}, {false, false, false, Step::Place},
+          {false, false, false, Step::Place}, {false, false, false, Step::Idle}}},
+        {"pressed again before it took: the new drag is waited for",
+         {{true, false, true, Step::Place}, {false, true, false, Step::Wait}, {false, false, false, Step::Place},
+          {false, false, true, Step::Idle}}},
+        {"dragged again after placements: counted afresh",
+         {{true, false, false, Step::Place}, {false, false, false, Step::Place}, {false, false, false, Step::Place},
+          {true, false, false, Step::Place}, {false, false, false, Step::Place}, {false, false, true, Step::Idle}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DragEnd drag;
+        for (std::size_t i = 0; i < c.looks.size(); ++i) {
+            const Look& look = c.looks[i];
+            if (look.moved)
+                drag.moved();
+            EXPECT_EQ(drag.stoodStill(look.buttonsHeld, look.placedAsRecorded), look.expected) << "look " << i;
+        }
+    }
+}
+
 TEST(SnapCheckTest, PlacementPerSide)
 {
     const WindowRect own = snapperAt(700, 700);
@@ -189,6 +235,58 @@ TEST(SnapCheckTest, PlacementStaysOnTheScreen)
         EXPECT_EQ(placed, c.expected);
         if (placed && !c.available.isEmpty()) {
             EXPECT_TRUE(c.available.contains(QRect(*placed, QSize(own.width(), own.height()))));
+        }
+    }
+}
+
+TEST(SnapCheckTest, PlacementWithoutRoomLeavesTheParentsTitleBarFree)
+{
+    // A snapper without room beside its parent: kept on the screen over the parent, never over the
+    // parent's title bar (30 high unless said) where it fits elsewhere, else over as little of it as
+    // the screen allows.
+    const auto frame = [](int x, int y, int width, int height) { return WindowRect{x, y, x + width, y + height}; };
+    const WindowRect own = frame(0, 0, 300, 380);
+    const struct {
+        const char* what;
+        int side;
+        WindowRect parent;
+        WindowRect own;
+        QRect available;
+        int titleBar;
+        QPoint expected;
+    } cases[] = {
+        {"at the right side, just below the title bar", DockRight, frame(100, 50, 600, 400), own, {0, 0, 910, 512}, 30,
+         {610, 80}},
+        {"at the left side, just below the title bar", DockLeft, frame(100, 50, 600, 400), own, {0, 0, 910, 512}, 30,
+         {0, 80}},
+        {"lower, just below the title bar, still whole on the screen", DockRight, frame(100, 100, 600, 400), own,
+         {0, 0, 910, 512}, 30, {610, 130}},
+        {"1920x1080 at 150 %, device pixels: the frame in the middle", DockRight, frame(527, 136, 865, 807),
+         frame(0, 0, 695, 563), {0, 0, 1920, 1080}, 20, {1225, 156}},
+        {"no room below the title bar: above the frame", DockRight, frame(100, 400, 600, 100), own, {0, 0, 910, 512},
+         30, {610, 20}},
+        {"room neither below the title bar nor above the frame: as low as the screen lets it", DockRight,
+         frame(100, 120, 600, 392), own, {0, 0, 910, 512}, 30, {610, 132}},
+        {"taller than the screen: its top at the screen's", DockRight, frame(0, 10, 600, 400), own, {0, 0, 683, 360},
+         30, {383, 0}},
+        {"below without room, lifted by the bottom of the screen, below the title bar already", DockBottom,
+         frame(0, 100, 600, 400), own, {0, 0, 1366, 600}, 30, {0, 220}},
+        {"below without room, lifted over the title bar by the screen: as low as it lets it", DockBottom,
+         frame(0, 100, 600, 200), own, {0, 0, 1366, 420}, 30, {0, 40}},
+        {"no title bar: over the frame as the screen keeps it", DockRight, frame(100, 300, 600, 400), own,
+         {0, 0, 960, 540}, 0, {660, 160}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<QPoint> placed = dockedPositionOnScreen(c.side, c.parent, c.own, c.available, c.titleBar);
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(*placed, c.expected);
+        // Where the snapper fits below the title bar or above the parent, the title bar stays clear.
+        const QRect titleBar(c.parent.left, c.parent.top, c.parent.width(), c.titleBar);
+        const bool fitsClear = c.parent.top + c.titleBar + c.own.height() <= c.available.bottom() + 1 ||
+                               c.parent.top - c.own.height() >= c.available.top();
+        if (c.titleBar > 0 && fitsClear) {
+            EXPECT_FALSE(QRect(*placed, QSize(c.own.width(), c.own.height())).intersects(titleBar));
         }
     }
 }
@@ -336,7 +434,7 @@ TEST_F(SnapWindowsTest, SnapperDockedBeforeItIsShownKeepsItsWholeFrameOnTheScree
 {
     // A parent too wide to leave room at either side, and a snapper of it docked by its owner before
     // it is shown (as the pulse preview opens): it takes its parent's frame and is moved over the
-    // parent, its whole frame on the screen.
+    // parent, its whole frame on the screen, just below the parent's title bar.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     frame.setGeometry(screen.left() + 50, screen.top() + 40, screen.width() - 150, 300);
     pumpEvents();
@@ -352,7 +450,7 @@ TEST_F(SnapWindowsTest, SnapperDockedBeforeItIsShownKeepsItsWholeFrameOnTheScree
     ASSERT_TRUE(opened.isVisible());
     EXPECT_TRUE(screen.contains(opened.frameGeometry()));
     EXPECT_EQ(windowRect(opened).right, screen.right() + 1);
-    EXPECT_EQ(windowRect(opened).top, windowRect(frame).top);
+    EXPECT_EQ(windowRect(opened).top, frame.geometry().top());
     EXPECT_EQ(opened.size(), QSize(200, 150));
 }
 

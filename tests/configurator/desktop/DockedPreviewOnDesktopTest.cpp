@@ -1,8 +1,9 @@
 // The pulse preview docked to the real main frame, on the real ZQ editor and an emulated dongle,
 // under a real window manager: opened where no side of the frame has room for it, the preview is
-// kept whole on the screen and stays docked; wherever the frame then goes, by the user's drag of its
-// title bar or by the program's moves, the preview's frame meets the frame's, level with it, as the
-// window manager reports both.
+// kept whole on the screen, clear of the frame's title bar, and stays docked; wherever the frame then
+// goes, by the user's drag of its title bar or by the program's moves, the preview's frame meets the
+// frame's, level with it, as the window manager reports both. Dragged by the user back near its
+// place, with pauses, the preview ends there once the user lets go.
 
 #include "../frame/EmulatedFrameFixture.h"
 #include "configurator/zq/ZQDeviceView.h"
@@ -41,6 +42,21 @@ protected:
         return editor->pulsePreview();
     }
 
+    // The preview opened over the middle, and both windows once they stand still; nothing (a
+    // failure) when either does not come.
+    std::optional<std::pair<ManagedWindow, ManagedWindow>> openPreview(ZQWaveDlg*& preview)
+    {
+        preview = previewOpenedOverTheMiddle();
+        if (!preview) {
+            ADD_FAILURE() << "Pulse opens the preview";
+            return std::nullopt;
+        }
+        auto both = settled(*preview);
+        if (!both)
+            ADD_FAILURE() << "the frame and the preview come to rest on the screen";
+        return both;
+    }
+
     // Whether the frame knows the preview as docked at `side`, as the preview itself does.
     bool dockedAt(const ZQWaveDlg& preview, int side) const
     {
@@ -58,16 +74,52 @@ protected:
         return std::make_pair(*frame, *shown);
     }
 
+    // Whether the preview's frame meets the frame's at its right edge, level with it, as the window
+    // manager reports both.
+    bool besideAtTheRight(const ZQWaveDlg& preview) const
+    {
+        const std::optional<ManagedWindow> frame = _x.window(*_frame);
+        const std::optional<ManagedWindow> shown = _x.window(preview);
+        return frame && shown && shown->frame().left() == frame->frame().right() + 1 &&
+               shown->frame().top() == frame->frame().top();
+    }
+
     X11Session _x;
 };
 
-TEST_F(DockedPreviewOnDesktopTest, APreviewWithoutRoomStaysDockedAndMeetsTheFrameWhereverItGoes)
+// The figures of two frames, for a failure's message.
+std::string figures(const ManagedWindow& frame, const ManagedWindow& preview)
+{
+    return "frame " + geometryText(frame.frame()) + ", preview " + geometryText(preview.frame());
+}
+
+// Whether a preview kept over the frame leaves the frame's title bar in view (from the frame's top to
+// its client area's, the frame's whole width, its buttons at the right end, where a preview at the
+// right side would lie): just below it where the preview fits there in the work area, clear of it
+// where the preview fits above the frame, else as low as the work area lets it.
+::testing::AssertionResult clearOfTheTitleBar(const ManagedWindow& frame, const ManagedWindow& preview,
+                                              const QRect& area)
+{
+    const QRect titleBar(frame.frame().topLeft(), QSize(frame.frame().width(), frame.extents.top()));
+    const QRect shown = preview.frame();
+    bool clear = true;
+    if (frame.client.top() + shown.height() <= area.bottom() + 1)
+        clear = shown.top() == frame.client.top();
+    else if (frame.frame().top() - shown.height() >= area.top())
+        clear = !shown.intersects(titleBar);
+    else
+        clear = shown.bottom() == area.bottom();
+    if (!clear)
+        return ::testing::AssertionFailure() << figures(frame, preview) << ", work area " << geometryText(area);
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(DockedPreviewOnDesktopTest, APreviewWithoutRoomStaysDockedClearOfTheTitleBarAndMeetsTheFrameWhereverItGoes)
 {
     const QRect area = _x.workArea();
     ASSERT_FALSE(area.isEmpty()) << "the window manager names no work area";
-    ZQWaveDlg* preview = previewOpenedOverTheMiddle();
-    ASSERT_NE(preview, nullptr) << "Pulse opens the preview";
-    const auto opened = settled(*preview);
+    ZQWaveDlg* preview = nullptr;
+    const auto opened = openPreview(preview);
     ASSERT_TRUE(opened);
     const QRect frame = opened->first.frame();
     const QRect shown = opened->second.frame();
@@ -75,6 +127,7 @@ TEST_F(DockedPreviewOnDesktopTest, APreviewWithoutRoomStaysDockedAndMeetsTheFram
     ASSERT_LT(area.right() - frame.right(), shown.width()) << "room on the right: nothing would be tested";
     EXPECT_TRUE(area.contains(shown)) << "preview " << geometryText(shown) << " outside the work area "
                                       << geometryText(area);
+    EXPECT_TRUE(clearOfTheTitleBar(opened->first, opened->second, area));
     EXPECT_TRUE(X11Session::eventually([&] { return dockedAt(*preview, DockRight); }))
         << "kept on the screen over the frame, the preview is still docked at its right";
     if (frame.width() + shown.width() > area.width() || frame.height() > area.height())
@@ -120,6 +173,44 @@ TEST_F(DockedPreviewOnDesktopTest, APreviewWithoutRoomStaysDockedAndMeetsTheFram
                                            << geometryText(area);
         EXPECT_TRUE(dockedAt(*preview, DockRight)) << "the preview keeps its side";
     }
+}
+
+TEST_F(DockedPreviewOnDesktopTest, APreviewDraggedBackNearItsPlaceWithPausesEndsBesideTheFrame)
+{
+    const QRect area = _x.workArea();
+    ASSERT_FALSE(area.isEmpty()) << "the window manager names no work area";
+    ZQWaveDlg* preview = nullptr;
+    const auto opened = openPreview(preview);
+    ASSERT_TRUE(opened);
+    if (area.width() - opened->first.frame().width() < opened->second.frame().width())
+        GTEST_SKIP() << "no room beside the frame in the work area " << geometryText(area) << ": "
+                     << figures(opened->first, opened->second);
+    // The frame at the left edge of the work area, the preview at its right side.
+    qt::moveDeviceFrameTo(*_frame, QPoint(area.left(), opened->first.frame().top()));
+    const auto before = settled(*preview);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(besideAtTheRight(*preview)) << figures(before->first, before->second);
+
+    // Pressed on its title bar, dragged away (undocked), held there, back 4 pixels right of its place
+    // and 12 lower (docked again), held there too, each time longer than the moment the window has
+    // to stand still before the program looks whether the drag has ended, then let go.
+    const QRect dragged = before->second.frame();
+    const QPoint grip(dragged.center().x(), dragged.top() + before->second.extents.top() / 2);
+    constexpr int kPauseMs = 700;
+    _x.press(grip);
+    _x.moveTo(grip + QPoint(40, 0));
+    QTest::qWait(kPauseMs);
+    _x.moveTo(grip + QPoint(4, 12));
+    QTest::qWait(kPauseMs);
+    _x.release();
+
+    // Beside the frame once the user has let go, and there to stay.
+    EXPECT_TRUE(X11Session::eventually([&] { return besideAtTheRight(*preview); }));
+    const auto after = settled(*preview);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->second.frame().left(), after->first.frame().right() + 1) << figures(after->first, after->second);
+    EXPECT_EQ(after->second.frame().top(), after->first.frame().top()) << figures(after->first, after->second);
+    EXPECT_TRUE(dockedAt(*preview, DockRight));
 }
 
 } // namespace

@@ -51,7 +51,10 @@ TEST(PlacementOnScreensTest, DockedSnapperKeepsItsWholeFrameOnItsScreen)
             preview.postDockStatus();
             pumpEvents();
             EXPECT_TRUE(available.contains(preview.frameGeometry()));
-            EXPECT_EQ(windowRect(preview).top, windowRect(frame).top);
+            // Without room beside the frame, kept over it just below its title bar.
+            namespace qt = ormid::platform::qt;
+            EXPECT_EQ(qt::deviceFrameGeometryOf(preview).top(), qt::deviceFrameGeometryOf(frame).top() +
+                                                                      qt::deviceFrameMarginsOf(frame).top());
             EXPECT_EQ(preview.size(), QSize(462, 361));
         }
     }

@@ -177,13 +177,28 @@ public:
     // A press of the left button at `from`, the pointer dragged in steps to `to`, and the release.
     void drag(QPoint from, QPoint to)
     {
-        movePointer(from);
+        press(from);
+        moveTo(to);
+        release();
+    }
+
+    // The parts of a drag, for a user who pauses between them: the left button pressed at `at` and
+    // held, the pointer moved in steps from where it is to `to`, the button let go.
+    void press(QPoint at)
+    {
+        movePointer(at);
         button(XCB_BUTTON_PRESS, 1);
+    }
+
+    void moveTo(QPoint to)
+    {
+        const QPoint from = _pointer;
         constexpr int kSteps = 12;
         for (int step = 1; step <= kSteps; ++step)
             movePointer(from + (to - from) * step / kSteps);
-        button(XCB_BUTTON_RELEASE, 1);
     }
+
+    void release() { button(XCB_BUTTON_RELEASE, 1); }
 
     void click(QPoint at)
     {
@@ -274,6 +289,7 @@ private:
 
     void movePointer(QPoint to)
     {
+        _pointer = to;
         (void)xcb_test_fake_input(_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, _root,
                                   static_cast<std::int16_t>(to.x()), static_cast<std::int16_t>(to.y()), 0);
         settle();
@@ -326,6 +342,7 @@ private:
     xcb_atom_t _state = XCB_ATOM_NONE;
     xcb_atom_t _maximizedAcross = XCB_ATOM_NONE;
     xcb_atom_t _maximizedDown = XCB_ATOM_NONE;
+    QPoint _pointer; // where the pointer was last moved to
 };
 
 } // namespace ormid::testing
