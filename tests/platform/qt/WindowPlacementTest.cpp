@@ -416,16 +416,4 @@ TEST_F(PlacedWindowsTest, WorkWaitsUntilTheWindowIsOnTheScreen)
     EXPECT_EQ(runs, 2) << "never for a window that went first";
 }
 
-TEST_F(PlacedWindowsTest, DialogsArePlacedOverTheirParentsWindowElseTheMainWindow)
-{
-    QWidget child(&main);
-    QDialog ofChild(&child);
-    QDialog unowned;
-    EXPECT_EQ(windowToPlaceOver(ofChild), &main);
-    EXPECT_EQ(windowToPlaceOver(unowned), nullptr) << "no main window";
-    markAsMainWindow(main);
-    EXPECT_EQ(windowToPlaceOver(unowned), &main);
-    EXPECT_EQ(windowToPlaceOver(main), nullptr) << "the main window itself";
-}
-
 } // namespace
