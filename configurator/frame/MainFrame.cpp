@@ -14,6 +14,7 @@
 #include "dongle/usbx/RadioListMessage.h"
 #include "foundation/logging/Log.h"
 #include "foundation/system/FormatString.h"
+#include "foundation/ui/CenterOverWindow.h"
 #include "foundation/ui/DpiScaling.h"
 #include "foundation/ui/UiHelpers.h"
 #include "platform/kernel/Errors.h"
@@ -97,8 +98,10 @@ MainFrame::MainFrame(FrameServices services) : TSnapFrameWnd<QMainWindow>(nullpt
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QString::fromStdWString(cmd::frameString(cmd::kTitleString)));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    // Its frame stands for that of the windows the program places before they are shown.
+    // Its frame stands for that of the windows the program places before they are shown, and the
+    // program's dialogs open centred over it.
     qt::markAsMainWindow(*this);
+    kem::windows::ui::centerDialogsWhenShown();
     _router.setRoute([this] {
         std::vector<qt::CommandTarget*> route;
         route.push_back(_deviceView);
@@ -144,9 +147,10 @@ bool MainFrame::LoadFrame()
         return false;
     _linkInitialised = true;
     // When the USB layer knows why no dongle can come during this run (an emulated-hardware file
-    // that cannot be used), Connect stays disabled: once the window is up, say why, as Connect would.
+    // that cannot be used), Connect stays disabled: once the window is up where the window manager
+    // put it, say why, as Connect would, over it.
     if (!usbx::deviceListProblem().empty())
-        QTimer::singleShot(0, this, [this] { showNotice([this] { msg::errorBox(usbx::noRadioListMessage(), this); }); });
+        qt::whenOnScreen(*this, [this] { showNotice([this] { msg::errorBox(usbx::noRadioListMessage(), this); }); });
 
     setWindowIcon(qt::loadIconResource(switches().adminMode ? ormid::configurator_images::kAdministratorIcon
                                                             : ormid::configurator_images::kUserIcon));

@@ -3,6 +3,7 @@
 #include "platform/qt/ScreenFit.h"
 #include "platform/qt/WindowPlacement.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace kem::windows::ui {
@@ -20,9 +21,23 @@ void centerOverWindow(QWidget& dialog, const QWidget* other)
 {
     if (!other)
         return;
-    const QSize size = qt::frameGeometryOf(dialog).size();
-    const QRect centred(centeredPosition(size, qt::frameGeometryOf(*other)), size);
-    qt::moveFrameTo(dialog, qt::fittedPosition(centred, qt::availableGeometryFor(centred)));
+    qt::placeByFrame(dialog, [&dialog, over = QPointer<const QWidget>(other)] {
+        if (!over)
+            return;
+        const QSize size = qt::frameGeometryOf(dialog).size();
+        const QRect centred(centeredPosition(size, qt::frameGeometryOf(*over)), size);
+        qt::moveFrameTo(dialog, qt::fittedPosition(centred, qt::availableGeometryFor(centred)));
+    });
+}
+
+void centerDialogsWhenShown()
+{
+    qt::placeDialogsWhenShown([](QWidget& dialog, const QWidget* over) {
+        if (over)
+            centerOverWindow(dialog, over);
+        else
+            qt::centerOnScreen(dialog, dialog.screen());
+    });
 }
 
 } // namespace kem::windows::ui

@@ -1,7 +1,8 @@
 #pragma once
 
 // Places a dialog so that the centre of its frame lies on the centre of another window's frame,
-// without resizing it, as far as the screen allows. UI thread only.
+// without resizing it, as far as the screen allows; and, for the whole program, every dialog shown
+// without a place of its own over the window it belongs to. UI thread only.
 
 #include <QPoint>
 #include <QRect>
@@ -17,7 +18,14 @@ QPoint centeredPosition(QSize size, const QRect& other);
 
 // Moves `dialog`'s frame over the centre of `other`'s, then inside the available geometry of that
 // screen (fittedPosition, platform/qt/ScreenFit.h); nothing when `other` is null. A dialog not yet
-// shown takes the frame margins of its parent or of the main window (WindowPlacement.h).
+// framed takes the frame margins of its parent or of the main window and is centred again by its
+// own frame once the window system frames it differently (WindowPlacement.h, placeByFrame).
 void centerOverWindow(QWidget& dialog, const QWidget* other);
+
+// From now on every dialog shown without a place of its own is centred as it is shown over the
+// window it belongs to (its parent's window, else the program's main window) by centerOverWindow,
+// or, belonging to none, in the middle of its screen, instead of where Qt would put it
+// (WindowPlacement.h, placeDialogsWhenShown).
+void centerDialogsWhenShown();
 
 } // namespace kem::windows::ui

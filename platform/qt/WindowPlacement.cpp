@@ -5,15 +5,20 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
+#include <QDialog>
 #include <QEvent>
 #include <QList>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include <xcb/xcb.h>
 
@@ -73,7 +78,8 @@ QMargins marginsOf(const QWidget& window, std::optional<QMargins> (*reported)(co
 
 // An object that rides on a window as its named child, at most one of a kind per window: found by
 // that name until it finishes, and gone with the window or, once finished, with the next turn of
-// the event loop. One that watches the window's events has them in eventFilter.
+// the event loop. One that watches the window's events has them in eventFilter, and, once it asks
+// (watchExposure), those of the window system's window too, among them its exposure.
 template <typename Kind>
 class WindowAttachment : public QObject {
 public:
@@ -91,36 +97,87 @@ protected:
             window.installEventFilter(this);
     }
 
+    // Watches the events of the window system's window as well, from now or, while the window has
+    // none, from its show on (a Show passed to this Kind's eventFilter calls this again).
+    void watchExposure()
+    {
+        QWindow* handle = _window.windowHandle();
+        if (handle && handle != _handle) {
+            if (_handle)
+                _handle->removeEventFilter(this);
+            _handle = handle;
+            handle->installEventFilter(this);
+        }
+    }
+
+    // Whether an event is the exposure of the window system's window.
+    bool isExposure(const QObject* watched, const QEvent* event) const
+    {
+        return _handle && watched == _handle && event->type() == QEvent::Expose;
+    }
+
     void finish()
     {
         _window.removeEventFilter(this);
+        if (_handle)
+            _handle->removeEventFilter(this);
         setObjectName(QString());
         deleteLater();
     }
 
     QWidget& _window;
+
+private:
+    QPointer<QWindow> _handle;
 };
 
-// Keeps a window whose frame nothing told when it was placed on the screen once the window system
-// frames it: one keepOnScreen at the first show, move or resize that brings the frame, then it
-// goes.
+// Checks a window placed by a frame that was not its own (its parent's or the main window's, or
+// none) once the window system frames it: at the first show, move, resize or exposure that finds the
+// frame, the window's placement, when one is given, is made once more if the frame's margins differ
+// from those it was placed with, and the window is kept on the screen; then the check goes. A window
+// manager that frames a window where it stands moves nothing: its exposure, once mapped, is the
+// first news of the frame.
 class FramedCheck : public WindowAttachment<FramedCheck> {
 public:
     static constexpr char kName[] = "ormid-framed-check";
 
-    explicit FramedCheck(QWidget& window) : WindowAttachment(window, true) {}
+    explicit FramedCheck(QWidget& window, QMargins placedWith = {}, std::function<void()> placement = {})
+        : WindowAttachment(window, true), _placedWith(placedWith), _placement(std::move(placement))
+    {
+        watchExposure();
+    }
+
+    // Drops the check pending for a window.
+    static void drop(QWidget& window)
+    {
+        if (FramedCheck* check = on(window))
+            check->finish();
+    }
+
+    bool repeatsAPlacement() const { return static_cast<bool>(_placement); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (watched == &_window && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) &&
-            reportedFrameMargins(_window)) {
+        if (watched == &_window && type == QEvent::Show)
+            watchExposure();
+        const bool news =
+            (watched == &_window && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)) ||
+            isExposure(watched, event);
+        if (news && reportedDeviceFrameMargins(_window)) {
+            const std::function<void()> placement = std::move(_placement);
             finish();
+            if (placement && deviceFrameMarginsOf(_window) != _placedWith)
+                placement();
             keepOnScreen(_window);
         }
         return false;
     }
+
+private:
+    QMargins _placedWith; // device pixels
+    std::function<void()> _placement;
 };
 
 // Moves the client area's top-left corner to `position` (the layout's pixels), keeping the size.
@@ -324,6 +381,9 @@ void moveFrameTo(QWidget& window, QPoint frameTopLeft)
 
 QPoint moveDeviceFrameTo(QWidget& window, QPoint deviceFrameTopLeft)
 {
+    // Placed anew: a placement to be made again once the window is framed is over.
+    if (const FramedCheck* check = FramedCheck::on(window); check && check->repeatsAPlacement())
+        FramedCheck::drop(window);
     const QMargins margins = deviceFrameMarginsOf(window);
     const QPoint client = deviceFrameTopLeft + QPoint(margins.left(), margins.top());
     QPoint layout;
@@ -364,6 +424,145 @@ void centerOnScreen(QWidget& window, const QScreen* screen)
     QRect centred(QPoint(), deviceFrameGeometryOf(window).size());
     centred.moveCenter(available.center());
     moveDeviceFrameTo(window, fittedPosition(centred, available));
+}
+
+QWidget* windowToPlaceOver(const QWidget& dialog)
+{
+    QWidget* over = dialog.parentWidget() ? dialog.parentWidget()->window() : mainWindow();
+    return over == &dialog ? nullptr : over;
+}
+
+void placeByFrame(QWidget& window, std::function<void()> placement)
+{
+    placement();
+    if (!window.isWindow() || window.windowFlags().testFlag(Qt::FramelessWindowHint) ||
+        reportedDeviceFrameMargins(window))
+        return;
+    FramedCheck::drop(window);
+    new FramedCheck(window, deviceFrameMarginsOf(window), std::move(placement));
+}
+
+namespace {
+
+constexpr char kPlacedAtShowProperty[] = "ormid-placed-at-show";
+constexpr char kPlacesItselfProperty[] = "ormid-places-itself";
+
+// Places the dialogs shown without a place of their own, for the whole program: the application's
+// event filter sees a dialog's Show before the dialog does, so the dialog is placed before
+// QDialog::showEvent would place it (which it leaves a dialog marked as moved); again at a resize
+// while it is being shown (in its own showEvent, before the window system maps it); and at its
+// ShowToParent, once it is shown, the mark is taken off again as Qt takes it off a dialog it placed.
+class ShownDialogPlacement : public QObject {
+public:
+    static constexpr char kName[] = "ormid-shown-dialog-placement";
+
+    explicit ShownDialogPlacement(DialogPlacer placer) : QObject(qApp), _placer(placer)
+    {
+        setObjectName(QLatin1String(kName));
+        qApp->installEventFilter(this);
+    }
+
+    static ShownDialogPlacement* installed()
+    {
+        return qApp->findChild<ShownDialogPlacement*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+    }
+
+    void setPlacer(DialogPlacer placer) { _placer = placer; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::ShowToParent)
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow())
+            return false;
+        const bool beingShown = dialog->property(kPlacedAtShowProperty).toBool();
+        if (type == QEvent::Show && !event->spontaneous() && !dialog->testAttribute(Qt::WA_Moved) &&
+            !dialog->property(kPlacesItselfProperty).toBool()) {
+            dialog->setProperty(kPlacedAtShowProperty, true);
+            _placer(*dialog, windowToPlaceOver(*dialog));
+        } else if (type == QEvent::Resize && beingShown) {
+            // Sized as it is shown (a message box fits itself to its text): placed by its new size,
+            // before the window system shows it.
+            _placer(*dialog, windowToPlaceOver(*dialog));
+        } else if (type == QEvent::ShowToParent && beingShown) {
+            dialog->setProperty(kPlacedAtShowProperty, QVariant());
+            dialog->setAttribute(Qt::WA_Moved, false);
+        }
+        return false;
+    }
+
+private:
+    DialogPlacer _placer;
+};
+
+} // namespace
+
+void placesItselfWhenShown(QWidget& window) { window.setProperty(kPlacesItselfProperty, true); }
+
+void placeDialogsWhenShown(DialogPlacer placer)
+{
+    ShownDialogPlacement* placement = qApp ? ShownDialogPlacement::installed() : nullptr;
+    if (placement && placer)
+        placement->setPlacer(placer);
+    else if (placement)
+        delete placement;
+    else if (qApp && placer)
+        new ShownDialogPlacement(placer);
+}
+
+namespace {
+
+// Whether a window is on the screen: shown and, where the window system shows windows by itself
+// (X11), exposed.
+bool isOnScreen(const QWidget& window)
+{
+    if (!window.isVisible())
+        return false;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    return window.windowHandle() && window.windowHandle()->isExposed();
+}
+
+// Runs a function from the event loop once its window is on the screen, then goes: it watches the
+// window for its show, then the window system's window for its exposure.
+class OnScreenWait : public WindowAttachment<OnScreenWait> {
+public:
+    static constexpr char kName[] = "ormid-on-screen-wait";
+
+    OnScreenWait(QWidget& window, std::function<void()> then) : WindowAttachment(window, true), _then(std::move(then))
+    {
+        watchExposure();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &_window && event->type() == QEvent::Show)
+            watchExposure();
+        if (((watched == &_window && event->type() == QEvent::Show) || isExposure(watched, event)) && _then &&
+            isOnScreen(_window)) {
+            QTimer::singleShot(0, &_window, std::move(_then));
+            _then = {};
+            finish();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> _then;
+};
+
+} // namespace
+
+void whenOnScreen(QWidget& window, std::function<void()> then)
+{
+    if (isOnScreen(window))
+        QTimer::singleShot(0, &window, std::move(then));
+    else
+        new OnScreenWait(window, std::move(then));
 }
 
 namespace {

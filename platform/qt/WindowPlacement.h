@@ -11,11 +11,16 @@
 // Qt gives geometry in the layout's pixels, each figure rounded from the screen's device pixels, and
 // at a fractional scale reaches only some device pixels through them (ScreenFit.h, PixelMapping).
 // Frames that must meet to the pixel are therefore taken and placed in device pixels, as the window
-// system has them: the device* functions. UI thread only.
+// system has them: the device* functions.
+//
+// Dialogs that the program does not place itself are placed, as they are shown, by the program's
+// rule in place of Qt's (placeDialogsWhenShown). UI thread only.
 
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+
+#include <functional>
 
 class QByteArray;
 class QScreen;
@@ -61,6 +66,13 @@ QPoint moveDeviceFrameTo(QWidget& window, QPoint deviceFrameTopLeft);
 // the window moved in the layout's pixels, not by a device pixel that they do not show.
 bool isNativeGeometryChange(const QByteArray& eventType, const void* message);
 
+// Makes a placement of a window by its frame (`placement`: moveFrameTo and what is built on it) now
+// and, when the window system has not framed the window yet, once more when it has, if it frames it
+// with margins other than those the window was placed with (its parent's or the main window's, or
+// none): a window manager may frame a dialog unlike the main window. Any other placement of the
+// window in between cancels the second. Either way the window is kept on the screen once framed.
+void placeByFrame(QWidget& window, std::function<void()> placement);
+
 // Moves a window's frame inside the available geometry of its screen (fittedPosition), in device
 // pixels.
 void keepOnScreen(QWidget& window);
@@ -89,5 +101,36 @@ bool fitToScreen(QWidget& window, const QScreen* screen);
 // it: for windows that take their size as they are shown (the file dialogs). The screen is that of
 // its parent's window, else its own.
 void fitToScreenWhenShown(QWidget& window);
+
+// ---- dialogs ----
+
+// The window a dialog is placed over: its parent's window, else the main window; null when there is
+// neither or the dialog is that window itself.
+QWidget* windowToPlaceOver(const QWidget& dialog);
+
+// Places a dialog that is being shown without a place of its own over `over`, the window it belongs
+// to (windowToPlaceOver); null when it belongs to none.
+using DialogPlacer = void (*)(QWidget& dialog, const QWidget* over);
+
+// From now on every dialog (a QDialog window) shown without having been placed by the program is
+// placed by `placer` as it is shown, before the window system maps it, and again should it size
+// itself as it is shown (a message box fits itself to its text), instead of by Qt: Qt centres
+// the dialog's client area and guesses its frame from the windows shown already, which on X11 leaves
+// a dialog about a title bar too high and, at the screen's left and top edges, its frame past them.
+// As with Qt, a dialog placed so counts as not placed by the program: it is placed again at its next
+// show unless the program moves it meanwhile. A later call replaces the placer; null leaves the
+// dialogs to Qt again. Needs the Qt application.
+void placeDialogsWhenShown(DialogPlacer placer);
+
+// Marks a dialog that places itself as it is shown, in its own showEvent (a window docked to another
+// goes to its side there): placeDialogsWhenShown leaves it where it puts itself.
+void placesItselfWhenShown(QWidget& window);
+
+// Runs `then` from the event loop once the window is on the screen: shown and, on X11, exposed,
+// which under a window manager comes once the manager has framed and placed it (until then Qt
+// records a window the manager places at the screen's corner). Right after its show where the window
+// system shows a window at once (offscreen), at once when it is on the screen already; never when the
+// window goes first.
+void whenOnScreen(QWidget& window, std::function<void()> then);
 
 } // namespace ormid::platform::qt

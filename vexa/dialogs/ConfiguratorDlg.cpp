@@ -20,6 +20,7 @@
 #include "foundation/logging/Log.h"
 #include "foundation/system/FormatString.h"
 #include "foundation/system/SystemHelpers.h"
+#include "foundation/ui/CenterOverWindow.h"
 #include "foundation/ui/LogConsoleListener.h"
 #include "foundation/ui/UiHelpers.h"
 #include "foundation/ui/WaitCursor.h"
@@ -142,7 +143,9 @@ const MenuTemplate& debugMenu()
 
 ConfiguratorDlg::ConfiguratorDlg(::ormid::vexa::VexaInterface& link, Modes modes) : _link(link), _modes(modes)
 {
+    // The program's dialogs open centred over it.
     platform::qt::markAsMainWindow(*this);
+    kem::windows::ui::centerDialogsWhenShown();
 }
 
 ConfiguratorDlg::~ConfiguratorDlg()
@@ -165,9 +168,9 @@ bool ConfiguratorDlg::OnInitDialog()
     if (_link.initialize() != 0)
         postQuitMessage(-1);
     else if (!usbx::deviceListProblem().empty())
-        // No dongle can come during this run, so Connect stays disabled: once the window is up, say
-        // why the list is empty as Connect would.
-        QTimer::singleShot(0, this, [this] { errorBox(this, usbx::noRadioListMessage()); });
+        // No dongle can come during this run, so Connect stays disabled: once the window is up where
+        // the window manager put it, say why the list is empty as Connect would, over it.
+        platform::qt::whenOnScreen(*this, [this] { errorBox(this, usbx::noRadioListMessage()); });
 
     buildMenus();
     registerCommands();

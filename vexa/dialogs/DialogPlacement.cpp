@@ -9,10 +9,7 @@ namespace ormid::vexa {
 
 void centerOverMainWindow(QWidget& dialog)
 {
-    // The window that owns the dialog, else the program's main window.
-    const QWidget* main = dialog.parentWidget() ? dialog.parentWidget()->window() : platform::qt::mainWindow();
-    if (main != &dialog)
-        kem::windows::ui::centerOverWindow(dialog, main);
+    kem::windows::ui::centerOverWindow(dialog, platform::qt::windowToPlaceOver(dialog));
 }
 
 } // namespace ormid::vexa

@@ -13,15 +13,14 @@
 #include "configurator/zq/ZQViewTestSupport.h"
 #include "platform/qt/WindowPlacement.h"
 #include "support/qt/DesktopChecks.h"
+#include "support/qt/ModalSteps.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
-#include <QTimer>
 
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -29,42 +28,9 @@ namespace {
 
 namespace keys = ormid::configurator_keys;
 namespace dialogs = ormid::configurator_dialogs;
+using ormid::testing::ModalSteps;
 using ormid::testing::X11Session;
 using TreePropSheet::CTreePropSheet;
-
-// Acts on the modal windows the program opens, from within the event loops they run: each step
-// waits until the active modal window is one it takes, then acts on it once.
-class ModalSteps {
-public:
-    struct Step {
-        std::function<bool(QWidget&)> takes;
-        std::function<void(QWidget&)> act;
-    };
-
-    explicit ModalSteps(std::deque<Step> steps) : _steps(std::move(steps))
-    {
-        QObject::connect(&_poll, &QTimer::timeout, [this] { poll(); });
-        _poll.start(20);
-    }
-
-    bool done() const { return _steps.empty(); }
-
-private:
-    void poll()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (_steps.empty() || !modal || modal == _last || !_steps.front().takes(*modal))
-            return;
-        _last = modal;
-        // Posted, so that an act that opens a modal window of its own runs outside this poll.
-        QTimer::singleShot(0, modal, [modal, act = std::move(_steps.front().act)] { act(*modal); });
-        _steps.pop_front();
-    }
-
-    std::deque<Step> _steps;
-    QTimer _poll;
-    QWidget* _last = nullptr;
-};
 
 bool isFileDialog(QWidget& window) { return qobject_cast<QFileDialog*>(&window) != nullptr; }
 bool isSheet(QWidget& window) { return dynamic_cast<CTreePropSheet*>(&window) != nullptr; }

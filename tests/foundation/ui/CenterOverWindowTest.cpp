@@ -1,14 +1,21 @@
 #include "foundation/ui/CenterOverWindow.h"
 
+#include "platform/qt/WindowPlacement.h"
+
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
+using kem::windows::ui::centerDialogsWhenShown;
 using kem::windows::ui::centeredPosition;
 using kem::windows::ui::centerOverWindow;
 
@@ -110,6 +117,59 @@ TEST(CenterOverWindowTest, DialogKeepsItsWholeFrameOnTheScreen)
         EXPECT_EQ(dialog.size(), c.dialog);
         if (c.centred) {
             EXPECT_LE((dialog.frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 1);
+        }
+    }
+}
+
+TEST(CenterOverWindowTest, DialogsShownWithoutAPlaceComeUpCentredOverTheirWindowWholeOnTheScreen)
+{
+    // As the programs have them: dialogs and message boxes shown over a shown main window, wherever
+    // it stands, without being placed first; left to Qt again after the test.
+    centerDialogsWhenShown();
+    const struct Restore {
+        ~Restore() { ormid::platform::qt::placeDialogsWhenShown(nullptr); }
+    } restore;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize mainSize(300, 200);
+    const struct {
+        const char* what;
+        QPoint main; // the main window's client corner
+    } cases[] = {
+        {"in the middle", available.center() - QPoint(150, 100)},
+        {"at the left edge", {available.left() + 2, 300}},
+        {"at the right edge", {available.right() - 301, 300}},
+        {"at the top edge", {400, available.top() + 2}},
+        {"at the bottom edge", {400, available.bottom() - 201}},
+    };
+    for (const auto& c : cases) {
+        QWidget main;
+        main.setGeometry(QRect(c.main, mainSize));
+        ormid::platform::qt::markAsMainWindow(main);
+        main.show();
+        QCoreApplication::processEvents();
+        ASSERT_NE(main.frameGeometry(), main.geometry()) << "the platform draws no frame";
+        QDialog wide(&main);
+        wide.setFixedSize(400, 120);
+        QDialog tall; // of no window: over the main window
+        tall.setFixedSize(120, 300);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Title"),
+                        QStringLiteral("The help could not be opened.\n\nThe file looked for is UserGuide.pdf."),
+                        QMessageBox::Ok, &main);
+        for (QWidget* dialog :
+             {static_cast<QWidget*>(&wide), static_cast<QWidget*>(&tall), static_cast<QWidget*>(&box)}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << dialog->width() << "x" << dialog->height());
+            dialog->show();
+            QCoreApplication::processEvents();
+            const QRect frame = dialog->frameGeometry();
+            const QRect under = main.frameGeometry();
+            EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y();
+            // Centred on each axis where the screen leaves room, else against the screen's edge.
+            const QPoint centred = centeredPosition(frame.size(), under);
+            const QPoint expected(std::clamp(centred.x(), available.left(), available.right() + 1 - frame.width()),
+                                  std::clamp(centred.y(), available.top(), available.bottom() + 1 - frame.height()));
+            EXPECT_LE((frame.topLeft() - expected).manhattanLength(), 1)
+                << frame.x() << "," << frame.y() << " for " << expected.x() << "," << expected.y();
+            dialog->hide();
         }
     }
 }

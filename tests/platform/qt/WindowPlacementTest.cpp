@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -240,6 +242,178 @@ TEST_F(PlacedWindowsTest, WindowsSizedAsTheyAreShownAreMadeToFitWhenShown)
         dialog->hide();
         dialog->resize(200, area.height() + 100);
     }
+}
+
+// ---- dialogs placed as they are shown ----
+
+// Installs a placer of the shown dialogs for the test's lifetime; the dialogs go back to Qt after.
+class ScopedDialogPlacer {
+public:
+    explicit ScopedDialogPlacer(DialogPlacer placer) { placeDialogsWhenShown(placer); }
+    ~ScopedDialogPlacer() { placeDialogsWhenShown(nullptr); }
+    ScopedDialogPlacer(const ScopedDialogPlacer&) = delete;
+    ScopedDialogPlacer& operator=(const ScopedDialogPlacer&) = delete;
+};
+
+// What the test's placers were asked: the windows they placed dialogs over.
+std::vector<const QWidget*> placedOver;
+const QPoint kPlacerCorner(120, 90);
+const QPoint kPlacerCentre(500, 400);
+
+void placeAtCorner(QWidget& dialog, const QWidget* over)
+{
+    placedOver.push_back(over);
+    moveFrameTo(dialog, kPlacerCorner);
+}
+
+void centreOnPoint(QWidget& dialog, const QWidget*)
+{
+    const QSize size = frameGeometryOf(dialog).size();
+    moveFrameTo(dialog, kPlacerCentre - QPoint(size.width() / 2, size.height() / 2));
+}
+
+TEST_F(PlacedWindowsTest, DialogsShownWithoutAPlaceOfTheirOwnArePlacedAtEveryShow)
+{
+    markAsMainWindow(main);
+    const ScopedDialogPlacer placer(placeAtCorner);
+    QDialog unowned;
+    unowned.resize(150, 100);
+    QDialog placedByTheProgram(&main);
+    placedByTheProgram.resize(150, 100);
+    moveFrameTo(placedByTheProgram, QPoint(30, 40));
+    QDialog placingItself(&main);
+    placingItself.resize(150, 100);
+    placesItselfWhenShown(placingItself);
+    QWidget notADialog(&main, Qt::Window);
+    notADialog.resize(150, 100);
+    const struct {
+        const char* what;
+        QWidget& window;
+        bool placed;
+        const QWidget* over; // the window it is placed over
+    } cases[] = {
+        {"a dialog of the main window", *dialog, true, &main},
+        {"a dialog of no window", unowned, true, &main},
+        {"a dialog the program placed", placedByTheProgram, false, nullptr},
+        {"a dialog that places itself as it is shown", placingItself, false, nullptr},
+        {"a window that is no dialog", notADialog, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint client = c.window.geometry().topLeft();
+        for (int show = 1; show <= 2; ++show) {
+            SCOPED_TRACE(testing::Message() << "show " << show);
+            placedOver.clear();
+            c.window.show();
+            pumpEvents();
+            if (c.placed) {
+                EXPECT_EQ(placedOver, std::vector<const QWidget*>{c.over});
+                EXPECT_EQ(c.window.frameGeometry().topLeft(), kPlacerCorner);
+                EXPECT_FALSE(c.window.testAttribute(Qt::WA_Moved)) << "placed so, it counts as not placed";
+            } else {
+                EXPECT_TRUE(placedOver.empty());
+            }
+            if (c.window.testAttribute(Qt::WA_Moved)) {
+                EXPECT_EQ(c.window.geometry().topLeft(), client) << "placed by the program, where it was put";
+            }
+            c.window.hide();
+            pumpEvents();
+        }
+    }
+
+    // Moved by the program between its shows, a dialog stays where it was put.
+    moveFrameTo(*dialog, QPoint(200, 220));
+    placedOver.clear();
+    dialog->show();
+    pumpEvents();
+    EXPECT_TRUE(placedOver.empty());
+    EXPECT_EQ(dialog->frameGeometry().topLeft(), QPoint(200, 220));
+}
+
+// The size a window has when its Show reaches it.
+class ShownSize : public QObject {
+public:
+    QSize size;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            size = static_cast<QWidget*>(watched)->size();
+        return false;
+    }
+};
+
+TEST_F(PlacedWindowsTest, ADialogThatSizesItselfAsItIsShownIsPlacedByItsSize)
+{
+    const ScopedDialogPlacer placer(centreOnPoint);
+    // A message box fits itself to its text in its own showEvent, after the dialog's Show.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Title"),
+                    QStringLiteral("Failed to retrieve list of radios.\n\nA reason long enough to be wrapped, longer "
+                                   "than the box's first guess at its width, with more words after it."),
+                    QMessageBox::Ok, &main);
+    ShownSize atShow;
+    box.installEventFilter(&atShow);
+    box.show();
+    pumpEvents();
+    ASSERT_NE(atShow.size, box.size()) << "the box kept the size it was shown with: nothing would be tested";
+    EXPECT_LE((box.frameGeometry().center() - kPlacerCentre).manhattanLength(), 2)
+        << box.frameGeometry().x() << "," << box.frameGeometry().y();
+}
+
+TEST(WindowPlacementTest, AWindowPlacedByAFrameNotItsOwnIsPlacedAgainByItsOwnOnceFramed)
+{
+    // No parent and no main window: placed as if frameless until the platform frames it.
+    const QPoint corner(150, 120);
+    QWidget window;
+    window.resize(200, 150);
+    int placements = 0;
+    placeByFrame(window, [&] {
+        ++placements;
+        moveFrameTo(window, corner);
+    });
+    window.show();
+    pumpEvents();
+    ASSERT_NE(window.frameGeometry(), window.geometry()) << "the platform draws no frame";
+    EXPECT_EQ(window.frameGeometry().topLeft(), corner);
+    EXPECT_EQ(placements, 2);
+
+    // Placed otherwise before it is framed, it is not placed by the first placement again.
+    QWidget other;
+    other.resize(200, 150);
+    placeByFrame(other, [&] { moveFrameTo(other, corner); });
+    moveFrameTo(other, QPoint(300, 260));
+    other.show();
+    pumpEvents();
+    EXPECT_EQ(other.geometry().topLeft(), QPoint(300, 260)) << "as if frameless, where the later placement put it";
+}
+
+TEST_F(PlacedWindowsTest, WorkWaitsUntilTheWindowIsOnTheScreen)
+{
+    QWidget window;
+    window.resize(100, 80);
+    int runs = 0;
+    whenOnScreen(window, [&] { ++runs; });
+    pumpEvents();
+    EXPECT_EQ(runs, 0) << "not shown yet";
+    window.show();
+    pumpEvents();
+    EXPECT_EQ(runs, 1);
+    window.hide();
+    window.show();
+    pumpEvents();
+    EXPECT_EQ(runs, 1) << "once";
+
+    whenOnScreen(window, [&] { ++runs; });
+    EXPECT_EQ(runs, 1) << "from the event loop";
+    pumpEvents();
+    EXPECT_EQ(runs, 2);
+
+    auto gone = std::make_unique<QWidget>();
+    whenOnScreen(*gone, [&] { ++runs; });
+    gone.reset();
+    pumpEvents();
+    EXPECT_EQ(runs, 2) << "never for a window that went first";
 }
 
 } // namespace

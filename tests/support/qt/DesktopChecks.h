@@ -3,15 +3,22 @@
 // Checks of top-level windows by what the window manager reports of them (X11Session.h), for the
 // tests of the programs' windows on a virtual desktop. Every figure is in device pixels.
 
+#include "support/qt/ModalSteps.h"
 #include "support/qt/X11Session.h"
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QPointF>
+#include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace ormid::testing {
 
@@ -82,6 +89,78 @@ inline ::testing::AssertionResult fittedToWorkArea(const X11Session& x, const QW
                                              << wantedPixels.width() << "x" << wantedPixels.height()
                                              << " in the work area " << geometryText(area);
     return ::testing::AssertionSuccess();
+}
+
+// Whether a frame's span on one axis, [start, start + length), lies in the area's as far as it can:
+// inside it, or, longer than the area, starting where the area does.
+inline bool spanLiesIn(int start, int length, int areaStart, int areaLength)
+{
+    if (length > areaLength)
+        return start == areaStart;
+    return start >= areaStart && start + length <= areaStart + areaLength;
+}
+
+// Whether a dialog, once the window manager has mapped, framed and placed it, stands where centring
+// over the window `over` puts it: the centre of its frame on the centre of the other's frame, moved
+// the least distance into the work area (a frame longer than the area starting where the area
+// does), within a pixel at 100 % and two at other scales (the rounding of device pixels). The
+// position the program asked the window manager for must lie in the work area as well: a manager
+// may move a frame asked for past the area's edge back into it, or may not.
+inline ::testing::AssertionResult centredOver(const X11Session& x, const QWidget& dialog, const QWidget& over)
+{
+    const std::optional<ManagedWindow> other = x.settled(over);
+    const std::optional<ManagedWindow> shown = x.settled(dialog);
+    if (!other || !shown)
+        return ::testing::AssertionFailure()
+               << (other ? "the dialog" : "the window to centre over") << " did not come to rest mapped and framed";
+    const QRect area = x.workArea();
+    const QRect frame = shown->frame();
+    const QRect under = other->frame();
+    // Centred on one axis, then moved into the area.
+    const auto fitted = [](int underStart, int underLength, int length, int areaStart, int areaLength) {
+        if (length > areaLength)
+            return double(areaStart);
+        const double centred = underStart + (underLength - length) / 2.0;
+        return std::max(double(areaStart), std::min(centred, double(areaStart + areaLength - length)));
+    };
+    const QPointF expected(fitted(under.x(), under.width(), frame.width(), area.x(), area.width()),
+                           fitted(under.y(), under.height(), frame.height(), area.y(), area.height()));
+    const double tolerance = qFuzzyCompare(dialog.devicePixelRatioF(), 1.0) ? 1.0 : 2.0;
+    const auto text = [](double value) { return QString::number(value).toStdString(); };
+    std::string faults;
+    if (std::abs(frame.x() - expected.x()) > tolerance || std::abs(frame.y() - expected.y()) > tolerance)
+        faults += "; centred over the frame " + geometryText(under) + " it would stand at " + text(expected.x()) + "," +
+                  text(expected.y());
+    if (!spanLiesIn(frame.x(), frame.width(), area.x(), area.width()) ||
+        !spanLiesIn(frame.y(), frame.height(), area.y(), area.height()))
+        faults += "; it is outside the work area";
+    if (const std::optional<QPoint> asked = x.requestedFrameCorner(dialog, shown->extents))
+        if (!spanLiesIn(asked->x(), frame.width(), area.x(), area.width()) ||
+            !spanLiesIn(asked->y(), frame.height(), area.y(), area.height()))
+            faults += "; the program asked for it at " + std::to_string(asked->x()) + "," + std::to_string(asked->y()) +
+                      ", outside the work area";
+    if (faults.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "frame " << geometryText(frame) << " in the work area "
+                                         << geometryText(area) << faults;
+}
+
+// What a test saw of a modal window before it closed it.
+struct SeenModal {
+    bool shown = false;
+    ::testing::AssertionResult checked = ::testing::AssertionFailure() << "not seen";
+};
+
+// A step (ModalSteps.h) that takes the next modal window, checks it with `check` as the window
+// manager shows it, then closes it as Escape would.
+inline ModalSteps::Step checkAndClose(std::function<::testing::AssertionResult(QWidget&)> check, SeenModal& seen)
+{
+    return {[](QWidget&) { return true; }, [check = std::move(check), &seen](QWidget& window) {
+                seen.shown = true;
+                seen.checked = check(window);
+                if (auto* dialog = qobject_cast<QDialog*>(&window))
+                    dialog->reject();
+            }};
 }
 
 } // namespace ormid::testing

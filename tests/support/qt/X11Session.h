@@ -101,6 +101,28 @@ public:
         return managed;
     }
 
+    // Where the program last asked for the window's frame to go: the position in its WM_NORMAL_HINTS
+    // taken by the gravity it gives (static: the client area's corner, the frame `extents` further
+    // out; north-west or none: the frame's corner). A window manager may move a frame asked for
+    // outside the work area back into it, or may not: this is what the program asked, whatever the
+    // manager then did. Nothing when the window asked for no position.
+    std::optional<QPoint> requestedFrameCorner(const QWidget& widget, const QMargins& extents) const
+    {
+        if (!widget.testAttribute(Qt::WA_WState_Created))
+            return std::nullopt;
+        // flags, x, y, width, height, ..., win_gravity (the 18th value)
+        const std::vector<std::uint32_t> hints =
+            values(static_cast<xcb_window_t>(widget.winId()), XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
+        constexpr std::uint32_t kUserPosition = 1, kProgramPosition = 4, kGravity = 512;
+        constexpr std::uint32_t kStaticGravity = 10;
+        if (hints.size() < 18 || !(hints[0] & (kUserPosition | kProgramPosition)))
+            return std::nullopt;
+        const QPoint asked(static_cast<std::int32_t>(hints[1]), static_cast<std::int32_t>(hints[2]));
+        if ((hints[0] & kGravity) && hints[17] == kStaticGravity)
+            return asked - QPoint(extents.left(), extents.top());
+        return asked;
+    }
+
     // The work area of the first desktop (_NET_WORKAREA): the screen less the panels.
     QRect workArea() const
     {

@@ -228,4 +228,27 @@ TEST_F(PlacementOnDesktopTest, TheFrameMarginsAreThoseTheWindowManagerDrew)
     EXPECT_EQ(qt::deviceFrameMarginsOf(window), shown->extents) << "to the device pixel";
 }
 
+TEST_F(PlacementOnDesktopTest, AWindowFramedUnlikeTheMainWindowEndsWhereItWasPutByItsOwnFrame)
+{
+    // A main window without a title bar, which the window manager leaves without a frame, and a
+    // dialog of it with one, placed before it is shown by the main window's frame: as if frameless.
+    QWidget main(nullptr, Qt::Window | Qt::CustomizeWindowHint);
+    main.resize(200, 150);
+    qt::markAsMainWindow(main);
+    main.show();
+    ASSERT_TRUE(X11Session::eventually([&] {
+        const std::optional<ManagedWindow> now = _x.window(main);
+        return now && now->mapped;
+    }));
+    QWidget dialog(&main, Qt::Dialog);
+    dialog.resize(240, 120);
+    ASSERT_TRUE(qt::deviceFrameMarginsOf(dialog).isNull()) << "framed alike: nothing would be tested";
+    const QPoint corner = _x.workArea().topLeft() + QPoint(101, 83);
+    qt::placeByFrame(dialog, [&] { qt::moveDeviceFrameTo(dialog, corner); });
+    dialog.show();
+    const std::optional<ManagedWindow> placed = _x.settled(dialog);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->frame().topLeft(), corner) << "frame " << geometryText(placed->frame());
+}
+
 } // namespace
