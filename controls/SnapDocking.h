@@ -371,6 +371,8 @@ public:
     explicit TSnapWnd(Args&&... args) : T(std::forward<Args>(args)...)
     {
         initBorderMetrics();
+        // Docked, it goes to its side of the parent as it is shown (showEvent), not where dialogs go.
+        ormid::platform::qt::placesItselfWhenShown(*this);
         // The window manager does not tell when the user lets go of a dragged window: the window is
         // looked at each time it has stood still for a moment (DragEnd).
         _dragSettled.setSingleShot(true);

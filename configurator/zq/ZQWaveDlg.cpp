@@ -10,7 +10,6 @@
 #include "foundation/ui/UiHelpers.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/UserInteraction.h"
-#include "platform/qt/WindowPlacement.h"
 #include "zq/ZQPulseTrain.h"
 
 #include <QEvent>
@@ -103,8 +102,6 @@ ZQWaveDlg::ZQWaveDlg(QWidget* parent) : TSnapWnd<platform::qt::Dialog>(registere
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setModal(false);
-    // Docked, it goes to its side of the main window as it is shown.
-    platform::qt::placesItselfWhenShown(*this);
     buildTables();
 }
 

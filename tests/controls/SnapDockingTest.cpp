@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -499,6 +500,57 @@ TEST_F(SnapWindowsTest, DraggedSnapperDocksUndocksAndIsPlacedWhenTheDragEnds)
     EXPECT_EQ(loose.docked, 0);
     EXPECT_EQ(frame.snapperState(&loose)->docked, 0);
     EXPECT_EQ(frame.snapperState(&loose)->side, 0);
+}
+
+// The dialogs the program's dialog placer was asked to place; it puts each far from its parent.
+std::vector<const QWidget*> placedDialogs;
+
+void placeFarAway(QWidget& dialog, const QWidget*)
+{
+    placedDialogs.push_back(&dialog);
+    ormid::platform::qt::moveFrameTo(dialog, QPoint(20, 20));
+}
+
+TEST_F(SnapWindowsTest, ADockedDialogShownGoesBesideItsParentNotWhereDialogsArePlaced)
+{
+    // The program places the dialogs it shows without a place of their own (a move the snapper
+    // would take for the user's drag under a window manager); a snapper places itself.
+    ormid::platform::qt::placeDialogsWhenShown(placeFarAway);
+    struct Restore {
+        ~Restore() { ormid::platform::qt::placeDialogsWhenShown(nullptr); }
+    } restore;
+    placedDialogs.clear();
+    QDialog plain(&frame);
+    plain.resize(100, 80);
+    plain.show();
+    pumpEvents();
+    ASSERT_EQ(placedDialogs, std::vector<const QWidget*>{&plain}) << "the placer places a plain dialog";
+
+    TSnapWnd<QDialog> preview(&frame);
+    preview.setWindowFlag(Qt::Tool);
+    preview.resize(200, 150);
+    frame.addSnapper(&preview);
+    preview.docked = 1;
+    preview.side = DockRight;
+    // Shown by its owner as it is (it goes to its side as it is shown), then docked by its owner
+    // (it is placed, then shown).
+    for (const char* how : {"shown", "docked by its owner"}) {
+        SCOPED_TRACE(how);
+        if (preview.isVisible()) {
+            preview.hide();
+            frame.move(140, 120);
+            pumpEvents();
+            preview.postDockStatus();
+        } else {
+            preview.show();
+        }
+        pumpEvents();
+        ASSERT_TRUE(preview.isVisible());
+        EXPECT_EQ(placedDialogs.size(), 1u) << "the snapper was placed as a dialog";
+        EXPECT_EQ(windowRect(preview).left, windowRect(frame).right);
+        EXPECT_EQ(windowRect(preview).top, windowRect(frame).top);
+        EXPECT_EQ(preview.docked, 1);
+    }
 }
 
 TEST_F(SnapWindowsTest, DestroyedSnapperLeavesItsParent)
