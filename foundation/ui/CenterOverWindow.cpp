@@ -24,9 +24,11 @@ void centerOverWindow(QWidget& dialog, const QWidget* other)
     qt::placeByFrame(dialog, [&dialog, over = QPointer<const QWidget>(other)] {
         if (!over)
             return;
-        const QSize size = qt::frameGeometryOf(dialog).size();
-        const QRect centred(centeredPosition(size, qt::frameGeometryOf(*over)), size);
-        qt::moveFrameTo(dialog, qt::fittedPosition(centred, qt::availableGeometryFor(centred)));
+        // In the screen's device pixels, as the window system has the frames: the layout's pixels,
+        // each rounded, would put the dialog a few device pixels off the centre at fractional scales.
+        const QSize size = qt::deviceFrameGeometryOf(dialog).size();
+        const QRect centred(centeredPosition(size, qt::deviceFrameGeometryOf(*over)), size);
+        qt::moveDeviceFrameTo(dialog, qt::fittedPosition(centred, qt::deviceAvailableGeometryFor(centred)));
     });
 }
 

@@ -17,7 +17,8 @@ namespace kem::windows::ui {
 QPoint centeredPosition(QSize size, const QRect& other);
 
 // Moves `dialog`'s frame over the centre of `other`'s, then inside the available geometry of that
-// screen (fittedPosition, platform/qt/ScreenFit.h); nothing when `other` is null. A dialog not yet
+// screen (fittedPosition, platform/qt/ScreenFit.h), in the screen's device pixels; nothing when
+// `other` is null. A dialog not yet
 // framed takes the frame margins of its parent or of the main window and is centred again by its
 // own frame once the window system frames it differently (WindowPlacement.h, placeByFrame).
 void centerOverWindow(QWidget& dialog, const QWidget* other);

@@ -365,9 +365,13 @@ QRect frameGeometryOf(const QWidget& window) { return window.geometry().marginsA
 QRect deviceFrameGeometryOf(const QWidget& window)
 {
     QRect client;
-    if (const QPlatformWindow* platform = platformWindowOf(window))
+    if (const QPlatformWindow* platform = platformWindowOf(window)) {
         client = platform->geometry();
-    else if (const DevicePlacement* placement = DevicePlacement::of(window))
+        // Until the window system shows the window, Qt keeps a size given to the widget to itself
+        // (a dialog that sizes itself to its contents as it is shown): the window takes that one.
+        if (!window.windowHandle()->isVisible())
+            client.setSize(pixelMappingOf(window.screen()).toDevice(window.geometry()).size());
+    } else if (const DevicePlacement* placement = DevicePlacement::of(window))
         client = QRect(placement->client(), pixelMappingOf(window.screen()).toDevice(window.geometry()).size());
     else
         client = pixelMappingOf(window.screen()).toDevice(window.geometry());

@@ -46,7 +46,8 @@ QMargins deviceFrameMarginsOf(const QWidget& window);
 QRect frameGeometryOf(const QWidget& window);
 
 // The same in device pixels: the client area as the window system has it (before the window
-// exists, its geometry as its screen maps it) grown by deviceFrameMarginsOf.
+// exists, its geometry as its screen maps it; before the window system shows it, at the size the
+// widget has then) grown by deviceFrameMarginsOf.
 QRect deviceFrameGeometryOf(const QWidget& window);
 
 // Moves a window, never resizing it, so that its frame's top-left corner is `frameTopLeft`, which

@@ -5,6 +5,7 @@
 #include "controls/SnapDocking.h"
 
 #include "support/qt/QtTestSupport.h"
+#include "support/qt/ScaledScreensSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +18,12 @@
 
 namespace {
 
+using ormid::testing::deviceFrame;
 using ormid::testing::pumpEvents;
+using ormid::testing::screenNamed;
 
 class Frame : public TSnapFrameWnd<QWidget> {};
 class Snapper : public TSnapWnd<QWidget> {};
-
-QScreen* screenNamed(const char* name)
-{
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->name() == QLatin1String(name))
-            return screen;
-    ADD_FAILURE() << "no screen " << name;
-    return QGuiApplication::primaryScreen();
-}
-
-// A window's frame as the window system has it, in device pixels.
-QRect deviceFrame(const QWidget& window)
-{
-    const QPlatformWindow* platform = window.windowHandle()->handle();
-    return platform->geometry().marginsAdded(platform->frameMargins());
-}
 
 TEST(PlacementOnScaledScreensTest, DockedSnapperMeetsItsParentToTheDevicePixel)
 {

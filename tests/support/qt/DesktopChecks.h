@@ -103,7 +103,7 @@ inline bool spanLiesIn(int start, int length, int areaStart, int areaLength)
 // Whether a dialog, once the window manager has mapped, framed and placed it, stands where centring
 // over the window `over` puts it: the centre of its frame on the centre of the other's frame, moved
 // the least distance into the work area (a frame longer than the area starting where the area
-// does), within a pixel at 100 % and two at other scales (the rounding of device pixels). The
+// does), within a pixel (the integer halves of the centring), at every scale. The
 // position the program asked the window manager for must lie in the work area as well: a manager
 // may move a frame asked for past the area's edge back into it, or may not.
 inline ::testing::AssertionResult centredOver(const X11Session& x, const QWidget& dialog, const QWidget& over)
@@ -125,7 +125,7 @@ inline ::testing::AssertionResult centredOver(const X11Session& x, const QWidget
     };
     const QPointF expected(fitted(under.x(), under.width(), frame.width(), area.x(), area.width()),
                            fitted(under.y(), under.height(), frame.height(), area.y(), area.height()));
-    const double tolerance = qFuzzyCompare(dialog.devicePixelRatioF(), 1.0) ? 1.0 : 2.0;
+    const double tolerance = 1.0;
     const auto text = [](double value) { return QString::number(value).toStdString(); };
     std::string faults;
     if (std::abs(frame.x() - expected.x()) > tolerance || std::abs(frame.y() - expected.y()) > tolerance)
