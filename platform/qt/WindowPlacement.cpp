@@ -278,8 +278,13 @@ QPoint moveDeviceClientTo(QWidget& window, QPlatformWindow& platform, QPoint cli
     handle.setPosition(handle.position());
     // The window system's window first: the layout's pixels may not reach `client`.
     const QRect native = platform.geometry();
-    if (native.topLeft() != client) {
-        const QRect moved(client, native.size());
+    // Until the window system shows the window, Qt keeps a size given to the widget to itself and
+    // hands it over as it shows the window, with the position the layout's pixels give: the window
+    // system's window takes that size now, so that Qt finds it where and as large as it goes.
+    const QSize size = handle.isVisible() ? native.size()
+                                          : pixelMappingOf(window.screen()).toDevice(window.geometry()).size();
+    if (native != QRect(client, size)) {
+        const QRect moved(client, size);
         // Not shown yet: Qt is still to map it, and the window manager to take it.
         if (!handle.isVisible())
             UnmanagedMoveReports::expect(window, static_cast<xcb_window_t>(platform.winId()), moved);
